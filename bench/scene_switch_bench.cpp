@@ -374,6 +374,8 @@ void BM_SceneSwitchShown(benchmark::State& state) {
     };
     Sums again;
     Sums first;
+    const int pullsBefore = w.client.fullPulls();
+    int switches = 0;
     int next = 1;
     QSet<int> shownBefore{0};
     for (auto _ : state) {
@@ -425,6 +427,7 @@ void BM_SceneSwitchShown(benchmark::State& state) {
         sums.previewWorst = std::max(sums.previewWorst, shown);
         sums.panelsWorst = std::max(sums.panelsWorst, painted);
         ++sums.switches;
+        ++switches;
         // Whatever the switch left to do (a transition, the next frames) is done before the next
         // click.
         state.PauseTiming();
@@ -445,6 +448,10 @@ void BM_SceneSwitchShown(benchmark::State& state) {
         state.counters[prefix + "panels_frames"] = sums.panels / sums.switches / period;
         state.counters[prefix + "click_ms"] = sums.handled / sums.switches;
     };
+    // How often the window pulled the whole state from the core, per switch (the pause after each
+    // included).
+    state.counters["state_pulls"] =
+        switches > 0 ? double(w.client.fullPulls() - pullsBefore) / switches : 0;
     report(again, "");
     report(first, "first_");
     state.counters["frame_ms"] = period;

@@ -132,12 +132,51 @@ void CoreClient::registerSaver(bool on) {
     }
 }
 
+bool CoreClient::followProgramSwitch(const QJsonObject& change) {
+    // Only the change right after the held revision, with nothing waiting to be pulled, is the
+    // whole difference between the held state and the core's.
+    const QJsonArray events = change.value("events").toArray();
+    if (handle_ == nullptr || stale_ || events.isEmpty() ||
+        change.value("rev").toInteger(0) != readers_.revision() + 1 ||
+        liveRevision_ > readers_.revision()) {
+        return false;
+    }
+    for (const QJsonValue& value : events) {
+        const QJsonObject event = value.toObject();
+        // The commit's own record changes nothing in the state.
+        if (event.value("event").toString() == QLatin1String("committed")) {
+            continue;
+        }
+        if (event.value("event").toString() != QLatin1String("program_changed") ||
+            !event.value("canvas").isString() || !event.value("scene").isString() ||
+            readers_.scene(event.value("scene").toString()).isEmpty()) {
+            return false;
+        }
+    }
+    bool switched = false;
+    for (const QJsonValue& value : events) {
+        const QJsonObject event = value.toObject();
+        if (event.value("event").toString() != QLatin1String("program_changed")) {
+            continue;
+        }
+        switched = true;
+        readers_.setProgram(event.value("canvas").toString(), event.value("scene").toString(),
+                            change.value("rev").toInteger(0));
+    }
+    return switched;
+}
+
 void CoreClient::refresh() {
     if (handle_ == nullptr) {
         return;
     }
     stale_ = false;
+    ++fullPulls_;
     readers_.setState(parser_.parse(takeCoreString(core_state(handle_))));
+    announce();
+}
+
+void CoreClient::announce() {
     const QJsonObject labels = parseObject(takeCoreString(core_undo_labels(handle_)));
     undoLabel_ = labels.value("undo").toString();
     redoLabel_ = labels.value("redo").toString();
@@ -194,11 +233,23 @@ void CoreClient::takeNotices() {
         takePosted_ = false;
     }
     bool pull = false;
+    bool followed = false;
     for (const QByteArray& json : taken) {
-        pull = noticeNeedsPull(json) || pull;
+        if (!noticeNeedsPull(json)) {
+            continue;
+        }
+        // A switch made elsewhere (a hotkey, an automation) is followed without a pull while
+        // every notice before it was.
+        if (!pull && followProgramSwitch(parseObject(json))) {
+            followed = true;
+        } else {
+            pull = true;
+        }
     }
     if (pull) {
         refresh();
+    } else if (followed) {
+        announce();
     }
 }
 
@@ -232,7 +283,11 @@ bool CoreClient::handleReply(const QByteArray& answer) {
     const QJsonObject reply = parseObject(answer);
     const QString result = reply.value("result").toString();
     if (result == "committed") {
-        refresh();
+        if (followProgramSwitch(reply)) {
+            announce();
+        } else {
+            refresh();
+        }
         return true;
     }
     if (result == "rejected") {

@@ -50,6 +50,8 @@ class CoreClient : public QObject {
     bool undo();
     bool redo();
     bool handleReply(const QByteArray& answer);
+    // How many times the whole state was pulled from the core, for tests of what asks for one.
+    int fullPulls() const { return fullPulls_; }
 
     // The scene edits several windows share.
     bool setPreview(const QString& sceneId);
@@ -203,6 +205,12 @@ class CoreClient : public QObject {
     Q_INVOKABLE void takeNotices();
     // Whether the notice asks for a pull; a save failure is announced here.
     bool noticeNeedsPull(const QByteArray& json);
+    // A change of the revision right after the one held whose events only put scenes on
+    // programs: the held state follows it without a pull, and true. False when anything else
+    // changed, or another change came between.
+    bool followProgramSwitch(const QJsonObject& change);
+    // The undo labels, then `changed`.
+    void announce();
     void registerSaver(bool on);
     void attach(TandraCore* handle, const QString& folder);
     void closeHandle(TandraCore* handle);
@@ -215,6 +223,7 @@ class CoreClient : public QObject {
     StateReaders readers_;
     QStringList layerSelection_;
     bool stale_ = false;
+    int fullPulls_ = 0;
     qint64 liveRevision_ = 0;
     QString undoLabel_;
     QString redoLabel_;

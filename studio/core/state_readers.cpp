@@ -12,6 +12,14 @@ void StateReaders::setState(QJsonObject state) {
     dividers_.read(collection_, "scene_dividers");
 }
 
+void StateReaders::setProgram(const QString& canvas, const QString& scene, qint64 rev) {
+    QJsonObject program = collection_.value("program").toObject();
+    program.insert(canvas, scene);
+    collection_.insert("program", program);
+    state_.insert("collection", collection_);
+    state_.insert("rev", rev);
+}
+
 void StateReaders::Records::read(const QJsonObject& collection, const char* member) {
     records = collection.value(QLatin1String(member)).toArray();
     byId.clear();

@@ -17,6 +17,9 @@ class StateReaders {
 
     const QJsonObject& state() const { return state_; }
     void setState(QJsonObject state);
+    // The snapshot of the next revision after a change that only put `scene` on `canvas`'s
+    // program: the same records, read again from nothing.
+    void setProgram(const QString& canvas, const QString& scene, qint64 rev);
     // The editor's wish to work on the vertical canvas; it holds only while that canvas is active.
     bool editingVerticalFlag() const { return editingVertical_; }
     void setEditingVerticalFlag(bool on) { editingVertical_ = on; }

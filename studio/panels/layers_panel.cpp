@@ -206,24 +206,35 @@ void LayersPanel::rebuild() {
     rows_ = layerRows(state, scene, items, expanded_);
     fingerprint_ = layerRowInputs(state, scene, items, expanded_);
     lastRebuiltScene_ = scene;
-    list_->clear();
+    // The rows already in the list are kept and filled again where their widget can show the
+    // new row (a switch to a scene of as many layers of the same kinds keeps every one).
+    while (list_->count() > rows_.size()) {
+        delete list_->takeItem(list_->count() - 1);
+    }
+    list_->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
     webBadges_.clear();
     const int height = std::max(ThemeManager::instance().number("metric.control-height"), 24) + 4;
-    for (const LayerRow& shown : rows_) {
-        auto* row = new QListWidgetItem(list_);
+    static const Qt::ItemFlags newRowFlags = QListWidgetItem().flags();
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        const LayerRow& shown = rows_.at(i);
+        QListWidgetItem* row =
+            i < list_->count() ? list_->item(static_cast<int>(i)) : new QListWidgetItem(list_);
         row->setData(kIdRole, shown.id);
         row->setData(kDepthRole, shown.depth);
         row->setData(kParentSceneRole, shown.parentScene);
         row->setData(kPathRole, shown.path);
-        if (shown.sceneState >= 0) {
-            row->setData(kNestedSceneRole, shown.nestedScene);
-        }
+        row->setData(kNestedSceneRole, shown.sceneState >= 0 ? QVariant(shown.nestedScene)
+                                                             : QVariant());
         row->setSizeHint(QSize(0, height));
         // A drop lands between rows, or onto a scene layer (into its scene).
-        if (shown.sceneState < 0) {
-            row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+        row->setFlags(shown.sceneState < 0 ? newRowFlags & ~Qt::ItemIsDropEnabled : newRowFlags);
+        auto* kept = qobject_cast<LayerRowWidget*>(list_->itemWidget(row));
+        if (kept != nullptr && kept->canShow(shown)) {
+            kept->refill(shown);
+            noteWebBadge(kept);
+        } else {
+            list_->setItemWidget(row, makeRow(shown));
         }
-        list_->setItemWidget(row, makeRow(shown));
     }
     suppressListSelection_ = false;
     list_->setVisible(!rows_.isEmpty());
@@ -239,18 +250,26 @@ void LayersPanel::rebuild() {
 
 QWidget* LayersPanel::makeRow(const LayerRow& row) {
     auto* widget = new LayerRowWidget(row);
-    if (widget->webBadge() != nullptr) {
-        webBadges_.append({row.sourceId, widget->webBadge()});
-    }
-    // Every button acts on the ids and values the row was made with; the rebuild that the edit
-    // causes comes later, from the timer.
-    const QString id = row.id;
-    connect(widget, &LayerRowWidget::visibleClicked, this,
-            [this, id, visible = row.visible] { toggleVisible(id, visible); });
-    connect(widget, &LayerRowWidget::lockClicked, this,
-            [this, id, locked = row.locked] { toggleLocked(id, locked); });
-    connect(widget, &LayerRowWidget::expandClicked, this, [this, id] { toggleExpanded(id); });
+    noteWebBadge(widget);
+    // Every button acts on the ids and values the row was last filled with; the rebuild that the
+    // edit causes comes later, from the timer.
+    connect(widget, &LayerRowWidget::visibleClicked, this, [this, widget] {
+        const LayerRow shown = widget->row();
+        toggleVisible(shown.id, shown.visible);
+    });
+    connect(widget, &LayerRowWidget::lockClicked, this, [this, widget] {
+        const LayerRow shown = widget->row();
+        toggleLocked(shown.id, shown.locked);
+    });
+    connect(widget, &LayerRowWidget::expandClicked, this,
+            [this, widget] { toggleExpanded(widget->row().id); });
     return widget;
+}
+
+void LayersPanel::noteWebBadge(LayerRowWidget* widget) {
+    if (widget->webBadge() != nullptr) {
+        webBadges_.append({widget->row().sourceId, widget->webBadge()});
+    }
 }
 
 QString LayersPanel::rowIdAt(int index) const {

@@ -37,6 +37,7 @@ struct ClipboardState;
 class AddSourceMenu;
 class ApplicationAudioPopup;
 class CoreClient;
+class LayerRowWidget;
 class ReorderList;
 
 class LayersPanel : public QWidget {
@@ -154,6 +155,8 @@ class LayersPanel : public QWidget {
     void onDoubleClicked(QListWidgetItem* row);
     void onContextMenu(const QPoint& pos);
     QWidget* makeRow(const LayerRow& row);
+    // The web page's mark of the row, to be kept up to date.
+    void noteWebBadge(LayerRowWidget* widget);
     QString rowIdAt(int index) const;
     int rowDepth(const QString& itemId) const;
     QStringList rowPath(const QString& itemId) const;

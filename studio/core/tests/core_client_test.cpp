@@ -5,6 +5,7 @@
 #include "testing/qt_printers.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
 #include "testing/qt_eventually.h"
+#include "testing/studio_fixture.h"
 
 namespace tandra {
 namespace {
@@ -114,6 +116,81 @@ TEST(CoreClient, PullsOnlyForNewerRevisions) {
             EXPECT_EQ(failed.at(0).at(0).toString(), "disk full");
         }
     }
+}
+
+// What the core's state pull gives now, read as a whole.
+QJsonObject coreState(CoreClient& client) {
+    char* text = core_state(client.handle());
+    const QJsonObject state = QJsonDocument::fromJson(QByteArray(text)).object();
+    core_free_string(text);
+    return state;
+}
+
+// The state without the time it was written at, which differs between any two pulls.
+QJsonObject withoutTime(QJsonObject state) {
+    QJsonObject collection = state.value("collection").toObject();
+    collection.remove("saved_at");
+    state.insert("collection", collection);
+    return state;
+}
+
+QJsonObject switchTo(CoreClient& client, const QString& scene) {
+    return {{"cmd", "set_program"},
+            {"canvas", client.readers().mainCanvas().value("id")},
+            {"scene", scene}};
+}
+
+// A change that only puts another scene on air is followed in the held state, which then equals
+// the core's own; any other change is pulled whole.
+TEST(CoreClient, AProgramSwitchIsFollowedWithoutAPull) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const auto remote = [&](const QJsonArray& commands) {
+        const QJsonObject batch{
+            {"label", "Remote"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
+        core_free_string(core_apply_transaction(
+            client.handle(), QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
+        QSignalSpy changed(&client, &CoreClient::changed);
+        return changed.wait(testing_support::hangLimitMs);
+    };
+    const auto rename = [&](const QString& name) {
+        return QJsonObject{{"cmd", "rename"}, {"id", ids.two}, {"name", name}};
+    };
+    const struct {
+        const char* road;
+        std::function<bool()> run;
+        QString program;
+        int pulls;
+    } cases[] = {
+        {"the client's switch", [&] { return client.transact("Switch", {switchTo(client, ids.two)}); },
+         ids.two, 0},
+        {"its undo", [&] { return client.undo(); }, ids.one, 0},
+        {"its redo", [&] { return client.redo(); }, ids.two, 0},
+        {"a switch made elsewhere", [&] { return remote({switchTo(client, ids.one)}); }, ids.one, 0},
+        {"a switch with a rename",
+         [&] { return client.transact("Both", {switchTo(client, ids.two), rename("Renamed")}); },
+         ids.two, 1},
+        {"a rename made elsewhere", [&] { return remote({rename("Again")}); }, ids.two, 1},
+        {"a switch after a live edit",
+         [&] {
+             return client.transactLive("Live", {rename("Live")}, "live") &&
+                    client.transact("Switch", {switchTo(client, ids.one)});
+         },
+         ids.one, 1},
+    };
+    for (const auto& c : cases) {
+        const int before = client.fullPulls();
+        QSignalSpy changed(&client, &CoreClient::changed);
+        ASSERT_TRUE(c.run()) << c.road;
+        EXPECT_GE(changed.count(), 1) << c.road;
+        EXPECT_EQ(client.fullPulls() - before, c.pulls) << c.road;
+        EXPECT_EQ(client.readers().programScene(), c.program) << c.road;
+        EXPECT_EQ(withoutTime(client.state()), withoutTime(coreState(client))) << c.road;
+        // The commit's own notice, arriving later, asks for nothing more.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(client.fullPulls() - before, c.pulls) << c.road;
+    }
+    EXPECT_EQ(client.undoLabel(), "Switch");
 }
 
 TEST(CoreClient, NoticesQueuedInOneTurnPullOnce) {

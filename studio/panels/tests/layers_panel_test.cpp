@@ -572,6 +572,29 @@ TEST(LayersPanel, ARowButtonIsNotDestroyedInItsOwnClick) {
     EXPECT_FALSE(f.panel.rows().at(0).visible);
 }
 
+// A switch to a scene whose rows are of the same kinds keeps the row widgets, filled with the
+// new scene's layers; their buttons then act on the layers they show now.
+TEST(LayersPanel, ASceneSwitchKeepsTheRowWidgets) {
+    Fixture f;
+    QPointer<LayerRowWidget> row = rowWidget(f.panel, testing_support::redLayer);
+    ASSERT_NE(row, nullptr);
+    const int builds = f.panel.rebuildCount();
+    ASSERT_TRUE(f.client.transact(
+        "Switch", QJsonArray{QJsonObject{{"cmd", "set_program"},
+                                         {"canvas", f.client.readers().mainCanvas().value("id")},
+                                         {"scene", f.ids.two}}}));
+    ASSERT_TRUE(eventually([&] { return f.panel.rebuildCount() > builds; }));
+    ASSERT_EQ(f.panel.list()->count(), 1);
+    EXPECT_EQ(rowWidget(f.panel, testing_support::blueLayer), row.data());
+    ASSERT_FALSE(row.isNull());
+    EXPECT_EQ(row->nameLabel()->text(), "Blue");
+    row->eyeButton()->click();
+    EXPECT_EQ(f.client.undoLabel(), "Hide layer");
+    ASSERT_TRUE(eventually([&] { return !f.panel.rows().value(0).visible; }));
+    EXPECT_EQ(f.panel.rows().at(0).id, testing_support::blueLayer);
+    EXPECT_EQ(row->eyeButton()->toolTip(), "Show");
+}
+
 TEST(LayersPanel, ManyChangesGiveOneRebuild) {
     Fixture f;
     const int builds = f.panel.rebuildCount();
