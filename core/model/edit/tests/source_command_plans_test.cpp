@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,17 +131,29 @@ TEST(SourceCommandPlans, MergingPointsEverythingAtTheKeptSourceThenDeletesAndAli
 
 TEST(SourceCommandPlans, ARuleWhoseRewriteDoesNotReadBackIsSwitchedOff) {
     MergeFixture f;
-    // Not UTF-8: the rule's text cannot be written and read back.
-    f.edit_rule("\xff" + uuid_text(f.a));
+    // A margin that is no number is written as null, which a margin never reads as: the rule's
+    // text cannot be written and read back.
+    {
+        Rule changed = **f.state.rules.find(f.rule);
+        StepClipWallPick pick;
+        pick.source = f.a;
+        pick.margin = std::numeric_limits<double>::quiet_NaN();
+        changed.steps.push_back(pick);
+        f.state.rules = std::move(f.state.rules).set(f.rule, share(std::move(changed)));
+    }
     const Rule before = **f.state.rules.find(f.rule);
     ASSERT_TRUE(before.enabled);
     const std::vector<Uuid> merged{f.a};
     const std::vector<Command> plan = plan_merge_sources(f.state, f.keep, merged, now_s);
     const auto updates = commands_of<commands::UpdateRule>(plan);
     ASSERT_EQ(updates.size(), 1u);
-    Rule expected = before;
-    expected.enabled = false;
-    EXPECT_EQ(updates[0].rule, expected);
+    // Everything else stays as it was (the margin is no number, so the rules can't be compared whole).
+    const Rule& after = updates[0].rule;
+    EXPECT_FALSE(after.enabled);
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.trigger, before.trigger);
+    EXPECT_EQ(after.steps.size(), before.steps.size());
 }
 
 TEST(SourceCommandPlans, MergingASourceIntoItselfPlansNothing) {
