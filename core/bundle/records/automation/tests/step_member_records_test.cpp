@@ -74,8 +74,8 @@ TEST(PackageStepRecords, Tests) {
 TEST(PackageStepRecords, MediaPoints) {
     const std::string head = R"({"kind":"media_progress","source":")" + testing::sample_id + R"(",)";
     EXPECT_EQ(package_outcome<tandra::Test>(head + R"("point":"finished","percent":50,"other":1})"),
-              "ok " + std::string(R"({"kind":"media_progress","source":")") + testing::sample_id +
-                  R"(","point":"finished"})");
+              "ok " + std::string(R"({"kind":"media_progress","point":"finished","source":")") +
+                  testing::sample_id + R"("})");
     expect_package_reads<tandra::Test>({
         {head + R"("point":"seconds_left","percent":5})", "missing field `seconds`"},
         {head + R"("point":"percent"})", "missing field `percent`"},
