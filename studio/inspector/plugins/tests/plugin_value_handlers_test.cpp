@@ -66,7 +66,7 @@ QJsonArray handledProps() {
             words};
 }
 
-QJsonObject setCommand(const QString& key, const QJsonObject& value) {
+QJsonObject setHandledCommand(const QString& key, const QJsonObject& value) {
     return {{"cmd", "set_property"}, {"node", handledSource}, {"key", key}, {"value", value}};
 }
 
@@ -125,12 +125,12 @@ TEST_F(PluginValueHandlers, StoredValuesShowInTheirControlsAndNothingIsSentBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(QJsonDocument(c.count).toJson(QJsonDocument::Compact).toStdString());
         ASSERT_TRUE(client.transact(
-            "Stored", QJsonArray{setCommand("count", c.count),
-                                 setCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
-                                 setCommand("gain", QJsonObject{{"t", "float"}, {"v", 2.5}}),
-                                 setCommand("title", QJsonObject{{"t", "text"}, {"v", "Hello"}}),
-                                 setCommand("notes", QJsonObject{{"t", "text"}, {"v", "one\ntwo"}}),
-                                 setCommand("mode", QJsonObject{{"t", "enum"}, {"v", "calm"}})}));
+            "Stored", QJsonArray{setHandledCommand("count", c.count),
+                                 setHandledCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
+                                 setHandledCommand("gain", QJsonObject{{"t", "float"}, {"v", 2.5}}),
+                                 setHandledCommand("title", QJsonObject{{"t", "text"}, {"v", "Hello"}}),
+                                 setHandledCommand("notes", QJsonObject{{"t", "text"}, {"v", "one\ntwo"}}),
+                                 setHandledCommand("mode", QJsonObject{{"t", "enum"}, {"v", "calm"}})}));
         ASSERT_TRUE(testing_support::eventually([&] {
             auto* count = control<QSpinBox>("count");
             return count != nullptr && count->value() == c.shown;
@@ -149,7 +149,7 @@ TEST_F(PluginValueHandlers, StoredValuesShowInTheirControlsAndNothingIsSentBack)
     }
     // A value that is none of the options shows the first, and is left as stored.
     ASSERT_TRUE(client.transact(
-        "Odd", QJsonArray{setCommand("mode", QJsonObject{{"t", "enum"}, {"v", "Wild"}})}));
+        "Odd", QJsonArray{setHandledCommand("mode", QJsonObject{{"t", "enum"}, {"v", "Wild"}})}));
     ASSERT_TRUE(testing_support::eventually(
         [&] { return control<QComboBox>("mode")->currentText() == "Calm"; }));
     EXPECT_EQ(stored("mode").value("v").toString(), "Wild");
@@ -165,7 +165,7 @@ TEST_F(PluginValueHandlers, AFieldBeingTypedInKeepsItsTextThroughARefreshAndSend
     QTest::keyClicks(title, "Draft");
     // Another edit of the source refreshes the section while the user types.
     ASSERT_TRUE(client.transact(
-        "Other", QJsonArray{setCommand("gain", QJsonObject{{"t", "float"}, {"v", 3}})}));
+        "Other", QJsonArray{setHandledCommand("gain", QJsonObject{{"t", "float"}, {"v", 3}})}));
     ASSERT_TRUE(testing_support::eventually(
         [&] { return control<QDoubleSpinBox>("gain")->value() == 3.0; }));
     ASSERT_EQ(control<QLineEdit>("title"), title) << "the section was kept";
@@ -215,8 +215,8 @@ TEST_F(PluginValueHandlers, AListAtItsLimitTakesNoMoreAndACancelledColourSendsNo
     ASSERT_TRUE(client.transact(
         "Stored",
         QJsonArray{
-            setCommand("words", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "b"}}}),
-            setCommand("tint",
+            setHandledCommand("words", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "b"}}}),
+            setHandledCommand("tint",
                        QJsonObject{{"t", "color"},
                                    {"v", QJsonObject{{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}}})}));
     QListWidget* list = nullptr;
@@ -258,8 +258,8 @@ TEST_F(PluginValueHandlers, SwitchesAndFontsUseTheSharedWidgets) {
     EXPECT_EQ(face->family(), "Inter") << "the empty default shows the studio's own family";
 
     ASSERT_TRUE(client.transact(
-        "Stored", QJsonArray{setCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
-                             setCommand("face", QJsonObject{{"t", "text"}, {"v", "Noto Serif"}})}));
+        "Stored", QJsonArray{setHandledCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
+                             setHandledCommand("face", QJsonObject{{"t", "text"}, {"v", "Noto Serif"}})}));
     ASSERT_TRUE(testing_support::eventually(
         [&] { return control<FontPicker>("face")->family() == "Noto Serif"; }));
     EXPECT_TRUE(control<WrapCheckBox>("grid")->isChecked());
