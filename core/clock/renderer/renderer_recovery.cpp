@@ -12,7 +12,6 @@
 #include "base/named_lock.h"
 #include "clock/renderer/renderer_maker.h"
 #include "clock/delivery/output_activity.h"
-#include "clock/supervisor/render_retirement.h"
 #include "clock/supervisor/graphics_hooks.h"
 #include "clock/supervisor/present_targets.h"
 #include "clock/supervisor/render_supervisor.h"
@@ -49,25 +48,17 @@ std::function<std::string()> stop_of(clock::ClockShared& shared, OutputStop Outp
 // lost its device first stops its windows' targets, saying why, so none goes on showing the last
 // picture it presented as if it were live.
 void retire_renderer(clock::ClockShared& shared) {
-    std::shared_ptr<clock::ProgramRenderer> old;
-    {
-        auto retired = shared.renderer_slot.lenient();
-        if (!*retired) {
-            return;
-        }
-        if (const std::optional<std::string> lost = (*retired)->device_lost_note()) {
-            stop_present_targets_after_device_loss(**retired, *lost, [&shared](std::string_view line) {
-                clock::log_line(shared, line);
-            });
-        }
-        old = std::move(*retired);
+    auto retired = shared.renderer_slot.lenient();
+    if (!*retired) {
+        return;
     }
-    // Closing it may hang on a lost card: its worker is waited for only so long.
-    if (!retire_on_worker([old = std::move(old)]() mutable { old.reset(); })) {
-        clock::log_line(shared,
-                        "[render-supervisor] the old renderer is still closing after 5 s; the "
-                        "new one is made without waiting\n");
+    if (const std::optional<std::string> lost = (*retired)->device_lost_note()) {
+        stop_present_targets_after_device_loss(
+            **retired, *lost, [&shared](std::string_view line) { clock::log_line(shared, line); });
     }
+    // Released here, on the clock thread: the device's GL context is bound to this thread, and
+    // letting it go on another one while the new renderer makes its own crashes the GL dispatch.
+    retired->reset();
 }
 
 int64_t whole_ms_between(SteadyTime from, SteadyTime to) {
