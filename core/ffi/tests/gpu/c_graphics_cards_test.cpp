@@ -54,10 +54,14 @@ TEST(CGraphicsCards, TheShorterNamesGiveTheSameAnswers) {
     });
     EXPECT_TRUE(same) << shorter << "\n" << longer;
     EXPECT_NE(longer.find("\"cards\":[{"), std::string::npos) << longer;
-    for (const char* request : {"not json", "[1]", R"({"retry_encoders": true})", "{}"}) {
+    for (const char* request : {"not json", "[1]", "{}"}) {
         const std::string answer = take(core_gpu_choice_request(nullptr, request));
         EXPECT_EQ(take(core_gpu_choice(nullptr, request)), answer) << request;
     }
+    // A retry counts the encoders it let go, so a second ask finds fewer: both say how many.
+    const char* retry = R"({"retry_encoders": true})";
+    EXPECT_NE(take(core_gpu_choice_request(nullptr, retry)).find("\"retried\":"), std::string::npos);
+    EXPECT_NE(take(core_gpu_choice(nullptr, retry)).find("\"retried\":"), std::string::npos);
     EXPECT_EQ(take(core_gpu_choice(nullptr, nullptr)), take(core_gpu_choice_request(nullptr, nullptr)));
 }
 
