@@ -718,7 +718,7 @@ constexpr std::string_view catalog_text = R"catalog(
         }
       ],
       "audio_kbps_max": 160,
-      "notes": "Low confidence: TikTok publishes no ingest specification, so Studio sends a conservative 1080×1920 at 30 fps, H.264, 4.5 Mb/s, key frames every 2 s (TikTok's own pages suggest 720p and about 2.5 Mb/s; 1080p and up to 60 fps are accepted). A horizontal canvas is accepted too; phone viewers see it fitted or cropped, as chosen on TikTok's go-live page.",
+      "notes": "Low confidence: TikTok publishes no ingest settings, so Studio sends a conservative 1080×1920 at 30 fps, H.264, 4.5 Mb/s, key frames every 2 s (TikTok's own pages suggest 720p and about 2.5 Mb/s; 1080p and up to 60 fps are accepted). A horizontal canvas is accepted too; phone viewers see it fitted or cropped, as chosen on TikTok's go-live page.",
       "dashboard": "https://livecenter.tiktok.com/",
       "canvases": [
         "vertical",
@@ -776,7 +776,7 @@ constexpr std::string_view catalog_text = R"catalog(
         }
       ],
       "audio_kbps_max": 160,
-      "notes": "Instagram's specification: 9:16, 720×1280 at 30 fps, 2.25 to 6 Mb/s. A horizontal picture is cropped and zoomed to fill a phone, so Studio sends the vertical canvas. No API: paste the key each time.",
+      "notes": "Instagram's published settings: 9:16, 720×1280 at 30 fps, 2.25 to 6 Mb/s. A horizontal picture is cropped and zoomed to fill a phone, so Studio sends the vertical canvas. No API: paste the key each time.",
       "dashboard": "https://www.instagram.com/",
       "canvases": [
         "vertical"
