@@ -38,6 +38,7 @@
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
+#include "window_bench_support.h"
 #include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
@@ -50,16 +51,14 @@
 namespace {
 
 using namespace tandra;
+using bench::colourSource;
+using bench::idOf;
+using bench::parsed;
+using bench::settle;
 
 constexpr int kScenes = 10;
 constexpr int kPicturesPerScene = 15;
 constexpr int kColoursPerScene = 15;
-
-QString idOf(int kind, int n) {
-    return QStringLiteral("0192f3a0-7a5e-7000-8000-%1%2")
-        .arg(kind, 2, 10, QLatin1Char('0'))
-        .arg(n, 10, 10, QLatin1Char('0'));
-}
 
 // Scene s's own colour, which its canvas-filling picture shows.
 QColor sceneColour(int s) {
@@ -73,21 +72,6 @@ QJsonObject pictureSource(const QString& id, const QString& file, int n) {
             {"name", QStringLiteral("Picture %1").arg(n)},
             {"props",
              QJsonObject{{"values", QJsonObject{{"file", QJsonObject{{"t", "path"}, {"v", file}}}}}}}};
-}
-
-QJsonObject colourSource(const QString& id, int n) {
-    const double shade = (n % 17) / 17.0;
-    return {{"cmd", "create_source"},
-            {"id", id},
-            {"type_id", "tandra.color"},
-            {"name", QStringLiteral("Colour %1").arg(n)},
-            {"props",
-             QJsonObject{
-                 {"values", QJsonObject{{"color", QJsonObject{{"t", "color"},
-                                                              {"v", QJsonObject{{"r", shade},
-                                                                                {"g", 1 - shade},
-                                                                                {"b", 0.5},
-                                                                                {"a", 1.0}}}}}}}}}};
 }
 
 // A layer filling the canvas, or (`free`) a fifth of the canvas placed in its top-left part, so
@@ -114,12 +98,6 @@ QJsonObject layer(const QString& scene, const QString& canvas, const QString& it
                      {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
                      {"blend", "normal"},
                      {"pin_top", false}}}};
-}
-
-QJsonObject parsed(char* text) {
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(text)).object();
-    core_free_string(text);
-    return object;
 }
 
 // A 960 x 540 picture: the canvas-filling one of a scene in that scene's colour, the others a
@@ -150,13 +128,7 @@ bool writeCollection(const QString& folder, const QString& pictures) {
         return false;
     }
     const QJsonObject state = parsed(core_state(core));
-    QString canvas;
-    for (const QJsonValue& value :
-         state.value("collection").toObject().value("canvases").toArray()) {
-        if (value.toObject().value("role").toString() == "main") {
-            canvas = value.toObject().value("id").toString();
-        }
-    }
+    const QString canvas = bench::mainCanvasId(state);
     QJsonArray commands;
     for (int s = 0; s < kScenes; ++s) {
         const QString scene = idOf(1, s);
@@ -289,13 +261,6 @@ class LayersPaint : public QObject {
 };
 
 // Runs what is queued until nothing more is waiting.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 struct Window {
     QTemporaryDir folder;
     QTemporaryDir pictures;

@@ -25,6 +25,7 @@
 #include "core/core_string.h"
 #include "core/snapshot_parser.h"
 #include "ffi/tandra_core.h"
+#include "window_bench_support.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
 #include "window/main_window.h"
@@ -32,30 +33,13 @@
 namespace {
 
 using namespace tandra;
+using bench::colourSource;
+using bench::idOf;
+using bench::parsed;
+using bench::settle;
 
 constexpr int kScenes = 10;
 constexpr int kLayersPerScene = 30;
-
-QString idOf(int kind, int n) {
-    return QStringLiteral("0192f3a0-7a5e-7000-8000-%1%2")
-        .arg(kind, 2, 10, QLatin1Char('0'))
-        .arg(n, 10, 10, QLatin1Char('0'));
-}
-
-QJsonObject colourSource(const QString& id, int n) {
-    const double shade = (n % 17) / 17.0;
-    return {{"cmd", "create_source"},
-            {"id", id},
-            {"type_id", "tandra.color"},
-            {"name", QStringLiteral("Colour %1").arg(n)},
-            {"props",
-             QJsonObject{
-                 {"values", QJsonObject{{"color", QJsonObject{{"t", "color"},
-                                                              {"v", QJsonObject{{"r", shade},
-                                                                                {"g", 1 - shade},
-                                                                                {"b", 0.5},
-                                                                                {"a", 1.0}}}}}}}}}};
-}
 
 QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& item,
                       const QString& source, int n) {
@@ -79,12 +63,6 @@ QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString
                      {"pin_top", false}}}};
 }
 
-QJsonObject parsed(char* text) {
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(text)).object();
-    core_free_string(text);
-    return object;
-}
-
 // Writes the collection into `folder` through the core's C interface: ten scenes of 30 colour
 // layers, each layer showing a source of its own.
 bool writeCollection(const QString& folder) {
@@ -95,13 +73,7 @@ bool writeCollection(const QString& folder) {
         return false;
     }
     const QJsonObject state = parsed(core_state(core));
-    QString canvas;
-    for (const QJsonValue& value :
-         state.value("collection").toObject().value("canvases").toArray()) {
-        if (value.toObject().value("role").toString() == "main") {
-            canvas = value.toObject().value("id").toString();
-        }
-    }
+    const QString canvas = bench::mainCanvasId(state);
     QJsonArray commands;
     for (int s = 0; s < kScenes; ++s) {
         const QString scene = idOf(1, s);
@@ -134,13 +106,6 @@ constexpr int kSwitchTurnMs = 400;
 constexpr int kStepTurnMs = 17;
 
 // Runs what is queued until nothing more is waiting.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 // The event loop turning for `ms`, as the window's own loop would.
 void turnFor(int ms) {
     QTest::qWait(ms);

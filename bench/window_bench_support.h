@@ -1,0 +1,63 @@
+#pragma once
+// What the benchmarks that drive the main window share: ids, colour sources, the core's replies
+// read as JSON, the main canvas of a state and a few turns of the event loop.
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include "ffi/tandra_core.h"
+
+namespace tandra::bench {
+
+inline QString idOf(int kind, int n) {
+    return QStringLiteral("0192f3a0-7a5e-7000-8000-%1%2")
+        .arg(kind, 2, 10, QLatin1Char('0'))
+        .arg(n, 10, 10, QLatin1Char('0'));
+}
+
+inline QJsonObject colourSource(const QString& id, int n) {
+    const double shade = (n % 17) / 17.0;
+    return {{"cmd", "create_source"},
+            {"id", id},
+            {"type_id", "tandra.color"},
+            {"name", QStringLiteral("Colour %1").arg(n)},
+            {"props",
+             QJsonObject{
+                 {"values", QJsonObject{{"color", QJsonObject{{"t", "color"},
+                                                              {"v", QJsonObject{{"r", shade},
+                                                                                {"g", 1 - shade},
+                                                                                {"b", 0.5},
+                                                                                {"a", 1.0}}}}}}}}}};
+}
+
+// The reply's object; the text is freed.
+inline QJsonObject parsed(char* text) {
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray(text)).object();
+    core_free_string(text);
+    return object;
+}
+
+// The id of the state's main canvas.
+inline QString mainCanvasId(const QJsonObject& state) {
+    QString canvas;
+    for (const QJsonValue& value :
+         state.value("collection").toObject().value("canvases").toArray()) {
+        if (value.toObject().value("role").toString() == "main") {
+            canvas = value.toObject().value("id").toString();
+        }
+    }
+    return canvas;
+}
+
+// Posted events delivered and the loop turned a few times.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+}  // namespace tandra::bench
