@@ -48,6 +48,11 @@ bool bind(void* library, const char* name, F& slot) {
 // Loaded once per process and kept: readers come and go with the detectors' worker.
 const Tesseract* tesseract() {
     static const Tesseract* loaded = [] () -> const Tesseract* {
+        // Tesseract reads with an OpenMP team as wide as the machine; beside the renderer and the
+        // encoders those threads spin for processors the show needs, and a loaded machine makes a
+        // reading of a fraction of a second take past its deadline. The one worker reads alone,
+        // unless the user set a limit of their own. OpenMP reads this when Tesseract loads it.
+        setenv("OMP_THREAD_LIMIT", "1", 0);
         void* library = dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             return nullptr;

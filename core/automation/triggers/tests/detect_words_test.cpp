@@ -92,7 +92,12 @@ TEST(DetectWords, ARuleStartsWhenTheWordsAppearOnTheProgram) {
     ASSERT_TRUE(poll_until([&] {
         frames.publish_frame(program, frame_width, frame_height, words_shown, 0);
         return fired();
-    })) << "the words were never read";
+    })) << "the words were never read; the reader last gave " << [&] {
+        const auto last = words.stored_result(words::WordsKey{detector.id, 0, program});
+        return !last ? std::string("nothing")
+                     : "\"" + last->text + "\" after " + std::to_string(last->duration) + " ms" +
+                           (last->error ? ", error: " + *last->error : std::string());
+    }();
     {
         std::lock_guard lock(firing.mutex);
         EXPECT_EQ(firing.fired[0].rule, rule);
