@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/hex_bytes.h"
+#include "bundle/names/safe_file_name.h"
 #include "bundle/package/entry_name.h"
 #include "bundle/package/opened_package.h"
 
@@ -70,10 +71,10 @@ void sync_folder(const std::filesystem::path& folder) {
     }
 }
 
-// The last part of a source path as an entry name can hold it.
+// The source's safe file name, when an entry name can hold it.
 std::string media_file_name(const std::filesystem::path& source) {
-    std::string name = source.filename().string();
-    if (!check_package_entry_name(name) || name.find('/') != std::string::npos) {
+    std::string name = safe_file_name(source.string());
+    if (!check_package_entry_name(name)) {
         return "file";
     }
     return name;
