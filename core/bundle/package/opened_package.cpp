@@ -479,20 +479,36 @@ std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
 
 std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::string_view name,
                                                const std::filesystem::path& destination) {
-    const ListedFile* listed = TRY(find_listed(package, name));
-    struct stat info;
-    if (::lstat(destination.c_str(), &info) == 0) {
-        return std::unexpected(package_fault(PackageFault::exists, destination.string()));
-    }
     const std::filesystem::path folder =
         destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-    const std::string file_name = destination.filename().string();
-    std::filesystem::path temporary;
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) {
+        // A listed name is checked first, so a name the package lacks says so.
+        TRY(find_listed(package, name));
+        return std::unexpected(io_fault(errno));
+    }
+    auto unpacked = unpack_entry_at(package, name, folder_fd, destination.filename().string());
+    ::close(folder_fd);
+    if (!unpacked && unpacked.error().fault == PackageFault::exists) {
+        unpacked.error().detail = destination.string();
+    }
+    return unpacked;
+}
+
+std::expected<void, PackageError> unpack_entry_at(OpenedPackage& package, std::string_view name,
+                                                  int folder_fd, std::string_view file_name) {
+    const ListedFile* listed = TRY(find_listed(package, name));
+    const std::string target(file_name);
+    struct stat info;
+    if (::fstatat(folder_fd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::unexpected(package_fault(PackageFault::exists, target));
+    }
+    std::string temporary;
     int fd = -1;
     for (int attempt = 1; fd < 0; ++attempt) {
-        temporary = folder / ("." + file_name + (attempt == 1 ? "" : "." + std::to_string(attempt)) +
-                              ".part");
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        temporary = "." + target + (attempt == 1 ? "" : "." + std::to_string(attempt)) + ".part";
+        fd = ::openat(folder_fd, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
             return std::unexpected(io_fault(errno));
         }
@@ -531,20 +547,16 @@ std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::stri
     if (::close(fd) != 0 && written) {
         written = std::unexpected(io_fault(errno));
     }
-    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(),
+    if (written && ::renameat2(folder_fd, temporary.c_str(), folder_fd, target.c_str(),
                                RENAME_NOREPLACE) != 0) {
-        written = errno == EEXIST
-                      ? std::unexpected(package_fault(PackageFault::exists, destination.string()))
-                      : std::unexpected(io_fault(errno));
+        written = errno == EEXIST ? std::unexpected(package_fault(PackageFault::exists, target))
+                                  : std::unexpected(io_fault(errno));
     }
     if (!written) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder_fd, temporary.c_str(), 0);
         return written;
     }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::fsync(folder_fd);
     return {};
 }
 

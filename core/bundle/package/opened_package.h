@@ -78,6 +78,12 @@ std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
 std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::string_view name,
                                                const std::filesystem::path& destination);
 
+// As unpack_entry, for the file `file_name` in the open folder `folder_fd`: created there with
+// O_EXCL and never through a link, moved to its name only when whole and never over an entry
+// (`exists` with the file name when one is there, also one made in between).
+std::expected<void, PackageError> unpack_entry_at(OpenedPackage& package, std::string_view name,
+                                                  int folder_fd, std::string_view file_name);
+
 // Entry `index` whole, which must unpack to exactly `size` bytes.
 std::expected<std::string, PackageError> read_entry_by_index(zip* archive, uint64_t index,
                                                              uint64_t size);
