@@ -477,6 +477,40 @@ std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
     return std::move(*value);
 }
 
+std::expected<void, PackageError> check_all_entries(OpenedPackage& package) {
+    for (const Entry& entry : package.manifest.contents) {
+        const ListedFile* listed = TRY(find_listed(package, entry.path));
+        TRY(checked_unpack(package, *listed,
+                           [](std::span<const char>) -> std::expected<void, PackageError> {
+                               return {};
+                           }));
+    }
+    return {};
+}
+
+bool package_lists(const OpenedPackage& package, std::string_view name) {
+    return package.listed.contains(std::string(name));
+}
+
+uint64_t listed_media_bytes(const OpenedPackage& package) {
+    uint64_t total = 0;
+    for (const Entry& entry : package.manifest.contents) {
+        if (entry.path.starts_with("media/")) {
+            total = entry.bytes > std::numeric_limits<uint64_t>::max() - total
+                        ? std::numeric_limits<uint64_t>::max()
+                        : total + entry.bytes;
+        }
+    }
+    return total;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    std::array<uint8_t, 32> sum{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), sum.data(), &length, EVP_sha256(), nullptr);
+    return hex_lower(sum);
+}
+
 std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::string_view name,
                                                const std::filesystem::path& destination) {
     const std::filesystem::path folder =

@@ -78,6 +78,19 @@ std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
 std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::string_view name,
                                                const std::filesystem::path& destination);
 
+// Every listed file read whole in manifest order with its size and SHA-256 checked, the bytes
+// let go; the first failure.
+std::expected<void, PackageError> check_all_entries(OpenedPackage& package);
+
+// Whether `name` is a listed path (exact bytes).
+bool package_lists(const OpenedPackage& package, std::string_view name);
+
+// The listed sizes of the paths under "media/", summed (saturating).
+uint64_t listed_media_bytes(const OpenedPackage& package);
+
+// The SHA-256 of the bytes as 64 lower-case hexadecimal digits.
+std::string sha256_hex(std::string_view bytes);
+
 // As unpack_entry, for the file `file_name` in the open folder `folder_fd`: created there with
 // O_EXCL and never through a link, moved to its name only when whole and never over an entry
 // (`exists` with the file name when one is there, also one made in between).

@@ -57,12 +57,6 @@ PackageError archive_fault(zip* archive) {
     return package_fault(PackageFault::message, zip_error_strerror(error));
 }
 
-std::string sha256_of(std::string_view bytes) {
-    std::array<uint8_t, 32> sum{};
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), sum.data(), &length, EVP_sha256(), nullptr);
-    return hex_lower(sum);
-}
 
 void sync_folder(const std::filesystem::path& folder) {
     if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
@@ -266,7 +260,7 @@ std::expected<void, PackageError> PackageWriter::add_source(std::string_view nam
 std::expected<Entry, PackageError> PackageWriter::add_bytes(std::string_view name, std::string bytes) {
     TRY(scan(name, bytes));
     TRY(check_entry(name, bytes.size()));
-    Entry entry{std::string(name), sha256_of(bytes), bytes.size()};
+    Entry entry{std::string(name), sha256_hex(bytes), bytes.size()};
     held_.push_back(std::make_unique<std::string>(std::move(bytes)));
     const std::string& held = *held_.back();
     TRY(add_source(name, zip_source_buffer(archive_, held.data(), held.size(), 0)));
@@ -308,7 +302,7 @@ std::expected<Entry, PackageError> PackageWriter::add_file(std::string_view name
         return std::unexpected(package_fault(
             PackageFault::message, source.string() + " changed while it was being exported"));
     }
-    Entry entry{std::string(name), sha256_of(bytes), bytes.size()};
+    Entry entry{std::string(name), sha256_hex(bytes), bytes.size()};
     held_.push_back(std::make_unique<std::string>(std::move(bytes)));
     const std::string& held = *held_.back();
     TRY(add_source(name, zip_source_buffer(archive_, held.data(), held.size(), 0)));
