@@ -18,6 +18,7 @@
 #include "bundle/package/package_error.h"
 #include "bundle/package/package_kinds.h"
 #include "bundle/package/signatures.h"
+#include "bundle/package/trusted_keys.h"
 #include "bundle/records/documents/manifest.h"
 #include "json/value.h"
 
@@ -55,13 +56,14 @@ struct OpenedPackage {
 };
 
 // kind: the kind asked for, or nothing for any kind. A signature that does not verify fails the
-// opening; `trusted` decides between publisher and self-signed, and which countersignatures count.
+// opening; `trusted` (the built-in keys unless given) decides between publisher and self-signed,
+// and which countersignatures count.
 std::expected<OpenedPackage, PackageError> open_package(
     const std::filesystem::path& path, std::optional<PackageType> kind,
-    std::span<const Ed25519PublicKey> trusted = {});
+    std::span<const Ed25519PublicKey> trusted = built_in_trusted_keys());
 std::expected<OpenedPackage, PackageError> open_package_bytes(
     std::string bytes, std::optional<PackageType> kind,
-    std::span<const Ed25519PublicKey> trusted = {});
+    std::span<const Ed25519PublicKey> trusted = built_in_trusted_keys());
 
 // A listed entry whole, bounded by the kind's JSON limit for ".json" names and 64 MiB otherwise.
 std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std::string_view name);
