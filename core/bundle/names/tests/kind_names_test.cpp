@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json/record_io.h"
+
 
 namespace tandra::bundle {
 namespace {
@@ -17,6 +19,8 @@ TEST(KindNames, EachKindHasOneExactText) {
     for (const auto& [kind, text] : kinds) {
         EXPECT_EQ(bundle_kind_text(kind), text);
         EXPECT_EQ(bundle_kind_from_text(text), kind);
+        // The manifest's own writer spells the kind the same way.
+        EXPECT_EQ(json::to_compact(kind).value(), "\"" + std::string(text) + "\"");
     }
     for (std::string_view near : {"Tandra.theme", " tandra.theme", "tandra.themes", "tandra.theme ",
                                   "", "theme"}) {
