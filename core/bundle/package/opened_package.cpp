@@ -454,16 +454,40 @@ std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std:
     return out;
 }
 
-std::expected<void, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
-                                               const EntrySink& sink) {
+std::expected<uint64_t, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
+                                                   const EntrySink& sink) {
     const ListedFile* listed = TRY(find_listed(package, name));
-    return checked_unpack(package, *listed,
-                          [&](std::span<const char> piece) -> std::expected<void, PackageError> {
-                              if (const int code = sink(piece); code != 0) {
-                                  return std::unexpected(io_fault(code));
-                              }
-                              return {};
-                          });
+    TRY(checked_unpack(package, *listed,
+                       [&](std::span<const char> piece) -> std::expected<void, PackageError> {
+                           if (const int code = sink(piece); code != 0) {
+                               return std::unexpected(io_fault(code));
+                           }
+                           return {};
+                       }));
+    return listed->entry.bytes;
+}
+
+std::expected<std::string, PackageError> read_leading_bytes(OpenedPackage& package,
+                                                            std::string_view name, size_t count) {
+    const ListedFile* listed = TRY(find_listed(package, name));
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(package.archive.get(), listed->index, 0));
+    if (!file) {
+        return std::unexpected(from_zip_error(zip_get_error(package.archive.get())));
+    }
+    std::string out(std::min<uint64_t>(count, listed->entry.bytes), '\0');
+    size_t have = 0;
+    while (have < out.size()) {
+        const zip_int64_t got = zip_fread(file.get(), out.data() + have, out.size() - have);
+        if (got < 0) {
+            return std::unexpected(from_zip_error(zip_file_get_error(file.get())));
+        }
+        if (got == 0) {
+            break;
+        }
+        have += static_cast<size_t>(got);
+    }
+    out.resize(have);
+    return out;
 }
 
 std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,

@@ -69,9 +69,15 @@ std::expected<OpenedPackage, PackageError> open_package_bytes(
 std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std::string_view name);
 
 // Pieces of at most 1 MiB, in order; a sink returning an errno code other than 0 ends the stream.
+// Gives the count of bytes delivered, which is the listed size.
 using EntrySink = std::function<int(std::span<const char>)>;
-std::expected<void, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
-                                               const EntrySink& sink);
+std::expected<uint64_t, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
+                                                   const EntrySink& sink);
+
+// At most the first `count` bytes of a listed entry, the rest left unread (so neither its size
+// nor its fingerprint is checked): enough to tell what kind of file it holds.
+std::expected<std::string, PackageError> read_leading_bytes(OpenedPackage& package,
+                                                            std::string_view name, size_t count);
 
 std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
                                                          std::string_view name);

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/hex_bytes.h"
+#include "base/unicode.h"
 #include "bundle/names/safe_file_name.h"
 #include "bundle/package/entry_name.h"
 #include "bundle/package/opened_package.h"
@@ -181,6 +182,7 @@ PackageWriter::PackageWriter(PackageWriter&& other) noexcept
       finished_(std::exchange(other.finished_, true)),
       forbidden_(std::move(other.forbidden_)),
       names_(std::move(other.names_)),
+      lower_names_(std::move(other.lower_names_)),
       total_(other.total_),
       contents_(std::move(other.contents_)),
       held_(std::move(other.held_)),
@@ -212,6 +214,7 @@ std::expected<void, PackageError> PackageWriter::check_entry(std::string_view na
     if (!names_.insert(text).second) {
         return std::unexpected(package_fault(PackageFault::message, text + " is in the bundle twice"));
     }
+    lower_names_.insert(to_lower(text));
     const KindLimits limits = kind_limits(kind_);
     const std::string word(kind_word(kind_));
     if (size > limits.largest_file) {
@@ -343,12 +346,9 @@ std::expected<std::variant<std::string, LeftOutReason>, PackageError> PackageWri
     const std::string file_name = media_file_name(source);
     size_t digits = 16;
     std::string name = "media/" + digest->substr(0, digits) + "/" + file_name;
-    while (names_.contains(name) && digits < 56) {
+    while (lower_names_.contains(to_lower(name)) && digits < 64) {
         digits += 8;
         name = "media/" + digest->substr(0, digits) + "/" + file_name;
-    }
-    if (names_.contains(name)) {
-        name = "media/" + *digest + "/" + file_name;
     }
     const Entry entry = TRY(add_file(name, source));
     if (entry.sha256 != *digest) {

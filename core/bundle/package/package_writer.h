@@ -77,6 +77,7 @@ private:
     bool finished_ = false;
     std::vector<std::string> forbidden_;
     std::set<std::string> names_;
+    std::set<std::string> lower_names_;  // media entry names are told apart in lower case
     uint64_t total_ = 0;
     std::vector<Entry> contents_;
     std::vector<std::unique_ptr<std::string>> held_;  // bytes libzip reads when it closes

@@ -69,6 +69,21 @@ TEST(EntryReading, EmptyEntriesAndNamesOfAnotherCase) {
               "Preset.json isn't in this file");
 }
 
+TEST(EntryReading, LeadingBytesAreReadWithoutTheRest) {
+    const std::string video = "\x1a\x45\xdf\xa3" + std::string(3'000'000, 'w');
+    auto opened = open_package_bytes(
+        testing::package_bytes("tandra.scenes", {{"collection.json", "{}"}, {"media/a.webm", video},
+                                                 {"media/short.txt", "tiny"}}),
+        std::nullopt);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(read_leading_bytes(*opened, "media/a.webm", 16).value(), video.substr(0, 16));
+    EXPECT_EQ(read_leading_bytes(*opened, "media/short.txt", 16).value(), "tiny");
+    EXPECT_EQ(stream_entry(*opened, "media/a.webm", [](std::span<const char>) { return 0; }).value(),
+              video.size());
+    EXPECT_EQ(package_error_text(read_leading_bytes(*opened, "media/b.webm", 16).error()),
+              "media/b.webm isn't in this file");
+}
+
 // The archive of `files` with the unpacked size of entry `name` written as `size` in both its
 // local header and the central directory, so the archive agrees with itself but not with the
 // entry's bytes.

@@ -203,6 +203,19 @@ TEST_F(PackageWriting, MediaEntriesCarryTheSourcesSafeNames) {
     }
 }
 
+TEST_F(PackageWriting, AMediaNameTakenInAnyLetterCaseGrowsItsDigestPart) {
+    auto writer = PackageWriter::create(folder_ / "out.tpreset", PackageType::preset, "1.0.0");
+    ASSERT_TRUE(writer);
+    const std::string content = "intro";
+    const std::string digest = testing::sha256_hex(content);
+    ASSERT_TRUE(writer->add_bytes("media/" + digest.substr(0, 16) + "/INTRO.MP4", "a"));
+    ASSERT_TRUE(writer->add_bytes("media/" + digest.substr(0, 24) + "/intro.mp4", "b"));
+    std::ofstream(folder_ / "intro.mp4") << content;
+    auto packed = writer->add_media(folder_ / "intro.mp4");
+    ASSERT_TRUE(packed) << package_error_text(packed.error());
+    EXPECT_EQ(std::get<std::string>(*packed), "media/" + digest.substr(0, 32) + "/intro.mp4");
+}
+
 TEST(CreatedText, IsUtcWithTheFractionTrimmed) {
     const std::string text = created_text();
     ASSERT_GE(text.size(), 20u);
