@@ -129,22 +129,13 @@ std::expected<std::filesystem::path, PackageError> MediaRestorer::restore_folder
     }
     const MediaFolder& folder = described->second;
     TRY(create_folder_tracked(media_folder_));
-    const std::string name = safe_file_name(folder.name);
-    std::filesystem::path candidate;
     // Made with mkdir, which never takes a name another entry (or another import) holds.
-    for (uint64_t n = 1;; ++n) {
-        if (n > most_numbered_names) {
-            return std::unexpected(io_fault(EEXIST));
-        }
-        candidate = media_folder_ / numbered_name(name, n, Numbering::bracketed);
-        if (::mkdir(candidate.c_str(), 0755) == 0) {
-            created_folders_.push_back(candidate);
-            break;
-        }
-        if (errno != EEXIST) {
-            return std::unexpected(io_fault(errno));
-        }
+    auto made = create_free_folder(media_folder_, safe_file_name(folder.name), Numbering::bracketed);
+    if (!made) {
+        return std::unexpected(io_fault(made.error()));
     }
+    const std::filesystem::path candidate = *made;
+    created_folders_.push_back(candidate);
     for (const FolderFile& file : folder.files) {
         TRY(extract_entry(file.media, candidate, safe_file_name(file.name)));
     }

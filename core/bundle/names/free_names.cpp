@@ -39,4 +39,20 @@ std::filesystem::path free_path_in_folder(const std::filesystem::path& folder,
     }
 }
 
+std::expected<std::filesystem::path, int> create_free_folder(const std::filesystem::path& parent,
+                                                             std::string_view name,
+                                                             Numbering style) {
+    constexpr uint64_t most_numbered_names = 100'000;
+    for (uint64_t n = 1; n <= most_numbered_names; ++n) {
+        std::filesystem::path candidate = parent / numbered_name(name, n, style);
+        if (::mkdir(candidate.c_str(), 0755) == 0) {
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return std::unexpected(errno);
+        }
+    }
+    return std::unexpected(EEXIST);
+}
+
 }  // namespace tandra::bundle

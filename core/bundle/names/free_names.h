@@ -4,7 +4,9 @@
 // that creates the entry does so with O_EXCL (or mkdir) and, when another took the name in
 // between, asks for the next number.
 
+#include <cerrno>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,5 +31,12 @@ bool name_is_taken(const std::filesystem::path& candidate);
 std::filesystem::path free_path_in_folder(const std::filesystem::path& folder,
                                           std::string_view name,
                                           Numbering style = Numbering::hyphen);
+
+// Creates a new folder in `parent` under the first of the name and its numbered forms that is
+// free when mkdir runs, so a name another process takes in between is passed over: the path made,
+// or the errno code of the failure (EEXIST once 100,000 names are taken).
+std::expected<std::filesystem::path, int> create_free_folder(const std::filesystem::path& parent,
+                                                             std::string_view name,
+                                                             Numbering style = Numbering::hyphen);
 
 }  // namespace tandra::bundle

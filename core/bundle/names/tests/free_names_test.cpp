@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <fstream>
 
 namespace tandra::bundle {
@@ -69,6 +72,32 @@ TEST_F(FreePathTest, ANameThatCannotBeExaminedCountsAsFree) {
     EXPECT_EQ(free_path_in_folder(dir_ / "plain", "stream"), dir_ / "plain" / "stream");
     const std::string long_name(300, 's');
     EXPECT_EQ(free_path_in_folder(dir_ / "Scenes", long_name), dir_ / "Scenes" / long_name);
+}
+
+TEST_F(FreePathTest, FoldersMadeAtOnceNeverShareAName) {
+    const fs::path scenes = dir_ / "Scenes";
+    fs::create_directory(scenes / "stream");
+    std::ofstream(scenes / "stream-2") << "a file takes a name too";
+    constexpr int makers = 8;
+    std::vector<fs::path> made(makers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < makers; ++i) {
+        threads.emplace_back([&, i] { made[i] = create_free_folder(scenes, "stream").value(); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+    for (const fs::path& folder : made) {
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_EQ(fs::directory_iterator(folder), fs::directory_iterator()) << folder;
+    }
+    EXPECT_FALSE(std::ranges::count(made, scenes / "stream"));
+    EXPECT_FALSE(std::ranges::count(made, scenes / "stream-2"));
+    EXPECT_EQ(create_free_folder(scenes, "Clips", Numbering::bracketed).value(), scenes / "Clips");
+    EXPECT_EQ(create_free_folder(scenes, "Clips", Numbering::bracketed).value(), scenes / "Clips (2)");
+    EXPECT_EQ(create_free_folder(dir_ / "none" / "deeper", "x").error(), ENOENT);
 }
 
 }  // namespace
