@@ -25,7 +25,8 @@ void check_safe_name(std::string_view text) {
     const std::string name = safe_file_name(text);
     require(!name.empty() && name.size() <= 120);
     require(name.find_first_of("/\\:*?\"<>|") == std::string::npos);
-    require(!name.ends_with('.'));
+    require(!name.ends_with('.') && !name.ends_with(' '));
+    require(safe_file_name(name) == name);
     const std::string slug = folder_slug(text);
     require(!slug.empty() && !slug.ends_with('-'));
     for (char c : slug) {

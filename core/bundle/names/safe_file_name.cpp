@@ -74,6 +74,13 @@ std::string shortened(const std::string& name) {
         }
     }
     std::string out = name.substr(0, pos);
+    // A cut can end the name in a dot or a space, which Windows would refuse.
+    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) {
+        out.pop_back();
+    }
+    if (out.empty()) {
+        out = "file";
+    }
     if (!extension.empty()) {
         out += '.';
         out += extension;

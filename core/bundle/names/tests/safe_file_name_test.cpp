@@ -57,9 +57,15 @@ TEST(SafeFileName, GivesOneNameEverySystemAccepts) {
         {"." + a130, "." + std::string(99, 'a')},
         {two_byte_letters + ".mp4", fifty_of_them + ".mp4"},
         {"bad\xff" "byte.txt", "bad\xef\xbf\xbd" "byte.txt"},
+        // A cut that would end the name in spaces or dots loses them too.
+        {std::string(98, 'a') + " ." + std::string(30, 'b'), std::string(98, 'a')},
+        {std::string(98, 'a') + " ." + std::string(30, 'b') + ".png", std::string(98, 'a') + ".png"},
+        {std::string(100, ' ') + std::string(30, 'b') + ".png", "file.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(safe_file_name(c.input), c.expected) << "input: " << c.input;
+        // A safe name stays as it is.
+        EXPECT_EQ(safe_file_name(c.expected), c.expected) << "input: " << c.input;
     }
 }
 
