@@ -57,7 +57,7 @@ bool holds_content(int folder_fd, const std::string& name, std::string_view dige
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     std::expected<std::string, int> sum = std::unexpected(0);
     if (regular) {
-        sum = hash_file("/proc/self/fd/" + std::to_string(fd));
+        sum = hash_open_file(fd);
     }
     ::close(fd);
     if (!sum || sum->size() != digest.size()) {

@@ -106,6 +106,12 @@ std::expected<std::string, int> hash_file(const std::filesystem::path& path) {
     if (fd < 0) {
         return std::unexpected(errno);
     }
+    auto sum = hash_open_file(fd);
+    ::close(fd);
+    return sum;
+}
+
+std::expected<std::string, int> hash_open_file(int fd) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
     std::vector<char> buffer(entry_piece);
@@ -115,16 +121,13 @@ std::expected<std::string, int> hash_file(const std::filesystem::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            const int code = errno;
-            ::close(fd);
-            return std::unexpected(code);
+            return std::unexpected(errno);
         }
         if (got == 0) {
             break;
         }
         EVP_DigestUpdate(digest.get(), buffer.data(), static_cast<size_t>(got));
     }
-    ::close(fd);
     std::array<uint8_t, 32> sum{};
     unsigned int length = 0;
     EVP_DigestFinal_ex(digest.get(), sum.data(), &length);

@@ -43,6 +43,8 @@ std::string created_text();
 
 // The SHA-256 of a file as 64 lower-case hex digits, or the errno code.
 std::expected<std::string, int> hash_file(const std::filesystem::path& path);
+// The same of an open file, read from where it stands to its end.
+std::expected<std::string, int> hash_open_file(int fd);
 
 class PackageWriter {
 public:
