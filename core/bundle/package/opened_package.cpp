@@ -28,6 +28,9 @@ namespace tandra::bundle {
 namespace {
 
 PackageError from_zip_error(zip_error_t* error) {
+    if (zip_error_code_zip(error) == ZIP_ER_CRC) {
+        return package_fault(PackageFault::io, "Invalid checksum");  // the data read is damaged
+    }
     if (zip_error_system_type(error) == ZIP_ET_SYS) {
         return io_fault(zip_error_code_system(error));
     }

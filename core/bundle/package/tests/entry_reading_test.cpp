@@ -145,5 +145,20 @@ TEST(EntryReading, BytesPastOrShortOfTheDeclaredSizeAreRefused) {
     }
 }
 
+TEST(EntryReading, DamagedDataFailsItsChecksum) {
+    // Stored, so one byte of the archive is one byte of the entry; the sizes stay right.
+    const FixtureEntry data{"data.bin", "0123456789abcdefghij", ZIP_CM_STORE};
+    std::string bytes = testing::package_bytes("tandra.preset", {{"preset.json", "{}"}, data});
+    bytes = testing::patched(bytes, "0123456789abcdefghij", "0123456789abcdefghiX");
+    auto opened = open_package_bytes(bytes, std::nullopt);
+    ASSERT_TRUE(opened) << package_error_text(opened.error());
+    for (const auto& failure :
+         {read_entry(*opened, "data.bin").error(), check_all_entries(*opened).error()}) {
+        EXPECT_EQ(failure.fault, PackageFault::io);
+        EXPECT_EQ(package_error_text(failure), "Invalid checksum");
+    }
+    EXPECT_EQ(read_entry(*opened, "preset.json").value(), "{}");
+}
+
 }  // namespace
 }  // namespace tandra::bundle
