@@ -136,6 +136,16 @@ TEST_F(PackageSigning, SigningAgainReplacesTheSignatureFilesItShould) {
     EXPECT_EQ(reopened->signature.signing, Signing::publisher);
     EXPECT_EQ(reopened->signature.key, hex_lower(other.public_key));
     EXPECT_FALSE(reopened->countersignature_bytes);
+    // Folder entries of a package another tool made are copied as folders.
+    const testing::FixtureEntry preset{"preset.json", "{}"};
+    const fs::path with_folder = folder_ / "with-folder.tpreset";
+    std::ofstream(with_folder, std::ios::binary) << testing::zip_bytes(
+        {{"manifest.json", testing::manifest_text("tandra.preset", {preset})}, {"media/", ""}, preset});
+    ASSERT_TRUE(sign_package(with_folder, with_folder, developer_, SigningMode::developer));
+    const auto run = testing::run_python(
+        "import sys, zipfile\nprint([i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist()])",
+        {with_folder.string()});
+    EXPECT_EQ(run.out, "['manifest.json', 'media/', 'preset.json', 'signature.ed25519']\n");
     // Signing in place replaces the file only when it is whole.
     ASSERT_TRUE(sign_package(resigned, resigned, developer_, SigningMode::developer));
     EXPECT_EQ(open_package(resigned, std::nullopt).value().signature.key,
