@@ -28,6 +28,9 @@ namespace tandra::bundle {
 namespace {
 
 PackageError from_zip_error(zip_error_t* error) {
+    if (zip_error_code_zip(error) == ZIP_ER_CRC) {
+        return package_fault(PackageFault::io, "Invalid checksum");  // the data read is damaged
+    }
     if (zip_error_system_type(error) == ZIP_ET_SYS) {
         return io_fault(zip_error_code_system(error));
     }
@@ -454,16 +457,40 @@ std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std:
     return out;
 }
 
-std::expected<void, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
-                                               const EntrySink& sink) {
+std::expected<uint64_t, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
+                                                   const EntrySink& sink) {
     const ListedFile* listed = TRY(find_listed(package, name));
-    return checked_unpack(package, *listed,
-                          [&](std::span<const char> piece) -> std::expected<void, PackageError> {
-                              if (const int code = sink(piece); code != 0) {
-                                  return std::unexpected(io_fault(code));
-                              }
-                              return {};
-                          });
+    TRY(checked_unpack(package, *listed,
+                       [&](std::span<const char> piece) -> std::expected<void, PackageError> {
+                           if (const int code = sink(piece); code != 0) {
+                               return std::unexpected(io_fault(code));
+                           }
+                           return {};
+                       }));
+    return listed->entry.bytes;
+}
+
+std::expected<std::string, PackageError> read_leading_bytes(OpenedPackage& package,
+                                                            std::string_view name, size_t count) {
+    const ListedFile* listed = TRY(find_listed(package, name));
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(package.archive.get(), listed->index, 0));
+    if (!file) {
+        return std::unexpected(from_zip_error(zip_get_error(package.archive.get())));
+    }
+    std::string out(std::min<uint64_t>(count, listed->entry.bytes), '\0');
+    size_t have = 0;
+    while (have < out.size()) {
+        const zip_int64_t got = zip_fread(file.get(), out.data() + have, out.size() - have);
+        if (got < 0) {
+            return std::unexpected(from_zip_error(zip_file_get_error(file.get())));
+        }
+        if (got == 0) {
+            break;
+        }
+        have += static_cast<size_t>(got);
+    }
+    out.resize(have);
+    return out;
 }
 
 std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
@@ -477,22 +504,72 @@ std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
     return std::move(*value);
 }
 
+std::expected<void, PackageError> check_all_entries(OpenedPackage& package) {
+    for (const Entry& entry : package.manifest.contents) {
+        const ListedFile* listed = TRY(find_listed(package, entry.path));
+        TRY(checked_unpack(package, *listed,
+                           [](std::span<const char>) -> std::expected<void, PackageError> {
+                               return {};
+                           }));
+    }
+    return {};
+}
+
+bool package_lists(const OpenedPackage& package, std::string_view name) {
+    return package.listed.contains(std::string(name));
+}
+
+uint64_t listed_media_bytes(const OpenedPackage& package) {
+    uint64_t total = 0;
+    for (const Entry& entry : package.manifest.contents) {
+        if (entry.path.starts_with("media/")) {
+            total = entry.bytes > std::numeric_limits<uint64_t>::max() - total
+                        ? std::numeric_limits<uint64_t>::max()
+                        : total + entry.bytes;
+        }
+    }
+    return total;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    std::array<uint8_t, 32> sum{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), sum.data(), &length, EVP_sha256(), nullptr);
+    return hex_lower(sum);
+}
+
 std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::string_view name,
                                                const std::filesystem::path& destination) {
-    const ListedFile* listed = TRY(find_listed(package, name));
-    struct stat info;
-    if (::lstat(destination.c_str(), &info) == 0) {
-        return std::unexpected(package_fault(PackageFault::exists, destination.string()));
-    }
     const std::filesystem::path folder =
         destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-    const std::string file_name = destination.filename().string();
-    std::filesystem::path temporary;
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) {
+        // A listed name is checked first, so a name the package lacks says so.
+        TRY(find_listed(package, name));
+        return std::unexpected(io_fault(errno));
+    }
+    auto unpacked = unpack_entry_at(package, name, folder_fd, destination.filename().string());
+    ::close(folder_fd);
+    if (!unpacked && unpacked.error().fault == PackageFault::exists) {
+        unpacked.error().detail = destination.string();
+    }
+    return unpacked;
+}
+
+std::expected<void, PackageError> unpack_entry_at(OpenedPackage& package, std::string_view name,
+                                                  int folder_fd, std::string_view file_name) {
+    const ListedFile* listed = TRY(find_listed(package, name));
+    const std::string target(file_name);
+    struct stat info;
+    if (::fstatat(folder_fd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::unexpected(package_fault(PackageFault::exists, target));
+    }
+    std::string temporary;
     int fd = -1;
     for (int attempt = 1; fd < 0; ++attempt) {
-        temporary = folder / ("." + file_name + (attempt == 1 ? "" : "." + std::to_string(attempt)) +
-                              ".part");
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        temporary = "." + target + (attempt == 1 ? "" : "." + std::to_string(attempt)) + ".part";
+        fd = ::openat(folder_fd, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
             return std::unexpected(io_fault(errno));
         }
@@ -531,20 +608,16 @@ std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::stri
     if (::close(fd) != 0 && written) {
         written = std::unexpected(io_fault(errno));
     }
-    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(),
+    if (written && ::renameat2(folder_fd, temporary.c_str(), folder_fd, target.c_str(),
                                RENAME_NOREPLACE) != 0) {
-        written = errno == EEXIST
-                      ? std::unexpected(package_fault(PackageFault::exists, destination.string()))
-                      : std::unexpected(io_fault(errno));
+        written = errno == EEXIST ? std::unexpected(package_fault(PackageFault::exists, target))
+                                  : std::unexpected(io_fault(errno));
     }
     if (!written) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder_fd, temporary.c_str(), 0);
         return written;
     }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::fsync(folder_fd);
     return {};
 }
 

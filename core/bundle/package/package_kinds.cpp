@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "bundle/names/kind_names.h"
 #include "bundle/records/values/bundle_reading.h"
 
 namespace tandra::bundle {
@@ -13,17 +14,16 @@ constexpr uint64_t mib = 1ull << 20;
 
 struct KindRow {
     std::string_view word;
-    std::string_view type_text;
     KindLimits limits;
 };
 
 constexpr std::array<KindRow, 6> kinds = {{
-    {"scene collection", "tandra.scenes", {100'000, 256 * gib, 2 * gib, 256 * mib}},
-    {"settings profile", "tandra.profile", {64, 64 * mib, 32 * mib, 32 * mib}},
-    {"theme", "tandra.theme", {512, 20 * mib, 20 * mib, 4 * mib}},
-    {"plugin", "tandra.plugin", {20'000, 2 * gib, 512 * mib, 4 * mib}},
-    {"preset", "tandra.preset", {20'000, 64 * gib, 2 * gib, 64 * mib}},
-    {"backup", "tandra.backup", {400'000, 1024 * gib, 2 * gib, 256 * mib}},
+    {"scene collection", {100'000, 256 * gib, 2 * gib, 256 * mib}},
+    {"settings profile", {64, 64 * mib, 32 * mib, 32 * mib}},
+    {"theme", {512, 20 * mib, 20 * mib, 4 * mib}},
+    {"plugin", {20'000, 2 * gib, 512 * mib, 4 * mib}},
+    {"preset", {20'000, 64 * gib, 2 * gib, 64 * mib}},
+    {"backup", {400'000, 1024 * gib, 2 * gib, 256 * mib}},
 }};
 
 const KindRow& row(PackageType kind) { return kinds[static_cast<size_t>(kind)]; }
@@ -35,16 +35,11 @@ PackageError bad_manifest(std::string detail) {
 }  // namespace
 
 std::string_view kind_word(PackageType kind) { return row(kind).word; }
-std::string_view kind_type_text(PackageType kind) { return row(kind).type_text; }
+std::string_view kind_type_text(PackageType kind) { return bundle_kind_text(kind); }
 KindLimits kind_limits(PackageType kind) { return row(kind).limits; }
 
 std::optional<PackageType> kind_of_type_text(std::string_view text) {
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i].type_text == text) {
-            return static_cast<PackageType>(i);
-        }
-    }
-    return std::nullopt;
+    return bundle_kind_from_text(text);
 }
 
 std::expected<ReadManifest, PackageError> parse_manifest(std::string_view bytes) {

@@ -17,6 +17,8 @@
 #include <utility>
 
 #include "base/hex_bytes.h"
+#include "base/unicode.h"
+#include "bundle/names/safe_file_name.h"
 #include "bundle/package/entry_name.h"
 #include "bundle/package/opened_package.h"
 
@@ -56,12 +58,6 @@ PackageError archive_fault(zip* archive) {
     return package_fault(PackageFault::message, zip_error_strerror(error));
 }
 
-std::string sha256_of(std::string_view bytes) {
-    std::array<uint8_t, 32> sum{};
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), sum.data(), &length, EVP_sha256(), nullptr);
-    return hex_lower(sum);
-}
 
 void sync_folder(const std::filesystem::path& folder) {
     if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
@@ -70,10 +66,10 @@ void sync_folder(const std::filesystem::path& folder) {
     }
 }
 
-// The last part of a source path as an entry name can hold it.
+// The source's safe file name, when an entry name can hold it.
 std::string media_file_name(const std::filesystem::path& source) {
-    std::string name = source.filename().string();
-    if (!check_package_entry_name(name) || name.find('/') != std::string::npos) {
+    std::string name = safe_file_name(source.string());
+    if (!check_package_entry_name(name)) {
         return "file";
     }
     return name;
@@ -110,6 +106,12 @@ std::expected<std::string, int> hash_file(const std::filesystem::path& path) {
     if (fd < 0) {
         return std::unexpected(errno);
     }
+    auto sum = hash_open_file(fd);
+    ::close(fd);
+    return sum;
+}
+
+std::expected<std::string, int> hash_open_file(int fd) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
     std::vector<char> buffer(entry_piece);
@@ -119,16 +121,13 @@ std::expected<std::string, int> hash_file(const std::filesystem::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            const int code = errno;
-            ::close(fd);
-            return std::unexpected(code);
+            return std::unexpected(errno);
         }
         if (got == 0) {
             break;
         }
         EVP_DigestUpdate(digest.get(), buffer.data(), static_cast<size_t>(got));
     }
-    ::close(fd);
     std::array<uint8_t, 32> sum{};
     unsigned int length = 0;
     EVP_DigestFinal_ex(digest.get(), sum.data(), &length);
@@ -186,6 +185,7 @@ PackageWriter::PackageWriter(PackageWriter&& other) noexcept
       finished_(std::exchange(other.finished_, true)),
       forbidden_(std::move(other.forbidden_)),
       names_(std::move(other.names_)),
+      lower_names_(std::move(other.lower_names_)),
       total_(other.total_),
       contents_(std::move(other.contents_)),
       held_(std::move(other.held_)),
@@ -217,6 +217,7 @@ std::expected<void, PackageError> PackageWriter::check_entry(std::string_view na
     if (!names_.insert(text).second) {
         return std::unexpected(package_fault(PackageFault::message, text + " is in the bundle twice"));
     }
+    lower_names_.insert(to_lower(text));
     const KindLimits limits = kind_limits(kind_);
     const std::string word(kind_word(kind_));
     if (size > limits.largest_file) {
@@ -265,7 +266,7 @@ std::expected<void, PackageError> PackageWriter::add_source(std::string_view nam
 std::expected<Entry, PackageError> PackageWriter::add_bytes(std::string_view name, std::string bytes) {
     TRY(scan(name, bytes));
     TRY(check_entry(name, bytes.size()));
-    Entry entry{std::string(name), sha256_of(bytes), bytes.size()};
+    Entry entry{std::string(name), sha256_hex(bytes), bytes.size()};
     held_.push_back(std::make_unique<std::string>(std::move(bytes)));
     const std::string& held = *held_.back();
     TRY(add_source(name, zip_source_buffer(archive_, held.data(), held.size(), 0)));
@@ -307,7 +308,7 @@ std::expected<Entry, PackageError> PackageWriter::add_file(std::string_view name
         return std::unexpected(package_fault(
             PackageFault::message, source.string() + " changed while it was being exported"));
     }
-    Entry entry{std::string(name), sha256_of(bytes), bytes.size()};
+    Entry entry{std::string(name), sha256_hex(bytes), bytes.size()};
     held_.push_back(std::make_unique<std::string>(std::move(bytes)));
     const std::string& held = *held_.back();
     TRY(add_source(name, zip_source_buffer(archive_, held.data(), held.size(), 0)));
@@ -348,12 +349,9 @@ std::expected<std::variant<std::string, LeftOutReason>, PackageError> PackageWri
     const std::string file_name = media_file_name(source);
     size_t digits = 16;
     std::string name = "media/" + digest->substr(0, digits) + "/" + file_name;
-    while (names_.contains(name) && digits < 56) {
+    while (lower_names_.contains(to_lower(name)) && digits < 64) {
         digits += 8;
         name = "media/" + digest->substr(0, digits) + "/" + file_name;
-    }
-    if (names_.contains(name)) {
-        name = "media/" + *digest + "/" + file_name;
     }
     const Entry entry = TRY(add_file(name, source));
     if (entry.sha256 != *digest) {

@@ -43,6 +43,8 @@ std::string created_text();
 
 // The SHA-256 of a file as 64 lower-case hex digits, or the errno code.
 std::expected<std::string, int> hash_file(const std::filesystem::path& path);
+// The same of an open file, read from where it stands to its end.
+std::expected<std::string, int> hash_open_file(int fd);
 
 class PackageWriter {
 public:
@@ -77,6 +79,7 @@ private:
     bool finished_ = false;
     std::vector<std::string> forbidden_;
     std::set<std::string> names_;
+    std::set<std::string> lower_names_;  // media entry names are told apart in lower case
     uint64_t total_ = 0;
     std::vector<Entry> contents_;
     std::vector<std::unique_ptr<std::string>> held_;  // bytes libzip reads when it closes

@@ -7,22 +7,10 @@
 
 #include "base/hex_bytes.h"
 #include "base/unicode.h"
-#include "json/record.h"
-#include "json/record_io.h"
+#include "bundle/records/documents/signature_file.h"
 
 namespace tandra::bundle {
 namespace {
-
-struct SignatureFile {
-    std::string key;
-    std::string signature;
-};
-
-template <std::same_as<SignatureFile> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::record("SignatureFile", json::required("key", &Self::key),
-                        json::required("signature", &Self::signature));
-}
 
 struct KeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -32,8 +20,7 @@ struct ContextFree {
 };
 
 std::string signature_file_text(const Ed25519PublicKey& key, std::span<const uint8_t> signature) {
-    return "{\n  \"key\": \"" + hex_lower(key) + "\",\n  \"signature\": \"" + hex_lower(signature) +
-           "\"\n}";
+    return write_signature_file(SignatureFile{hex_lower(key), hex_lower(signature)});
 }
 
 std::string sign_message(std::string_view message, const SigningKey& key) {
@@ -57,7 +44,7 @@ struct Decoded {
 };
 
 std::optional<Decoded> decode(std::string_view file) {
-    auto read = json::read_text<SignatureFile>(file);
+    auto read = read_signature_file_text(file);
     if (!read) {
         return std::nullopt;
     }

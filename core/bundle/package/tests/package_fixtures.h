@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,34 @@ inline std::string patched(std::string bytes, std::string_view from, std::string
         ++seen;
     }
     return bytes;
+}
+
+// What `python3 -c script args...` prints, stderr included, and whether it exited 0.
+struct PythonRun {
+    std::string out;
+    bool ok = false;
+};
+inline PythonRun run_python(const std::string& script, const std::vector<std::string>& args) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("tandra-check-" + std::to_string(::getpid()) + ".py");
+    std::ofstream(path) << script;
+    std::string command = "python3 " + path.string();
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    PythonRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        run.out = "python3 could not be started";
+        return run;
+    }
+    char buffer[256];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        run.out.append(buffer, got);
+    }
+    run.ok = ::pclose(pipe) == 0;
+    std::filesystem::remove(path);
+    return run;
 }
 
 }  // namespace tandra::bundle::testing

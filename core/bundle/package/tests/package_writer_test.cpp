@@ -15,6 +15,12 @@
 namespace tandra::bundle {
 namespace {
 
+PackageInfo named(std::string name) {
+    PackageInfo info;
+    info.name = std::move(name);
+    return info;
+}
+
 class PackageWriting : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -144,6 +150,70 @@ TEST_F(PackageWriting, RefusedEntriesAndAnUnfinishedWriterLeaveNothingBehind) {
     }
     EXPECT_EQ(left_in_folder(), (std::vector<std::string>{"out.tpreset"}));
     EXPECT_EQ(testing::read_file_bytes(destination), "old");
+}
+
+TEST_F(PackageWriting, ADiscardedWriterDeletesOnlyItsTemporaryFile) {
+    const auto destination = folder_ / "out.tpreset";
+    // Created and dropped with nothing added.
+    { ASSERT_TRUE(PackageWriter::create(destination, PackageType::preset, "1.0.0")); }
+    EXPECT_TRUE(left_in_folder().empty());
+
+    // The move onto the destination fails: a folder holding a file is in the way.
+    std::filesystem::create_directories(destination / "inside");
+    {
+        auto writer = PackageWriter::create(destination, PackageType::preset, "1.0.0");
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->add_bytes("preset.json", "{}"));
+        auto finished = writer->finish(named("Mine"));
+        ASSERT_FALSE(finished);
+        EXPECT_EQ(finished.error().fault, PackageFault::io);
+    }
+    EXPECT_EQ(left_in_folder(), (std::vector<std::string>{"out.tpreset"}));
+    EXPECT_TRUE(std::filesystem::is_directory(destination / "inside"));
+    std::filesystem::remove_all(destination);
+
+    // A finished writer, dropped, keeps the new package.
+    {
+        auto writer = PackageWriter::create(destination, PackageType::preset, "1.0.0");
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->add_bytes("preset.json", "{}"));
+        ASSERT_TRUE(writer->finish(named("Mine")));
+    }
+    EXPECT_EQ(left_in_folder(), (std::vector<std::string>{"out.tpreset"}));
+    EXPECT_TRUE(open_package(destination, PackageType::preset));
+}
+
+TEST_F(PackageWriting, MediaEntriesCarryTheSourcesSafeNames) {
+    const auto destination = folder_ / "out.tpreset";
+    auto writer = PackageWriter::create(destination, PackageType::preset, "1.0.0");
+    ASSERT_TRUE(writer);
+    const std::pair<std::string, std::string> cases[] = {
+        {"CON.txt", "/_CON.txt"},
+        {"what?.png", "/what_.png"},
+        {std::string(130, 'a') + ".png", "/" + std::string(100, 'a') + ".png"},
+    };
+    char content = 'a';
+    for (const auto& [name, ending] : cases) {
+        std::ofstream(folder_ / name) << content++;
+        auto packed = writer->add_media(folder_ / name);
+        ASSERT_TRUE(packed) << package_error_text(packed.error());
+        const std::string entry = std::get<std::string>(*packed);
+        EXPECT_TRUE(entry.starts_with("media/") && entry.ends_with(ending)) << entry;
+        EXPECT_EQ(entry.size(), 6 + 16 + ending.size()) << entry;
+    }
+}
+
+TEST_F(PackageWriting, AMediaNameTakenInAnyLetterCaseGrowsItsDigestPart) {
+    auto writer = PackageWriter::create(folder_ / "out.tpreset", PackageType::preset, "1.0.0");
+    ASSERT_TRUE(writer);
+    const std::string content = "intro";
+    const std::string digest = testing::sha256_hex(content);
+    ASSERT_TRUE(writer->add_bytes("media/" + digest.substr(0, 16) + "/INTRO.MP4", "a"));
+    ASSERT_TRUE(writer->add_bytes("media/" + digest.substr(0, 24) + "/intro.mp4", "b"));
+    std::ofstream(folder_ / "intro.mp4") << content;
+    auto packed = writer->add_media(folder_ / "intro.mp4");
+    ASSERT_TRUE(packed) << package_error_text(packed.error());
+    EXPECT_EQ(std::get<std::string>(*packed), "media/" + digest.substr(0, 32) + "/intro.mp4");
 }
 
 TEST(CreatedText, IsUtcWithTheFractionTrimmed) {
