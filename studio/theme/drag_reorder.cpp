@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
+#include <QVariantAnimation>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "theme/drag_handle.h"
+#include "theme/reorder_paint.h"
 
 namespace tandra {
 namespace {
@@ -24,14 +30,77 @@ bool hiddenRow(const QWidget* widget) {
            widget->testAttribute(Qt::WA_WState_Hidden);
 }
 
-void relayout(QBoxLayout* layout) {
-    if (layout == nullptr) {
-        return;
+constexpr char kSlotName[] = "DragReorderSlot";
+
+// The room that opens where a dragged row would land, as tall (or wide) as the row when open.
+class DropSlot : public QWidget {
+  public:
+    DropSlot(Qt::Orientation orientation, QSize rowSize)
+        : orientation_(orientation), rowSize_(rowSize) {
+        setObjectName(QLatin1String(kSlotName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (orientation_ == Qt::Vertical) {
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        } else {
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+            setMinimumHeight(rowSize.height());
+        }
+        setExtent(0);
     }
-    if (QWidget* host = layout->parentWidget(); host != nullptr && host->layout() != nullptr) {
-        host->layout()->activate();
+
+    int fullExtent() const {
+        return orientation_ == Qt::Vertical ? rowSize_.height() : rowSize_.width();
     }
-}
+    void setExtent(int extent) {
+        extent_ = extent;
+        if (orientation_ == Qt::Vertical) {
+            setFixedHeight(extent);
+        } else {
+            setFixedWidth(extent);
+        }
+        update();
+    }
+    // Opens to the row's extent or closes to nothing in 140 ms; a closed slot leaves the layout.
+    void animateTo(bool open, QBoxLayout* layout) {
+        if (animation_ != nullptr) {
+            animation_->stop();
+        }
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(140);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        animation->setStartValue(extent_);
+        animation->setEndValue(open ? fullExtent() : 0);
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { setExtent(value.toInt()); });
+        if (!open) {
+            const QPointer<QBoxLayout> from = layout;
+            connect(animation, &QAbstractAnimation::finished, this, [this, from] {
+                if (from != nullptr) {
+                    from->removeWidget(this);
+                }
+                deleteLater();
+            });
+        }
+        animation_ = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (extent_ < fullExtent() / 2) {
+            return;
+        }
+        QPainter painter(this);
+        drawDropSlot(painter, QRectF(rect()), orientation_ == Qt::Vertical,
+                     palette().color(QPalette::Highlight));
+    }
+
+  private:
+    Qt::Orientation orientation_;
+    QSize rowSize_;
+    int extent_ = 0;
+    QPointer<QVariantAnimation> animation_;
+};
 
 }  // namespace
 
@@ -182,7 +251,8 @@ bool DragReorder::eventFilter(QObject* watched, QEvent* event) {
     const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                             type == QEvent::MouseButtonRelease ||
                             type == QEvent::MouseButtonDblClick;
-    if (mouseEvent && grips_.contains(watched)) {
+    if (mouseEvent && (grips_.contains(watched) ||
+                       (drag_.row != nullptr && ghost_ != nullptr && watched == ghost_))) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const auto global = [mouse] { return mouse->globalPosition().toPoint(); };
         if (drag_.row != nullptr) {
@@ -214,7 +284,7 @@ bool DragReorder::eventFilter(QObject* watched, QEvent* event) {
                     if (pressedRow_ != nullptr && (mouse->buttons() & Qt::LeftButton)) {
                         if ((global() - pressedAt_).manhattanLength() >=
                             QApplication::startDragDistance()) {
-                            beginDrag(pressedRow_, global());
+                            beginDrag(pressedRow_, pressedAt_, global());
                         }
                         return true;
                     }
@@ -246,9 +316,10 @@ bool DragReorder::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void DragReorder::beginDrag(QWidget* row, const QPoint& global) {
+void DragReorder::beginDrag(QWidget* row, const QPoint& pressed, const QPoint& now) {
     const TrackedRow* tracked = trackedOf(row);
-    if (tracked == nullptr || !row->isVisible() || row->window() == nullptr) {
+    QWidget* window = row != nullptr ? row->window() : nullptr;
+    if (tracked == nullptr || !row->isVisible() || window == nullptr) {
         return;
     }
     QBoxLayout* layout = groups_.value(tracked->group).layout;
@@ -260,10 +331,54 @@ void DragReorder::beginDrag(QWidget* row, const QPoint& global) {
     drag_.origin = {tracked->group,
                     static_cast<int>(visibleRows(tracked->group, nullptr).indexOf(row))};
     drag_.target = drag_.origin;
-    drag_.originAt = layout->indexOf(row);
-    drag_.shownIn = layout;
+    drag_.grabOffset = QPointF(pressed - row->mapToGlobal(QPoint(0, 0)));
+    drag_.lastPos = now;
     pressedRow_ = nullptr;
     pressedAt_ = QPoint();
+
+    // The picture that follows the pointer: the row as the window shows it, framed.
+    const QRect inWindow(row->mapTo(window, QPoint(0, 0)), row->size());
+    const QPixmap grabbed = window->grab(inWindow);
+    QPixmap picture(grabbed.size());
+    picture.setDevicePixelRatio(grabbed.devicePixelRatio());
+    QColor backdrop = window->palette().color(QPalette::Window);
+    backdrop.setAlpha(255);
+    picture.fill(backdrop);
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, grabbed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(row->palette().color(QPalette::Highlight), 1.5, Qt::SolidLine,
+                            Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        const QSizeF size = grabbed.deviceIndependentSize();
+        painter.drawRoundedRect(QRectF(0.75, 0.75, size.width() - 1.5, size.height() - 1.5), 6,
+                                6, Qt::AbsoluteSize);
+    }
+    auto* ghost = new QLabel(window);
+    ghost->setObjectName(QStringLiteral("DragReorderGhost"));
+    ghost->setPixmap(picture);
+    ghost->resize(row->size());
+    ghost->move(inWindow.topLeft());
+    auto* shadow = new QGraphicsDropShadowEffect(ghost);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    ghost->setGraphicsEffect(shadow);
+    ghost->show();
+    ghost->raise();
+    ghost_ = ghost;
+
+    // The row's own place stays open while it is away; the row never moves.
+    rowSize_ = row->size();
+    auto* slot = new DropSlot(orientation_, rowSize_);
+    slot->setExtent(slot->fullExtent());
+    layout->insertWidget(layout->indexOf(row), slot);
+    openSlot_ = slot;
+    row->hide();
+
+    ghost->installEventFilter(this);
+    ghost->grabMouse(Qt::ClosedHandCursor);
     // Escape is heard wherever the focus is.
     QCoreApplication::instance()->installEventFilter(this);
     if (scrollTimer_ == nullptr) {
@@ -273,7 +388,7 @@ void DragReorder::beginDrag(QWidget* row, const QPoint& global) {
     }
     scrollTimer_->start();
     emit dragStarted(drag_.id);
-    updateDrag(global);
+    updateDrag(now);
 }
 
 DragReorder::Place DragReorder::targetAt(const QPoint& probe) const {
@@ -316,68 +431,96 @@ DragReorder::Place DragReorder::targetAt(const QPoint& probe) const {
 }
 
 void DragReorder::updateDrag(const QPoint& global) {
-    if (drag_.row == nullptr) {
+    if (drag_.row == nullptr || ghost_ == nullptr) {
         return;
     }
     drag_.lastPos = global;
-    const Place target = targetAt(global);
-    if (target.first >= 0 && target != drag_.target) {
-        showAt(target);
+    // The picture slides along the rows only; its middle decides where the row lands.
+    const QPointF corner = QPointF(global) - drag_.grabOffset;
+    QPoint at = ghost_->parentWidget()->mapFromGlobal(QPoint(qRound(corner.x()), qRound(corner.y())));
+    if (orientation_ == Qt::Vertical) {
+        at.setX(ghost_->x());
+    } else {
+        at.setY(ghost_->y());
+    }
+    ghost_->move(at);
+    const QPoint ghostAt = ghost_->mapToGlobal(QPoint(0, 0));
+    const QPoint probe = orientation_ == Qt::Vertical
+                             ? QPoint(global.x(), ghostAt.y() + ghost_->height() / 2)
+                             : QPoint(ghostAt.x() + ghost_->width() / 2, global.y());
+    const Place target = targetAt(probe);
+    if (target.first >= 0) {
+        placeSlot(target);
     }
 }
 
-void DragReorder::showAt(const Place& place) {
-    QBoxLayout* to = groups_.value(place.first).layout;
-    QWidget* row = drag_.row;
-    if (to == nullptr || row == nullptr) {
+void DragReorder::placeSlot(const Place& place) {
+    if (place == drag_.target && openSlot_ != nullptr) {
         return;
     }
-    // Where the row stands: before the other row now at that index, else after the last, else
-    // before the closing stretch of an empty group.
-    const QList<QWidget*> rows = visibleRows(place.first, row);
-    if (drag_.shownIn != nullptr) {
-        drag_.shownIn->removeWidget(row);
+    QBoxLayout* layout = groups_.value(place.first).layout;
+    if (layout == nullptr) {
+        return;
     }
+    // Before the other row now at that index, else after the last, else before the closing
+    // stretch of an empty group.
+    const QList<QWidget*> rows = visibleRows(place.first, drag_.row);
     int at = 0;
     if (place.second < rows.size()) {
-        at = to->indexOf(rows.at(place.second));
+        at = layout->indexOf(rows.at(place.second));
     } else if (!rows.isEmpty()) {
-        at = to->indexOf(rows.last()) + 1;
+        at = layout->indexOf(rows.last()) + 1;
     } else {
-        at = to->count();
-        while (at > 0 && to->itemAt(at - 1)->spacerItem() != nullptr) {
+        at = layout->count();
+        while (at > 0 && layout->itemAt(at - 1)->spacerItem() != nullptr) {
             --at;
         }
     }
-    const QPointer<QBoxLayout> from = drag_.shownIn;
-    to->insertWidget(at, row);
-    row->show();
-    drag_.shownIn = to;
+    if (auto* open = static_cast<DropSlot*>(openSlot_.data())) {
+        open->animateTo(false, groups_.value(drag_.target.first).layout);
+    }
+    auto* slot = new DropSlot(orientation_, rowSize_);
+    layout->insertWidget(at, slot);
+    slot->show();
+    slot->animateTo(true, layout);
+    openSlot_ = slot;
     drag_.target = place;
-    relayout(from);
-    relayout(to);
 }
 
 void DragReorder::endDrag(bool commit) {
     if (drag_.row == nullptr) {
         return;
     }
-    QCoreApplication::instance()->removeEventFilter(this);
     if (scrollTimer_ != nullptr) {
         scrollTimer_->stop();
     }
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (ghost_ != nullptr) {
+        ghost_->releaseMouse();
+        ghost_->removeEventFilter(this);
+        ghost_->hide();
+        ghost_->deleteLater();
+        ghost_ = nullptr;
+    }
+    for (const RowGroup& group : std::as_const(groups_)) {
+        if (group.layout == nullptr) {
+            continue;
+        }
+        for (int i = group.layout->count() - 1; i >= 0; --i) {
+            QWidget* widget = group.layout->itemAt(i)->widget();
+            if (widget != nullptr && widget->objectName() == QLatin1String(kSlotName)) {
+                group.layout->removeWidget(widget);
+                widget->hide();
+                widget->deleteLater();
+            }
+        }
+    }
+    openSlot_ = nullptr;
     const DragState ended = drag_;
     drag_ = DragState{};
-    // The row goes back: its new place comes with the owner's edit.
-    QBoxLayout* home = groups_.value(ended.origin.first).layout;
-    if (home != nullptr && (ended.shownIn != home || home->indexOf(ended.row) != ended.originAt)) {
-        if (ended.shownIn != nullptr) {
-            ended.shownIn->removeWidget(ended.row);
-        }
-        home->insertWidget(ended.originAt, ended.row);
+    // Shown again in the place it never left; its new place comes with the owner's edit.
+    if (ended.row != nullptr) {
         ended.row->show();
-        relayout(ended.shownIn);
-        relayout(home);
     }
     const bool changed = commit && ended.target.first >= 0 && ended.target != ended.origin;
     if (changed) {
@@ -418,10 +561,7 @@ void DragReorder::autoScroll() {
     bar->setValue(before + step);
     if (bar->value() != before) {
         // The rows moved under a pointer that did not.
-        const Place target = targetAt(drag_.lastPos);
-        if (target.first >= 0 && target != drag_.target) {
-            showAt(target);
-        }
+        updateDrag(drag_.lastPos);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Rows of box layouts that the user reorders by dragging their grips (filter cards, mixer
 // channels, the viewer mix's sources in their folders). The layouts are groups, each with the
-// owner's key for it; a dragged row shows where it would land, in its own group or the nearest
-// other one, but a drop moves no row for good: the row goes back to where it was and `moved`
-// says where it was dropped, so the owner sends the edit and the rows come back in the new order
-// from the snapshot. Escape puts a dragged row back. Alt+Up/Alt+Left and Alt+Down/Alt+Right on a
+// owner's key for it. While a row is dragged, a picture of it follows the pointer along the
+// rows and a slot opens where it would land, in its own group or the nearest other one; the row
+// itself never moves: `moved` says where it was dropped, so the owner sends the edit and the rows
+// come back in the new order from the snapshot. Escape puts a dragged row back. Alt+Up/Alt+Left and Alt+Down/Alt+Right on a
 // row ask for the same move one place at a time, on into the group before or after at either
 // end, and the moved row's grip gets the focus back once the owner has tracked it again. Held
 // near the edge of the scroll area around it, a dragged row scrolls it, faster nearer the edge.
@@ -21,6 +21,7 @@
 #include <utility>
 
 class QBoxLayout;
+class QLabel;
 class QTimer;
 
 namespace tandra {
@@ -77,21 +78,20 @@ class DragReorder : public QObject {
         QString id;
         Place origin{-1, -1};
         Place target{-1, -1};
-        QPoint lastPos;                 // where the pointer was last, on the screen
-        int originAt = -1;              // the row's item index in its own layout
-        QPointer<QBoxLayout> shownIn;   // the layout it shows in while dragged
+        QPointF grabOffset;  // the press less the row's top-left corner, on the screen
+        QPoint lastPos;      // where the pointer was last, on the screen
     };
 
     int groupIndexOf(const QBoxLayout* layout) const;
     const TrackedRow* trackedOf(const QWidget* row) const;
     // The group's tracked rows that show, in layout order, leaving out `exclude`.
     QList<QWidget*> visibleRows(int group, const QWidget* exclude) const;
-    void beginDrag(QWidget* row, const QPoint& global);
+    void beginDrag(QWidget* row, const QPoint& pressed, const QPoint& now);
     void updateDrag(const QPoint& global);
     void endDrag(bool commit);
     Place targetAt(const QPoint& probe) const;
-    // Shows the dragged row at `place` (its group's layout, before the row now at that index).
-    void showAt(const Place& place);
+    // Opens the slot at `place` (before the row now at that index), closing the one open.
+    void placeSlot(const Place& place);
     void keepFocusOn(QWidget* handle);
     // One step of scrolling the area around the dragged row, every 16 ms of a drag.
     void autoScroll();
@@ -105,6 +105,9 @@ class DragReorder : public QObject {
     QPointer<QWidget> pressedRow_;
     QPoint pressedAt_;
     DragState drag_;
+    QPointer<QLabel> ghost_;
+    QPointer<QWidget> openSlot_;
+    QSize rowSize_;
     QTimer* scrollTimer_ = nullptr;
 };
 

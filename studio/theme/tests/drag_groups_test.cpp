@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "testing/qt_eventually.h"
 #include "theme/drag_handle.h"
 #include "theme/drag_reorder.h"
@@ -71,6 +73,28 @@ struct Folders {
                                                 row->parentWidget()->layout()), {row});
         }
     }
+    // Where the slot for the dragged row stands: its layout and index there; (-1, -1) for none.
+    std::pair<int, int> slot() const {
+        for (qsizetype g = 0; g < layouts.size(); ++g) {
+            for (int i = layouts[g]->count() - 1; i >= 0; --i) {
+                QWidget* widget = layouts[g]->itemAt(i)->widget();
+                if (widget != nullptr && widget->objectName() == "DragReorderSlot") {
+                    return {static_cast<int>(g), i};  // the last one opened
+                }
+            }
+        }
+        return {-1, -1};
+    }
+    // The index of the last slot in the group's layout; -1 for none.
+    int slotIn(int group) const {
+        for (int i = layouts[group]->count() - 1; i >= 0; --i) {
+            QWidget* widget = layouts[group]->itemAt(i)->widget();
+            if (widget != nullptr && widget->objectName() == "DragReorderSlot") {
+                return i;
+            }
+        }
+        return -1;
+    }
     QLabel* row(const QString& name) const {
         for (QLabel* r : rows) {
             if (r->text() == name) {
@@ -120,15 +144,19 @@ TEST(DragGroups, ARowDroppedInAnotherFolderNamesThatFolder) {
             c.over == nullptr ? over->rect().center()
                               : QPoint(5, c.below ? over->height() - 2 : 2));
         drag(dragged, to, false);
-        // While held it shows in the other folder.
-        EXPECT_EQ(dragged->parentWidget(), folders.frames[1]) << c.what;
+        // While held, its picture follows the pointer, a slot opens in the other folder, and the
+        // row waits out of sight in its place.
+        EXPECT_GE(folders.slotIn(1), 0) << c.what;
+        EXPECT_TRUE(dragged->isHidden()) << c.what;
+        EXPECT_NE(folders.window.findChild<QLabel*>("DragReorderGhost"), nullptr) << c.what;
         EXPECT_EQ(folders.reorder.draggedId(), c.dragged) << c.what;
         send(dragged, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         ASSERT_EQ(moved.size(), 1) << c.what;
         EXPECT_EQ(moved[0], (QVariantList{c.dragged, "two", c.index})) << c.what;
         EXPECT_EQ(started.size(), 1) << c.what;
         EXPECT_EQ(finished.size(), 1) << c.what;
-        // The owner moves it for good: until then it is back where it was.
+        // The owner moves it for good: until then it shows where it was.
+        EXPECT_EQ(folders.slot(), (std::pair{-1, -1})) << c.what;
         EXPECT_EQ(dragged->parentWidget(), folders.frames[0]) << c.what;
         EXPECT_EQ(folders.layouts[0]->indexOf(dragged), c.groups[0].indexOf(c.dragged))
             << c.what;
@@ -147,11 +175,14 @@ TEST(DragGroups, EscapePutsTheRowBackAndMovesNothing) {
     QLabel* c = folders.row("c");
     drag(a, c->mapToGlobal(QPoint(5, c->height() - 2)), false);
     ASSERT_EQ(folders.reorder.draggedRow(), a);
-    EXPECT_EQ(folders.layouts[0]->indexOf(a), 2) << "shown below c while held";
+    EXPECT_EQ(folders.slot(), (std::pair{0, folders.layouts[0]->indexOf(c) + 1}))
+        << "the slot opens below c";
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&folders.window, &escape);
     EXPECT_EQ(folders.reorder.draggedRow(), nullptr);
     EXPECT_EQ(folders.layouts[0]->indexOf(a), 0);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(folders.slot(), (std::pair{-1, -1}));
     EXPECT_EQ(finished.size(), 1);
     // The release that follows is no drop.
     send(a, QEvent::MouseButtonRelease, c->mapToGlobal(QPoint(5, 28)), Qt::LeftButton,
@@ -256,7 +287,8 @@ TEST(DragGroups, ARowHeldNearTheEdgeScrollsTheListFasterNearerTheEdge) {
             reorder.track(row, row->text(), box, {row});
         }
         QScrollBar* bar = area.verticalScrollBar();
-        bar->setValue(bar->maximum());
+        // Half-way down: slots opening and closing never bring the end of the list up to it.
+        bar->setValue(bar->maximum() / 2);
         QLabel* held = nullptr;
         for (QLabel* row : rows) {
             if (row->visibleRegion().boundingRect().height() == row->height()) {
