@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -51,6 +53,9 @@ DetectorPictureRow::DetectorPictureRow(const CoreClient& client, CaptureRegionFn
     picture_->setObjectName(QStringLiteral("Muted"));
     picture_->setMinimumHeight(48);
     pictureLine->addWidget(picture_, 1);
+    auto* choose = new QPushButton(tr("Choose picture…"), pictureRow);
+    connect(choose, &QPushButton::clicked, this, &DetectorPictureRow::choosePicture);
+    pictureLine->addWidget(choose);
     captureButton_ = new QPushButton(tr("Capture it now"), pictureRow);
     captureButton_->setToolTip(
         tr("Take the picture from the first ticked source's current frame, at the place above"));
@@ -94,6 +99,26 @@ void DetectorPictureRow::captureNow() {
         return;
     }
     picture_->setText(tr("That source has no picture right now."));
+}
+
+void DetectorPictureRow::choosePicture() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Choose the picture to look for"), QFileInfo(picturePath_).absolutePath(),
+        tr("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    bool confirmed = false;
+    const int height = QInputDialog::getInt(
+        this, tr("Source size"), tr("Height of the source this picture was cut from (pixels)"),
+        sourceHeight_, 64, 8640, 1, &confirmed);
+    if (!confirmed) {
+        return;
+    }
+    picturePath_ = file;
+    sourceHeight_ = height;
+    refresh();
+    emit changed();
 }
 
 void DetectorPictureRow::refresh() {

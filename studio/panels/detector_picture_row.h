@@ -1,7 +1,8 @@
 #pragma once
 // Where a picture detector looks and the picture it looks for: the region of the source as four
 // percentages, and the reference picture, taken with "Capture it now" from the first watched
-// source's current frame through the capture callback, or shown from its file. The picture is
+// source's current frame through the capture callback, or chosen as a file with the height of
+// the source it was cut from. The picture is
 // saved as "<collection folder>/detect/<detector id>.png", so a new detector's picture already
 // carries the id its record will have.
 
@@ -52,6 +53,8 @@ class DetectorPictureRow : public QWidget {
 
     // Cuts the region out of the source's frame into the detector's picture file.
     void captureNow();
+    // Asks for a picture file, then for the height of the source it was cut from.
+    void choosePicture();
     // Shows the picture file (at most 48 pixels tall) or what stands in for it.
     void refresh();
 

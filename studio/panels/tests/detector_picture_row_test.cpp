@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include "core/core_client.h"
 #include "panels/detector_picture_row.h"
@@ -18,6 +22,7 @@
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 
 namespace tandra {
 namespace {
@@ -85,6 +90,64 @@ TEST(DetectorPictureRow, EachWayACaptureGoesIsToldInThePictureLabel) {
     DetectorPictureRow shown(client, refusing, QStringLiteral("d1"), {}, kept, 1440);
     EXPECT_FALSE(pictureLabel(shown)->pixmap().isNull());
     EXPECT_EQ(pictureLabel(shown)->toolTip(), "kept.png, cut from a 1440-pixel-tall source");
+}
+
+TEST(DetectorPictureRow, AChosenPictureTakesTheSourceHeightAskedAfterIt) {
+    CoreClient client;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chosen = folder.filePath("menu.png");
+    QImage(16, 8, QImage::Format_RGBA8888).save(chosen);
+    struct Case {
+        const char* what;
+        bool pickFile, confirmHeight;
+    };
+    const Case cases[] = {
+        {"both answered", true, true},
+        {"the height question cancelled", true, false},
+        {"no file chosen", false, true},
+    };
+    for (const Case& c : cases) {
+        DetectorPictureRow row(client, {}, QStringLiteral("d1"), {}, {}, 1080);
+        QSignalSpy changed(&row, &DetectorPictureRow::changed);
+        // Each case's answers end with it: what they count outlives the case.
+        const auto asked = std::make_shared<QStringList>();
+        const bool pickFile = c.pickFile;
+        const bool confirmHeight = c.confirmHeight;
+        testing_support::whenModal(
+            [asked, pickFile, confirmHeight, chosen](QDialog* dialog) {
+                asked->append(dialog->windowTitle());
+                if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                    if (!pickFile) {
+                        dialog->reject();
+                        return;
+                    }
+                    files->selectFile(chosen);
+                    dialog->accept();  // QFileDialog takes the selected file
+                } else if (auto* size = qobject_cast<QInputDialog*>(dialog)) {
+                    EXPECT_EQ(size->labelText(),
+                              "Height of the source this picture was cut from (pixels)");
+                    EXPECT_EQ(size->intValue(), 1080);
+                    size->setIntValue(720);
+                    confirmHeight ? size->accept() : size->reject();
+                }
+            },
+            [asked, pickFile] { return asked->size() >= (pickFile ? 2 : 1); });
+        for (QPushButton* button : row.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Choose picture…")) {
+                button->click();
+            }
+        }
+        const bool taken = c.pickFile && c.confirmHeight;
+        EXPECT_EQ(asked->size(), c.pickFile ? 2 : 1) << c.what;
+        EXPECT_EQ(asked->value(0), "Choose the picture to look for") << c.what;
+        EXPECT_EQ(row.picturePath(), taken ? chosen : QString()) << c.what;
+        EXPECT_EQ(row.sourceHeight(), taken ? 720 : 1080) << c.what;
+        EXPECT_EQ(changed.count(), taken ? 1 : 0) << c.what;
+        EXPECT_EQ(pictureLabel(row)->toolTip(),
+                  taken ? QStringLiteral("menu.png, cut from a 720-pixel-tall source") : QString())
+            << c.what;
+    }
 }
 
 TEST(DetectorPictureRow, TheRegionIsShownInPercentAndKeptInsideThePicture) {
