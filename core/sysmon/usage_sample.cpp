@@ -1,6 +1,7 @@
 #include "sysmon/usage_sample.h"
 
 #include "base/file_text.h"
+#include "sysmon/card_use_summary.h"
 #include "sysmon/process_tables.h"
 
 #include <unistd.h>
@@ -27,22 +28,18 @@ std::optional<std::string> vendor_of_driver(const std::string& driver) {
 
 CardUsage card_usage_of(const gpu_usage::CardEngineUsage& all,
                         const gpu_usage::CardEngineUsage* own) {
-    CardUsage usage;
-    usage.key = all.key;
-    usage.vendor = vendor_of_driver(all.driver);
-    usage.render_percent = all.render_percent.value_or(0);
-    usage.video_percent = all.video_percent;
-    usage.encode_percent = all.encode_percent;
-    usage.source = "drm-fdinfo";
-    usage.whole_percent = all.whole_percent;
+    std::vector<EngineLoad> engines;
     for (const auto& [engine, percent] : all.engines) {
         double ours = 0;
         if (own) {
             const auto found = own->engines.find(engine);
             ours = found != own->engines.end() ? found->second : 0;
         }
-        usage.engines.push_back(EngineUsage{engine, engine, ours, percent});
+        // A DRM driver counts an engine's instances as its capacity, never by number.
+        engines.push_back(EngineLoad{engine, std::nullopt, ours, percent});
     }
+    CardUsage usage = summarize_card_use(all.key, engines, std::nullopt, "drm-fdinfo");
+    usage.vendor = vendor_of_driver(all.driver);
     return usage;
 }
 

@@ -434,7 +434,7 @@ void MixerPanel::rebuild() {
     stripsLayout_->setSpacing(strips ? 6 : 2);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dragReorder_->setOrientation(strips ? Qt::Horizontal : Qt::Vertical);
-    dragReorder_->addZone(stripsLayout_, QString());
+    dragReorder_->addGroup(stripsLayout_, QString());
 
     const QList<MixerChannel> channels = mixerChannels(plan, collection);
     const QJsonArray silent = silentSources(collection);

@@ -16,7 +16,7 @@ namespace tandra {
 
 struct EngineUsage {
     std::string engine;
-    std::string kind;  // as the driver names it
+    std::string kind;  // "graphics", "video", "copy" or "other"
     double ours = 0;   // this program and its own child processes
     double all = 0;
     friend bool operator==(const EngineUsage&, const EngineUsage&) = default;

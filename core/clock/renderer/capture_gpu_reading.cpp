@@ -47,7 +47,8 @@ const CardUsage* card_drawn_on(std::span<const CardUsage> cards, std::string_vie
             }
         }
     }
-    const auto busiest = std::ranges::max_element(cards, {}, &CardUsage::render_percent);
+    const auto busiest = std::ranges::max_element(
+        cards, {}, [](const CardUsage& card) { return card.whole_percent.value_or(0); });
     return busiest == cards.end() ? nullptr : &*busiest;
 }
 
@@ -59,7 +60,8 @@ GpuReading gpu_reading_of_cards(std::span<const CardUsage> cards, std::string_vi
     if (card == nullptr) {
         return reading;
     }
-    reading.gpu_percent = card->render_percent;
+    // How busy the card's drawing engines are for everyone, not the studio's share of them.
+    reading.gpu_percent = card->whole_percent;
     if (card->top_other) {
         reading.app = card->top_other->name;
         reading.app_percent = card->top_other->percent;

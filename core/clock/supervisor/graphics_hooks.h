@@ -2,6 +2,7 @@
 // Other programs' graphics hooks loaded into the studio's process: they see every picture its
 // windows show, and a failure inside one looks like a failure of the studio's card.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ struct GraphicsHook {
     std::string description;  // "MangoHud", "vkBasalt", "the Steam overlay"
     std::string module_path;
 };
+
+// What the hook library at `path` is: its file name (after the last '/' or '\'), ASCII letters
+// lowered, must be one of the known hook files exactly; nothing otherwise.
+std::optional<std::string_view> graphics_hook_name(std::string_view path);
 
 // The hooks named in a /proc/<pid>/maps text, each once, in the order first mapped.
 std::vector<GraphicsHook> graphics_hooks_in_maps(std::string_view maps);

@@ -83,12 +83,17 @@ TEST(UsageSample, EachCardShowsEveryonesUseAndTheStudiosOwn) {
     ASSERT_EQ(sample.cards.size(), 2u);
     const CardUsage& card = sample.cards[1].key == radeon ? sample.cards[1] : sample.cards[0];
     EXPECT_EQ(card.vendor, "amd");
-    EXPECT_DOUBLE_EQ(card.render_percent, 60.0);
+    // The drawing figure is the studio's own; the whole card's is everyone's.
+    EXPECT_DOUBLE_EQ(card.render_percent, 25.0);
+    EXPECT_EQ(card.whole_percent, 60.0);
+    EXPECT_EQ(card.source, "drm-fdinfo");
     ASSERT_EQ(card.engines.size(), 1u);
-    EXPECT_EQ(card.engines[0], (EngineUsage{"gfx", "gfx", 25.0, 60.0}));
+    EXPECT_EQ(card.engines[0], (EngineUsage{"gfx", "graphics", 25.0, 60.0}));
     const CardUsage& other = &card == &sample.cards[0] ? sample.cards[1] : sample.cards[0];
     EXPECT_EQ(other.vendor, "intel");
-    EXPECT_EQ(other.engines, (std::vector<EngineUsage>{{"gfx", "gfx", 0.0, 0.0}}));
+    EXPECT_DOUBLE_EQ(other.render_percent, 0.0);
+    EXPECT_EQ(other.whole_percent, 0.0);
+    EXPECT_TRUE(other.engines.empty()) << "an idle engine is not in use";
 
     // Without any DRM client the cards' figures are not available.
     EXPECT_FALSE(

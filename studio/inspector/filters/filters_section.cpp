@@ -119,7 +119,7 @@ FiltersSection::FiltersSection(CoreClient* client, const QString& ownerId, KeyCo
     cards_->setSpacing(8);
     outer->addLayout(cards_);
     reorder_ = new DragReorder(this, Qt::Vertical);
-    reorder_->addRow(cards_, {}, nullptr);
+    reorder_->addGroup(cards_, QString());
     connect(reorder_, &DragReorder::moved, this,
             [this](const QString& rowId, const QString&, int index) { moveFilter(rowId, index); });
     connect(reorder_, &DragReorder::dragFinished, this, [this] {

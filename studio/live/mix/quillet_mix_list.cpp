@@ -163,7 +163,7 @@ void QuilletMixDialog::buildList() {
         label->setObjectName(QStringLiteral("SectionLabel"));
         label->setContentsMargins(8, 2, 0, 2);
         rows->addWidget(label);
-        reorder_->addZone(rows, QString());
+        reorder_->addGroup(rows, QString(), zone);
         if (loose.isEmpty()) {
             rows->addWidget(hint(tr("Drag a source here to take it out of its folder.")));
         }
@@ -177,7 +177,7 @@ void QuilletMixDialog::buildList() {
         QVBoxLayout* rows = nullptr;
         QFrame* zone = groupZone(group, rows);
         const QString id = group.value(QStringLiteral("id")).toString();
-        reorder_->addZone(rows, id);
+        reorder_->addGroup(rows, id, zone);
         const QList<QJsonObject> members = inGroup.value(id);
         if (members.isEmpty()) {
             rows->addWidget(hint(tr("Empty: drag a source here, choose this group on a source, or select sources and Move to.")));

@@ -59,7 +59,7 @@ TEST(DragReorder, TheReleaseNamesTheIndexAmongTheOtherRows) {
     holder.show();
     ASSERT_TRUE(testing_support::exposed(&holder));
     DragReorder reorder(nullptr, Qt::Vertical);
-    reorder.addZone(box, "zone");
+    reorder.addGroup(box, "zone");
     for (QLabel* row : rows) {
         reorder.track(row, row->text(), box, {row});
     }

@@ -7,12 +7,14 @@
 namespace tandra {
 namespace {
 
-CardUsage card_of(std::string name, std::string vendor, double render, std::string app = "") {
+// `whole` is everyone's use of the card's drawing engines; the studio's own share is a tenth.
+CardUsage card_of(std::string name, std::string vendor, double whole, std::string app = "") {
     CardUsage card;
     card.name = std::move(name);
     card.vendor = std::move(vendor);
     card.key = *card.name;
-    card.render_percent = render;
+    card.render_percent = whole / 10;
+    card.whole_percent = whole;
     if (!app.empty()) {
         card.top_other = OtherProcessUsage{7, std::move(app), 33};
     }

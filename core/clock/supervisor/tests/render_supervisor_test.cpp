@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clock/supervisor/render_supervisor.h"
@@ -253,6 +255,40 @@ TEST(GraphicsHooks, HooksAreFoundInTheProcessMapOnce) {
               "MangoHud (/usr/lib/mangohud/libMangoHud.so); vkBasalt (/usr/lib/libvkbasalt.so); "
               "the Steam overlay (/home/u/.steam/ubuntu12_64/gameoverlayrenderer.so)");
     EXPECT_TRUE(graphics_hooks_in_maps("").empty());
+}
+
+TEST(GraphicsHooks, AHookIsKnownByItsWholeFileNameInAnyLetterCase) {
+    struct Case {
+        const char* path;
+        std::optional<std::string_view> description;
+    };
+    const std::string_view discord = "Discord's overlay";
+    const std::string_view capture =
+        "OBS Studio's game capture (also used by Streamlabs and TikTok LIVE Studio)";
+    const Case cases[] = {
+        {R"(C:\Users\u\AppData\Local\Discord\DiscordHook64.dll)", discord},
+        {"C:/Program Files/obs-studio/data/graphics-hook32.dll", capture},
+        {R"(C:\Program Files\obs-studio\data\graphics-hook64.dll)", capture},
+        {"RTSSHooks64.dll", "RivaTuner Statistics Server's overlay (MSI Afterburner)"},
+        {"/usr/lib/x86_64-linux-gnu/mangohud/libMangoHud.so", "MangoHud"},
+        {"/home/u/.steam/ubuntu12_64/gameoverlayrenderer.so", "the Steam overlay"},
+        {R"(C:\Discord\DiscordHook64.dll.bak)", std::nullopt},
+        {"xdiscordhook64.dll", std::nullopt},
+        {"/usr/lib/libMangoHud.so.old", std::nullopt},
+        {"/usr/lib/libvkbasalt.so/", std::nullopt},
+        {R"(C:\hooks\)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(graphics_hook_name(c.path), c.description) << c.path;
+    }
+    // Two known modules, in the order the process map first names them.
+    const std::string maps =
+        "7f0000000000-7f0000001000 r-xp 00000000 08:01 130 /opt/hooks/libvkbasalt.so\n"
+        "7f0000001000-7f0000002000 r-xp 00000000 08:01 131 /opt/hooks/libvkbasalt.so.bak\n"
+        "7f0000002000-7f0000003000 r-xp 00000000 08:01 132 /opt/hooks/libMangoHud_opengl.so\n";
+    EXPECT_EQ(graphics_hooks_text(graphics_hooks_in_maps(maps)),
+              "vkBasalt (/opt/hooks/libvkbasalt.so); MangoHud (/opt/hooks/libMangoHud_opengl.so)");
 }
 
 }  // namespace

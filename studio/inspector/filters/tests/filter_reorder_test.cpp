@@ -130,13 +130,22 @@ TEST(DragReorder, ACardDroppedLastIsOneReorderAndAChangeWaitsForTheDrop) {
 
     const QPoint start = grip->rect().center();
     QTest::mousePress(grip, Qt::LeftButton, {}, start);
-    // Past the middle of the last card: the dragged card shows there while it is held.
+    // Past the middle of the last card: a slot opens below it while the card is held.
     QWidget* last = section.cardOf(outline);
     const QPoint below = grip->mapFromGlobal(last->mapToGlobal(QPoint(10, last->height() - 2)));
     QTest::mouseMove(grip, start + QPoint(0, 10));
     QTest::mouseMove(grip, below);
     EXPECT_EQ(section.reorder()->draggedRow(), blurCard.data());
-    EXPECT_EQ(shownOrder(section, client), (QStringList{"Glow", "Outline", "Blur"}));
+    EXPECT_TRUE(blurCard->isHidden());
+    QBoxLayout* cards = nullptr;
+    for (QBoxLayout* layout : section.findChildren<QBoxLayout*>()) {
+        cards = layout->indexOf(last) >= 0 ? layout : cards;
+    }
+    ASSERT_NE(cards, nullptr);
+    QLayoutItem* after = cards->itemAt(cards->indexOf(last) + 1);
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->widget(), nullptr);
+    EXPECT_EQ(after->widget()->objectName(), "DragReorderSlot");
     // A change from elsewhere while the card is held builds nothing under the pointer.
     const QString gain = addNamed(client, redSource, "tandra.filter.shadow", "Shadow");
     EXPECT_EQ(section.cardOf(gain), nullptr);

@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/core_client.h"
@@ -158,6 +159,40 @@ TEST_F(QuilletMixTest, ARowsChoicesReachTheCollection) {
     dialog.findChild<QToolButton*>("QuilletAutoOrder")->click();
     EXPECT_EQ(audioOf(client_, micId).value("sort_order").toInt(), 0);
     EXPECT_EQ(audioOf(client_, musicId).value("sort_order").toInt(), 0);
+}
+
+TEST_F(QuilletMixTest, AltAndAnArrowTakeASourceIntoTheNextFolderAndOutAgain) {
+    QuilletMixDialog dialog(client_, {});
+    dialog.show();
+    testing_support::whenModal([](QDialog* question) {
+        auto* input = qobject_cast<QInputDialog*>(question);
+        ASSERT_NE(input, nullptr);
+        input->setTextValue("Voices");
+        input->accept();
+    });
+    auto* folder = rowOf(dialog, micId)->findChild<QComboBox*>("QuilletFolder");
+    folder->activated(folder->findData("+folder"));
+    const QJsonArray groups = client_.readers().collection().value("audio_groups").toArray();
+    ASSERT_EQ(groups.size(), 1);
+    const QString voices = groups[0].toObject().value("id").toString();
+    ASSERT_EQ(audioOf(client_, micId).value("group").toString(), voices);
+    // Music is the last (only) source outside a folder; the folder follows below.
+    ASSERT_TRUE(eventually([&] {
+        QFrame* music = rowOf(dialog, musicId);
+        return music != nullptr && dialog.findChild<QLabel*>("QuilletGroupName") != nullptr;
+    }));
+    QTest::keyClick(rowOf(dialog, musicId), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(audioOf(client_, musicId).value("group").toString(), voices);
+    // Rebuilt in the folder, first there: Alt+Up takes it out again.
+    ASSERT_TRUE(eventually([&] {
+        QFrame* music = rowOf(dialog, musicId);
+        QFrame* mic = rowOf(dialog, micId);
+        return music != nullptr && mic != nullptr && music->parentWidget() == mic->parentWidget() &&
+               music->y() < mic->y();
+    }));
+    QTest::keyClick(rowOf(dialog, musicId), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(audioOf(client_, musicId).value("group").toString().isEmpty());
+    EXPECT_EQ(audioOf(client_, micId).value("group").toString(), voices);
 }
 
 TEST_F(QuilletMixTest, TheSelectionBarActsOnEverySelectedSource) {
