@@ -132,14 +132,20 @@ void YouTubeLive::start_broadcast_later(const std::string& destination, bool fol
                       std::to_string(total) + " quota units)");
             return;
         }
-        if (!follow_chat || stop_watch()) {
-            return;
+        const std::string named =
+            "tandra: YouTube: broadcast " + broadcast.broadcast_id + " for " + destination + ": ";
+        uint32_t watching = moved.units;
+        if (follow_chat && !stop_watch()) {
+            auto fetched = fetch_broadcast(*broadcast.client, broadcast.broadcast_id);
+            broadcast.quota_units->fetch_add(1);
+            watching += 1;
+            if (!fetched) {
+                self->log(named + "couldn't read it for chat (" + fetched.error() + ")");
+            } else if (*fetched && !stop_watch() && self->pin_chat(destination, **fetched)) {
+                self->log(named + "chat follows it");
+            }
         }
-        auto fetched = fetch_broadcast(*broadcast.client, broadcast.broadcast_id);
-        broadcast.quota_units->fetch_add(1);
-        if (fetched && *fetched && !stop_watch()) {
-            self->pin_chat(destination, **fetched);
-        }
+        self->log(named + "Live (" + std::to_string(watching) + " quota units watching)");
     });
 }
 

@@ -81,6 +81,10 @@ TEST_F(LiveDestinations, AStartedBroadcastGoesLiveAndItsChatFollowsIt) {
     ASSERT_TRUE(poll_until([&] { return live_->pinned_broadcast_id("dest").has_value(); }))
         << ::testing::PrintToString(lines()) << ::testing::PrintToString(seen());
     EXPECT_EQ(chat_client->pinned_broadcast()->id, "b1");
+    // The watch's one status read and the read for the chat.
+    ASSERT_TRUE(poll_until([&] { return logged("tandra: YouTube: broadcast b1 for dest: Live (2 quota units watching)"); }))
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(logged("tandra: YouTube: broadcast b1 for dest: chat follows it"));
 }
 
 TEST_F(LiveDestinations, ABroadcastIsEndedAfterTheChatItWasSetUpThroughHasClosed) {
