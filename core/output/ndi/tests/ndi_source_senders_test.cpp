@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixture/recording_access.h"
+#include "base/channel.h"
 #include "json/write.h"
 #include "output/ndi/ndi_source_senders.h"
 #include "output/ndi/ndi_studio.h"
@@ -375,6 +376,65 @@ TEST_F(NdiSourceSendersTest, TheStatusListsTheSourcesWhetherOrNotTheProgramSends
     (void)ndi->program_stopped();
     ndi->tick(renderer.inputs(collection));
     EXPECT_EQ(said.back(), "ndi: sending \"Booth - Clip\" (sound, only while on air)\n");
+}
+
+TEST_F(NdiSourceSendersTest, SoundGoesOutThroughTheSourcesOwnTapAndFollowsTheOnAirChoice) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    struct Asked {
+        std::string source;
+        bool on_air_only;
+        size_t blocks;
+    };
+    std::vector<Asked> asked;
+    std::vector<Sender<audio::TapBlock>> feeds;
+    ndi->hear_sources_through([&](const std::string& source, bool on_air_only, size_t blocks)
+                                  -> std::optional<Receiver<audio::TapBlock>> {
+        asked.push_back({source, on_air_only, blocks});
+        auto [tx, rx] = make_channel<audio::TapBlock>(blocks);
+        feeds.push_back(std::move(tx));
+        return std::move(rx);
+    });
+    Collection collection;
+    collection.canvas(1920, 1080)
+        .with(source(1, "tandra.media", "Clip", {{"ndi_send", "audio"}}))
+        .with(source(2, "tandra.camera", "Cam", {{"ndi_send", "video"}}));
+    ndi->tick(renderer.inputs(collection));
+    // Only the source whose mode carries sound is tapped: after its filters, always.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].source, "01000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(asked[0].on_air_only);
+    EXPECT_EQ(asked[0].blocks, 50u);
+    auto block = std::make_shared<audio::Block>();
+    for (size_t i = 0; i < audio::period_frames; ++i) {
+        (*block)[2 * i] = 0.5f;
+        (*block)[2 * i + 1] = -0.5f;
+    }
+    ASSERT_TRUE(feeds[0].try_send({1, block, {}}));
+    for (int i = 0; i < 10000 && record().audio_count == 0; ++i) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(record().audio_count, 1);
+    const RecordedAudio& sound = record().audios[0];
+    EXPECT_EQ(sound.sender, 0);
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.first_of_channel[0], 0.5f);
+    EXPECT_EQ(sound.first_of_channel[1], -0.5f);
+    // Only while on air: the sender stays, its sound comes from the on-air tap now.
+    collection.with(source(1, "tandra.media", "Clip",
+                           {{"ndi_send", "audio"}, {"ndi_send_sound", "on_air"}}));
+    ndi->tick(renderer.inputs(collection));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].on_air_only);
+    EXPECT_EQ(record().sender_count, 2) << "no sender was made again";
+    // The first sound thread ends: its tap is let go.
+    bool first_ended = false;
+    for (int i = 0; i < 10000 && !first_ended; ++i) {
+        auto sent = feeds[0].try_send({2, block, {}});
+        first_ended = !sent && sent.error().kind == SendErrorKind::Closed;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(first_ended);
 }
 
 TEST(NdiExtraScene, TheExtraSenderShowsThePreviewTheProgramOrTheNamedScene) {
