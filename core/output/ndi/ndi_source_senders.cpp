@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 
-#include "base/unicode.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
 #include "output/ndi/ndi_sound.h"
@@ -22,20 +20,20 @@ std::string in_quotes(std::string_view name) {
 }
 
 bool carries_picture(NdiSendMode mode) {
-    return mode == NdiSendMode::video_audio || mode == NdiSendMode::video;
+    return mode == NdiSendMode::video_and_audio || mode == NdiSendMode::video_only;
 }
 
 bool carries_sound(NdiSendMode mode) {
-    return mode == NdiSendMode::video_audio || mode == NdiSendMode::audio;
+    return mode == NdiSendMode::video_and_audio || mode == NdiSendMode::audio_only;
 }
 
 std::string_view mode_words(NdiSendMode mode) {
     switch (mode) {
-        case NdiSendMode::video_audio:
+        case NdiSendMode::video_and_audio:
             return "picture and sound";
-        case NdiSendMode::video:
+        case NdiSendMode::video_only:
             return "picture";
-        case NdiSendMode::audio:
+        case NdiSendMode::audio_only:
             return "sound";
         case NdiSendMode::off:
             break;
@@ -62,66 +60,16 @@ std::pair<uint32_t, uint32_t> tick_rate(const Canvas* canvas) {
 
 std::string_view ndi_send_mode_text(NdiSendMode mode) {
     switch (mode) {
-        case NdiSendMode::video_audio:
+        case NdiSendMode::video_and_audio:
             return "video_audio";
-        case NdiSendMode::video:
+        case NdiSendMode::video_only:
             return "video";
-        case NdiSendMode::audio:
+        case NdiSendMode::audio_only:
             return "audio";
         case NdiSendMode::off:
             break;
     }
     return "off";
-}
-
-NdiSendMode ndi_send_mode(const Source& source) {
-    if (source.type_id == "scene") {
-        return NdiSendMode::off;
-    }
-    const std::optional<std::string_view> mode = text_property(source.props, "ndi_send");
-    if (!mode) {
-        return NdiSendMode::off;
-    }
-    for (NdiSendMode each : {NdiSendMode::video_audio, NdiSendMode::video, NdiSendMode::audio}) {
-        if (*mode == ndi_send_mode_text(each)) {
-            return each;
-        }
-    }
-    return NdiSendMode::off;
-}
-
-std::vector<SourceSenderSpec> wanted_source_senders(const ModelState& state,
-                                                    std::string_view prefix) {
-    std::vector<SourceSenderSpec> wanted;
-    for (const auto& [id, source] : state.sources) {
-        const NdiSendMode mode = ndi_send_mode(*source);
-        if (mode == NdiSendMode::off) {
-            continue;
-        }
-        std::string name;
-        if (std::optional<std::string_view> own = text_property(source->props, "ndi_send_name")) {
-            name = std::string(trim_white_space(*own));
-        }
-        if (name.empty()) {
-            name = std::string(prefix) + " - " + std::string(source->name.text());
-        }
-        const std::optional<std::string_view> sound =
-            text_property(source->props, "ndi_send_sound");
-        wanted.push_back({std::move(name), id, mode, sound && *sound == "on_air"});
-    }
-    return wanted;
-}
-
-std::vector<Uuid> ndi_live_sources(const ModelState& state) {
-    std::vector<Uuid> live;
-    for (const auto& [id, source] : state.sources) {
-        const NdiSendMode mode = ndi_send_mode(*source);
-        if (carries_picture(mode) ||
-            (mode == NdiSendMode::audio && source->type_id != "tandra.camera")) {
-            live.push_back(id);
-        }
-    }
-    return live;
 }
 
 std::pair<uint32_t, uint32_t> fit_source_picture(
@@ -182,7 +130,7 @@ SoundStop start_source_sound(const NdiSourceTaps* taps, const std::shared_ptr<Nd
 bool NdiSourceSenders::tick(const ModelState& state, std::string_view prefix,
                             const NdiSenderMaker& make, const NdiSourceTaps* taps,
                             const output::NdiTickInputs& inputs, const NdiLog& log) {
-    const std::vector<SourceSenderSpec> wanted = wanted_source_senders(state, prefix);
+    const std::vector<WantedNdiSender> wanted = wanted_ndi_senders(state, prefix);
     if (wanted.empty() && senders_.empty()) {
         return false;
     }
@@ -190,12 +138,13 @@ bool NdiSourceSenders::tick(const ModelState& state, std::string_view prefix,
     return send_frames(state, inputs);
 }
 
-void NdiSourceSenders::update(const std::vector<SourceSenderSpec>& wanted,
+void NdiSourceSenders::update(const std::vector<WantedNdiSender>& wanted,
                               const NdiSenderMaker& make, const NdiSourceTaps* taps,
                               const NdiLog& log) {
     auto asked = [&](const SourceSender& entry) {
-        return std::ranges::any_of(wanted, [&](const SourceSenderSpec& spec) {
-            return spec.node == entry.node && spec.mode == entry.mode && spec.name == entry.name;
+        return std::ranges::any_of(wanted, [&](const WantedNdiSender& spec) {
+            return spec.source_id == entry.node && spec.mode == entry.mode &&
+                   spec.send_name == entry.name;
         });
     };
     for (auto it = senders_.begin(); it != senders_.end();) {
@@ -208,38 +157,39 @@ void NdiSourceSenders::update(const std::vector<SourceSenderSpec>& wanted,
     }
     std::erase_if(errors_, [&](const auto& entry) {
         return std::ranges::none_of(
-            wanted, [&](const SourceSenderSpec& spec) { return spec.node == entry.first; });
+            wanted, [&](const WantedNdiSender& spec) { return spec.source_id == entry.first; });
     });
-    for (const SourceSenderSpec& spec : wanted) {
-        if (auto found = senders_.find(spec.node); found != senders_.end()) {
+    for (const WantedNdiSender& spec : wanted) {
+        const Uuid& node = spec.source_id;
+        const std::string& name = spec.send_name;
+        const bool on_air_only = spec.sound_on_air_only;
+        if (auto found = senders_.find(node); found != senders_.end()) {
             SourceSender& entry = found->second;
-            if (entry.on_air_only != spec.on_air_only) {
+            if (entry.on_air_only != on_air_only) {
                 entry.sound = SoundStop();
-                entry.sound = start_source_sound(taps, entry.sender, spec.node, spec.mode,
-                                                 spec.on_air_only, spec.name);
-                entry.on_air_only = spec.on_air_only;
-                log("ndi: " + in_quotes(spec.name) + " sends its sound " +
-                    (spec.on_air_only ? "only while on air" : "always") + "\n");
+                entry.sound =
+                    start_source_sound(taps, entry.sender, node, spec.mode, on_air_only, name);
+                entry.on_air_only = on_air_only;
+                log("ndi: " + in_quotes(name) + " sends its sound " +
+                    (on_air_only ? "only while on air" : "always") + "\n");
             }
             continue;
         }
-        std::expected<std::shared_ptr<NdiSender>, std::string> made = make(spec.name);
+        std::expected<std::shared_ptr<NdiSender>, std::string> made = make(name);
         if (!made) {
-            auto said = errors_.find(spec.node);
+            auto said = errors_.find(node);
             if (said == errors_.end() || said->second != made.error()) {
-                log("ndi: can't send " + in_quotes(spec.name) + ": " + made.error() + "\n");
-                errors_[spec.node] = made.error();
+                log("ndi: can't send " + in_quotes(name) + ": " + made.error() + "\n");
+                errors_[node] = made.error();
             }
             continue;
         }
-        SourceSender entry{spec.node, spec.name, std::move(*made), SoundStop(), {},
-                           spec.on_air_only, spec.mode};
-        entry.sound = start_source_sound(taps, entry.sender, spec.node, spec.mode,
-                                         spec.on_air_only, spec.name);
-        log("ndi: sending " + in_quotes(spec.name) + " (" + std::string(mode_words(spec.mode)) +
-            (carries_sound(spec.mode) && spec.on_air_only ? ", only while on air" : "") + ")\n");
-        senders_.emplace(spec.node, std::move(entry));
-        errors_.erase(spec.node);
+        SourceSender entry{node, name, std::move(*made), SoundStop(), {}, on_air_only, spec.mode};
+        entry.sound = start_source_sound(taps, entry.sender, node, spec.mode, on_air_only, name);
+        log("ndi: sending " + in_quotes(name) + " (" + std::string(mode_words(spec.mode)) +
+            (carries_sound(spec.mode) && on_air_only ? ", only while on air" : "") + ")\n");
+        senders_.emplace(node, std::move(entry));
+        errors_.erase(node);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Single sources sent on their own as NDI senders, apart from the program: which sources ask for
-// one (their "ndi_send", "ndi_send_sound" and "ndi_send_name" properties), the table of running
-// senders brought in line with them every tick, the pictures each one is sent, and their lines in
-// the NDI status. A sender the runtime refuses is tried again every tick and said once.
+// Single sources sent on their own as NDI senders, apart from the program: the table of running
+// senders brought in line every tick with the senders the collection wants (`wanted_ndi_senders`
+// of their "ndi_send", "ndi_send_sound" and "ndi_send_name" properties), the pictures each one
+// is sent, and their lines in the NDI status. A sender the runtime refuses is tried again every
+// tick and said once.
 
 #include <atomic>
 #include <cstdint>
@@ -20,38 +21,16 @@
 #include "base/channel.h"
 #include "base/uuid.h"
 #include "json/value.h"
+#include "model/scans/source_lookups.h"
+#include "model/sources/node_settings.h"
 #include "model/state/model_state.h"
 #include "output/ndi/ndi_sender.h"
 #include "output/ndi_picture_output.h"
 
 namespace tandra::ndi {
 
-// Off, picture and sound, picture only, sound only.
-enum class NdiSendMode : uint8_t { off, video_audio, video, audio };
-
-// "off", "video_audio", "video", "audio".
+// The status words of a mode: "off", "video_audio", "video", "audio".
 std::string_view ndi_send_mode_text(NdiSendMode mode);
-
-// The source's NDI mode: off for any value but the three texts, and for a scene.
-NdiSendMode ndi_send_mode(const Source& source);
-
-// What one source asks for this tick.
-struct SourceSenderSpec {
-    std::string name;
-    Uuid node;
-    NdiSendMode mode = NdiSendMode::off;
-    bool on_air_only = false;  // its sound is silent while the source is not on air
-    friend bool operator==(const SourceSenderSpec&, const SourceSenderSpec&) = default;
-};
-
-// Every source that asks for a sender, in ascending id order; a source without a name of its own
-// is sent as `prefix` + " - " + its name.
-std::vector<SourceSenderSpec> wanted_source_senders(const ModelState& state,
-                                                    std::string_view prefix);
-
-// The sources a sender keeps running though nothing shows them: those sending a picture, and
-// those sending only sound unless they are cameras.
-std::vector<Uuid> ndi_live_sources(const ModelState& state);
 
 // The size a source of that size is sent at: fitted into the canvas (never enlarged), sides
 // truncated to even numbers and at least 2. Without a canvas, the source's own size made even.
@@ -110,7 +89,7 @@ class NdiSourceSenders {
     const std::map<Uuid, SourceSender>& senders() const { return senders_; }
 
   private:
-    void update(const std::vector<SourceSenderSpec>& wanted, const NdiSenderMaker& make,
+    void update(const std::vector<WantedNdiSender>& wanted, const NdiSenderMaker& make,
                 const NdiSourceTaps* taps, const NdiLog& log);
     bool send_frames(const ModelState& state, const output::NdiTickInputs& inputs);
 

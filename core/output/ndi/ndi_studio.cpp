@@ -1,8 +1,10 @@
 #include "output/ndi/ndi_studio.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 
+#include "model/scans/model_sets.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::ndi {
@@ -135,7 +137,11 @@ bool NdiStudio::tick(const output::NdiTickInputs& inputs) {
 
 std::vector<Uuid> NdiStudio::live_sources(const std::shared_ptr<const void>& model) {
     const auto* state = static_cast<const ModelState*>(model.get());
-    return state != nullptr ? ndi_live_sources(*state) : std::vector<Uuid>{};
+    if (state == nullptr) {
+        return {};
+    }
+    const std::set<Uuid> sending = ndi_sending_node_ids(*state);
+    return {sending.begin(), sending.end()};
 }
 
 }  // namespace tandra::ndi

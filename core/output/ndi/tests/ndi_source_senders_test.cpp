@@ -1,5 +1,5 @@
-// Single sources sent on their own over the recording runtime: which sources ask for a sender,
-// the table the ticks keep in line with them and what they say, the sizes and forms of their
+// Single sources sent on their own over the recording runtime: the table the ticks keep in line
+// with what the sources ask for and what they say, the sizes and forms of their
 // pictures, the extra sender's scene, and the status with their lines.
 
 #include <dlfcn.h>
@@ -141,53 +141,6 @@ class NdiSourceSendersTest : public testing::Test {
 
     std::vector<std::string> said;
 };
-
-TEST(NdiSourceWants, EachSourceAsksForTheSenderItsPropertiesName) {
-    struct Case {
-        const char* what;
-        Source made;
-        std::vector<SourceSenderSpec> wanted;
-    };
-    const Case cases[] = {
-        {"picture only, no own name", source(1, "tandra.camera", "Cam", {{"ndi_send", "video"}}),
-         {{"Studio - Cam", id(1), NdiSendMode::video, false}}},
-        {"own name trimmed, sound on air",
-         source(2, "tandra.media", "Clip",
-                {{"ndi_send", "video_audio"},
-                 {"ndi_send_name", "  Replay\u00a0"},
-                 {"ndi_send_sound", "on_air"}}),
-         {{"Replay", id(2), NdiSendMode::video_audio, true}}},
-        {"a name of white space is the default",
-         source(3, "tandra.media", "Clip",
-                {{"ndi_send", "audio"}, {"ndi_send_name", " \t "}, {"ndi_send_sound", "x"}}),
-         {{"Studio - Clip", id(3), NdiSendMode::audio, false}}},
-        {"an unknown mode is off", source(4, "tandra.media", "Clip", {{"ndi_send", "Video"}}), {}},
-        {"a scene never sends", source(5, "scene", "Scene", {{"ndi_send", "video"}}), {}},
-        {"no property is off", source(6, "tandra.media", "Clip"), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Collection collection;
-        collection.with(c.made);
-        EXPECT_EQ(wanted_source_senders(collection.state, "Studio"), c.wanted);
-    }
-    // A mode that is no text at all is off as well.
-    Source numbered = source(7, "tandra.media", "Clip");
-    numbered.props.values.emplace("ndi_send", Value(int64_t{1}));
-    Collection collection;
-    collection.with(numbered);
-    EXPECT_TRUE(wanted_source_senders(collection.state, "Studio").empty());
-}
-
-TEST(NdiSourceWants, SoundOnlyCamerasAreNotKeptRunningButOtherSoundOnlySourcesAre) {
-    Collection collection;
-    collection.with(source(1, "tandra.camera", "Cam", {{"ndi_send", "audio"}}))
-        .with(source(2, "tandra.media", "Clip", {{"ndi_send", "audio"}}))
-        .with(source(3, "tandra.camera", "Cam 2", {{"ndi_send", "video"}}))
-        .with(source(4, "tandra.browser", "Page", {{"ndi_send", "video_audio"}}))
-        .with(source(5, "tandra.browser", "Off"));
-    EXPECT_EQ(ndi_live_sources(collection.state), (std::vector<Uuid>{id(2), id(3), id(4)}));
-}
 
 TEST(NdiSourcePictureSize, SourcesFitTheCanvasWithEvenSidesAndAreNeverEnlarged) {
     using Size = std::pair<uint32_t, uint32_t>;

@@ -137,11 +137,11 @@ TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
 }
 
 // The program frozen three times: kept among the renderer's stills (with no folder, and with a
-// folder of only spaces), and saved into a folder taken as written, tokens and all; each still is
-// shown by a new picture source in a new layer.
+// folder of only spaces), and saved into a folder as "Still" with the date and time; each still
+// is shown by a new picture source in a new layer.
 TEST(AutomationStudio, StillStepsFreezeTheProgramIntoLayers) {
     ffi_testing::ScratchFolder stills;
-    const fs::path folder = stills.path() / "stills {date}";
+    const fs::path folder = stills.path() / "stills";
     Uuid kept;
     Uuid blank;
     Uuid saved;
