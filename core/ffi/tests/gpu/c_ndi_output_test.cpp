@@ -17,6 +17,7 @@
 #include "ffi/tandra_core.h"
 #include "media/test_media/test_media.h"
 #include "output/ndi/tests/fixture/recording_runtime.h"
+#include "render/sources/ndi_receive/ndi_runtime_abi.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
@@ -158,6 +159,8 @@ TEST(CNdiOutput, DISABLED_ASourceSendsOnItsOwn) {
     EXPECT_EQ(video.sender, 0);
     EXPECT_GT(video.xres, 0);
     EXPECT_EQ(video.xres % 2, 0);
+    // A media source keeps its transparency: its own size fits the canvas, so it goes out as is.
+    EXPECT_EQ(video.four_cc, render::ndi_abi::four_cc_rgba);
     const std::string status = take(core_ndi_status(renderer.get()));
     EXPECT_EQ(status.rfind(R"({"on":false,"sources":[{"connections":0,"frames":)", 0), 0u)
         << status;
