@@ -155,6 +155,8 @@ struct ClockShared {
     NamedLock<bool> ndi_output{"ndi"};  // an NDI output is present
     // The NDI outputs that send the main canvas's pictures; empty where nothing can send NDI.
     NamedLock<std::vector<std::shared_ptr<output::NdiPictureOutput>>> ndi_pictures{"ndi"};
+    // The NDI work of every tick (single sources' senders, the extra sender's scene); none: none.
+    NamedLock<std::shared_ptr<output::NdiTickWork>> ndi_work{"ndi work"};
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};

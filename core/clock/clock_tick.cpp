@@ -7,6 +7,7 @@
 
 #include "clock/draw_decision.h"
 #include "clock/delivery/frame_delivery.h"
+#include "clock/delivery/ndi_picture_send.h"
 #include "clock/delivery/output_groups.h"
 #include "clock/windows/plugin_preview_refresh.h"
 #include "clock/windows/plugin_preview_slots.h"
@@ -224,6 +225,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
                           *next_point);
         switcher_step(shared, *feed, snapshot, unix_ms);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
+        (void)ndi_work_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);
         present_bound_windows(shared, snapshot, unix_ms);
         retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),

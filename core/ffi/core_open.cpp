@@ -70,6 +70,7 @@
 #include "services/account/account_keeper.h"
 #include "services/core_services.h"
 #include "services/follower/follower_thread.h"
+#include "services/media_presence/media_presence.h"
 #include "services/start/streaming_service_start.h"
 #include "visualizers/worker/visualizer_feed.h"
 #include "visualizers/worker/visualizer_sound_taps.h"
@@ -279,7 +280,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->notice_pump = try_start(
         [&] { return start_notice_pump(subscribe_events(*core->model), core->callback_slot); });
     core->media_probe = try_start(
-        [&] { return start_media_probe(subscribe_to_end(*core->model), client.snapshots); });
+        [&] { return start_media_presence_probe(subscribe_events(*core->model), client); });
 
     set_stream_info_collection(initial.from_file && folder ? collection_name(*folder)
                                                            : std::nullopt);

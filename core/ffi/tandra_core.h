@@ -801,8 +801,11 @@ TANDRA_API char* core_ndi_start(TandraRenderer* renderer, TandraCore* core, cons
  * arguments" | "NDI output is off"}. */
 TANDRA_API char* core_ndi_stop(TandraRenderer* renderer);
 /* {"audio","audio_frames","avg_send_ms","connections","dropped","extra": {"connections","name"}
- * or null,"frames","height","name","on":true,"seconds","sources":[],"width"} while NDI output
- * runs; the text null when nothing sends or for a null handle. */
+ * or null,"frames","height","name","on":true,"seconds","sources","width"} while NDI output
+ * runs, else {"on":false,"sources"} while single sources send on their own (a source sends its
+ * own sender while its "ndi_send" property is "video_audio", "video" or "audio"); "sources" has
+ * {"connections","frames","mode","name","sound": "on_air" | "always","source"} for each. The text
+ * null when nothing sends or for a null handle. */
 TANDRA_API char* core_ndi_status(TandraRenderer* renderer);
 /* The NDI runtime: {"available", "version" and "path" when loaded, else "error" and "message"
  * (the sentence on what to install), "install_url", "ndi_url", "trademark"}. */

@@ -2,10 +2,43 @@
 
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "base/thread.h"
+#include "live/live_control.h"
 
 namespace tandra::live {
+
+DrainClock steady_drain_clock() {
+    return {[] { return std::chrono::steady_clock::now(); },
+            [](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }};
+}
+
+void run_drain(const DrainJob& job, const DrainClock& clock, std::stop_token stop,
+               const std::function<void(std::string_view)>& log) {
+    const auto deadline = clock.now() + std::chrono::seconds(job.delay_secs) + drain_grace;
+    bool cut = false;
+    while (!job.ended()) {
+        const bool past = clock.now() >= deadline;
+        // Asked to stop (the control closes), or still running past its delay: it is ended now.
+        if (!cut && (stop.stop_requested() || past)) {
+            job.cut_short();
+            cut = true;
+            continue;
+        }
+        if (past) {
+            break;  // cut short and still not ended past its time: given up
+        }
+        clock.sleep(drain_look);
+    }
+    log("[tandra-live] " + job.name + ": the delay played out; the stream has ended\n");
+    if (job.end_notice) {
+        job.end_notice();
+    }
+    if (job.take_off_list()) {
+        set_live_flag(false);
+    }
+}
 
 DrainWorkers::~DrainWorkers() { (void)close(std::chrono::seconds(10)); }
 

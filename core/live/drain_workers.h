@@ -10,10 +10,42 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace tandra::live {
+
+// How long a stopped stream is waited for beyond its delay before it is given up.
+inline constexpr std::chrono::seconds drain_grace{30};
+// How often a drain looks whether its stream has ended.
+inline constexpr std::chrono::milliseconds drain_look{50};
+
+// The time a drain waits on: the steady clock and a plain sleep, or a test's own.
+struct DrainClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::milliseconds)> sleep;
+};
+DrainClock steady_drain_clock();
+
+// One stopped stream playing out its delay.
+struct DrainJob {
+    std::string name;
+    uint32_t delay_secs = 0;
+    std::function<bool()> ended;      // whether its output has ended
+    std::function<void()> cut_short;  // ends it now
+    std::function<void()> end_notice;  // tells the streaming service; empty: nothing to tell
+    // Takes it off the draining list; true when nothing drains any more.
+    std::function<bool()> take_off_list;
+};
+
+// Waits until the stream has ended, cutting it short when `stop` is asked for, or gives it up
+// (cut short) once its delay and `drain_grace` have passed; then says "[tandra-live] <name>: the
+// delay played out; the stream has ended", sends the end notice, takes it off the list and clears
+// the live flag when nothing drains any more.
+void run_drain(const DrainJob& job, const DrainClock& clock, std::stop_token stop,
+               const std::function<void(std::string_view)>& log);
 
 class DrainWorkers {
   public:

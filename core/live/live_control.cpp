@@ -255,37 +255,34 @@ std::string still_playing_out_text(uint64_t seconds) {
            " s left). End it now, or go live once it has.";
 }
 
-// Waits on "tandra-live-drain" until the tail has ended, then takes its entry off the list; the
-// live flag falls when nothing is live or playing out any more. Asked to stop (the control
-// closes), it cuts the tail short and waits for it to end.
+// Waits on "tandra-live-drain" until the tail has ended (given up 30 s past its delay), then
+// takes its entry off the list; the live flag falls when nothing is live or playing out any more.
+// Asked to stop (the control closes), it cuts the tail short and waits for it to end.
 // A new session can't start while a delay plays out, so an empty list means nothing is on air.
 // A stream to the streaming service tells it of its end once it has played out.
 void start_drain_worker(DrainWorkers& workers, std::shared_ptr<DrainingList> draining,
-                        std::shared_ptr<StreamTail> tail,
+                        std::shared_ptr<StreamTail> tail, std::string name, uint32_t delay_secs,
                         std::optional<std::string> end_notice_protocol) {
+    DrainJob job;
+    job.name = std::move(name);
+    job.delay_secs = delay_secs;
+    job.ended = [tail] { return tail_ended(*tail); };
+    job.cut_short = [tail] { cut_tail_short(*tail); };
+    if (end_notice_protocol) {
+        job.end_notice = [protocol = std::move(*end_notice_protocol)] {
+            end_service_stream(protocol);
+        };
+    }
+    job.take_off_list = [draining, tail] {
+        auto list = draining->strict();
+        std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
+        return list->empty();
+    };
     // Without a worker the entry stays until a stop cuts it short and the status reads it ended.
-    (void)workers.start([draining = std::move(draining), tail = std::move(tail),
-                         end_notice_protocol = std::move(end_notice_protocol)](std::stop_token stop) {
-        bool cut = false;
-        while (!tail_ended(*tail)) {
-            if (stop.stop_requested() && !cut) {
-                cut_tail_short(*tail);
-                cut = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (end_notice_protocol) {
-            end_service_stream(*end_notice_protocol);
-        }
-        bool nothing_left = false;
-        {
-            auto list = draining->strict();
-            std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
-            nothing_left = list->empty();
-        }
-        if (nothing_left) {
-            set_live_flag(false);
-        }
+    (void)workers.start([job = std::move(job)](std::stop_token stop) {
+        run_drain(job, steady_drain_clock(), std::move(stop), [](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        });
     });
 }
 
@@ -818,6 +815,7 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         entry.clock = destination.group->clock;
         live.draining->strict()->push_back(std::move(entry));
         start_drain_worker(*live.drains, live.draining, std::move(out.tail),
+                           destination.record.name, destination.record.delay_secs,
                            destination.record.end_notice
                                ? std::optional<std::string>(destination.record.protocol)
                                : std::nullopt);

@@ -54,18 +54,6 @@ AudioBridgeStart start_audio_bridge(
 
 void wake_audio_bridge(const AudioBridgeLink& link) { (void)link.wake.try_send(AudioWake{}); }
 
-// ---- Media probe ----
-
-NamedThread start_media_probe(EventSubscription subscription,
-                              std::shared_ptr<const SnapshotCell> snapshots) {
-    return NamedThread(
-        "tandra-media-probe",
-        [](EventSubscription notices, std::shared_ptr<const SnapshotCell>) {
-            drain(notices, [] {});
-        },
-        std::move(subscription), std::move(snapshots));
-}
-
 // ---- Global hotkeys ----
 
 HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,

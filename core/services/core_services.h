@@ -57,13 +57,6 @@ AudioBridgeStart start_audio_bridge(
 // Sends one wake without waiting; a full or closed channel drops it.
 void wake_audio_bridge(const AudioBridgeLink& link);
 
-// ---- Media probe ----
-
-// "tandra-media-probe": watches the published snapshot; ends when the model ends. It acts on no
-// event yet, so a subscription to the model's end (subscribe_to_end) is enough.
-NamedThread start_media_probe(EventSubscription subscription,
-                              std::shared_ptr<const SnapshotCell> snapshots);
-
 // ---- Global hotkeys ----
 
 // The running bridge thread, or why the hotkey threads could not start (this system's listener

@@ -231,7 +231,11 @@ ChatEvent build_sample_event(size_t row_number, std::string_view extra) {
     if (std::optional<std::string_view> word = amount_word(row.kind)) {
         ChatAmount amount;
         amount.value = row.amount;
+        // The unit is the word in lower case: the currency's name is written with a capital.
         amount.unit = std::string(*word);
+        for (char& c : amount.unit) {
+            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
         amount.display = format_thousands(row.amount) + " " + std::string(*word);
         if (row.kind == resub) {
             amount.months = row.amount;

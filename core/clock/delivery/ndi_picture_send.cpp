@@ -1,6 +1,10 @@
 #include "clock/delivery/ndi_picture_send.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include "clock/delivery/frame_delivery.h"
 
 namespace tandra::clock {
 
@@ -45,6 +49,68 @@ bool ndi_send_pictures(ClockShared& shared, const std::vector<NdiOffer>& offers)
         }
     }
     return sent;
+}
+
+bool ndi_work_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
+    const std::shared_ptr<output::NdiTickWork> work = *shared.ndi_work.strict();
+    if (!work || !snapshot.model) {
+        return false;
+    }
+    output::NdiTickInputs inputs;
+    inputs.model = snapshot.model;
+    inputs.unix_ms = unix_ms;
+    inputs.model_marker = snapshot.program_marker;
+    inputs.animating = snapshot.animating;
+    inputs.has_renderer = [&shared] { return *shared.renderer_slot.lenient() != nullptr; };
+    inputs.source_size =
+        [&shared](const Uuid& source) -> std::optional<std::pair<uint32_t, uint32_t>> {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return std::nullopt;
+        }
+        for (const CapturePicture& picture : (*renderer)->live_picture_sizes()) {
+            if (picture.id == source && picture.width != 0 && picture.height != 0) {
+                return std::pair{picture.width, picture.height};
+            }
+        }
+        return std::nullopt;
+    };
+    inputs.draw_source = [&](const Uuid& source, uint32_t width, uint32_t height,
+                             bool rgba) -> output::NdiSourcePicture {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return {};
+        }
+        // A source's own picture keeps its transparency where it needs no scaling.
+        if (rgba) {
+            Result<ShotPixels> shot = (*renderer)->take_screenshot(
+                snapshot.model, ShotAsk{ShotSubject::source, source}, unix_ms);
+            if (shot && shot->width == width && shot->height == height) {
+                return {std::make_shared<const std::vector<uint8_t>>(std::move(shot->rgba)), true};
+            }
+        }
+        Result<SharedPicture> drawn =
+            (*renderer)->draw_source_picture(snapshot, source, unix_ms, width, height);
+        return drawn ? output::NdiSourcePicture{*drawn, false} : output::NdiSourcePicture{};
+    };
+    inputs.draw_scene = [&](const Uuid& canvas, const Uuid& scene, uint32_t width,
+                            uint32_t height) -> SharedPicture {
+        Result<DrawnFrame> drawn = fail("the GPU is still starting");
+        {
+            auto renderer = shared.renderer_slot.lenient();
+            if (!*renderer) {
+                return nullptr;
+            }
+            drawn = (*renderer)->draw_scene_picture(snapshot.model, canvas, scene, unix_ms, width,
+                                                    height);
+        }
+        if (!drawn) {
+            return nullptr;
+        }
+        Result<std::vector<uint8_t>> packed = packed_bgra(*drawn);
+        return packed ? std::make_shared<const std::vector<uint8_t>>(std::move(*packed)) : nullptr;
+    };
+    return work->tick(inputs);
 }
 
 }  // namespace tandra::clock

@@ -164,9 +164,10 @@ Result<shots::ShotPicture> draw_shot(clock::ClockShared& shared,
 }
 
 Result<fs::path> shot_folder(clock::ClockShared& shared, const std::optional<std::string>& given,
-                             const LocalTime& now) {
+                             const LocalTime& now, bool literal) {
     if (given && !trim_white_space(*given).empty()) {
-        return fs::path(expand_folder_tokens(*given, now));
+        return literal ? fs::path(std::string(trim_white_space(*given)))
+                       : fs::path(expand_folder_tokens(*given, now));
     }
     std::optional<std::string> configured = *shared.shot_dir.strict();
     if (!configured) {
@@ -222,7 +223,7 @@ ShotNaming shot_naming_now() {
 Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& shot,
                                         const std::optional<std::string>& folder,
                                         const ShotSave& save, const ShotNaming& naming,
-                                        int64_t unix_ms) {
+                                        int64_t unix_ms, const ShotFiling& filing) {
     const clock::TickSnapshot snapshot = TRY(shot_snapshot(shared, unix_ms));
     const auto* state = static_cast<const ModelState*>(snapshot.model.get());
     const Canvas* main = main_canvas(*state);
@@ -233,7 +234,7 @@ Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& 
     } else {
         pictures.push_back({TRY(draw_shot(shared, snapshot, *state, shot, unix_ms)), {}});
     }
-    const fs::path place = TRY(shot_folder(shared, folder, naming.now));
+    const fs::path place = TRY(shot_folder(shared, folder, naming.now, filing.literal_folder));
     std::error_code made;
     fs::create_directories(place, made);
     if (made) {
@@ -246,7 +247,7 @@ Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& 
             taken.capture ? shot_file_name(
                                 save.name,
                                 name_context(naming, node_name(*state, ShotSource{*taken.capture})))
-                          : shot_file_stem("Screenshot", save.name,
+                          : shot_file_stem(filing.word, save.name,
                                            name_context(naming, node_name(*state, shot)));
         saved.push_back(
             TRY(shots::save_shot_picture(place, base, taken.picture, save.format, save.size)));

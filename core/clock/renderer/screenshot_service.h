@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -39,6 +40,13 @@ Result<clock::TickSnapshot> shot_snapshot(clock::ClockShared& shared, int64_t un
 // and a new random text.
 ShotNaming shot_naming_now();
 
+// How a request's files are filed: the word the date and random names start with, and whether
+// a given folder is taken as written rather than with its text tokens filled in.
+struct ShotFiling {
+    std::string_view word = "Screenshot";
+    bool literal_folder = false;
+};
+
 // The saved files' paths in picture order, or the text for the caller: "the preview isn't
 // showing a collection", "no canvas", "nothing on air", "the GPU is still starting", the
 // renderer's failure, "no screenshot folder is set", "can't make <folder>: <why>" or a file's
@@ -46,6 +54,6 @@ ShotNaming shot_naming_now();
 Result<std::vector<std::filesystem::path>> take_shot(clock::ClockShared& shared, const Shot& shot,
                                                      const std::optional<std::string>& folder,
                                                      const ShotSave& save, const ShotNaming& naming,
-                                                     int64_t unix_ms);
+                                                     int64_t unix_ms, const ShotFiling& filing = {});
 
 }  // namespace tandra

@@ -10,7 +10,12 @@ namespace tandra::clock {
 SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
                                       const TickSnapshot& snapshot, int64_t unix_ms) {
     const bool vcam_on = shared.vcam.strict()->on;
-    const SourceUseInputs inputs = feed.source_use(snapshot, unix_ms, vcam_on);
+    SourceUseInputs inputs = feed.source_use(snapshot, unix_ms, vcam_on);
+    // Sources sent on their own over NDI keep running though nothing shows them.
+    if (const std::shared_ptr<output::NdiTickWork> ndi = *shared.ndi_work.strict(); ndi) {
+        const std::vector<Uuid> sent = ndi->live_sources(snapshot.model);
+        inputs.always_in_use.insert(inputs.always_in_use.end(), sent.begin(), sent.end());
+    }
     SoundUse sound = sound_use(inputs);
     shared.animation->sound_moves_picture.store(sound.moves_picture, std::memory_order_relaxed);
     level_trigger_flag().store(sound.level_trigger_past, std::memory_order_relaxed);

@@ -13,6 +13,7 @@
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
+#include "ffi/output/ndi_studio_slot.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
@@ -21,6 +22,39 @@
 #include "output/ndi/ndi_output.h"
 
 using namespace tandra;
+
+namespace tandra {
+
+std::shared_ptr<ndi::NdiStudio> renderer_ndi_studio(clock::ClockShared& shared) {
+    auto slot = shared.ndi_work.strict();
+    if (auto studio = std::dynamic_pointer_cast<ndi::NdiStudio>(*slot)) {
+        return studio;
+    }
+    auto studio = std::make_shared<ndi::NdiStudio>();
+    *slot = studio;
+    return studio;
+}
+
+void ndi_sources_hear(clock::ClockShared& shared, TandraCore& core) {
+    std::shared_ptr<ndi::NdiStudio> studio = renderer_ndi_studio(shared);
+    if (!core.audio || !core.audio->engine) {
+        studio->hear_sources_through({});
+        return;
+    }
+    std::weak_ptr<CoreAudio> weak = core.audio;
+    studio->hear_sources_through(
+        [weak](const std::string& source, bool on_air_only,
+               size_t blocks) -> std::optional<Receiver<audio::TapBlock>> {
+            std::shared_ptr<CoreAudio> audio = weak.lock();
+            if (!audio || !audio->engine) {
+                return std::nullopt;
+            }
+            return on_air_only ? audio->engine->add_filtered_on_air_tap(source, blocks)
+                               : audio->engine->add_filtered_tap(source, blocks);
+        });
+}
+
+}  // namespace tandra
 
 namespace {
 
@@ -84,6 +118,7 @@ char* start_entry(TandraCore* core, TandraRenderer* renderer, const char* settin
         outputs->push_back(started);
         *shared.ndi_output.strict() = true;
     }
+    renderer_ndi_studio(shared)->program_started(started);
     output::notify_remote_control(shared);
     json::Object answer;
     answer.emplace("height", started->height());
@@ -125,6 +160,7 @@ char* core_ndi_stop(TandraRenderer* renderer) {
         if (!stopped) {
             return error_reply(ndi::ndi_output_off);
         }
+        (void)renderer_ndi_studio(shared)->program_stopped();
         json::Value answer = ndi::ndi_stop_answer(*stopped);
         stopped.reset();
         output::notify_remote_control(shared);
@@ -137,13 +173,8 @@ char* core_ndi_status(TandraRenderer* renderer) {
         if (renderer == nullptr) {
             return value_to_c_string(json::Value(nullptr));
         }
-        std::shared_ptr<ndi::NdiProgramOutput> running =
-            program_output(*renderer->state->ndi_pictures.strict());
-        // Nothing sends: no program output (per-source senders are not made yet).
-        if (!running) {
-            return value_to_c_string(json::Value(nullptr));
-        }
-        return value_to_c_string(ndi::ndi_status_json(running.get()));
+        // Null while neither the program output nor a single source sends.
+        return value_to_c_string(renderer_ndi_studio(*renderer->state)->status_json());
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "clock/renderer/screenshot_service.h"
 #include "clock/renderer/still_freezer.h"
+#include "base/unicode.h"
 
 namespace tandra {
 
@@ -37,7 +38,8 @@ class ProgramStillFreezer final : public EngineFreezer {
                 std::string("a still is taken of one source, a scene or what's on air"));
         }
         const int64_t now = unix_now_ms();
-        if (!save_path) {
+        // A folder of only white space is no folder.
+        if (!save_path || trim_white_space(*save_path).empty()) {
             Result<clock::FrozenStillKey> frozen = freeze_shot(*clock, of, now);
             if (!frozen) {
                 return std::unexpected(frozen.error().message);
@@ -46,8 +48,10 @@ class ProgramStillFreezer final : public EngineFreezer {
         }
         // A saved still is the file: the picture source that shows it reads it back from there,
         // after a restart too.
+        // Named "Still <date> <time>" in the folder as written: a still's folder has no tokens.
         Result<std::vector<std::filesystem::path>> saved =
-            take_shot(*clock, of, *save_path, ShotSave{}, shot_naming_now(), now);
+            take_shot(*clock, of, *save_path, ShotSave{}, shot_naming_now(), now,
+                      ShotFiling{.word = "Still", .literal_folder = true});
         if (!saved) {
             return std::unexpected(saved.error().message);
         }

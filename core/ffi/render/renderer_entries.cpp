@@ -19,6 +19,7 @@
 #include "ffi/open_cores.h"
 #include "ffi/render/core_clock_feed.h"
 #include "ffi/entry_guard.h"
+#include "ffi/output/ndi_studio_slot.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/render/renderer_chosen_card.h"
 #include "ffi/web/renderer_web_pages.h"
@@ -222,6 +223,8 @@ TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core
         if (renderer != nullptr && core != nullptr && core->outputs && target == 0 &&
             (width != 0 || height != 0)) {
             *core->outputs->program_clock.strict() = renderer->state;
+            // Single sources sent over NDI hear the linked collection's sound.
+            tandra::ndi_sources_hear(*renderer->state, *core);
             // The automations' restarts reach this renderer's media players.
             if (core->studio_host && renderer->media_commands) {
                 core->studio_host->restart_media_with(

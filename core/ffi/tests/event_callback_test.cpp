@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -39,6 +41,78 @@ TEST(CoreEvents, OnlyMessagesAfterTheCallbackArriveOnTheNoticePump) {
                   R"("},{"event":"committed","rev":2,"label":"B"}]})");
     // The operating system keeps 15 bytes of a thread's name.
     EXPECT_EQ(recorder.threads[0], "tandra-notice-p");
+}
+
+TEST(CoreEvents, ACallbackStoredAgainHearsTheNextMessagesEachWholeAndInOrder) {
+    constexpr const char* scene_c = "0192f3a0-7a5e-7000-8000-00000000000c";
+    constexpr const char* scene_d = "0192f3a0-7a5e-7000-8000-00000000000d";
+    CoreHandle core = open_in_memory();
+    EventRecorder recorder;
+    core_set_event_callback(core.get(), EventRecorder::callback, &recorder);
+    // Two edits back to back: two calls.
+    take(core_apply_transaction(core.get(), ui_transaction("A", create_scene(scene_a, "A")).c_str()));
+    take(core_apply_transaction(core.get(), ui_transaction("B", create_scene(scene_b, "B")).c_str()));
+    ASSERT_TRUE(recorder.wait_for(2));
+    core_set_event_callback(core.get(), nullptr, nullptr);
+    take(core_apply_transaction(core.get(), ui_transaction("C", create_scene(scene_c, "C")).c_str()));
+    core_set_event_callback(core.get(), EventRecorder::callback, &recorder);
+    take(core_apply_transaction(core.get(), ui_transaction("D", create_scene(scene_d, "D")).c_str()));
+    ASSERT_TRUE(recorder.wait_for(3));
+    std::lock_guard guard(recorder.lock);
+    ASSERT_EQ(recorder.messages.size(), 3u) << "nothing is kept for a callback stored later";
+    const char* labels[] = {"A", "B", "D"};
+    const int revs[] = {1, 2, 4};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(labels[i]);
+        const std::string& message = recorder.messages[i];
+        EXPECT_TRUE(message.starts_with("{\"kind\":\"events\",\"rev\":" + std::to_string(revs[i]) + ","))
+            << message;
+        EXPECT_TRUE(message.ends_with("{\"event\":\"committed\",\"rev\":" + std::to_string(revs[i]) +
+                                      ",\"label\":\"" + labels[i] + "\"}]}"))
+            << message;
+    }
+}
+
+// A callback that holds the first message until the test lets it go.
+struct HeldCallback {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    static void callback(void* user, const char*) {
+        auto* self = static_cast<HeldCallback*>(user);
+        std::unique_lock guard(self->lock);
+        self->entered = true;
+        self->changed.notify_all();
+        self->changed.wait(guard, [&] { return self->released; });
+    }
+};
+
+TEST(CoreEvents, ClosingWaitsForTheCallbackThatIsRunning) {
+    TandraCore* core = core_open(nullptr, nullptr);
+    ASSERT_NE(core, nullptr);
+    HeldCallback held;
+    core_set_event_callback(core, HeldCallback::callback, &held);
+    take(core_apply_transaction(core, ui_transaction("A", create_scene(scene_a, "A")).c_str()));
+    {
+        std::unique_lock guard(held.lock);
+        ASSERT_TRUE(held.changed.wait_for(guard, hang_limit, [&] { return held.entered; }));
+    }
+    std::atomic<bool> closed{false};
+    std::thread closing([&] {
+        core_close(core);
+        closed = true;
+    });
+    // However long this takes, the close can't have returned while the callback runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(closed.load());
+    {
+        std::lock_guard guard(held.lock);
+        held.released = true;
+    }
+    held.changed.notify_all();
+    closing.join();
+    EXPECT_TRUE(closed.load());
 }
 
 struct Reentry {

@@ -67,6 +67,12 @@ bool NdiProgramOutput::send_last_picture() {
     return frame && program_->send_video(std::move(*frame));
 }
 
+bool NdiProgramOutput::send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
+                                          uint32_t width, uint32_t height) {
+    return extra_ && extra_->send_video({std::move(picture), width, height, rate_numerator_,
+                                         rate_denominator_, NdiPixelFormat::bgra});
+}
+
 std::string ndi_program_name(const NdiOutputSettings& settings) {
     const std::string_view trimmed = trim_white_space(settings.name);
     return trimmed.empty() ? std::string(default_sender_name) : std::string(trimmed);

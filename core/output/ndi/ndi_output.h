@@ -46,6 +46,10 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     bool send_picture(std::shared_ptr<const std::vector<uint8_t>> picture, bool nv12) override;
     // The last picture queued again, for a tick that drew nothing new.
     bool send_last_picture();
+    // A BGRA picture of the extra sender's scene at the canvas's rate; false without an extra
+    // sender or when its queue did not take it.
+    bool send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture, uint32_t width,
+                            uint32_t height);
 
     const NdiOutputSettings& settings() const { return settings_; }
     const NdiSender& program() const { return *program_; }

@@ -13,6 +13,7 @@
 #include "clock/renderer_jobs.h"
 #include "model/scans/main_program_scene.h"
 #include "output/screenshots/lanczos_scale.h"
+#include "output/screenshots/picture_size.h"
 
 namespace tandra::quillet {
 namespace {
@@ -130,11 +131,17 @@ Result<std::string> ProgramFeedReader::capture_jpeg(uint32_t width, uint32_t hei
     clock::ShotPixels pixels = TRY(std::move(*taken));
     if (pixels.width == 0 || pixels.height == 0 ||
         pixels.rgba.size() != size_t{pixels.width} * pixels.height * 4) {
-        return fail("the renderer gave no picture");
+        return fail("the picture came back the wrong size");
+    }
+    // Fitted into the box with its shape kept, never enlarged.
+    const shots::PictureSize own{pixels.width, pixels.height};
+    const shots::PictureSize fitted = shots::fit_in_box(own, {width, height});
+    if (fitted == own) {
+        return encode_jpeg(pixels.rgba, own.width, own.height, quality);
     }
     const std::vector<uint8_t> scaled =
-        shots::scale_lanczos3(pixels.rgba, {pixels.width, pixels.height}, {width, height});
-    return encode_jpeg(scaled, width, height, quality);
+        shots::scale_lanczos3(pixels.rgba, {own.width, own.height}, {fitted.width, fitted.height});
+    return encode_jpeg(scaled, fitted.width, fitted.height, quality);
 }
 
 }  // namespace tandra::quillet

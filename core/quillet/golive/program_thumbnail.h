@@ -35,10 +35,11 @@ class ProgramFeedReader {
     std::shared_ptr<const ModelState> snapshot() const;
     // The scene on program in the main canvas; none without a collection or such a scene.
     std::optional<Uuid> program_key() const;
-    // The program as the renderer draws it, scaled to width × height, as a JPEG of `quality`:
-    // "the preview closed" once the clock is gone, else the screenshot's own failure texts
-    // ("the preview isn't showing a collection", "no canvas", "nothing on air", "the GPU is
-    // still starting", "the renderer did not answer" or the renderer's failure).
+    // The program as the renderer draws it, fitted into width × height with its shape kept and
+    // never enlarged, as a JPEG of `quality` (1 to 100): "the preview closed" once the clock is
+    // gone, else the screenshot's own failure texts ("the preview isn't showing a collection",
+    // "no canvas", "nothing on air", "the GPU is still starting", "the renderer did not answer",
+    // "the picture came back the wrong size" or the renderer's failure).
     Result<std::string> capture_jpeg(uint32_t width, uint32_t height, int quality) const;
 
   private:

@@ -137,9 +137,20 @@ json::Value account_status_value(AccountService& account) {
         {"username", current ? json::Value(current->username) : json::Value()}};
 }
 
+std::string explain_credential_store_error(std::string_view failure) {
+    constexpr std::string_view said = "the credential store failed: ";
+    if (failure.starts_with(said)) {
+        failure.remove_prefix(said.size());
+    }
+    return "The desktop keyring couldn't keep your Orbisk sign-in (" + std::string(failure) +
+           "). Unlock the keyring, or start one (GNOME Keyring or KWallet), then sign in again.";
+}
+
 json::Value account_error_value(const orbisk::SessionError& error) {
-    return json::Object{{"error", orbisk::session_error_display(error)},
-                        {"kind", kind_name(error.kind)}};
+    const std::string text = error.kind == orbisk::SessionError::Kind::store
+                                 ? explain_credential_store_error(error.text)
+                                 : orbisk::session_error_display(error);
+    return json::Object{{"error", text}, {"kind", kind_name(error.kind)}};
 }
 
 }  // namespace tandra

@@ -67,7 +67,10 @@ void adjust_account_transport_for_tests(std::function<void(orbisk::HttpsServiceO
 
 // {"restoring","signed_in","signed_out_at","signed_out_reason","store_error","username"}.
 json::Value account_status_value(AccountService& account);
-// {"error": the failure's text (the store's own message for the store), "kind": "rejected",
+// What the user can do when the desktop keyring failed, with its own reason (a leading "the
+// credential store failed: " left out).
+std::string explain_credential_store_error(std::string_view failure);
+// {"error": the failure's text (for the store, what the user can do), "kind": "rejected",
 // "signed_out", "network" or "storage"}.
 json::Value account_error_value(const orbisk::SessionError& error);
 

@@ -87,5 +87,37 @@ TEST(ChatForwarding, OffersNewBusEventsToTheQueueAndCountsWhatDoesNotFit) {
     EXPECT_FALSE(rx.try_recv().has_value()) << "what came before the worker is not offered";
 }
 
+TEST(ChatForwarding, ABacklogTheBusForgotIsCountedAsDroppedAndTheNewestEntriesFollow) {
+    chat::ChatBus bus;
+    const uint64_t start = bus.sequence();
+    // More entries than the bus's change log keeps arrive before the worker first reads.
+    const uint64_t published = chat::chat_change_log_limit + 10;
+    for (uint64_t i = 0; i < published; ++i) {
+        bus.publish_chat_event(bus_message("early", "e-" + std::to_string(i)));
+    }
+    const uint64_t skipped = bus.sequence() - start;
+    RecordingFiring firing;
+    auto [tx, rx] = make_channel<TriggerEvent>(4);
+    NamedThread worker = start_chat_forwarding(bus, start, tx, firing);
+    ASSERT_TRUE(poll_until([&] {
+        std::lock_guard lock(firing.mutex);
+        return firing.dropped != 0;
+    }));
+    {
+        std::lock_guard lock(firing.mutex);
+        EXPECT_EQ(uint64_t(firing.dropped), skipped) << "the skipped sequence numbers, counted once";
+    }
+    bus.publish_chat_event(bus_message("after the gap", "late"));
+    std::optional<TriggerEvent> next;
+    ASSERT_TRUE(poll_until([&] {
+        if (auto received = rx.try_recv()) {
+            next = std::move(*received);
+        }
+        return next.has_value();
+    }));
+    EXPECT_EQ(std::get<trigger_events::Chat>(*next).event.message, "after the gap");
+    EXPECT_FALSE(rx.try_recv().has_value()) << "nothing of the forgotten backlog is offered";
+}
+
 }  // namespace
 }  // namespace tandra::testing

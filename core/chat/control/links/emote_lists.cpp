@@ -194,11 +194,9 @@ std::vector<KickEmoteList> kick_collection_lists(const std::vector<KickEmoteGrou
 json::Array owncast_collection_entries(
     const std::vector<std::pair<std::string, std::string>>& emoji) {
     json::Array out;
+    // Owncast's emoji have no id of their own: the code stands for it, as it is unique.
     for (const auto& [code, picture] : emoji) {
-        out.push_back(
-            json::Object{{"code", list_text(code)},
-                         {"displayName", list_text(code)},
-                         {"assetVariants", json::Object{{"static2x", list_text(picture)}}}});
+        out.push_back(emote_collection_entry(code, code, "owncast", "owncast", false, picture));
     }
     return out;
 }

@@ -31,7 +31,7 @@ json::Array emote_service_picker_sources(const std::vector<ListedEmoteSet>& sets
 // "assetVariants"}) grouped as the collections answer wants them.
 TwitchEmoteLists twitch_collection_lists(const TwitchEmoteCatalog& catalog);
 std::vector<KickEmoteList> kick_collection_lists(const std::vector<KickEmoteGroup>& groups);
-// From (code, picture address) pairs.
+// From (code, picture address) pairs, each a whole collection entry with the code for its id.
 json::Array owncast_collection_entries(
     const std::vector<std::pair<std::string, std::string>>& emoji);
 // The service chat's 7TV set: the picker's emote objects and the collection's entries (their

@@ -67,6 +67,56 @@ TEST(SampleChat, SampleEventsCarryTheAuthorAndAreDifferentEventsEachTime) {
     EXPECT_EQ(build_sample_event(3, "").text, "");
 }
 
+TEST(SampleChat, EachKindCarriesItsAmountTitleAndText) {
+    struct Case {
+        size_t row;
+        ChatEventKind kind;
+        const char* author;
+        const char* text;
+        std::optional<std::string> title;
+        std::optional<std::string> display;  // none: no amount
+        const char* unit;
+    };
+    const Case cases[] = {
+        {0, ChatEventKind::message, "Maple Fox", "hi chat! just got here", {}, {}, ""},
+        {42, ChatEventKind::message, "Maple Fox", "hi chat! just got here", {}, {}, ""},
+        {3, ChatEventKind::follow, "Tidepool", "", {}, {}, ""},
+        {7, ChatEventKind::sub, "Juniper Byte", "", {}, {}, ""},
+        {10, ChatEventKind::redemption, "Sundial", "drink some water!", "Hydrate", "250 points",
+         "points"},
+        {14, ChatEventKind::support, "Pixel Pal", "", {}, "500 Glints", "glints"},
+        {22, ChatEventKind::resub, "Maple Fox", "", {}, "6 months", "months"},
+        {26, ChatEventKind::raid, "Harbor Lights", "", {}, "25 viewers", "viewers"},
+        {30, ChatEventKind::redemption, "Lumen", "something upbeat please", "Pick the next song",
+         "1,000 points", "points"},
+        {35, ChatEventKind::gift_sub, "Night Owl", "", {}, "5 subs", "subs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const ChatEvent event = build_sample_event(c.row, "");
+        EXPECT_EQ(event.kind, c.kind);
+        ASSERT_TRUE(event.author);
+        EXPECT_EQ(event.author->display, c.author);
+        EXPECT_EQ(event.text, c.text);
+        EXPECT_EQ(event.title, c.title);
+        EXPECT_EQ(event.channel, "sample");
+        EXPECT_EQ(event.platform, ChatPlatform::orbisk);
+        if (c.display) {
+            ASSERT_TRUE(event.amount);
+            EXPECT_EQ(event.amount->display, *c.display);
+            EXPECT_EQ(event.amount->unit, c.unit);
+            EXPECT_EQ(event.amount->months, c.kind == ChatEventKind::resub
+                                                ? std::optional<uint32_t>(6)
+                                                : std::nullopt);
+        } else {
+            EXPECT_FALSE(event.amount);
+        }
+    }
+    // Users 3 and 7 have no pronouns.
+    EXPECT_FALSE(build_sample_event(5, "").author->pronouns);
+    EXPECT_FALSE(build_sample_event(9, "").author->pronouns);
+}
+
 TEST(SampleChat, PreviewsPickTheNthRowOfTheKind) {
     const struct {
         std::string_view kind;

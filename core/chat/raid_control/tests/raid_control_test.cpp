@@ -284,5 +284,57 @@ TEST_F(RaidControlTest, TheRecentCheckAsksTheStudioFirstThenThePlatformsWithinIt
     provider("orbisk").open_gate();
 }
 
+TEST_F(RaidControlTest, TheRecentCheckTakesTheFirstRaidFoundElseTheFirstPlatformsFailure) {
+    using Answer = std::expected<std::optional<RecentRaid>, std::string>;
+    auto raid_to = [](std::string login) {
+        RecentRaid made;
+        made.platform = ChatPlatform::kick;
+        made.target.login = std::move(login);
+        made.at_ms = start_ms;
+        return Answer{made};
+    };
+    const Answer nothing{std::nullopt};
+    struct Case {
+        const char* what;
+        Answer twitch;
+        Answer kick;
+        const char* login;  // none: no raid found
+        const char* error;  // none: no error answered
+    };
+    const Case cases[] = {
+        {"nothing, then a raid", nothing, raid_to("pal"), "pal", nullptr},
+        {"a failure, then nothing", std::unexpected(std::string("offline")), nothing, nullptr,
+         "Twitch: offline"},
+        {"a failure, then a raid", std::unexpected(std::string("offline")), raid_to("pal"), "pal",
+         nullptr},
+        {"two failures: the first", std::unexpected(std::string("offline")),
+         std::unexpected(std::string("no session")), nullptr, "Twitch: offline"},
+        {"a raid stops the asking", raid_to("first"), std::unexpected(std::string("unasked")),
+         "first", nullptr},
+    };
+    add("kick", std::make_shared<TestProvider>(ChatPlatform::kick));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        provider("twitch").recent_answer = c.twitch;
+        provider("kick").recent_answer = c.kick;
+        const json::Value answer =
+            control().check_recent_raid(*json::parse_json_value(R"({"platforms":["twitch","kick"]})"));
+        const json::Value* recent = answer.find("recent");
+        ASSERT_NE(recent, nullptr);
+        if (c.login) {
+            EXPECT_EQ(member(*recent, "login"), "\"" + std::string(c.login) + "\"");
+        } else {
+            EXPECT_TRUE(recent->is_null()) << text(answer);
+        }
+        const json::Value* error = answer.find("error");
+        if (c.error) {
+            ASSERT_NE(error, nullptr) << text(answer);
+            EXPECT_EQ(*error, json::Value(c.error));
+        } else {
+            EXPECT_EQ(error, nullptr) << text(answer);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra::chat

@@ -126,20 +126,36 @@ void YouTubeLive::start_broadcast_later(const std::string& destination, bool fol
                                      cancel, timings.poll, timings.first_delay, timings.give_up,
                                      watched);
         const uint32_t total = broadcast.quota_units->fetch_add(moved.units) + moved.units;
+        const std::string named =
+            "tandra: YouTube: broadcast " + broadcast.broadcast_id + " for " + destination + ": ";
+        const std::string watching_units = std::to_string(moved.units) + " quota units watching)";
+        // The stream ended or the core closed while it was watched.
+        if (moved.result != GoLiveOutcome::Live && stop_watch()) {
+            self->log(named + "Stopped (" + watching_units);
+            return;
+        }
+        if (moved.result == GoLiveOutcome::Gone) {
+            self->log(named + "Ended (" + watching_units);
+            return;
+        }
         if (moved.result != GoLiveOutcome::Live) {
             self->log("tandra: YouTube: broadcast " + broadcast.broadcast_id + " for " + destination +
                       " didn't go live by itself; YouTube starts it when video arrives (" +
                       std::to_string(total) + " quota units)");
             return;
         }
-        if (!follow_chat || stop_watch()) {
-            return;
+        uint32_t watching = moved.units;
+        if (follow_chat && !stop_watch()) {
+            auto fetched = fetch_broadcast(*broadcast.client, broadcast.broadcast_id);
+            broadcast.quota_units->fetch_add(1);
+            watching += 1;
+            if (!fetched) {
+                self->log(named + "couldn't read it for chat (" + fetched.error() + ")");
+            } else if (*fetched && !stop_watch() && self->pin_chat(destination, **fetched)) {
+                self->log(named + "chat follows it");
+            }
         }
-        auto fetched = fetch_broadcast(*broadcast.client, broadcast.broadcast_id);
-        broadcast.quota_units->fetch_add(1);
-        if (fetched && *fetched && !stop_watch()) {
-            self->pin_chat(destination, **fetched);
-        }
+        self->log(named + "Live (" + std::to_string(watching) + " quota units watching)");
     });
 }
 

@@ -97,6 +97,13 @@ TEST(CMediaEntries, MediaControlSendsTheRequestsCommandsOrSaysWhyNot) {
          R"({"seek_ms":250,"action":7})",
          R"({"action":null,"item":null,"seek_ms":250,"source":")" + clip_id + R"(","status":null})",
          {{Tag::seek, 250}}},
+        // A seek that is no whole number of milliseconds is no seek: the toggle is sent.
+        {clip_id, R"({"seek_ms":-5})", answered + clip_id + R"(","status":null})",
+         {{Tag::toggle, 0}}},
+        {clip_id, R"({"seek_ms":1.5})", answered + clip_id + R"(","status":null})",
+         {{Tag::toggle, 0}}},
+        {clip_id, R"({"item":"0"})", answered + clip_id + R"(","status":null})",
+         {{Tag::toggle, 0}}},
         {clip_id,
          R"({"action":"Pause"})",
          R"({"error":"action is play, pause, toggle, restart, stop, next or previous, not Pause"})",

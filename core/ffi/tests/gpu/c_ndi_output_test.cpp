@@ -13,10 +13,14 @@
 #include <string>
 #include <thread>
 
+#include "clock/renderer/tests/program/colour_clips.h"
 #include "ffi/tandra_core.h"
+#include "media/test_media/test_media.h"
 #include "output/ndi/tests/fixture/recording_runtime.h"
+#include "render/sources/ndi_receive/ndi_runtime_abi.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 #include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
 #include "testing/poll_until.h"
 
 namespace tandra {
@@ -117,6 +121,73 @@ TEST(CNdiOutput, WithARuntimeTheProgramGoesOutOnTheClocksTicks) {
     EXPECT_NE(run.output.find("ndi road: ok"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ndi: sending \"Desk\" ("), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ndi: stopped sending \"Desk\" ("), std::string::npos) << run.output;
+}
+
+// Run alone, in a child process whose runtime look-up finds the recording runtime.
+TEST(CNdiOutput, DISABLED_ASourceSendsOnItsOwn) {
+    using namespace ffi_testing;
+    using namespace clip_testing;
+    TestFolder folder;
+    const std::string clip = (folder.path() / "red.mkv").string();
+    ClipColour long_red = clip_red;
+    long_red.frames = 250;
+    write_colour_clip(clip, {long_red});
+    CoreHandle core = open_in_memory();
+    const std::string clip_id = "0192f3a0-7a5e-7000-8000-0000000000e1";
+    const std::string canvas = first_id(core, "canvases");
+    const std::string program = first_id(core, "scenes");
+    commit(core, create_source(clip_id, "tandra.media", "Clip") + "," +
+                     R"({"cmd":"set_property","node":")" + clip_id +
+                     R"(","key":"file","value":{"t":"path","v":")" + clip + R"("}},)" +
+                     R"({"cmd":"set_property","node":")" + clip_id +
+                     R"(","key":"ndi_send","value":{"t":"text","v":"video"}},)" +
+                     add_item(program, canvas, source_item("0192f3a0-7a5e-7000-8000-0000000000e2",
+                                                           clip_id)));
+    // The runtime is looked up (and the record found) before the clock makes the sender.
+    const std::string runtime = take(core_ndi_runtime());
+    ASSERT_NE(runtime.find(R"("available":true)"), std::string::npos) << runtime;
+    Renderer renderer(core_renderer_new(nullptr));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(core_renderer_want(renderer.get(), core.get(), 0, 64, 36), 1);
+    // No program output runs: the source's sender is made and sent its pictures all the same.
+    const bool sent = poll_until([] { return record().video_count >= 3; });
+    ASSERT_TRUE(sent) << "pictures sent: " << record().video_count << "; "
+                      << core_renderer_last_error(renderer.get());
+    ASSERT_GE(record().sender_count, 1);
+    EXPECT_STREQ(record().senders[0].name, "Tandra Studio - Clip");
+    const RecordedVideo& video = record().videos[0];
+    EXPECT_EQ(video.sender, 0);
+    EXPECT_GT(video.xres, 0);
+    EXPECT_EQ(video.xres % 2, 0);
+    // A media source keeps its transparency: its own size fits the canvas, so it goes out as is.
+    EXPECT_EQ(video.four_cc, render::ndi_abi::four_cc_rgba);
+    const std::string status = take(core_ndi_status(renderer.get()));
+    EXPECT_EQ(status.rfind(R"({"on":false,"sources":[{"connections":0,"frames":)", 0), 0u)
+        << status;
+    EXPECT_NE(status.find(R"("mode":"video","name":"Tandra Studio - Clip","sound":"always",)"
+                          R"("source":")" + clip_id + "\"}]}"),
+              std::string::npos)
+        << status;
+    // Switched off, the sender goes.
+    commit(core, R"({"cmd":"set_property","node":")" + clip_id +
+                     R"(","key":"ndi_send","value":{"t":"text","v":"off"}})");
+    EXPECT_TRUE(poll_until([] { return !record().senders[0].alive; }));
+    EXPECT_EQ(take(core_ndi_status(renderer.get())), "null");
+    std::printf("ndi source: ok\n");
+}
+
+TEST(CNdiOutput, WithARuntimeASourceSendsOnItsOwnWithoutTheProgramOutput) {
+    ffi_testing::ScopedEnv runtime("TANDRA_NDI_LIBRARY", TANDRA_NDI_RECORDING_RUNTIME);
+    const ffi_testing::ChildRun run =
+        ffi_testing::run_test_alone("CNdiOutput.DISABLED_ASourceSendsOnItsOwn");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ndi source: ok"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ndi: sending \"Tandra Studio - Clip\" (picture)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("ndi: stopped sending \"Tandra Studio - Clip\""),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "fixture/recording_runtime.h"
+#include "fixture/recording_access.h"
 #include "json/value.h"
 #include "json/write.h"
 #include "output/ndi/ndi_output.h"
@@ -26,31 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The process's runtime look-up finds the recording runtime (it runs once, on first use).
-const bool runtime_named = [] {
-    ::setenv("TANDRA_NDI_LIBRARY", TANDRA_NDI_RECORDING_RUNTIME, 1);
-    return true;
-}();
+const bool runtime_named = name_recording_runtime();
 
 std::shared_ptr<const NdiSendCalls> calls() {
     auto loaded = ndi_send_runtime();
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? *loaded : nullptr;
-}
-
-RecordingNdiRecord& record() {
-    void* library = dlopen(TANDRA_NDI_RECORDING_RUNTIME, RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(library, nullptr);
-    auto find = reinterpret_cast<RecordingNdiRecordFn>(dlsym(library, "recording_ndi_record"));
-    return *find();
-}
-
-// Waits for the runtime to have been sent `count` pictures; only a hang reaches the bound.
-bool videos_reach(int32_t count) {
-    for (int i = 0; i < 10000 && record().video_count < count; ++i) {
-        std::this_thread::sleep_for(1ms);
-    }
-    return record().video_count >= count;
 }
 
 std::string text(const json::Value& value) {

@@ -105,6 +105,9 @@ class OneCollection final : public clock::ClockFeed {
 class PlainRenderer final : public clock::ProgramRenderer {
   public:
     std::atomic<int> shots{0};
+    uint32_t width = 192;
+    uint32_t height = 108;
+    bool short_by_one = false;
     Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t,
                                            uint32_t) override {
         return clock::DrawnFrame{};
@@ -114,9 +117,12 @@ class PlainRenderer final : public clock::ProgramRenderer {
         EXPECT_EQ(shot.subject, clock::ShotSubject::program);
         ++shots;
         clock::ShotPixels pixels;
-        pixels.width = 192;
-        pixels.height = 108;
-        pixels.rgba = plain_picture(192, 108, 30, 60, 220);
+        pixels.width = width;
+        pixels.height = height;
+        pixels.rgba = plain_picture(width, height, 30, 60, 220);
+        if (short_by_one) {
+            pixels.rgba.pop_back();
+        }
         return pixels;
     }
 };
@@ -142,17 +148,37 @@ TEST(ProgramThumbnailTest, CapturesTheProgramDrawnOnTheClockThreadAsASmallJpeg) 
     const ProgramFeedReader reader(shared);
     EXPECT_EQ(reader.snapshot(), state);
     EXPECT_EQ(reader.program_key(), scene);
-    Result<std::string> jpeg = reader.capture_jpeg(thumbnail_width, thumbnail_height,
-                                                   thumbnail_quality);
+    // The picture fits the box with its shape kept and is never enlarged.
+    struct Case {
+        uint32_t width, height;
+        uint32_t jpeg_width, jpeg_height;
+    };
+    const Case cases[] = {
+        {1920, 1080, 480, 270},
+        {1080, 1920, 152, 270},  // 270 / 1920 x 1080 = 151.875
+        {192, 108, 192, 108},
+    };
+    int shots = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        drawn->width = c.width;
+        drawn->height = c.height;
+        Result<std::string> jpeg =
+            reader.capture_jpeg(thumbnail_width, thumbnail_height, thumbnail_quality);
+        ASSERT_TRUE(jpeg) << jpeg.error().message;
+        EXPECT_EQ(drawn->shots.load(), ++shots);
+        std::optional<render::DecodedPicture> picture = read_back(*jpeg);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, c.jpeg_width);
+        EXPECT_EQ(picture->height, c.jpeg_height);
+        EXPECT_NEAR(picture->pixels[2], 220, 8);
+    }
+    drawn->short_by_one = true;
+    Result<std::string> short_picture = reader.capture_jpeg(480, 270, 85);
     done = true;
     clock_thread.join();
-    ASSERT_TRUE(jpeg) << jpeg.error().message;
-    EXPECT_EQ(drawn->shots.load(), 1);
-    std::optional<render::DecodedPicture> picture = read_back(*jpeg);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->width, 480u);
-    EXPECT_EQ(picture->height, 270u);
-    EXPECT_NEAR(picture->pixels[2], 220, 8);
+    ASSERT_FALSE(short_picture);
+    EXPECT_EQ(short_picture.error().message, "the picture came back the wrong size");
 }
 
 }  // namespace

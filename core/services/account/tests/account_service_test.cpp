@@ -93,7 +93,9 @@ TEST(AccountService, FailuresByKind) {
               R"({"error":"couldn't reach Orbisk: status 502","kind":"network"})");
     EXPECT_EQ(json::to_compact_text(
                   account_error_value({Kind::store, "the credential store failed: locked"})),
-              R"({"error":"the credential store failed: locked","kind":"storage"})");
+              R"({"error":"The desktop keyring couldn't keep your Orbisk sign-in (locked). Unlock )"
+              R"(the keyring, or start one (GNOME Keyring or KWallet), then sign in again.",)"
+              R"("kind":"storage"})");
 }
 
 TEST(AccountKeeper, ARefusedRefreshEndsTheSessionWithItsReason) {

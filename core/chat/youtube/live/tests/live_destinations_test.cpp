@@ -81,6 +81,26 @@ TEST_F(LiveDestinations, AStartedBroadcastGoesLiveAndItsChatFollowsIt) {
     ASSERT_TRUE(poll_until([&] { return live_->pinned_broadcast_id("dest").has_value(); }))
         << ::testing::PrintToString(lines()) << ::testing::PrintToString(seen());
     EXPECT_EQ(chat_client->pinned_broadcast()->id, "b1");
+    // The watch's one status read and the read for the chat.
+    ASSERT_TRUE(poll_until([&] { return logged("tandra: YouTube: broadcast b1 for dest: Live (2 quota units watching)"); }))
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(logged("tandra: YouTube: broadcast b1 for dest: chat follows it"));
+}
+
+TEST_F(LiveDestinations, ABroadcastThatEndsWhileWatchedSaysSoAndMovesNoChat) {
+    answer({{active_list, 200, items({})},
+            {upcoming_list, 200, items({broadcast_item("b1", "s1", "ready", "Chan")})},
+            {status_read("b1"), 200, items({broadcast_item("b1", "s1", "complete")})}});
+    sign_in_slots("dest", "Chan");
+    slots_.write("dest", "youtube-stream", "s1");
+    auto chat_client = open_chat("dest");
+    auto set_up = live_->set_up_broadcast("dest", parsed("{}"));
+    ASSERT_TRUE(set_up.has_value() && set_up->has_value());
+    live_->start_broadcast_later("dest", true);
+    ASSERT_TRUE(poll_until([&] {
+        return logged("tandra: YouTube: broadcast b1 for dest: Ended (1 quota units watching)");
+    })) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(live_->pinned_broadcast_id("dest").has_value());
 }
 
 TEST_F(LiveDestinations, ABroadcastIsEndedAfterTheChatItWasSetUpThroughHasClosed) {

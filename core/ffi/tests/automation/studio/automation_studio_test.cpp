@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -135,18 +136,22 @@ TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
     EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
 }
 
-// The program frozen twice: once kept among the renderer's stills, once saved into a folder; each
-// still is shown by a new picture source in a new layer.
+// The program frozen three times: kept among the renderer's stills (with no folder, and with a
+// folder of only spaces), and saved into a folder as "Still" with the date and time; each still
+// is shown by a new picture source in a new layer.
 TEST(AutomationStudio, StillStepsFreezeTheProgramIntoLayers) {
     ffi_testing::ScratchFolder stills;
     const fs::path folder = stills.path() / "stills";
     Uuid kept;
+    Uuid blank;
     Uuid saved;
     OnAir air({}, 30, [&](ModelState& state, const fs::path&) {
         kept = add_rule(state, "Freeze", TriggerManual{});
+        blank = add_rule(state, "Freeze, no folder", TriggerManual{});
         saved = add_rule(state, "Freeze and save", TriggerManual{});
         for (const auto& [id, save_to] :
              {std::pair{kept, std::optional<std::string>()},
+              std::pair{blank, std::optional<std::string>("   ")},
               std::pair{saved, std::optional<std::string>(folder.string())}}) {
             Rule rule = **state.rules.find(id);
             rule.steps = {Step(StepFreezeStill{ShotProgram{}, StillIntoNewLayer{}, save_to})};
@@ -155,7 +160,7 @@ TEST(AutomationStudio, StillStepsFreezeTheProgramIntoLayers) {
     });
     ASSERT_NE(air.core, nullptr);
     ASSERT_NE(air.renderer, nullptr);
-    for (const Uuid& rule : {kept, saved}) {
+    for (const Uuid& rule : {kept, blank, saved}) {
         // The renderer may still be starting its GPU: the rule is run again until it can take it.
         EXPECT_TRUE(wait_for([&] {
             const std::string outcome = outcomes(air.core.get())[uuid_text(rule)];
@@ -173,9 +178,16 @@ TEST(AutomationStudio, StillStepsFreezeTheProgramIntoLayers) {
     }
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".png");
+    EXPECT_TRUE(files[0].filename().string().starts_with("Still ")) << files[0];
     EXPECT_EQ(file_text(files[0]).substr(0, 8), "\x89PNG\r\n\x1a\n");
     const std::string state = ffi_testing::take(core_state(air.core.get()));
-    EXPECT_NE(state.find("\"tandra-still:"), std::string::npos) << state;
+    // Each reference is "tandra-still:" and a UUID: the still with a blank folder is one of them.
+    std::set<std::string> references;
+    for (size_t at = state.find("\"tandra-still:"); at != std::string::npos;
+         at = state.find("\"tandra-still:", at + 1)) {
+        references.insert(state.substr(at, 50));
+    }
+    EXPECT_EQ(references.size(), 2u) << state;
     EXPECT_NE(state.find("\"" + files[0].string() + "\""), std::string::npos) << state;
 }
 

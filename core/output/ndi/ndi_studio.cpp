@@ -1,0 +1,147 @@
+#include "output/ndi/ndi_studio.h"
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "model/scans/model_sets.h"
+#include "model/state/model_queries.h"
+
+namespace tandra::ndi {
+
+std::optional<Uuid> resolve_extra_scene(const NdiOutputSettings& settings,
+                                        const ModelState& state) {
+    auto program_scene = [&]() -> std::optional<Uuid> {
+        const Canvas* canvas = main_canvas(state);
+        const Uuid* scene = canvas != nullptr ? state.program.find(canvas->id) : nullptr;
+        return scene != nullptr && state.scenes.contains(*scene) ? std::optional(*scene)
+                                                                 : std::nullopt;
+    };
+    switch (settings.extra) {
+        case NdiExtra::none:
+            return std::nullopt;
+        case NdiExtra::preview:
+            if (state.preview && state.scenes.contains(*state.preview)) {
+                return state.preview;
+            }
+            return program_scene();
+        case NdiExtra::scene: {
+            std::optional<Uuid> named =
+                settings.extra_scene ? parse_uuid_opt(*settings.extra_scene) : std::nullopt;
+            return named && state.scenes.contains(*named) ? named : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+NdiStudio::NdiStudio()
+    : NdiStudio(
+          [](const std::string& name)
+              -> std::expected<std::shared_ptr<NdiSender>, std::string> {
+              auto calls = ndi_send_runtime();
+              if (!calls) {
+                  return std::unexpected(calls.error());
+              }
+              return NdiSender::create(*calls, name);
+          },
+          [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }) {}
+
+NdiStudio::NdiStudio(NdiSenderMaker make, NdiLog log)
+    : make_(std::move(make)), log_(std::move(log)) {}
+
+void NdiStudio::hear_sources_through(NdiSourceTaps taps) {
+    std::lock_guard held(lock_);
+    taps_ = std::move(taps);
+}
+
+void NdiStudio::program_started(std::shared_ptr<NdiProgramOutput> output) {
+    std::lock_guard held(lock_);
+    last_name_ = output->settings().name;
+    program_ = std::move(output);
+    extra_picture_.reset();
+    extra_marker_.reset();
+    extra_scene_.reset();
+}
+
+std::shared_ptr<NdiProgramOutput> NdiStudio::program_stopped() {
+    std::lock_guard held(lock_);
+    extra_picture_.reset();
+    extra_marker_.reset();
+    return std::exchange(program_, nullptr);
+}
+
+std::shared_ptr<NdiProgramOutput> NdiStudio::program() const {
+    std::lock_guard held(lock_);
+    return program_;
+}
+
+std::string NdiStudio::name_prefix() const {
+    std::lock_guard held(lock_);
+    return last_name_.value_or(std::string(default_sender_name));
+}
+
+json::Value NdiStudio::status_json() const {
+    std::lock_guard held(lock_);
+    if (!program_ && sources_.empty()) {
+        return json::Value(nullptr);
+    }
+    json::Value status = ndi_status_json(program_.get());
+    if (json::Object* members = status.if_object()) {
+        (*members)["sources"] = json::Value(sources_.status());
+    }
+    return status;
+}
+
+void NdiStudio::send_extra(const ModelState& state, const output::NdiTickInputs& inputs) {
+    if (!program_ || program_->extra() == nullptr) {
+        return;
+    }
+    const Canvas* canvas = main_canvas(state);
+    if (canvas == nullptr || state.program.find(canvas->id) == nullptr) {
+        return;
+    }
+    const std::optional<Uuid> scene = resolve_extra_scene(program_->settings(), state);
+    if (!scene) {
+        return;
+    }
+    const uint32_t width = canvas->resolution.width;
+    const uint32_t height = canvas->resolution.height;
+    const bool cached = extra_picture_ && extra_marker_ == inputs.model_marker &&
+                        extra_scene_ == scene && !inputs.animating;
+    if (!cached) {
+        if (!inputs.draw_scene) {
+            return;
+        }
+        std::shared_ptr<const std::vector<uint8_t>> drawn =
+            inputs.draw_scene(canvas->id, *scene, width, height);
+        if (!drawn || drawn->size() != ndi_frame_length(width, height, NdiPixelFormat::bgra)) {
+            return;
+        }
+        extra_picture_ = std::move(drawn);
+        extra_marker_ = inputs.model_marker;
+        extra_scene_ = scene;
+    }
+    (void)program_->send_extra_picture(extra_picture_, width, height);
+}
+
+bool NdiStudio::tick(const output::NdiTickInputs& inputs) {
+    const auto* state = static_cast<const ModelState*>(inputs.model.get());
+    if (state == nullptr) {
+        return false;
+    }
+    std::lock_guard held(lock_);
+    send_extra(*state, inputs);
+    return sources_.tick(*state, last_name_.value_or(std::string(default_sender_name)), make_,
+                         taps_ ? &taps_ : nullptr, inputs, log_);
+}
+
+std::vector<Uuid> NdiStudio::live_sources(const std::shared_ptr<const void>& model) {
+    const auto* state = static_cast<const ModelState*>(model.get());
+    if (state == nullptr) {
+        return {};
+    }
+    const std::set<Uuid> sending = ndi_sending_node_ids(*state);
+    return {sending.begin(), sending.end()};
+}
+
+}  // namespace tandra::ndi

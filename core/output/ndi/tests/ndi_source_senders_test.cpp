@@ -1,0 +1,470 @@
+// Single sources sent on their own over the recording runtime: the table the ticks keep in line
+// with what the sources ask for and what they say, the sizes and forms of their
+// pictures, the extra sender's scene, and the status with their lines.
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture/recording_access.h"
+#include "base/channel.h"
+#include "json/write.h"
+#include "output/ndi/ndi_source_senders.h"
+#include "output/ndi/ndi_studio.h"
+
+namespace tandra::ndi {
+namespace {
+
+using namespace std::chrono_literals;
+
+const bool senders_runtime_named = name_recording_runtime();
+
+Uuid id(uint8_t n) {
+    Uuid made;
+    made.bytes[0] = n;
+    return made;
+}
+
+Source source(uint8_t n, std::string type, std::string name,
+              std::map<std::string, std::string> props = {}) {
+    Source made;
+    made.id = id(n);
+    made.type_id = std::move(type);
+    made.name = *parse_name(name);
+    for (auto& [key, text] : props) {
+        made.props.values.emplace(key, Value(PropertyText{text}));
+    }
+    return made;
+}
+
+struct Collection {
+    ModelState state;
+    Collection& with(Source made) {
+        const Uuid key = made.id;
+        state.sources = std::move(state.sources).set(key, share(std::move(made)));
+        return *this;
+    }
+    Collection& canvas(uint32_t width, uint32_t height, Rational fps = {30, 1}) {
+        Canvas made;
+        made.id = id(200);
+        made.name = *parse_name("Main");
+        made.role = canvas_roles::Main{};
+        made.resolution = {width, height};
+        made.fps = fps;
+        state.canvases = std::move(state.canvases).set(made.id, share(std::move(made)));
+        return *this;
+    }
+    Collection& scene(uint8_t n, bool on_air = false) {
+        Scene made;
+        made.id = id(n);
+        made.name = *parse_name("Scene " + std::to_string(n));
+        state.scenes = std::move(state.scenes).set(made.id, share(std::move(made)));
+        if (on_air) {
+            state.program = std::move(state.program).set(id(200), id(n));
+        }
+        return *this;
+    }
+    std::shared_ptr<const void> shared() const { return std::make_shared<ModelState>(state); }
+};
+
+// A renderer that knows the sizes of some sources and draws each picture in the form asked,
+// counting what it drew; one that fails leaves the pictures out.
+struct FakeRenderer {
+    std::map<Uuid, std::pair<uint32_t, uint32_t>> sizes;
+    bool present = true;
+    bool fails = false;
+    int source_draws = 0;
+    int scene_draws = 0;
+
+    output::NdiTickInputs inputs(const Collection& collection, uint64_t marker = 1,
+                                 bool animating = false) {
+        output::NdiTickInputs in;
+        in.model = collection.shared();
+        in.model_marker = marker;
+        in.animating = animating;
+        in.has_renderer = [this] { return present; };
+        in.source_size = [this](const Uuid& node) -> std::optional<std::pair<uint32_t, uint32_t>> {
+            auto found = sizes.find(node);
+            return found == sizes.end() ? std::nullopt : std::optional(found->second);
+        };
+        in.draw_source = [this](const Uuid&, uint32_t w, uint32_t h, bool rgba) {
+            ++source_draws;
+            if (fails) {
+                return output::NdiSourcePicture{};
+            }
+            const size_t length = rgba ? size_t{w} * h * 4 : size_t{w} * (h + (h + 1) / 2);
+            return output::NdiSourcePicture{
+                std::make_shared<const std::vector<uint8_t>>(length, uint8_t(source_draws)), rgba};
+        };
+        in.draw_scene = [this](const Uuid&, const Uuid&, uint32_t w, uint32_t h) {
+            ++scene_draws;
+            return std::make_shared<const std::vector<uint8_t>>(size_t{w} * h * 4, uint8_t{5});
+        };
+        return in;
+    }
+};
+
+class NdiSourceSendersTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(senders_runtime_named);
+        ASSERT_TRUE(ndi_send_runtime());
+        RecordingNdiRecord& r = record();
+        r.sender_count = 0;
+        r.video_count = 0;
+        r.audio_count = 0;
+        r.refused_name[0] = '\0';
+        r.connections = 0;
+        for (RecordedSender& sender : r.senders) {
+            sender = RecordedSender{};
+        }
+    }
+
+    std::unique_ptr<NdiStudio> studio() {
+        return std::make_unique<NdiStudio>(
+            [](const std::string& name) { return NdiSender::create(*ndi_send_runtime(), name); },
+            [this](std::string_view line) { said.emplace_back(line); });
+    }
+
+    std::vector<std::string> said_since(size_t from) const {
+        return {said.begin() + std::ptrdiff_t(from), said.end()};
+    }
+
+    std::vector<std::string> said;
+};
+
+TEST(NdiSourcePictureSize, SourcesFitTheCanvasWithEvenSidesAndAreNeverEnlarged) {
+    using Size = std::pair<uint32_t, uint32_t>;
+    struct Case {
+        Size source;
+        std::optional<Size> canvas;
+        Size sent;
+    };
+    const Case cases[] = {
+        {{3840, 2160}, Size{1920, 1080}, {1920, 1080}},
+        {{1280, 720}, Size{1920, 1080}, {1280, 720}},
+        {{3, 1}, Size{1920, 1080}, {2, 2}},
+        {{1921, 1081}, std::nullopt, {1920, 1080}},
+        {{1000, 4000}, Size{1920, 1080}, {270, 1080}},
+        {{0, 0}, Size{1920, 1080}, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source.first << "x" << c.source.second);
+        EXPECT_EQ(fit_source_picture(c.source.first, c.source.second, c.canvas), c.sent);
+    }
+}
+
+TEST_F(NdiSourceSendersTest, SendersFollowTheSourcesAndSayEachChangeOnce) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    Collection collection;
+    collection.canvas(1920, 1080)
+        .with(source(1, "tandra.camera", "Cam", {{"ndi_send", "video"}}))
+        .with(source(2, "tandra.media", "Clip", {{"ndi_send", "audio"}}));
+    ndi->tick(renderer.inputs(collection));
+    EXPECT_EQ(said_since(0), (std::vector<std::string>{
+                                 "ndi: sending \"Tandra Studio - Cam\" (picture)\n",
+                                 "ndi: sending \"Tandra Studio - Clip\" (sound)\n"}));
+    ndi->tick(renderer.inputs(collection));
+    EXPECT_EQ(said.size(), 2u) << "a tick without a change says nothing";
+    ASSERT_EQ(record().sender_count, 2);
+
+    struct Step {
+        const char* what;
+        Source changed;
+        std::vector<std::string> lines;
+        int32_t senders_after;
+    };
+    const Step steps[] = {
+        {"renamed: replaced in one tick", source(1, "tandra.camera", "Front", {{"ndi_send", "video"}}),
+         {"ndi: stopped sending \"Tandra Studio - Cam\"\n",
+          "ndi: sending \"Tandra Studio - Front\" (picture)\n"},
+         3},
+        {"sound on air: the sender stays",
+         source(2, "tandra.media", "Clip", {{"ndi_send", "audio"}, {"ndi_send_sound", "on_air"}}),
+         {"ndi: \"Tandra Studio - Clip\" sends its sound only while on air\n"}, 3},
+        {"another mode: replaced",
+         source(2, "tandra.media", "Clip",
+                {{"ndi_send", "video_audio"}, {"ndi_send_sound", "on_air"}}),
+         {"ndi: stopped sending \"Tandra Studio - Clip\"\n",
+          "ndi: sending \"Tandra Studio - Clip\" (picture and sound, only while on air)\n"},
+         4},
+        {"switched off", source(1, "tandra.camera", "Front"),
+         {"ndi: stopped sending \"Tandra Studio - Front\"\n"}, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t before = said.size();
+        collection.with(step.changed);
+        ndi->tick(renderer.inputs(collection));
+        EXPECT_EQ(said_since(before), step.lines);
+        EXPECT_EQ(record().sender_count, step.senders_after);
+    }
+    int alive = 0;
+    for (int i = 0; i < record().sender_count; ++i) {
+        alive += record().senders[i].alive ? 1 : 0;
+    }
+    EXPECT_EQ(alive, 1) << "only the clip's last sender is on the network";
+}
+
+TEST_F(NdiSourceSendersTest, ARefusedSenderIsTriedEveryTickAndSaidOnceUntilItsSourceStopsAsking) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    std::strcpy(record().refused_name, "Taken");
+    Collection collection;
+    collection.canvas(1920, 1080)
+        .with(source(1, "tandra.camera", "Cam", {{"ndi_send", "video"}, {"ndi_send_name", "Taken"}}))
+        .with(source(2, "tandra.camera", "Other", {{"ndi_send", "video"}}));
+    const std::string refusal =
+        "ndi: can't send \"Taken\": the NDI runtime couldn't start a sender named \"Taken\" (is "
+        "the name taken?)\n";
+    for (int i = 0; i < 3; ++i) {
+        ndi->tick(renderer.inputs(collection));
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{refusal,
+                                              "ndi: sending \"Tandra Studio - Other\" (picture)\n"}));
+    // Off for a tick while the other keeps sending, then on again: said again.
+    collection.with(source(1, "tandra.camera", "Cam"));
+    ndi->tick(renderer.inputs(collection));
+    collection.with(
+        source(1, "tandra.camera", "Cam", {{"ndi_send", "video"}, {"ndi_send_name", "Taken"}}));
+    ndi->tick(renderer.inputs(collection));
+    EXPECT_EQ(said_since(2), (std::vector<std::string>{refusal}));
+    // Once the name is free the sender is made on the next tick.
+    record().refused_name[0] = '\0';
+    ndi->tick(renderer.inputs(collection));
+    EXPECT_EQ(said.back(), "ndi: sending \"Taken\" (picture)\n");
+}
+
+TEST_F(NdiSourceSendersTest, PicturesAreDrawnFittedInTheirFormAndTheLastOneIsSentAgain) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    Collection collection;
+    collection.canvas(1920, 1080, {0, 0})
+        .with(source(1, "tandra.camera", "Cam", {{"ndi_send", "video"}}))
+        .with(source(2, "tandra.browser", "Page", {{"ndi_send", "video_audio"}}))
+        .with(source(3, "tandra.media", "Sound", {{"ndi_send", "audio"}}))
+        .with(source(4, "tandra.chat", "Chat", {{"ndi_send", "video"}}))
+        .with(source(5, "tandra.text", "Words", {{"ndi_send", "video"}}))
+        .with(source(6, "tandra.display_capture", "Screen", {{"ndi_send", "video"}}));
+    renderer.sizes = {{id(1), {3840, 2160}}, {id(2), {1280, 720}}, {id(3), {640, 480}},
+                      {id(4), {400, 800}}, {id(5), {100, 100}}};
+    // The screen has no picture in the renderer yet: it is passed over.
+    EXPECT_TRUE(ndi->tick(renderer.inputs(collection)));
+    ASSERT_TRUE(videos_reach(2));
+    EXPECT_EQ(renderer.source_draws, 2);
+    // Each sender's pictures, in the order it was sent them: the camera's sender was made first.
+    auto sent_by = [](int32_t sender) {
+        std::vector<RecordedVideo> videos;
+        for (int32_t i = 0; i < record().video_count; ++i) {
+            if (record().videos[i].sender == sender) {
+                videos.push_back(record().videos[i]);
+            }
+        }
+        return videos;
+    };
+    struct Sent {
+        int32_t width, height;
+        uint32_t four_cc;
+        uint8_t first_drawing;
+    };
+    const Sent sent[] = {{1920, 1080, abi::four_cc_nv12, 1}, {1280, 720, abi::four_cc_rgba, 2}};
+    // A drawing that fails keeps the sender and sends the last picture again.
+    renderer.fails = true;
+    EXPECT_TRUE(ndi->tick(renderer.inputs(collection)));
+    ASSERT_TRUE(videos_reach(4));
+    for (int32_t sender = 0; sender < 2; ++sender) {
+        SCOPED_TRACE(sender);
+        const std::vector<RecordedVideo> videos = sent_by(sender);
+        ASSERT_EQ(videos.size(), 2u);
+        for (const RecordedVideo& video : videos) {
+            EXPECT_EQ(video.xres, sent[sender].width);
+            EXPECT_EQ(video.yres, sent[sender].height);
+            EXPECT_EQ(video.four_cc, sent[sender].four_cc);
+            EXPECT_EQ(video.first_byte, sent[sender].first_drawing);
+            EXPECT_EQ(video.rate_n, 1);  // the canvas's 0/0 goes out as 1/1
+            EXPECT_EQ(video.rate_d, 1);
+        }
+    }
+    // A source grown past its last picture's size has nothing to send while drawings fail.
+    renderer.sizes[id(1)] = {1280, 720};
+    renderer.sizes.erase(id(2));
+    EXPECT_FALSE(ndi->tick(renderer.inputs(collection)));
+    // Without a renderer no drawing is asked for.
+    renderer.present = false;
+    const int draws = renderer.source_draws;
+    EXPECT_FALSE(ndi->tick(renderer.inputs(collection)));
+    EXPECT_EQ(renderer.source_draws, draws);
+}
+
+TEST_F(NdiSourceSendersTest, TheStatusListsTheSourcesWhetherOrNotTheProgramSends) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    EXPECT_EQ(json::to_compact_text(ndi->status_json()), "null");
+    Collection collection;
+    collection.canvas(1920, 1080).with(source(
+        1, "tandra.media", "Clip", {{"ndi_send", "audio"}, {"ndi_send_sound", "on_air"}}));
+    ndi->tick(renderer.inputs(collection));
+    EXPECT_EQ(json::to_compact_text(ndi->status_json()),
+              R"({"on":false,"sources":[{"connections":0,"frames":0,"mode":"audio",)"
+              R"("name":"Tandra Studio - Clip","sound":"on_air",)"
+              R"("source":"01000000-0000-0000-0000-000000000000"}]})");
+    // Once a program output ran, its name leads the default names, also after it stopped.
+    NdiOutputSettings settings;
+    settings.name = "Booth";
+    auto output = start_ndi_output(*ndi_send_runtime(), {settings, 1920, 1080, 30, 1, {}});
+    ASSERT_TRUE(output) << output.error();
+    ndi->program_started(*output);
+    EXPECT_NE(json::to_compact_text(ndi->status_json()).find(R"("on":true)"), std::string::npos);
+    output->reset();
+    (void)ndi->program_stopped();
+    ndi->tick(renderer.inputs(collection));
+    EXPECT_EQ(said.back(), "ndi: sending \"Booth - Clip\" (sound, only while on air)\n");
+}
+
+TEST_F(NdiSourceSendersTest, SoundGoesOutThroughTheSourcesOwnTapAndFollowsTheOnAirChoice) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    struct Asked {
+        std::string source;
+        bool on_air_only;
+        size_t blocks;
+    };
+    std::vector<Asked> asked;
+    std::vector<Sender<audio::TapBlock>> feeds;
+    ndi->hear_sources_through([&](const std::string& source, bool on_air_only, size_t blocks)
+                                  -> std::optional<Receiver<audio::TapBlock>> {
+        asked.push_back({source, on_air_only, blocks});
+        auto [tx, rx] = make_channel<audio::TapBlock>(blocks);
+        feeds.push_back(std::move(tx));
+        return std::move(rx);
+    });
+    Collection collection;
+    collection.canvas(1920, 1080)
+        .with(source(1, "tandra.media", "Clip", {{"ndi_send", "audio"}}))
+        .with(source(2, "tandra.camera", "Cam", {{"ndi_send", "video"}}));
+    ndi->tick(renderer.inputs(collection));
+    // Only the source whose mode carries sound is tapped: after its filters, always.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].source, "01000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(asked[0].on_air_only);
+    EXPECT_EQ(asked[0].blocks, 50u);
+    auto block = std::make_shared<audio::Block>();
+    for (size_t i = 0; i < audio::period_frames; ++i) {
+        (*block)[2 * i] = 0.5f;
+        (*block)[2 * i + 1] = -0.5f;
+    }
+    ASSERT_TRUE(feeds[0].try_send({1, block, {}}));
+    for (int i = 0; i < 10000 && record().audio_count == 0; ++i) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(record().audio_count, 1);
+    const RecordedAudio& sound = record().audios[0];
+    EXPECT_EQ(sound.sender, 0);
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.first_of_channel[0], 0.5f);
+    EXPECT_EQ(sound.first_of_channel[1], -0.5f);
+    // Only while on air: the sender stays, its sound comes from the on-air tap now.
+    collection.with(source(1, "tandra.media", "Clip",
+                           {{"ndi_send", "audio"}, {"ndi_send_sound", "on_air"}}));
+    ndi->tick(renderer.inputs(collection));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].on_air_only);
+    EXPECT_EQ(record().sender_count, 2) << "no sender was made again";
+    // The first sound thread ends: its tap is let go.
+    bool first_ended = false;
+    for (int i = 0; i < 10000 && !first_ended; ++i) {
+        auto sent = feeds[0].try_send({2, block, {}});
+        first_ended = !sent && sent.error().kind == SendErrorKind::Closed;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(first_ended);
+}
+
+TEST(NdiExtraScene, TheExtraSenderShowsThePreviewTheProgramOrTheNamedScene) {
+    Collection collection;
+    collection.canvas(1920, 1080).scene(1, true).scene(2);
+    Collection with_preview = collection;
+    with_preview.state.preview = id(2);
+    Collection gone_preview = collection;
+    gone_preview.state.preview = id(9);
+    auto settings = [](NdiExtra extra, std::optional<std::string> scene = std::nullopt) {
+        NdiOutputSettings made;
+        made.extra = extra;
+        made.extra_scene = std::move(scene);
+        return made;
+    };
+    struct Case {
+        const char* what;
+        NdiOutputSettings settings;
+        const Collection* collection;
+        std::optional<Uuid> shown;
+    };
+    const Collection empty;
+    const Case cases[] = {
+        {"none", settings(NdiExtra::none), &with_preview, std::nullopt},
+        {"preview", settings(NdiExtra::preview), &with_preview, id(2)},
+        {"preview without one: the program", settings(NdiExtra::preview), &collection, id(1)},
+        {"preview of a deleted scene: the program", settings(NdiExtra::preview), &gone_preview,
+         id(1)},
+        {"preview with neither", settings(NdiExtra::preview), &empty, std::nullopt},
+        {"scene, braced", settings(NdiExtra::scene, "{02000000-0000-0000-0000-000000000000}"),
+         &collection, id(2)},
+        {"scene, 32 digits", settings(NdiExtra::scene, "02000000000000000000000000000000"),
+         &collection, id(2)},
+        {"scene not a UUID", settings(NdiExtra::scene, "Scene 2"), &collection, std::nullopt},
+        {"scene deleted", settings(NdiExtra::scene, "09000000-0000-0000-0000-000000000000"),
+         &collection, std::nullopt},
+        {"scene without a name", settings(NdiExtra::scene), &collection, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(resolve_extra_scene(c.settings, c.collection->state), c.shown);
+    }
+}
+
+TEST_F(NdiSourceSendersTest, TheExtraSenderGetsItsSceneEveryTickDrawnOnlyWhenSomethingChanged) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    Collection collection;
+    collection.canvas(8, 4, {25, 1}).scene(1, true).scene(2);
+    NdiOutputSettings settings;
+    settings.extra = NdiExtra::scene;
+    settings.extra_scene = "02000000-0000-0000-0000-000000000000";
+    auto output = start_ndi_output(*ndi_send_runtime(), {settings, 8, 4, 25, 1, {}});
+    ASSERT_TRUE(output) << output.error();
+    ndi->program_started(*output);
+    struct Tick {
+        uint64_t marker;
+        bool animating;
+        int draws_after;
+    };
+    const Tick ticks[] = {{1, false, 1}, {1, false, 1}, {2, false, 2}, {2, true, 3}, {2, false, 3}};
+    int32_t sent = 0;
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(testing::Message() << "marker " << tick.marker << " animating "
+                                        << tick.animating);
+        ndi->tick(renderer.inputs(collection, tick.marker, tick.animating));
+        EXPECT_EQ(renderer.scene_draws, tick.draws_after);
+        ASSERT_TRUE(videos_reach(++sent));
+        const RecordedVideo& video = record().videos[sent - 1];
+        EXPECT_EQ(video.sender, 1) << "sent to the extra sender";
+        EXPECT_EQ(video.xres, 8);
+        EXPECT_EQ(video.four_cc, abi::four_cc_bgra);
+        EXPECT_EQ(video.rate_n, 25);
+    }
+    (void)ndi->program_stopped();
+    output->reset();
+}
+
+}  // namespace
+}  // namespace tandra::ndi
