@@ -98,7 +98,12 @@ const TandraPluginDesc desc{sizeof(TandraPluginDesc), 1, minor, plugin_id, std::
 }  // namespace
 
 #if BROKEN_NO_ENTRY
-extern "C" __attribute__((visibility("default"))) int tandra_plugin_elsewhere = 1;
+// The entry under another name.
+extern "C" __attribute__((visibility("default"))) const TandraPluginDesc* tandra_plugin_elsewhere(
+    const TandraHostServices* services) {
+    host = services;
+    return &desc;
+}
 #else
 extern "C" __attribute__((visibility("default"))) const TandraPluginDesc* tandra_plugin_entry(
     const TandraHostServices* services) {
