@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -109,6 +110,16 @@ bool digest_matches(std::string_view digest, std::string_view expected) {
     return true;
 }
 
+Result<void*> load_module_from_descriptor(int fd) {
+    const std::string path = fmt::format("/proc/self/fd/{}", fd);
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        return fail(why != nullptr ? why : "no reason given");
+    }
+    return handle;
+}
+
 SourceTable copy_source_table(const TandraSourceVTable& table) {
     SourceTable copy;
     copy.struct_size = table.struct_size;
@@ -189,13 +200,12 @@ Result<void> load_plugin(const std::string& id, const std::string& path,
             *digest, expected_sha256));
     }
     // The very file that was hashed: a rename of the path since then changes nothing here.
-    const std::string loaded_path = fmt::format("/proc/self/fd/{}", fd);
     Module module;
-    module.handle = dlopen(loaded_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module.handle == nullptr) {
-        const char* why = dlerror();
-        return fail(std::string("it can't be loaded: ") + (why != nullptr ? why : "no reason"));
+    auto opened = load_module_from_descriptor(fd);
+    if (!opened) {
+        return fail("it can't be loaded: " + opened.error().message);
     }
+    module.handle = *opened;
     set_plugin_dirs(path);
     auto entry = reinterpret_cast<TandraPluginEntry>(dlsym(module.handle, "tandra_plugin_entry"));
     if (entry == nullptr) {

@@ -25,6 +25,10 @@ Result<std::string> sha256_of_descriptor(int fd);
 // ASCII case ignored.
 bool digest_matches(std::string_view digest, std::string_view expected);
 
+// The shared object behind an open descriptor, loaded through /proc/self/fd/N, whatever its
+// path names by now; dlerror's text on a failure.
+Result<void*> load_module_from_descriptor(int fd);
+
 // The 17 slots of a source type's table, those past its size null.
 struct SourceTable {
     uint32_t struct_size = 0;
