@@ -154,7 +154,8 @@ void* mem_alloc(size_t size, size_t align) {
         }
         a = std::bit_ceil(align);
     }
-    const size_t extra = a > 16 ? 2 * a : a;
+    // Room for the three words below the block and for moving it up to its alignment.
+    const size_t extra = 24 + a;
     if (size > SIZE_MAX - extra) {
         return nullptr;
     }
@@ -163,12 +164,9 @@ void* mem_alloc(size_t size, size_t align) {
     if (raw == nullptr) {
         return nullptr;
     }
-    // The block's address is A bytes above an A-aligned point; below it the total, A and the
-    // heap block's own address.
-    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + a - 1) & ~(uintptr_t(a) - 1);
-    if (aligned - reinterpret_cast<uintptr_t>(raw) < 24) {
-        aligned += a;
-    }
+    // Below the block: the heap block's own address, the total and the alignment.
+    const uintptr_t aligned =
+        (reinterpret_cast<uintptr_t>(raw) + 24 + a - 1) & ~(uintptr_t(a) - 1);
     auto* block = reinterpret_cast<uint8_t*>(aligned);
     const uint64_t words[3] = {reinterpret_cast<uintptr_t>(raw), total, a};
     std::memcpy(block - 24, words, sizeof(words));
