@@ -19,6 +19,7 @@
 #include "instance/instances.h"
 #include "load/status.h"
 #include "main/outgoing.h"
+#include "plugin/link/announce.h"
 #include "plugin/link/frames.h"
 #include "plugin/schema_checks.h"
 #include "plugin/shared/shared_memory.h"
@@ -145,10 +146,7 @@ bool is_preview_property(const plugin::Window& window, std::string_view key) {
 control::MappedRing mapped_ring(plugin::link::ReceivedMessage& received, uint64_t instance,
                                 std::string key, bool own, uint32_t channels, uint32_t capacity,
                                 uint64_t size, uint64_t handle) {
-    plugin::UniqueFd fd = plugin::link::take_descriptor(received, handle);
-    Result<plugin::SharedMemory> memory =
-        fd ? plugin::map_shared_memory(fd.release(), size)
-           : Result<plugin::SharedMemory>(fail("the ring came without its shared memory"));
+    Result<plugin::SharedMemory> memory = plugin::link::map_handed_memory(received, handle, size);
     return control::MappedRing{instance, std::move(key), own, channels, capacity,
                                std::move(memory)};
 }
