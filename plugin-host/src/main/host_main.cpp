@@ -123,7 +123,9 @@ void writer_loop(Receiver<PluginMessage> queue, int socket) {
         if (!message) {
             return;
         }
-        if (!plugin::link::write_message(socket, *message)) {
+        const bool written = plugin::link::write_message(socket, *message).has_value();
+        count_written();
+        if (!written) {
             return;  // the queue goes with this thread: every later send fails
         }
     }
@@ -190,7 +192,8 @@ int host_main(int argc, char** argv) {
         return 4;
     }
 
-    auto [outgoing, outgoing_queue] = make_channel<PluginMessage>(outgoing_capacity);
+    auto [outgoing_sender, outgoing_queue] = make_channel<PluginMessage>(outgoing_capacity);
+    Outgoing outgoing(std::move(outgoing_sender));
     install_outgoing(outgoing);
     auto [control, control_queue] = make_channel<ControlRequest>(control_capacity);
     auto [render, render_queue] = make_channel<RenderRequest>(render_capacity);
@@ -256,7 +259,9 @@ int host_main(int argc, char** argv) {
 
     auto [acknowledge, acknowledged] = make_channel<bool>(1);
     (void)control.send(control::Stop{std::move(acknowledge)});
-    (void)acknowledged.recv_timeout(std::chrono::seconds(2));
+    if (acknowledged.recv_timeout(std::chrono::seconds(2))) {
+        wait_written(std::chrono::seconds(1));  // what the stop told the studio goes out first
+    }
     leave(0);
 }
 

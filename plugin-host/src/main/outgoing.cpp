@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace tandra::plugin_host {
 
@@ -17,8 +18,28 @@ std::atomic<bool> slot_filled{false};
 std::optional<Outgoing> slot;
 
 std::atomic<uint64_t> call_started[3];
+std::atomic<uint64_t> queued{0};
+std::atomic<uint64_t> done{0};
 
 }  // namespace
+
+bool Outgoing::send(plugin::protocol::PluginMessage message) const {
+    queued.fetch_add(1);
+    if (!sender_.send(std::move(message))) {
+        queued.fetch_sub(1);
+        return false;
+    }
+    return true;
+}
+
+void count_written() { done.fetch_add(1); }
+
+void wait_written(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (done.load() < queued.load() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 void install_outgoing(Outgoing sender) {
     std::lock_guard lock(slot_lock);
@@ -31,7 +52,7 @@ bool send_outgoing(plugin::protocol::PluginMessage message) {
         return false;
     }
     std::lock_guard lock(slot_lock);
-    return slot && slot->send(std::move(message)).has_value();
+    return slot && slot->send(std::move(message));
 }
 
 uint64_t monotonic_ns() {

@@ -3,6 +3,7 @@
 // plug-in call: the one outgoing slot (a sender of the writer thread's queue, filled once at
 // start-up), the three call stamps the heartbeat reads, and the thread names the services check.
 
+#include <chrono>
 #include <cstdint>
 
 #include "base/channel.h"
@@ -10,8 +11,24 @@
 
 namespace tandra::plugin_host {
 
-using Outgoing = Sender<plugin::protocol::PluginMessage>;
 inline constexpr size_t outgoing_capacity = 256;
+
+// A sending end of the writer thread's queue that counts what it queued, so that the host can
+// let the writer finish before it ends.
+class Outgoing {
+  public:
+    Outgoing() = default;
+    explicit Outgoing(Sender<plugin::protocol::PluginMessage> sender) : sender_(std::move(sender)) {}
+    // Waits for room; false (the message dropped) once the writer has gone.
+    bool send(plugin::protocol::PluginMessage message) const;
+
+  private:
+    Sender<plugin::protocol::PluginMessage> sender_;
+};
+// The writer's count of messages it is done with (written or failed).
+void count_written();
+// Waits at most `limit` until the writer is done with everything queued so far.
+void wait_written(std::chrono::milliseconds limit);
 
 // Fills the slot (again: replaces the sender).
 void install_outgoing(Outgoing sender);

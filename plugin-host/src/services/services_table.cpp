@@ -32,14 +32,7 @@ std::string cleaned(const TandraStr* text, size_t limit) {
     size_t count = 0;
     size_t pos = 0;
     while (pos < raw.size() && count < limit) {
-        const size_t start = pos;
-        auto c = decode_utf8_at(raw, pos);
-        if (!c) {
-            append_utf8(out, U'\uFFFD');
-            pos = start + 1;
-        } else {
-            out.append(raw.substr(start, pos - start));
-        }
+        append_utf8(out, *decode_utf8_at(raw, pos));  // an ill-formed sequence gives U+FFFD
         ++count;
     }
     return out;

@@ -118,6 +118,35 @@ int32_t interact(void* user_data, const TandraInteraction* event) {
         log(state->handle, "window " + std::to_string(status));
         return 0;
     }
+    if (key == "report") {
+        const TandraStr caption = str("Live");
+        const TandraStr level = str("level");
+        const TandraStr reading = str("-6 dB");
+        const TandraStr label = str("Move");
+        const TandraStr values = str(R"({"shade":{"t":"int","v":3},"mode":null})");
+        const TandraStr array = str("[]");
+        const TandraFilterLayout layout{16, 2, 5};
+        const std::string long_line(3000, 'x');
+        const TandraStr quiet = str("quiet");
+        const TandraStr loud{long_line.data(), long_line.size()};
+        const TandraStr bad = str("bad \xff byte");
+        const TandraStr status = str("a status");
+        host->caption_set(state->handle, &caption);
+        host->readout_set(state->handle, &level, &reading);
+        host->properties_commit(state->handle, &label, &values);
+        log(state->handle, "commit " + std::to_string(host->properties_commit(state->handle,
+                                                                                &label, &array)));
+        host->filter_layout_set(state->handle, &layout);
+        host->log_write(state->handle, 0, &quiet);
+        host->log_write(state->handle, 9, &loud);
+        host->log_write(state->handle, 2, &bad);
+        host->error_report(nullptr, &status);
+        return 0;
+    }
+    if (key == "changed") {
+        host->schema_changed();
+        return 0;
+    }
     log(state->handle, "pressed " + key);
     return state->fail ? TANDRA_STATUS_BUSY : 0;
 }
@@ -134,12 +163,13 @@ int32_t pattern_schema(void* builder) {
                                         {str("fail"), str("Fail")},
                                         {str("nothing"), str("Draw nothing")},
                                         {str("narrow"), str("Too narrow a stride")},
-                                        {str("refuse"), str("Refuse")}};
+                                        {str("refuse"), str("Refuse")},
+                                        {str("secret"), str("Ask for a secret")}};
     const TandraStr draw = str("draw");
-    host->schema_enum(builder, &mode, &draw, options, 5);
+    host->schema_enum(builder, &mode, &draw, options, 6);
     TandraPropCommon actions = common("actions", "Actions");
     host->schema_group_begin(builder, &actions);
-    for (const char* key : {"press", "slow", "secret", "window"}) {
+    for (const char* key : {"press", "slow", "secret", "window", "report", "changed"}) {
         TandraPropCommon button = common(key, key);
         host->schema_button(builder, &button);
     }
@@ -158,6 +188,18 @@ int32_t pattern_render(void* user_data, const TandraFrameInfo* info, TandraFrame
     }
     if (state->mode == "nothing") {
         return 0;
+    }
+    if (state->mode == "secret") {
+        uint8_t buffer[8];
+        size_t length = 0;
+        const TandraStr name = str("token");
+        log(state->handle, "render secret " + std::to_string(host->secret_read(
+                                                   state->handle, nullptr, &name, buffer,
+                                                   sizeof(buffer), &length)));
+        const TandraStr label = str("Move");
+        const TandraStr values = str("{}");
+        log(state->handle, "render commit " + std::to_string(host->properties_commit(
+                                                   state->handle, &label, &values)));
     }
     const uint32_t row = size.width * 4;
     const uint32_t stride = state->mode == "narrow" ? row - 4 : row;

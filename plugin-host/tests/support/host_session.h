@@ -72,6 +72,9 @@ class HostSession {
         if (!process_.status) {
             plugin::host::kill_host(process_);
         }
+        if (::testing::Test::HasFailure()) {  // what the host said helps to read the failure
+            std::fprintf(stderr, "the host's standard error:\n%s\n", error_output().c_str());
+        }
         ::close(stderr_);
     }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "plugin/shared/shared_memory.h"
 #include "plugin/windows/window.h"
 #include "support/host_session.h"
 
@@ -144,6 +145,74 @@ TEST(Windows, OpenInTheStudioWithADescriptionItReads) {
     ASSERT_TRUE(window) << window.error().message;
     EXPECT_EQ(window->schema.props.at(0).key, "gain");
     EXPECT_EQ(host.next_log("window"), "window 0");
+}
+
+// The messages the host sends, heartbeats aside, until `count` have come.
+std::vector<protocol::PluginMessage> next_messages(HostSession& host, size_t count) {
+    std::vector<protocol::PluginMessage> messages;
+    while (messages.size() < count) {
+        auto message = host.next();
+        if (!message) {
+            break;
+        }
+        if (!std::holds_alternative<protocol::Heartbeat>(*message)) {
+            messages.push_back(std::move(*message));
+        }
+    }
+    return messages;
+}
+
+TEST(Reports, ReachTheStudioCheckedAndCut) {
+    HostSession host;
+    host.start_sample();
+    ASSERT_TRUE(host.send(protocol::CreateInstance{4, "pattern", "{}"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    ASSERT_TRUE(host.send(protocol::PressButton{4, "report"}));
+    const auto messages = next_messages(host, 9);
+    const std::vector<protocol::PluginMessage> expected = {
+        protocol::SetCaption{4, "Live"},
+        protocol::SetReadout{4, "level", "-6 dB"},
+        protocol::CommitProperties{4, "Move", R"({"shade":{"t":"int","v":3},"mode":null})"},
+        protocol::Log{3, 4, "commit -32602"},
+        protocol::FilterLayout{4, 2, 5},
+        protocol::Log{1, 4, "quiet"},
+        protocol::Log{4, 4, std::string(2000, 'x')},
+        protocol::Log{2, 4, "bad \uFFFD byte"},
+        protocol::InstanceError{0, "a status"},
+    };
+    EXPECT_EQ(messages, expected);
+}
+
+TEST(Reports, AreRefusedOffTheControlThreadWhereOnlyItMayAsk) {
+    HostSession host;
+    host.start_sample();
+    ASSERT_TRUE(host.send(protocol::CreateInstance{5, "pattern",
+                                                   R"({"mode":{"t":"enum","v":"secret"}})"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    auto slots = plugin::make_shared_memory(64 * 4 * 32);
+    ASSERT_TRUE(slots);
+    const int descriptors[] = {slots->fd()};
+    ASSERT_TRUE(host.send(protocol::FrameSlots{5, 1, 64, 32, 0, 0, 0, {{0, 256, 0, 0}}},
+                          descriptors));
+    ASSERT_TRUE(host.send(protocol::RenderFrame{5, 1, 0, 1, 0, 0, 0.03, 30}));
+    const auto messages = next_messages(host, 4);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0], protocol::PluginMessage(protocol::InstanceError{
+                               5, "secret_read is for the control thread (create, update, interact)"}));
+    EXPECT_EQ(messages[1], protocol::PluginMessage(protocol::Log{3, 5, "render secret -32020"}));
+    EXPECT_EQ(messages[2], protocol::PluginMessage(protocol::Log{3, 5, "render commit -32020"}));
+    EXPECT_TRUE(std::holds_alternative<protocol::FrameDone>(messages[3]));
+}
+
+TEST(Schemas, AreCollectedAgainWhenThePluginSaysTheyChanged) {
+    HostSession host;
+    host.start_sample();
+    ASSERT_TRUE(host.send(protocol::CreateInstance{4, "pattern", "{}"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    ASSERT_TRUE(host.send(protocol::PressButton{4, "changed"}));
+    auto info = host.next_of<protocol::PluginInfo>();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->plugin_id, "tandra.sample");
 }
 
 TEST(Stop, DestroysEveryInstanceThenShutsThePluginDown) {

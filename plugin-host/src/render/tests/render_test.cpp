@@ -42,21 +42,31 @@ class Render : public ::testing::Test {
         const int descriptors[] = {slots.memory.fd()};
         ASSERT_TRUE(host.send(slots.message, descriptors));
     }
+    // The frame's answer: its failure text, or "done".
     std::string failure(const protocol::RenderFrame& asked) {
         EXPECT_TRUE(host.send(asked));
-        auto failed = host.next_of<protocol::FrameFailed>();
-        EXPECT_TRUE(failed);
-        if (!failed) {
-            return {};
+        while (auto message = host.next()) {
+            if (auto* failed = std::get_if<protocol::FrameFailed>(&*message)) {
+                EXPECT_EQ(failed->request, asked.request);
+                return failed->reason;
+            }
+            if (std::holds_alternative<protocol::FrameDone>(*message)) {
+                return "done";
+            }
         }
-        EXPECT_EQ(failed->request, asked.request);
-        return failed->reason;
+        ADD_FAILURE() << "no answer to frame " << asked.request;
+        return {};
     }
+    // Sets the mode and waits until the control thread has taken it: the frames that follow go
+    // to the render thread, which takes them in an order of its own.
     void set_mode(const char* mode) {
         ASSERT_TRUE(host.send(protocol::UpdateInstance{
             5, std::string(R"({"mode":{"t":"enum","v":")") + mode + "\"}}"}));
+        ASSERT_TRUE(host.send(protocol::CreateInstance{++spare_, "pattern", "{}"}));
+        ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
     }
 
+    uint64_t spare_ = 100;
     HostSession host;
 };
 
