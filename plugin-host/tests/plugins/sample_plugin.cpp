@@ -91,6 +91,13 @@ int32_t size(void* user_data, uint32_t* width, uint32_t* height) {
 int32_t interact(void* user_data, const TandraInteraction* event) {
     auto* state = static_cast<State*>(user_data);
     const std::string key(event->key, event->key_len);
+    if (event->window_len > 0) {
+        log(state->handle, "window event " + std::to_string(event->kind) + " " +
+                               std::string(event->window, event->window_len) + " " + key +
+                               " " + std::to_string(event->x) + " " +
+                               std::to_string(event->buttons));
+        return 0;
+    }
     if (key == "slow") {
         std::this_thread::sleep_for(std::chrono::seconds(4));
     }
@@ -112,6 +119,10 @@ int32_t interact(void* user_data, const TandraInteraction* event) {
             [](void* builder) -> int32_t {
                 TandraPropCommon gain = common("gain", "Gain");
                 host->schema_float(builder, &gain, 0.5, 0, 1, 0.1, 0);
+                TandraPropCommon reset = common("reset", "Reset");
+                host->schema_button(builder, &reset);
+                TandraPropCommon view = common("view", "View");
+                host->schema_preview(builder, &view);
                 return 0;
             },
             nullptr);
@@ -149,6 +160,27 @@ int32_t interact(void* user_data, const TandraInteraction* event) {
     }
     log(state->handle, "pressed " + key);
     return state->fail ? TANDRA_STATUS_BUSY : 0;
+}
+
+int32_t window_update(void* user_data, const TandraStr* window, const void* values) {
+    auto* state = static_cast<State*>(user_data);
+    double gain = -1;
+    const TandraStr key = str("gain");
+    host->value_float(values, &key, &gain);
+    log(state->handle, "window update " + std::string(window->ptr, window->len) + " gain " +
+                           std::to_string(gain));
+    return 0;
+}
+
+int32_t pattern_preview(void* user_data, const TandraStr* window, const TandraStr* key,
+                        const TandraFrameInfo*, TandraFrame* frame) {
+    auto* state = static_cast<State*>(user_data);
+    log(state->handle, "preview " + std::string(window->ptr, window->len) + " " +
+                           std::string(key->ptr, key->len));
+    TandraFrameSize size{};
+    host->frame_size(frame, &size);
+    std::vector<uint8_t> pixels(size_t{size.width} * 4 * size.height, 0x5A);
+    return host->texture_write(frame, pixels.data(), size.width * 4);
 }
 
 int32_t pattern_schema(void* builder) {
@@ -271,6 +303,8 @@ TandraSourceVTable table(TandraSchemaFn schema) {
 TandraSourceVTable pattern_table = [] {
     TandraSourceVTable t = table(pattern_schema);
     t.render = pattern_render;
+    t.window_update = window_update;
+    t.render_preview = pattern_preview;
     return t;
 }();
 TandraSourceVTable tone_table = [] {

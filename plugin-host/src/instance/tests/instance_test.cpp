@@ -147,6 +147,53 @@ TEST(Windows, OpenInTheStudioWithADescriptionItReads) {
     EXPECT_EQ(host.next_log("window"), "window 0");
 }
 
+TEST(Windows, TakeTheStudiosValuesEventsAndPreviews) {
+    HostSession host;
+    host.start_sample();
+    ASSERT_TRUE(host.send(protocol::CreateInstance{6, "pattern", "{}"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    ASSERT_TRUE(host.send(protocol::PressButton{6, "window"}));
+    ASSERT_TRUE(host.next_of<protocol::OpenWindow>());
+    // Values merged over the window's own; unknown keys refuse the whole update.
+    ASSERT_TRUE(host.send(protocol::WindowValues{6, "pads", R"({"nosuch":{"t":"bool","v":true}})"}));
+    ASSERT_TRUE(host.send(protocol::WindowValues{6, "pads", R"( {"gain":{"t":"float","v":0.75}} )"}));
+    EXPECT_EQ(host.next_log("window update"), "window update pads gain 0.750000");
+    // A button of the window, a pointer on its preview, and the window closed.
+    ASSERT_TRUE(host.send(protocol::WindowEvent{6, "pads", "reset", 1, 0, 0, 0}));
+    ASSERT_TRUE(host.send(protocol::WindowEvent{6, "pads", "gain", 1, 0, 0, 0}));  // no button
+    ASSERT_TRUE(host.send(protocol::WindowEvent{6, "pads", "view", 3, 1.0, 0.5, 7}));
+    EXPECT_EQ(host.next_log("window event"), "window event 1 pads reset 0.000000 0");
+    EXPECT_EQ(host.next_log("window event"), "window event 3 pads view 1.000000 7");
+
+    // A preview of the window's view under an id of its own.
+    auto slots = plugin::make_shared_memory(64 * 4 * 32);
+    ASSERT_TRUE(slots);
+    const int descriptors[] = {slots->fd()};
+    ASSERT_TRUE(host.send(protocol::OpenPreview{6, "pads", "gain", 40}));  // not the preview
+    ASSERT_TRUE(host.send(protocol::OpenPreview{6, "pads", "view", 41}));
+    ASSERT_TRUE(host.send(protocol::FrameSlots{41, 1, 64, 32, 0, 0, 0, {{0, 256, 0, 0}}},
+                          descriptors));
+    ASSERT_TRUE(host.send(protocol::RenderFrame{41, 1, 0, 1, 0, 0, 0.03, 30}));
+    auto done = host.next_of<protocol::FrameDone>();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->instance, 41u);
+    EXPECT_EQ(slots->data()[0], 0x5A);
+    EXPECT_EQ(host.next_log("preview"), "preview pads view");
+    ASSERT_TRUE(host.send(protocol::FrameSlots{40, 1, 64, 32, 0, 0, 0, {{0, 256, 0, 0}}},
+                          descriptors));
+    ASSERT_TRUE(host.send(protocol::RenderFrame{40, 1, 0, 1, 0, 0, 0.03, 30}));
+    auto refused = host.next_of<protocol::FrameFailed>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->reason, "no such instance");
+
+    ASSERT_TRUE(host.send(protocol::WindowEvent{6, "pads", "", 2, 0, 0, 0}));
+    EXPECT_EQ(host.next_log("window event"), "window event 2 pads  0.000000 0");
+    ASSERT_TRUE(host.send(protocol::WindowValues{6, "pads", R"({"gain":{"t":"float","v":0.25}})"}));
+    ASSERT_TRUE(host.send(protocol::PressButton{6, "press"}));
+    EXPECT_EQ(host.next_log("pressed"), "pressed press");
+    EXPECT_THAT(host.logs, ::testing::Not(::testing::Contains(StartsWith("window update"))));
+}
+
 // The messages the host sends, heartbeats aside, until `count` have come.
 std::vector<protocol::PluginMessage> next_messages(HostSession& host, size_t count) {
     std::vector<protocol::PluginMessage> messages;
