@@ -1,10 +1,10 @@
 #include "plugin/link/frames.h"
 
-#include <algorithm>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
