@@ -1,7 +1,5 @@
 #include "audio/audio_thread.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <time.h>
 
 #include <array>
@@ -11,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "load/status.h"
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 #include "main/outgoing.h"
 
 namespace tandra::plugin_host {
@@ -178,10 +177,10 @@ void feed_pass(const std::vector<InstanceRef>& feeds) {
 }
 
 void audio_thread() {
-    // Real-time when the system allows it, as the studio's frame clock asks; else as it is.
-    sched_param priority{};
-    priority.sched_priority = 10;
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    // The studio's program clock's rule: real-time round-robin where the system grants it,
+    // else a raised priority, else as it is; held for the thread's whole life.
+    const render::ClockSchedulingOutcome scheduling =
+        render::join_clock_scheduling(render::linux_scheduling_calls());
     uint64_t deadline = monotonic_ns();
     std::vector<InstanceRef> feeds, filters, sources;
     while (true) {
