@@ -1,6 +1,9 @@
 // Sound through the real host: a source's quanta on the 10 ms grid, an audio filter in step
 // with its input, and an audio feed, all over rings the studio's ring code makes and reads.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -155,6 +158,35 @@ TEST_F(Sound, AFeedHandsTheStudiosSoundToTheInstance) {
     auto error = host.next_of<protocol::InstanceError>();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->reason, "its audio feed \"input\": audio ring: its header doesn't match");
+}
+
+TEST_F(Sound, RingsWhoseMemoryCantHoldThemAreRefusedUnmapped) {
+    create(7, "tone");
+    auto own = ring::create_reader_ring(2, 4096);
+    ASSERT_TRUE(own);
+    // A message that says the block is larger than it is.
+    auto message = plugin::link::audio_ring_message(7, *own);
+    message.size += 4096;
+    const int descriptors[] = {own->memory.fd()};
+    ASSERT_TRUE(host.send(message, descriptors));
+    auto error = host.next_of<protocol::InstanceError>();
+    ASSERT_TRUE(error);
+    EXPECT_THAT(error->reason, ::testing::StartsWith("its audio: the shared memory holds "));
+    // A block its maker could still cut short under the host.
+    const int unsealed = ::memfd_create("unsealed", MFD_CLOEXEC);
+    ASSERT_GE(unsealed, 0);
+    ASSERT_EQ(::ftruncate(unsealed, static_cast<off_t>(ring::ring_size(2, 4096))), 0);
+    const int unsealed_descriptors[] = {unsealed};
+    ASSERT_TRUE(host.send(plugin::link::audio_ring_message(7, *own), unsealed_descriptors));
+    error = host.next_of<protocol::InstanceError>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "its audio: the shared memory isn't sealed at its size");
+    ::close(unsealed);
+    // A message that brought no descriptor at all.
+    ASSERT_TRUE(host.send(plugin::link::audio_ring_message(7, *own)));
+    error = host.next_of<protocol::InstanceError>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "its audio: handle 0 came with no shared memory");
 }
 
 }  // namespace
