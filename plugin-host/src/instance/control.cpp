@@ -405,16 +405,7 @@ class Control {
 void handle_control_message(ControlRequest& request, const Outgoing& outgoing,
                             const Sender<RenderRequest>& render) {
     Control control(outgoing, render);
-    std::visit(
-        [&](auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, PluginMessage>) {
-                control.take(r);
-            } else {
-                control.take(r);
-            }
-        },
-        request);
+    std::visit([&](auto& r) { control.take(r); }, request);
 }
 
 void refresh_schemas(const Outgoing& outgoing) {

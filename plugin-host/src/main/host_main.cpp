@@ -195,6 +195,12 @@ int host_main(int argc, char** argv) {
     auto [outgoing_sender, outgoing_queue] = make_channel<PluginMessage>(outgoing_capacity);
     Outgoing outgoing(std::move(outgoing_sender));
     install_outgoing(outgoing);
+    if ((hello->transports & transport_bit_shared_texture) != 0) {
+        // Asked for shared textures, which no GPU device of this host can open on this system.
+        (void)send_outgoing(Log{2, 0,
+                                "frames go through shared memory: this host opens no shared GPU "
+                                "textures on this system"});
+    }
     auto [control, control_queue] = make_channel<ControlRequest>(control_capacity);
     auto [render, render_queue] = make_channel<RenderRequest>(render_capacity);
     start_thread("writer", "writer thread",

@@ -142,6 +142,9 @@ TEST(Handshake, AcceptsTheStudiosHelloAndTellsWhatItOffers) {
     EXPECT_EQ(beat->sequence, 1u);
     EXPECT_EQ(beat->busy_ms, 0u);
 
+    EXPECT_EQ(host.next_log("frames go through"),
+              "frames go through shared memory: this host opens no shared GPU textures on this "
+              "system");
     ASSERT_TRUE(host.send(protocol::Hello{}));  // a second hello is one it doesn't take
     EXPECT_EQ(host.next_log("the host ignored"),
               "the host ignored a message it doesn't take (type 1)");
