@@ -183,6 +183,15 @@ int32_t pattern_preview(void* user_data, const TandraStr* window, const TandraSt
     return host->texture_write(frame, pixels.data(), size.width * 4);
 }
 
+void receive_texts(void* user_data, const TandraStr* a, const TandraStr* b, const TandraStr* c) {
+    log(static_cast<State*>(user_data)->handle,
+        "texts " + std::string(a->ptr, a->len) + "|" + std::string(b->ptr, b->len) + "|" +
+            std::string(c->ptr, c->len));
+}
+void receive_text(void* user_data, const TandraStr* text) {
+    log(static_cast<State*>(user_data)->handle, "text " + std::string(text->ptr, text->len));
+}
+
 int32_t pattern_schema(void* builder) {
     TandraPropCommon width = common("width", "Width");
     host->schema_int(builder, &width, 64, 1, 20000, 1, 2);
@@ -304,6 +313,8 @@ TandraSourceVTable pattern_table = [] {
     TandraSourceVTable t = table(pattern_schema);
     t.render = pattern_render;
     t.window_update = window_update;
+    t.receive_texts = receive_texts;
+    t.receive_text = receive_text;
     t.render_preview = pattern_preview;
     return t;
 }();

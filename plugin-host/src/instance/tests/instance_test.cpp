@@ -129,6 +129,33 @@ TEST(Secrets, AreAskedOfTheStudioAndAnsweredThroughTheReader) {
     EXPECT_EQ(host.next_log("secret"), "secret -32011 ");
 }
 
+TEST(Secrets, TimeOutWhenTheStudioDoesNotAnswer) {
+    HostSession host;
+    host.start_sample();
+    ASSERT_TRUE(host.send(protocol::CreateInstance{8, "pattern", "{}"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    ASSERT_TRUE(host.send(protocol::PressButton{8, "secret"}));
+    auto request = host.next_of<protocol::SecretRequest>();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(host.next_log("secret"), "secret -32022 ");
+    // The late answer is dropped; the host goes on.
+    ASSERT_TRUE(host.send(protocol::SecretReply{request->request, true, "late"}));
+    ASSERT_TRUE(host.send(protocol::PressButton{8, "press"}));
+    EXPECT_EQ(host.next_log("pressed"), "pressed press");
+}
+
+TEST(Texts, ReachTheInstanceInMessageOrder) {
+    HostSession host;
+    host.start_sample();
+    ASSERT_TRUE(host.send(protocol::CreateInstance{9, "pattern", "{}"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    ASSERT_TRUE(host.send(protocol::NodeRenamed{9, "n1", "Old", "New"}));
+    ASSERT_TRUE(host.send(protocol::NodeRemoved{9, "n2"}));
+    ASSERT_TRUE(host.send(protocol::NodeRemoved{77, "nobody"}));  // no such instance: nothing
+    EXPECT_EQ(host.next_log("text"), "texts n1|Old|New");
+    EXPECT_EQ(host.next_log("text"), "text n2");
+}
+
 TEST(Windows, OpenInTheStudioWithADescriptionItReads) {
     HostSession host;
     host.start_sample();
