@@ -183,6 +183,15 @@ int32_t pattern_preview(void* user_data, const TandraStr* window, const TandraSt
     return host->texture_write(frame, pixels.data(), size.width * 4);
 }
 
+int32_t activate(void* user_data) {
+    log(static_cast<State*>(user_data)->handle, "active");
+    return 0;
+}
+int32_t deactivate(void* user_data) {
+    log(static_cast<State*>(user_data)->handle, "inactive");
+    return 0;
+}
+
 void receive_texts(void* user_data, const TandraStr* a, const TandraStr* b, const TandraStr* c) {
     log(static_cast<State*>(user_data)->handle,
         "texts " + std::string(a->ptr, a->len) + "|" + std::string(b->ptr, b->len) + "|" +
@@ -314,6 +323,8 @@ TandraSourceVTable pattern_table = [] {
     t.render = pattern_render;
     t.window_update = window_update;
     t.receive_texts = receive_texts;
+    t.activate = activate;
+    t.deactivate = deactivate;
     t.receive_text = receive_text;
     t.render_preview = pattern_preview;
     return t;

@@ -148,6 +148,17 @@ TEST_F(Sound, AFeedHandsTheStudiosSoundToTheInstance) {
     std::vector<float> stereo(960, 0.375f);
     ring::write_ring(*feed, stereo, ring::monotonic_ns());
     EXPECT_EQ(host.next_log("fed"), "fed 480 frames of input, the first 0.375000");
+    // Detached, the feed's sound reaches the instance no more.
+    ASSERT_TRUE(host.send(protocol::DetachFeed{5, "input"}));
+    ASSERT_TRUE(host.send(protocol::CreateInstance{7, "pattern", "{}"}));
+    ASSERT_TRUE(host.next_of<protocol::InstanceCreated>());
+    ring::write_ring(*feed, stereo, ring::monotonic_ns());
+    ASSERT_TRUE(host.send(protocol::PressButton{7, "press"}));  // a pass or more later
+    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(host.send(protocol::PressButton{7, "press"}));
+    EXPECT_EQ(host.next_log("pressed"), "pressed press");
+    EXPECT_EQ(host.next_log("pressed"), "pressed press");
+    EXPECT_THAT(host.logs, ::testing::Not(::testing::Contains(::testing::StartsWith("fed"))));
     // A ring whose header doesn't match what its message says is refused.
     auto mono = ring::create_writer_ring(1, 4096);
     ASSERT_TRUE(mono);

@@ -154,6 +154,10 @@ TEST(Texts, ReachTheInstanceInMessageOrder) {
     ASSERT_TRUE(host.send(protocol::NodeRemoved{77, "nobody"}));  // no such instance: nothing
     EXPECT_EQ(host.next_log("text"), "texts n1|Old|New");
     EXPECT_EQ(host.next_log("text"), "text n2");
+    ASSERT_TRUE(host.send(protocol::SetActive{9, true}));
+    ASSERT_TRUE(host.send(protocol::SetActive{9, false}));
+    EXPECT_EQ(host.next_log("active"), "active");
+    EXPECT_EQ(host.next_log("inactive"), "inactive");
 }
 
 TEST(Windows, OpenInTheStudioWithADescriptionItReads) {
