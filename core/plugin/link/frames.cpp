@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -168,9 +169,16 @@ LinkResult<ReceivedMessage> read_message(int socket) {
             LinkErrorKind::InvalidData,
             protocol::decode_error_text({protocol::DecodeErrorKind::TooLarge, {}, header.body_length})});
     }
-    std::vector<uint8_t> body(header.body_length);
-    if (auto read = receive_exactly(socket, body, received, too_many); !read) {
-        return std::unexpected(read.error());
+    // The body grows as its bytes come: a header alone never makes a 16 MiB buffer.
+    std::vector<uint8_t> body;
+    constexpr size_t piece = 65536;
+    while (body.size() < header.body_length) {
+        const size_t done = body.size();
+        body.resize(done + std::min<size_t>(piece, header.body_length - done));
+        if (auto read = receive_exactly(socket, std::span(body).subspan(done), received, too_many);
+            !read) {
+            return std::unexpected(read.error());
+        }
     }
     if (too_many) {
         return std::unexpected(
