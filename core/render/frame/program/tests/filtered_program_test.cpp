@@ -15,7 +15,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "render/frame/program/tests/frames/colour_swap_filter.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

@@ -19,7 +19,7 @@
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/surface_binds.h"
 #include "clock/renderer/surface_queries.h"
-#include "clock/renderer/tests/two_layers.h"
+#include "render/frame/program/tests/two_layers.h"
 #include "ffi/tandra_core.h"
 #include "testing/poll_until.h"
 

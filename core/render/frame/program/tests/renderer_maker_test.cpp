@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "clock/renderer/renderer_maker.h"
-#include "clock/renderer/tests/two_layers.h"
+#include "render/frame/program/tests/two_layers.h"
 #include "gpu/thread_context.h"
 #include "model/state/model_state.h"
 #include "render/frame/program/gpu_program_renderer.h"

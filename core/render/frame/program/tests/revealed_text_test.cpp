@@ -14,7 +14,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

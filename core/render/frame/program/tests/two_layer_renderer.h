@@ -8,7 +8,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "clock/grid/tick_clock.h"
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/two_layers.h"
+#include "render/frame/program/tests/two_layers.h"
 
 namespace tandra::frame_testing {
 

@@ -13,7 +13,7 @@
 
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/surface_binds.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/poll_until.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "clock/animation_signals.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/generated/visualizer/visualizer_registry.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -15,8 +15,8 @@
 
 #include "render/frame/program/feeds/media_feed.h"
 #include "clock/sources/source_info_tables.h"
-#include "clock/renderer/tests/program/live_source_rig.h"
-#include "clock/renderer/tests/program/stand_in_capture.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
+#include "render/frame/program/tests/frames/stand_in_capture.h"
 #include "media/capture_device_choice.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_session.h"

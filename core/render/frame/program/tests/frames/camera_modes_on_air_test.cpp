@@ -21,8 +21,8 @@
 #include "capture/permissions/capture_permissions.h"
 #include "render/frame/program/feeds/media_feed.h"
 #include "clock/sources/source_info_tables.h"
-#include "clock/renderer/tests/program/live_source_rig.h"
-#include "clock/renderer/tests/program/stand_in_capture.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
+#include "render/frame/program/tests/frames/stand_in_capture.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/generated/chat_overlay/layer/tests/overlay_fakes.h"
 #include "render/generated/chat_overlay/live/chat_overlay_live_step.h"

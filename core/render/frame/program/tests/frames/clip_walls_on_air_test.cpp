@@ -29,7 +29,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
-#include "clock/renderer/tests/program/sound_listener.h"
+#include "render/frame/program/tests/frames/sound_listener.h"
 #include "media/test_media/test_media.h"
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/records/values/property_value.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/generated/visualizer/visualizer_registry.h"

@@ -18,7 +18,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
-#include "clock/renderer/tests/program/program_pixel.h"
+#include "render/frame/program/tests/frames/program_pixel.h"
 #include "media/capture/capture_shared.h"
 #include "model/records/values/property_bag.h"
 #include "model/records/values/property_value.h"

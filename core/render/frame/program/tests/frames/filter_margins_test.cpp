@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
 

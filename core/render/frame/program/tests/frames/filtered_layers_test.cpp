@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "clock/renderer/tests/program/colour_swap_filter.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/colour_swap_filter.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/generated/visualizer/visualizer_registry.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "render/frame/program/feeds/media_feed.h"
-#include "clock/renderer/tests/program/live_source_rig.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
 
 namespace tandra {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "clock/animation_signals.h"
-#include "clock/renderer/tests/program/colour_swap_filter.h"
-#include "clock/renderer/tests/program/program_frames.h"
-#include "clock/renderer/tests/program/program_pixel.h"
+#include "render/frame/program/tests/frames/colour_swap_filter.h"
+#include "render/frame/program/tests/frames/program_frames.h"
+#include "render/frame/program/tests/frames/program_pixel.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/generated/visualizer/visualizer_registry.h"
 #include "render/images/picture_reads/tests/gif_testing.h"

@@ -16,7 +16,7 @@
 #include <stdlib.h>
 #include <utility>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/common/audio_levels/audio_levels.h"
 #include "render/images/picture_reads/tests/gif_testing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "clock/renderer/tests/program/colour_swap_filter.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/colour_swap_filter.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/state/tests/switcher_fixtures.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "render/frame/program/feeds/media_feed.h"
-#include "clock/renderer/tests/program/live_source_rig.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
 #include "media/capture/capture_shared.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"

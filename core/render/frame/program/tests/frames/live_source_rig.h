@@ -19,7 +19,7 @@
 #include "render/frame/program/feeds/media_feed_statuses.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
-#include "clock/renderer/tests/program/colour_clips.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
 #include "json/text_reader.h"
 #include "media/test_media/test_media.h"
 #include "model/records/values/property_value.h"

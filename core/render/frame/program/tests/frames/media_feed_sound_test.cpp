@@ -15,7 +15,7 @@
 
 #include "base/uuid.h"
 #include "render/frame/program/feeds/media_feed.h"
-#include "clock/renderer/tests/program/sound_listener.h"
+#include "render/frame/program/tests/frames/sound_listener.h"
 #include "media/test_media/test_media.h"
 #include "testing/poll_until.h"
 

@@ -13,7 +13,7 @@
 
 #include "render/frame/program/feeds/media_feed.h"
 #include "render/frame/program/feeds/media_feed_statuses.h"
-#include "clock/renderer/tests/program/live_source_rig.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/edit/commands/command_apply.h"

@@ -20,7 +20,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
-#include "clock/renderer/tests/program/program_pixel.h"
+#include "render/frame/program/tests/frames/program_pixel.h"
 #include "json/text_reader.h"
 #include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"

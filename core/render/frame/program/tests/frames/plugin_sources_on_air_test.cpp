@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/renderer/tests/program/live_source_rig.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
 #include "render/sources/plugin_frames/manager_choice.h"
 #include "render/sources/plugin_frames/plugin_manager.h"
 #include "render/sources/plugin_frames/status_text.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "render/frame/program/tests/frames/colour_swap_filter.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"

@@ -23,7 +23,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "render/frame/program/stinger_video.h"
-#include "clock/renderer/tests/program/program_pixel.h"
+#include "render/frame/program/tests/frames/program_pixel.h"
 #include "media/test_media/test_media.h"
 #include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "clock/renderer/tests/program/scratch_folder.h"
+#include "render/frame/program/tests/frames/scratch_folder.h"
 #include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"

@@ -21,7 +21,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "output/projectors/projector_registry.h"
-#include "clock/renderer/tests/program/stand_in_capture.h"
+#include "render/frame/program/tests/frames/stand_in_capture.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_open.h"
 #include "model/records/values/property_value.h"

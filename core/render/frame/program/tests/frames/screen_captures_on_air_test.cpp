@@ -20,7 +20,7 @@
 #include "render/frame/program/feeds/screen_feed.h"
 #include "clock/sources/source_info_tables.h"
 #include "output/projectors/projector_registry.h"
-#include "clock/renderer/tests/program/program_pixel.h"
+#include "render/frame/program/tests/frames/program_pixel.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

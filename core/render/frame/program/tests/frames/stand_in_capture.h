@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "clock/renderer/tests/program/colour_clips.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_shared.h"
 #include "media/open/interrupt_guard.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "clock/renderer/tests/program/program_frames.h"
-#include "clock/renderer/tests/program/scratch_folder.h"
+#include "render/frame/program/tests/frames/program_frames.h"
+#include "render/frame/program/tests/frames/scratch_folder.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/images/picture_reads/read_picture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "automation/variables/session_variables.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/lettering/text/vars/text_vars.h"

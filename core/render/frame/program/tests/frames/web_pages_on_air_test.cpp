@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clock/renderer/tests/program/live_source_rig.h"
+#include "render/frame/program/tests/frames/live_source_rig.h"
 #include "render/sources/web_pages/tests/page_fakes.h"
 
 namespace tandra::clip_testing {
