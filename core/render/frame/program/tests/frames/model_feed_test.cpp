@@ -22,6 +22,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "model/state/tests/switcher_fixtures.h"
 #include "render/common/audio_levels/meter_board.h"
+#include "render/lettering/text/vars/text_vars.h"
 #include "render/sources/media_control/media_control.h"
 #include "testing/poll_until.h"
 
@@ -42,6 +43,9 @@ int draws_over_ticks(const ModelState& model, int ticks) {
     auto state = std::make_shared<const ModelState>(model);
     AnimationSignals signals;
     signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(*state);
+    // The tokens' values drawn are recorded for the whole process: a renderer that ran before
+    // in this program may have left those of another collection.
+    render::remember_drawn_fingerprint(render::text_vars_fingerprint(*state));
     ClockRig rig;
     rig.shared.animation = &signals;  // what the tick raises, the feed's animation test reads
     feed_and_want_main(rig.shared,
