@@ -15,7 +15,7 @@
 
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
-#include "clock/renderer/tests/two_layers.h"
+#include "render/frame/program/tests/two_layers.h"
 
 namespace {
 

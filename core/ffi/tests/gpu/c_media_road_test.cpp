@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "clock/renderer/tests/program/colour_clips.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "media/test_media/test_media.h"

@@ -20,7 +20,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "model/state/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"

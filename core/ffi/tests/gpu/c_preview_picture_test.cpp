@@ -21,7 +21,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/two_layer_renderer.h"
+#include "render/frame/program/tests/two_layer_renderer.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
 #include "tests/gpu/png_pixels.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "clock/renderer/renderer_handle.h"
-#include "clock/renderer/tests/program/program_frames.h"
+#include "render/frame/program/tests/frames/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "model/state/tests/model_fixtures.h"
 #include "output/screenshots/png_file.h"

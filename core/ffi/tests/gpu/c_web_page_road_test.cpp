@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "clock/renderer/tests/program/colour_clips.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"

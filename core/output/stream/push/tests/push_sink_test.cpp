@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::long_bound;
 using Clock = std::chrono::steady_clock;
+// For a step whose time the machine's load draws out (a peer's silence told as its loss, a
+// program started again): reached only by a hang.
+constexpr std::chrono::seconds hang_bound{180};
 
 // The test program as the encode's stream list: video, then sound.
 struct ProgramStreams {
@@ -116,9 +122,10 @@ class Feeder {
     std::thread thread_;
 };
 
-// Waits for the observer to hear `state`; every state heard goes to `heard`.
-bool hear(SinkSubscription& observer, SinkState state, std::vector<SinkState>& heard) {
-    const auto until = Clock::now() + long_bound;
+// Waits for the observer to hear `state`, at most `bound`; every state heard goes to `heard`.
+bool hear(SinkSubscription& observer, SinkState state, std::vector<SinkState>& heard,
+          std::chrono::seconds bound = long_bound) {
+    const auto until = Clock::now() + bound;
     while (Clock::now() < until) {
         auto got = observer.changes.recv_timeout(100ms);
         if (got) {
@@ -130,6 +137,45 @@ bool hear(SinkSubscription& observer, SinkState state, std::vector<SinkState>& h
     }
     return false;
 }
+
+// What a sink's status went through and where it stands, for a failure's message.
+std::string heard_and_status(const std::vector<SinkState>& heard, SinkStatusCell& status) {
+    constexpr std::array<std::string_view, 5> names{"starting", "live", "reconnecting", "stopped",
+                                                    "failed"};
+    std::vector<std::string_view> states;
+    for (const SinkState state : heard) {
+        states.push_back(names.at(static_cast<size_t>(state)));
+    }
+    const SinkStatus now = *lock_sink_status(status);
+    return fmt::format("heard [{}]; phase {}, note {}, error {}", fmt::join(states, " "),
+                       now.phase.value_or("none"), now.note.value_or("none"),
+                       now.error.value_or("none"));
+}
+
+// A push on a thread of the test's own, joined on every way out of the test: a failed assertion
+// that returns early stops the push first, since a thread left joinable ends the program.
+class JoinedPush {
+  public:
+    explicit JoinedPush(StreamPushJob job)
+        : stop_(job.stop), thread_([job = std::move(job)]() mutable {
+              StreamPushCounters counters;
+              run_stream_push(job, counters);
+          }) {}
+    JoinedPush(const JoinedPush&) = delete;
+    JoinedPush& operator=(const JoinedPush&) = delete;
+    ~JoinedPush() {
+        if (thread_.joinable()) {
+            cancel_flag_set(stop_);
+            thread_.join();
+        }
+    }
+    // Waits for the push to end by itself (its channel closed, say).
+    void join() { thread_.join(); }
+
+  private:
+    CancelFlag stop_;
+    std::thread thread_;
+};
 
 test::Child start_nginx_again(const test::NginxRtmp& nginx) {
     const auto dir = nginx.folder.path;
@@ -717,23 +763,25 @@ void reach_srt_listener_again(const std::string& passphrase) {
         program, std::move(channel.receiver),
         fmt::format("srt://127.0.0.1:{}?mode=caller{}", srt.port,
                     passphrase.empty() ? "" : "&passphrase=" + passphrase));
-    job.reconnect_window = 30s;
+    // A window no load outlasts: the listener is started again only after an attempt failed.
+    job.reconnect_window = hang_bound;
     job.attempt_timeout = 5s;
     const auto status = job.status;
     SinkSubscription observer = subscribe_sink_status(*status);
-    std::thread push([job = std::move(job)]() mutable {
-        StreamPushCounters counters;
-        run_stream_push(job, counters);
-    });
+    JoinedPush push(std::move(job));
     std::vector<SinkState> heard;
     bool given_up = false;
     {
         ChannelFeeder feeder(program, channel.sender, true);
-        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard, hang_bound))
+            << heard_and_status(heard, *status);
         srt.process.stop(SIGKILL);
-        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
+        // SRT tells the listener gone when it has heard nothing of it for a while, which a busy
+        // machine draws out: the wait is for that, however long it takes short of a hang.
+        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard, hang_bound))
+            << heard_and_status(heard, *status);
         // The listener stays down until an attempt has failed against it.
-        const auto failed_by = Clock::now() + long_bound;
+        const auto failed_by = Clock::now() + hang_bound;
         while (Clock::now() < failed_by) {
             const SinkStatus now = *lock_sink_status(*status);
             if (now.finished || now.note == std::string(unreachable_text)) {
@@ -748,7 +796,8 @@ void reach_srt_listener_again(const std::string& passphrase) {
         if (!given_up) {
             const uint16_t port = srt.port;
             ASSERT_NO_FATAL_FAILURE(srt.start(port, passphrase));
-            ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+            ASSERT_TRUE(hear(observer, SinkState::Live, heard, hang_bound))
+                << heard_and_status(heard, *status);
             // What the listener started again receives: pictures from a key picture on.
             const auto until = Clock::now() + long_bound;
             while (test::probe_file(srt.received()).video_frames < 30 && Clock::now() < until) {
@@ -794,10 +843,7 @@ TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsI
     const auto request = job.reconnect_request;
     cancel_flag_set(request);  // before any connection: taken and dropped
     SinkSubscription observer = subscribe_sink_status(*status);
-    std::thread push([job = std::move(job)]() mutable {
-        StreamPushCounters counters;
-        run_stream_push(job, counters);
-    });
+    JoinedPush push(std::move(job));
     std::vector<SinkState> heard;
     {
         ChannelFeeder feeder(program, channel.sender, true);

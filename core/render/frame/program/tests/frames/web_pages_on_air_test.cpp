@@ -1,0 +1,83 @@
+// A browser source's page on air: its memory frames reach the program picture whole and by their
+// changed rectangles, and without a browser helper the source says why it shows nothing.
+
+#include <gtest/gtest.h>
+
+#include "render/frame/program/tests/frames/live_source_rig.h"
+#include "render/sources/web_pages/tests/page_fakes.h"
+
+namespace tandra::clip_testing {
+namespace {
+
+// A 16 x 16 frame of one colour (blue, green, red, alpha), with `rects` as its changes.
+web::PageFrame page_frame(uint64_t number, const Pixel& colour,
+                          std::vector<web::PageDirtyRect> rects = {}) {
+    web::PageFrame frame = render::page_testing::memory_frame(number, 16, 16, std::move(rects));
+    auto pixels = std::make_shared<std::vector<uint8_t>>(16 * 16 * 4);
+    for (size_t i = 0; i < pixels->size(); i += 4) {
+        std::copy(colour.begin(), colour.end(), pixels->begin() + ptrdiff_t(i));
+    }
+    frame.pixels = std::move(pixels);
+    return frame;
+}
+
+std::optional<std::string> source_message(Rig& rig) {
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    const auto found = tables.messages.find(rig.source);
+    return found == tables.messages.end() ? std::nullopt : std::optional(found->second);
+}
+
+void add_page(Rig& rig) {
+    rig.source = add_source(rig.state, "Alerts", "tandra.browser");
+    set_source_property(rig.state, rig.source, "url",
+                        Value(PropertyUrl{"https://example.test/alerts"}));
+    set_source_property(rig.state, rig.source, "width", Value(int64_t{16}));
+    set_source_property(rig.state, rig.source, "height", Value(int64_t{16}));
+    rig.layer = add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+}
+
+TEST(WebPagesOnAir, APagesFramesReachTheProgramPicture) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine);
+    add_page(rig);
+    rig.frame_pixels(++rig.now_ms);
+    ASSERT_EQ(engine->pages.size(), 1u) << "the page opens with the first frame that shows it";
+    EXPECT_EQ(engine->asked[0].request.url, "https://example.test/alerts");
+
+    engine->script().frame = page_frame(1, blue);
+    std::vector<uint8_t> pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(near(Rig::at(pixels, 0, 0), blue)) << shown(Rig::at(pixels, 0, 0));
+    EXPECT_TRUE(near(Rig::at(pixels, 15, 15), blue)) << shown(Rig::at(pixels, 15, 15));
+    EXPECT_FALSE(near(Rig::at(pixels, 30, 20), blue)) << "laid out at the page's own size";
+
+    // The next frame is red all over but says only its top-left corner changed.
+    engine->script().frame = page_frame(2, red, {{0, 0, 4, 4}});
+    pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(near(Rig::at(pixels, 1, 1), red)) << shown(Rig::at(pixels, 1, 1));
+    EXPECT_TRUE(near(Rig::at(pixels, 8, 8), blue)) << shown(Rig::at(pixels, 8, 8));
+
+    // One rectangle past the page's edge: the list is refused and the whole frame goes up.
+    engine->script().frame = page_frame(3, on_air_green, {{0, 0, 2, 2}, {12, 12, 8, 8}});
+    pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(near(Rig::at(pixels, 8, 8), on_air_green)) << shown(Rig::at(pixels, 8, 8));
+
+    // A frame shorter than its size is dropped: the last picture stays.
+    web::PageFrame cut = page_frame(4, blue);
+    cut.pixels = std::make_shared<std::vector<uint8_t>>(16 * 16 * 4 - 4, uint8_t{255});
+    engine->script().frame = cut;
+    pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(near(Rig::at(pixels, 8, 8), on_air_green)) << shown(Rig::at(pixels, 8, 8));
+    EXPECT_EQ(source_message(rig), std::nullopt);
+}
+
+TEST(WebPagesOnAir, WithoutTheBrowserHelperTheSourceSaysSo) {
+    Rig rig([](const Source&) { return nullptr; });
+    add_page(rig);
+    const std::vector<uint8_t> pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(source_message(rig), std::string(web::helper_missing_text));
+    EXPECT_FALSE(near(Rig::at(pixels, 0, 0), blue));
+}
+
+}  // namespace
+}  // namespace tandra::clip_testing
