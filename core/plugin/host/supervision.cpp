@@ -20,9 +20,21 @@ struct HostsShared {
     HostSettings settings;
     mutable std::mutex plugins;  // "plugins"
     std::map<std::string, HostRecord> hosts;
+    uint64_t next_token = 0;     // under "plugins": tokens are never given twice
     std::mutex threads_mutex;
     std::map<std::string, NamedThread> threads;
+    std::vector<NamedThread> retired;  // supervisions told to stop, joined at the end
 };
+
+namespace {
+// The record a supervision serves: the one under its plug-in id that shares its stop flag (a
+// record made anew for the id after this one was retired belongs to another supervision).
+HostRecord* own_record(HostsShared& shared, const std::string& id, const std::atomic<bool>& stop) {
+    auto found = shared.hosts.find(id);
+    return found != shared.hosts.end() && found->second.stop.get() == &stop ? &found->second
+                                                                            : nullptr;
+}
+}  // namespace
 
 std::string_view plugin_trust_text(PluginTrust trust) {
     switch (trust) {
@@ -104,8 +116,12 @@ class HandshakeGuard {
 HostRunOutcome failed(std::string why) { return outcome::Failed{std::move(why)}; }
 HostRunOutcome disable(std::string why) { return outcome::Disable{std::move(why)}; }
 
-void reset_instances(HostsShared&, const std::string&) {
-    // The instances of the plug-in are bound again once the next host is live.
+// The run's windows and previews are forgotten; the instances are bound again once the next host
+// is live.
+void end_run(HostsShared& shared, const std::string& id) {
+    if (shared.settings.run_ended) {
+        shared.settings.run_ended(id);
+    }
 }
 
 bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::string& id,
@@ -135,10 +151,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
     };
     auto disabled_text = [&]() -> std::optional<std::string> {
         std::lock_guard lock(shared.plugins);
-        auto found = shared.hosts.find(id);
-        if (found != shared.hosts.end()) {
-            ++found->second.watch_ticks;
-            if (auto* off = std::get_if<state::Disabled>(&found->second.state)) {
+        if (HostRecord* record = own_record(shared, id, stop)) {
+            ++record->watch_ticks;
+            if (auto* off = std::get_if<state::Disabled>(&record->state)) {
                 return off->why;
             }
         }
@@ -168,10 +183,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         uint32_t longest = 0;
         {
             std::lock_guard lock(shared.plugins);
-            auto found = shared.hosts.find(id);
-            if (found != shared.hosts.end()) {
-                silent = clock.monotonic() - found->second.last_heartbeat;
-                longest = found->second.longest_call_ms;
+            if (HostRecord* record = own_record(shared, id, stop)) {
+                silent = clock.monotonic() - record->last_heartbeat;
+                longest = record->longest_call_ms;
             }
         }
         if (longest < 2000 && silent <= 2s) {
@@ -206,11 +220,11 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     uint64_t token = 0;
     {
         std::lock_guard lock(shared->plugins);
-        auto found = shared->hosts.find(id);
-        if (found == shared->hosts.end()) {
+        HostRecord* record = own_record(*shared, id, stop);
+        if (record == nullptr) {
             return outcome::Stopped{};
         }
-        token = ++found->second.host_token;
+        token = record->host_token = ++shared->next_token;
     }
     auto started = spawn_host(
         settings.host_program->string(), {"--plugin", id},
@@ -237,9 +251,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     const auto connect_start = clock.monotonic();
     auto publish = [&](bool connected) {  // after the limit's start is taken
         std::lock_guard lock(shared->plugins);
-        if (auto found = shared->hosts.find(id); found != shared->hosts.end()) {
-            found->second.host_pid = process.pid;
-            found->second.connected = connected;
+        if (HostRecord* record = own_record(*shared, id, stop)) {
+            record->host_pid = process.pid;
+            record->connected = connected;
         }
     };
     publish(false);
@@ -328,9 +342,8 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     std::shared_ptr<HostLink> replaced;
     {
         std::lock_guard lock(shared->plugins);
-        auto found = shared->hosts.find(id);
-        if (found != shared->hosts.end()) {
-            HostRecord& record = found->second;
+        if (HostRecord* own = own_record(*shared, id, stop)) {
+            HostRecord& record = *own;
             replaced = std::exchange(record.link, link);
             record.state = state::Running{};
             record.last_heartbeat = clock.monotonic();
@@ -348,8 +361,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
         return kill_and(failed("the handshake failed: the connection couldn't be kept"));
     }
     {
-        std::lock_guard lock(shared->plugins);
-        if (shared->hosts.find(id) == shared->hosts.end()) {
+        std::unique_lock lock(shared->plugins);
+        if (own_record(*shared, id, stop) == nullptr) {
+            lock.unlock();
             kill_host(process);
             link->connection->close();
             return outcome::Stopped{};
@@ -364,6 +378,7 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
     const PluginMessage& message = received.message;
     std::optional<std::string> violation;
     std::optional<protocol::Log> line;
+    std::function<void()> after;
     {
         std::lock_guard lock(shared->plugins);
         auto found = shared->hosts.find(id);
@@ -379,6 +394,10 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
         } else if (auto* beat = std::get_if<protocol::Heartbeat>(&message)) {
             record.last_heartbeat = shared->settings.clock->monotonic();
             record.longest_call_ms = beat->busy_ms;
+        } else if (shared->settings.handle) {
+            MessageHandled handled = shared->settings.handle(id, record, received);
+            violation = std::move(handled.violation);
+            after = std::move(handled.after);
         } else if (auto* log = std::get_if<protocol::Log>(&message)) {
             line = *log;
         }
@@ -387,8 +406,12 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
                 return true;
             }
             record.state = state::Disabled{"repeated protocol violations: " + *violation};
+            end_run(*shared, id);
             return false;
         }
+    }
+    if (after) {
+        after();
     }
     if (line) {
         log_plugin_line(*shared, id, line->level, line->text);
@@ -399,10 +422,12 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
     return true;
 }
 
-void set_host_state(HostsShared& shared, const std::string& id, HostState state) {
+void set_host_state(HostsShared& shared, const std::string& id, const std::atomic<bool>& stop,
+                    HostState state) {
     std::lock_guard lock(shared.plugins);
-    if (auto found = shared.hosts.find(id); found != shared.hosts.end()) {
-        found->second.state = std::move(state);
+    if (HostRecord* record = own_record(shared, id, stop)) {
+        record->state = std::move(state);
+        end_run(shared, id);
     }
 }
 
@@ -414,31 +439,35 @@ void supervise_plugin_host(std::shared_ptr<HostsShared> shared, std::string id,
         HostRunOutcome result = start_plugin_host(shared, id, *stop, *reload);
         std::shared_ptr<HostLink> released;  // destroyed with no lock held
         if (std::holds_alternative<outcome::Stopped>(result)) {
+            std::lock_guard lock(shared->plugins);
+            if (HostRecord* record = own_record(*shared, id, *stop)) {
+                released = std::move(record->link);
+                end_run(*shared, id);
+            }
             return;
         }
         if (std::holds_alternative<outcome::Restart>(result)) {
             std::lock_guard lock(shared->plugins);
-            if (auto found = shared->hosts.find(id); found != shared->hosts.end()) {
-                released = std::move(found->second.link);
-                found->second.state = state::Starting{};
-                found->second.info.reset();
-                reset_instances(*shared, id);
+            if (HostRecord* record = own_record(*shared, id, *stop)) {
+                released = std::move(record->link);
+                record->state = state::Starting{};
+                record->info.reset();
+                end_run(*shared, id);
             }
         } else if (auto* failure = std::get_if<outcome::Failed>(&result)) {
             std::string disabled_text;
             std::chrono::milliseconds backoff{};
             {
                 std::lock_guard lock(shared->plugins);
-                auto found = shared->hosts.find(id);
-                if (found == shared->hosts.end() || found->second.stop != stop ||
-                    std::holds_alternative<state::Disabled>(found->second.state)) {
+                HostRecord* own = own_record(*shared, id, *stop);
+                if (own == nullptr || std::holds_alternative<state::Disabled>(own->state)) {
                     return;
                 }
-                HostRecord& record = found->second;
+                HostRecord& record = *own;
                 const size_t failures = count_failure(record.recent_stops, clock.monotonic());
                 released = std::move(record.link);
                 ++record.restarts;
-                reset_instances(*shared, id);
+                end_run(*shared, id);
                 if (failures >= failures_that_disable) {
                     disabled_text = fmt::format("it stopped {} times in 10 minutes (last: {})",
                                                 failures, failure->why);
@@ -465,11 +494,18 @@ void supervise_plugin_host(std::shared_ptr<HostsShared> shared, std::string id,
                 clock.sleep_for(20ms);
             }
         } else if (auto* off = std::get_if<outcome::Disable>(&result)) {
-            set_host_state(*shared, id, state::Disabled{off->why});
+            {
+                std::lock_guard lock(shared->plugins);
+                if (HostRecord* record = own_record(*shared, id, *stop)) {
+                    released = std::move(record->link);
+                }
+            }
+            released.reset();
+            set_host_state(*shared, id, *stop, state::Disabled{off->why});
             log_plugin_line(*shared, id, 1, "disabled: " + off->why);
             return;
         } else if (auto* missing = std::get_if<outcome::Missing>(&result)) {
-            set_host_state(*shared, id, state::Missing{missing->why});
+            set_host_state(*shared, id, *stop, state::Missing{missing->why});
             return;
         }
     }
@@ -492,11 +528,14 @@ PluginHosts::~PluginHosts() {
             record.stop->store(true);
         }
     }
+    std::vector<NamedThread> retired;
     {
         std::lock_guard lock(shared_->threads_mutex);
         threads = std::move(shared_->threads);
+        retired = std::move(shared_->retired);
     }
     threads.clear();  // joins
+    retired.clear();
     std::map<std::string, HostRecord> records;
     {
         std::lock_guard lock(shared_->plugins);
@@ -505,19 +544,43 @@ PluginHosts::~PluginHosts() {
 }
 
 void PluginHosts::add_host(const std::string& plugin_id) {
-    std::shared_ptr<std::atomic<bool>> stop, reload;
-    {
-        std::lock_guard lock(shared_->plugins);
-        if (shared_->hosts.contains(plugin_id)) {
-            return;
-        }
-        HostRecord& record = shared_->hosts[plugin_id];
-        stop = record.stop;
-        reload = record.reload;
+    Locked locked = lock();
+    add_host(locked, plugin_id);
+}
+
+PluginHosts::Locked PluginHosts::lock() const {
+    return Locked(std::unique_lock(shared_->plugins), shared_->hosts);
+}
+
+void PluginHosts::add_host(Locked& locked, const std::string& plugin_id) {
+    if (locked.hosts.contains(plugin_id)) {
+        return;
     }
+    HostRecord& record = locked.hosts[plugin_id];
+    record.last_heartbeat = shared_->settings.clock->monotonic();
     std::lock_guard lock(shared_->threads_mutex);
+    if (auto old = shared_->threads.find(plugin_id); old != shared_->threads.end()) {
+        shared_->retired.push_back(std::move(old->second));
+        shared_->threads.erase(old);
+    }
     shared_->threads[plugin_id] = NamedThread("tandra-plugin-" + plugin_id, supervise_plugin_host,
-                                              shared_, plugin_id, stop, reload);
+                                              shared_, plugin_id, record.stop, record.reload);
+}
+
+std::optional<HostRecord> PluginHosts::retire_host(Locked& locked, const std::string& plugin_id) {
+    auto found = locked.hosts.find(plugin_id);
+    if (found == locked.hosts.end()) {
+        return std::nullopt;
+    }
+    HostRecord record = std::move(found->second);
+    locked.hosts.erase(found);
+    record.stop->store(true);
+    std::lock_guard lock(shared_->threads_mutex);
+    if (auto thread = shared_->threads.find(plugin_id); thread != shared_->threads.end()) {
+        shared_->retired.push_back(std::move(thread->second));
+        shared_->threads.erase(thread);
+    }
+    return record;
 }
 
 void PluginHosts::remove_host(const std::string& plugin_id) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -96,8 +97,8 @@ struct HostLink {
     std::unique_ptr<link::HostConnection> connection;
     pid_t pid = 0;
     uint32_t transports = 0;
-    bool send(protocol::PluginMessage message) const {
-        return connection && connection->send(std::move(message));
+    bool send(protocol::PluginMessage message, std::span<const int> descriptors = {}) const {
+        return connection && connection->send(std::move(message), descriptors);
     }
 };
 
@@ -135,6 +136,13 @@ struct HostView {
 };
 
 using LogSink = std::function<void(std::string_view plugin_id, uint8_t level, std::string_view line)>;
+
+// What the manager made of one message of a live host: none, or the text of the check it failed
+// (one violation); `after` runs once no lock is held.
+struct MessageHandled {
+    std::optional<std::string> violation;
+    std::function<void()> after;
+};
 using InstalledPlugins = std::function<Result<PluginInstallation>(std::string_view plugin_id)>;
 
 struct HostSettings {
@@ -151,6 +159,15 @@ struct HostSettings {
         bind_instances;
     // Every message a live host sends that passed the gate and the checks, under no lock.
     std::function<void(std::string_view plugin_id, const protocol::PluginMessage& message)> message;
+    // Under the hosts' lock, every message of a live host past the gate but a heartbeat or one
+    // only the studio sends: the manager's checks and effects. Without it a log line is written
+    // and nothing else is done.
+    std::function<MessageHandled(std::string_view plugin_id, HostRecord& record,
+                                 link::ReceivedMessage& received)>
+        handle;
+    // Under the hosts' lock, when a run of the plug-in ends or its violations disable it: what
+    // belonged to that run is forgotten.
+    std::function<void(std::string_view plugin_id)> run_ended;
 };
 
 struct HostsShared;
@@ -172,6 +189,26 @@ class PluginHosts {
     std::optional<HostView> view(const std::string& plugin_id) const;
     // Queued for the running host, never waiting; false without one.
     bool send(const std::string& plugin_id, protocol::PluginMessage message);
+
+    // The hosts' lock, which the manager's own tables share. While it is held the records may be
+    // read and changed through `hosts`, and of this object only the calls taking it are made.
+    class Locked {
+      public:
+        std::map<std::string, HostRecord>& hosts;
+
+      private:
+        friend class PluginHosts;
+        Locked(std::unique_lock<std::mutex> lock, std::map<std::string, HostRecord>& records)
+            : hosts(records), lock_(std::move(lock)) {}
+        std::unique_lock<std::mutex> lock_;
+    };
+    Locked lock() const;
+    // Makes the record and starts its supervision; nothing when it has one.
+    void add_host(Locked& locked, const std::string& plugin_id);
+    // Takes the record out and tells its supervision to stop (an orderly stop of a running host),
+    // without waiting for it; the caller lets go of the record once the lock is released, since
+    // that may end its connection. None without a record.
+    std::optional<HostRecord> retire_host(Locked& locked, const std::string& plugin_id);
 
   private:
     std::shared_ptr<HostsShared> shared_;
