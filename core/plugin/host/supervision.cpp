@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -120,7 +121,7 @@ HostRunOutcome disable(std::string why) { return outcome::Disable{std::move(why)
 // is live.
 void end_run(HostsShared& shared, const std::string& id) {
     if (shared.settings.run_ended) {
-        shared.settings.run_ended(id);
+        shared.settings.run_ended(id, shared.hosts);
     }
 }
 
@@ -247,6 +248,10 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     hello.studio_pid = static_cast<uint32_t>(::getpid());
     hello.transports = settings.transports;
     hello.adapter = settings.adapter;
+    if (settings.offer) {
+        std::tie(hello.transports, hello.adapter) = settings.offer();
+        hello.transports |= protocol::transport_bit_shared_memory;
+    }
     auto written = link::write_message(socket.get(), hello);
     const auto connect_start = clock.monotonic();
     auto publish = [&](bool connected) {  // after the limit's start is taken
@@ -301,7 +306,7 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
         return kill_and(disable(fmt::format("its host speaks protocol {}, ABI {}; this Studio speaks 2, 1",
                                             host_hello->protocol, host_hello->abi_major)));
     }
-    const uint32_t transports = host_hello->transports & settings.transports;
+    const uint32_t transports = host_hello->transports & hello.transports;
     if (!link::write_message(socket.get(),
                              protocol::LoadPlugin{id, installation->library, installation->sha256})) {
         return kill_and(failed("it closed before loading"));
@@ -395,7 +400,7 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
             record.last_heartbeat = shared->settings.clock->monotonic();
             record.longest_call_ms = beat->busy_ms;
         } else if (shared->settings.handle) {
-            MessageHandled handled = shared->settings.handle(id, record, received);
+            MessageHandled handled = shared->settings.handle(id, shared->hosts, record, received);
             violation = std::move(handled.violation);
             after = std::move(handled.after);
         } else if (auto* log = std::get_if<protocol::Log>(&message)) {

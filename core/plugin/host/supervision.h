@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -152,6 +153,8 @@ struct HostSettings {
     LogSink log_sink;  // none: standard error as "[plugin <id>] <line>"
     uint32_t transports = protocol::transport_bit_shared_memory;
     std::vector<uint8_t> adapter;
+    // When set, asked at every launch in place of the two above (protocol bits).
+    std::function<std::pair<uint32_t, std::vector<uint8_t>>()> offer;
     std::chrono::nanoseconds connect_limit = std::chrono::seconds(10);
     std::chrono::nanoseconds handshake_limit = std::chrono::seconds(10);
     // Called under the hosts' lock once a run is live, to bind the plug-in's instances to it.
@@ -162,12 +165,14 @@ struct HostSettings {
     // Under the hosts' lock, every message of a live host past the gate but a heartbeat or one
     // only the studio sends: the manager's checks and effects. Without it a log line is written
     // and nothing else is done.
-    std::function<MessageHandled(std::string_view plugin_id, HostRecord& record,
+    std::function<MessageHandled(std::string_view plugin_id,
+                                 std::map<std::string, HostRecord>& hosts, HostRecord& record,
                                  link::ReceivedMessage& received)>
         handle;
     // Under the hosts' lock, when a run of the plug-in ends or its violations disable it: what
     // belonged to that run is forgotten.
-    std::function<void(std::string_view plugin_id)> run_ended;
+    std::function<void(std::string_view plugin_id, std::map<std::string, HostRecord>& hosts)>
+        run_ended;
 };
 
 struct HostsShared;
