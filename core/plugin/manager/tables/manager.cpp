@@ -620,6 +620,22 @@ void Manager::stop_all_plugin_instances() {
     }
 }
 
+void Manager::destroy_all_instances() {
+    std::vector<std::string> keys;
+    {
+        auto locked = shared_->lock();
+        for (const auto& [id, record] : shared_->tables.instances) {
+            if (!record.preview_of) {
+                keys.push_back(record.source_key);
+            }
+        }
+    }
+    for (const std::string& key : keys) {
+        destroy_instance(key);
+    }
+    stop_all_plugin_instances();
+}
+
 uint64_t Manager::ensure_plugin_instance(std::string_view source_key, std::string_view plugin_id,
                                          std::string_view type_id, std::string_view values_json) {
     Shared& s = *shared_;
