@@ -136,6 +136,16 @@ struct Studio {
     HostState state() { return manager->host_view(plugin).value().state; }
 };
 
+std::string window_text(const std::string& props, const std::string& values = "{}") {
+    return fmt::format(R"({{"title":"Pads","width":480,"height":320,"modal":false,)"
+                       R"("schema":{{"props":[{}]}},"values":{}}})",
+                       props, values);
+}
+
+const std::string go_button = R"({"key":"go","label":"Go","type":"button"})";
+const std::string pad_preview = R"({"key":"pad","label":"Pad","type":"preview"})";
+const std::string token_secret = R"({"key":"token","label":"Token","type":"secret"})";
+
 TEST(PluginManagerInstances, AKeyKeepsItsInstanceUntilItNamesAnotherTypeAndValuesFollow) {
     Studio studio;
     const uint64_t first = studio.manager->ensure_plugin_instance("node-1", plugin, "card", "{}");
@@ -200,6 +210,80 @@ TEST(PluginManagerInstances, ShownIsToldOnceAndAgainWhenTheInstanceIsBoundToANew
     }));
     EXPECT_EQ(studio.manager->host_view(plugin)->restarts, 0u);
     EXPECT_FALSE(studio.manager->reload_plugin("unknown.plugin"));
+}
+
+TEST(PluginManagerInstances, AStoppedHostLeavesItsInstancesWaitingAndOnlyANewKeyStartsOneAgain) {
+    Studio studio;
+    const uint64_t id = studio.ready_instance("node-1");
+    EXPECT_TRUE(studio.manager->stop_plugin_host(plugin, 3s));
+    EXPECT_TRUE(studio.manager->stop_plugin_host(plugin, 3s)) << "none left: at once";
+    EXPECT_FALSE(studio.manager->host_view(plugin).has_value());
+    EXPECT_TRUE(std::holds_alternative<host::state::Starting>(
+        studio.manager->instance_status(id)->phase));
+    EXPECT_FALSE(studio.manager->press_button(id, "go"));
+    // New values of the waiting instance are kept and start nothing.
+    EXPECT_EQ(studio.manager->ensure_plugin_instance("node-1", plugin, "card", R"({"b":null})"), id);
+    EXPECT_FALSE(studio.manager->host_view(plugin).has_value());
+    // A new source of the plug-in starts a host, which binds both, with the values kept.
+    studio.manager->ensure_plugin_instance("node-2", plugin, "card", "{}");
+    ASSERT_TRUE(studio.heard(R"([node-1] created card {"b":null})"));
+    ASSERT_TRUE(studio.heard("[node-2] created card {}"));
+}
+
+TEST(PluginManagerInstances, TheEndOfAHostRunTakesItsWindowsAndPreviewsAndKeepsItsSources) {
+    Studio studio;
+    const uint64_t id = studio.made("node-1");
+    studio.host_says(id, OpenWindow{id, "pads", window_text(go_button + "," + pad_preview)});
+    const auto [opened, preview] = studio.manager->open_preview(id, "pads", "pad", 320, 180);
+    ASSERT_TRUE(opened);
+    const pid_t first = studio.manager->host_view(plugin)->host_pid;
+    ASSERT_TRUE(studio.manager->reload_plugin(plugin));
+    ASSERT_TRUE(eventually([&] {
+        auto view = studio.manager->host_view(plugin);
+        auto status = studio.manager->instance_status(id);
+        return view && view->host_pid != first && view->linked && status &&
+               std::holds_alternative<host::state::Running>(status->phase);
+    }));
+    EXPECT_TRUE(studio.manager->list_windows().if_array()->empty());
+    EXPECT_FALSE(studio.manager->instance_known(preview));
+    EXPECT_FALSE(studio.manager->instance_for_source(fmt::format("preview:{}", preview)));
+    EXPECT_TRUE(studio.manager->instance_known(id));
+    EXPECT_GE(studio.manager->instance_status(id)->epoch, 2u) << "slots of the old run can't be kept";
+}
+
+TEST(PluginManagerInstances, DestroyingAnInstanceTakesItsWindowsAndPreviews) {
+    Studio studio;
+    const uint64_t keep = studio.ready_instance("node-0");
+    const uint64_t id = studio.made("node-1");
+    studio.host_says(id, OpenWindow{id, "pads", window_text(go_button + "," + pad_preview)});
+    const auto [opened, preview] = studio.manager->open_preview(id, "pads", "pad", 320, 180);
+    ASSERT_TRUE(opened);
+    studio.manager->destroy_instance("node-1");
+    EXPECT_FALSE(studio.manager->instance_known(preview));
+    EXPECT_TRUE(studio.manager->list_windows().if_array()->empty());
+    ASSERT_TRUE(studio.heard(fmt::format("destroyed {}", preview)));
+    ASSERT_TRUE(studio.heard(fmt::format("destroyed {}", id)));
+    EXPECT_TRUE(studio.manager->instance_known(keep));
+    EXPECT_TRUE(studio.manager->host_view(plugin).has_value());
+    // Ids are never handed out twice.
+    EXPECT_GT(studio.manager->ensure_plugin_instance("node-1", plugin, "card", "{}"), preview);
+}
+
+TEST(PluginManagerInstances, ANewTransportOfferRestartsTheLiveHostAndTheSameOneDoesNot) {
+    Studio studio;
+    const uint64_t id = studio.made("node-1");
+    const pid_t first = studio.manager->host_view(plugin)->host_pid;
+    studio.manager->set_transports(0, {});  // shared memory is always there: the same offer
+    studio.manager->set_transports(1, {});
+    studio.host_says(id, Log{3, 0, "still here"});
+    EXPECT_EQ(studio.manager->host_view(plugin)->host_pid, first);
+    studio.manager->set_transports(1, {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(eventually([&] {
+        auto view = studio.manager->host_view(plugin);
+        return view && view->linked && view->host_pid != first;
+    }));
+    EXPECT_EQ(studio.manager->host_view(plugin)->restarts, 0u);
+    EXPECT_EQ(studio.manager->host_transports(id), 1u);
 }
 
 // ---- Frames ----
@@ -309,16 +393,6 @@ TEST(PluginManagerFrames, TheRenderersTransportNumbersMeetTheProtocolsInOnePlace
 }
 
 // ---- Host messages ----
-
-std::string window_text(const std::string& props, const std::string& values = "{}") {
-    return fmt::format(R"({{"title":"Pads","width":480,"height":320,"modal":false,)"
-                       R"("schema":{{"props":[{}]}},"values":{}}})",
-                       props, values);
-}
-
-const std::string go_button = R"({"key":"go","label":"Go","type":"button"})";
-const std::string pad_preview = R"({"key":"pad","label":"Pad","type":"preview"})";
-const std::string token_secret = R"({"key":"token","label":"Token","type":"secret"})";
 
 TEST(PluginManagerHostMessages, EachFailedCheckIsAViolationAndTheThirdDisablesWithItsText) {
     struct Case {
