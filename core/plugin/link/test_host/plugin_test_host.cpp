@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ struct Host {
     std::optional<ring::RingReader> feed;
     std::optional<tandra::plugin::SharedMemory> slot_memory;
     FrameSlots slots;
+    std::map<uint64_t, std::string> types;  // of each instance created
 
     void press(uint64_t instance, const std::string& key) {
         if (key == "stall") {
@@ -149,6 +151,7 @@ struct Host {
                 _exit(7);
             }
         } else if (auto* create = std::get_if<CreateInstance>(&message)) {
+            types[create->instance] = create->type_id;
             log(create->instance, fmt::format("created {} {}", create->type_id, create->values));
             send(InstanceCreated{create->instance, 64, 32});
         } else if (auto* update = std::get_if<UpdateInstance>(&message)) {
@@ -238,8 +241,15 @@ struct Host {
                 return;
             }
             const FrameSlot& slot = slots.slots[render->slot];
-            std::memset(slot_memory->data() + slot.a, static_cast<int>(render->request & 0xFF),
-                        slot.b * slots.height);
+            if (types[render->instance] == "red") {  // opaque red, RGBA
+                for (uint64_t i = 0; i < slot.b * slots.height; i += 4) {
+                    const uint8_t red[] = {255, 0, 0, 255};
+                    std::memcpy(slot_memory->data() + slot.a + i, red, 4);
+                }
+            } else {  // every byte the request's number
+                std::memset(slot_memory->data() + slot.a, static_cast<int>(render->request & 0xFF),
+                            slot.b * slots.height);
+            }
             send(FrameDone{render->instance, render->request, render->slot, render->generation, 0,
                            1, false});
         } else if (auto* press = std::get_if<PressButton>(&message)) {
