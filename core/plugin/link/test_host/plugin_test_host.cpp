@@ -195,6 +195,7 @@ struct Host {
                 filter_output = std::move(*opened);
                 log(announced->instance, fmt::format("filter output of {} channels",
                                                      announced->channels));
+                send(FilterLayout{announced->instance, 0, 0});  // live, no latency
                 return;
             }
             ring = std::move(*opened);

@@ -190,10 +190,14 @@ class RingSplitter final : public audio::Splitter {
     }
 
     bool stems_at(std::chrono::nanoseconds time, std::span<audio::Block> stems) override {
+        // The period fed at that time, or the nearest within half a period of it.
         const Fed* fed = nullptr;
+        std::chrono::nanoseconds nearest = std::chrono::milliseconds(5);
         for (const Fed& f : fed_) {
-            if (f.used && f.time == time) {
+            const std::chrono::nanoseconds off = f.time > time ? f.time - time : time - f.time;
+            if (f.used && off < nearest) {
                 fed = &f;
+                nearest = off;
             }
         }
         if (fed == nullptr) {

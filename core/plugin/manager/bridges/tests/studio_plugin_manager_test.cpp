@@ -143,13 +143,15 @@ TEST(StudioPluginManager, ASplittingFiltersStemsComeBackThroughItsRings) {
     const auto start = std::chrono::nanoseconds(ring::monotonic_ns());
     splitter->feed(block, start, 1);
     splitter->feed(block, start + 10ms, 2);
-    EXPECT_FALSE(splitter->stems_at(start + 5ms, stems)) << "no period was fed at that time";
+    EXPECT_FALSE(splitter->stems_at(start + 25ms, stems)) << "no period was fed near that time";
     ASSERT_TRUE(eventually([&] { return splitter->stems_at(start + 10ms, stems); }));
     EXPECT_EQ(stems[0][0], 0.25f);
     EXPECT_EQ(stems[0][1], -0.5f);
     EXPECT_EQ(stems[0][2 * 479 + 1], -0.5f);
     EXPECT_EQ(stems[1][0], 0.0f);  // the stand-in writes its second stem silent
-    EXPECT_FALSE(studio.instance_info(handle)) << "no layout told yet";
+    // The stand-in tells its layout once it has its rings: live, no latency of its own.
+    ASSERT_TRUE(eventually([&] { return studio.instance_info(handle).has_value(); }));
+    EXPECT_EQ(studio.instance_info(handle)->flags, 0u);
     studio.remove_instance("filter-1");
     EXPECT_FALSE(studio.instance_rings(handle));
 }
