@@ -1,5 +1,6 @@
 #include "plugin/requests/plugin_requests.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -538,6 +539,71 @@ json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* mana
                    {"trust_words", words},
                    {"unrunnable", optional_text(plugin.unrunnable)},
                    {"version", plugin.version}});
+}
+
+std::vector<PluginSourceType> plugin_source_types(manager::Manager* manager) {
+    std::vector<PluginSourceType> out;
+    if (manager == nullptr) {
+        return out;
+    }
+    auto text_of = [](const Value& value, std::string_view key) {
+        const Value* member = value.find(key);
+        return member != nullptr && member->is_string() ? *member->if_string() : std::string();
+    };
+    for (const Value& info : manager->plugin_infos()) {
+        const Value* id = info.find("id");
+        if (!info.is_object() || id == nullptr || !id->is_string()) {
+            continue;
+        }
+        const Value* sources = info.find("sources");
+        if (sources == nullptr || !sources->is_array()) {
+            continue;
+        }
+        for (const Value& source : *sources->if_array()) {
+            const Value* source_id = source.find("id");
+            if (!source.is_object() || source_id == nullptr || !source_id->is_string()) {
+                continue;
+            }
+            const Value* name = source.find("name");
+            out.push_back(PluginSourceType{
+                fmt::format("plugin.{}/{}", *id->if_string(), *source_id->if_string()),
+                name != nullptr && name->is_string() ? *name->if_string() : *source_id->if_string(),
+                *id->if_string(), text_of(info, "name"), text_of(info, "version"),
+                member_copy(source, "schema")});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const PluginSourceType& a, const PluginSourceType& b) {
+        return a.type_id < b.type_id;
+    });
+    return out;
+}
+
+bool plugin_type_has_audio(PluginFolder& folder, std::string_view type_id) {
+    const auto parts = split_plugin_type(type_id);
+    if (!parts) {
+        return false;
+    }
+    auto plugin = folder.read(parts->first);
+    if (!plugin) {
+        return false;
+    }
+    return std::any_of(plugin->source_types.begin(), plugin->source_types.end(),
+                       [&](const InstalledSourceType& t) { return t.id == parts->second && t.audio; });
+}
+
+Result<void> press_plugin_button(manager::Manager* manager, std::string_view source_id,
+                                 std::string_view key) {
+    if (manager == nullptr) {
+        return fail("no plugin is running");
+    }
+    const auto instance = manager->instance_for_source(source_id);
+    if (!instance) {
+        return fail("that source's plugin isn't running");
+    }
+    if (!manager->press_button(*instance, key)) {
+        return fail("that source's plugin isn't ready yet (it's starting or restarting)");
+    }
+    return {};
 }
 
 json::Value run_plugin_request(const json::Value& request, RequestContext& context) {

@@ -63,4 +63,30 @@ Result<host::PluginInstallation> resolve_plugin(PluginFolder& folder,
 json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* manager,
                            const RevocationLookup& revocation);
 
+// One source type a running plug-in offers, with its settings schema.
+struct PluginSourceType {
+    std::string type_id;  // "plugin." + plug-in id + "/" + declared id
+    std::string name;
+    std::string plugin_id;
+    std::string plugin_name;
+    std::string plugin_version;
+    json::Value schema;  // null when the plug-in gave none
+    friend bool operator==(const PluginSourceType&, const PluginSourceType&) = default;
+};
+
+// The source types of the plug-ins whose hosts described them, in byte order of their type ids
+// (equal ones keep their order); empty without a manager. Infos without a text "id", and sources
+// that are no objects or have no text "id", are left out.
+std::vector<PluginSourceType> plugin_source_types(manager::Manager* manager);
+
+// Whether the plug-ins folder's plug-in declares the type with sound; false for anything it
+// can't read.
+bool plugin_type_has_audio(PluginFolder& folder, std::string_view type_id);
+
+// The remote control's button press by source id: "no plugin is running" without a manager,
+// "that source's plugin isn't running" without an instance for the source, "that source's
+// plugin isn't ready yet (it's starting or restarting)" when the manager refuses.
+Result<void> press_plugin_button(manager::Manager* manager, std::string_view source_id,
+                                 std::string_view key);
+
 }  // namespace tandra::plugin::requests

@@ -338,6 +338,60 @@ TEST(PluginRequests, APluginResolvesIntoItsLaunchOrTheReasonItCant) {
               "no plug-in \"gone\" in the plug-ins folder");
 }
 
+TEST(PluginRequests, TheCatalogueListsTheSourcesOfDescribedPluginsByTypeId) {
+    EXPECT_TRUE(plugin_source_types(nullptr).empty());
+    Front front;
+    const std::string ab =
+        R"(info:{"id":"a.b","name":"AB","version":"2","sources":[{"id":"x","schema":{"props":[]}}]})";
+    const std::string a =
+        R"(info:{"id":"a","name":"A","sources":[{"id":"x"},{"id":"w","name":"Wave"},7,{"name":"no id"}]})";
+    const std::string numbered = R"(info:{"id":5,"sources":[{"id":"x"}]})";
+    front.folder->plugins["a.b"] = installed("a.b", ab);
+    front.folder->plugins["a"] = installed("a", a);
+    front.folder->plugins["n"] = installed("n", numbered);
+    auto manager = front.context.manager();
+    for (const char* id : {"a.b", "a", "n"}) {
+        manager->ensure_plugin_host(id);
+    }
+    ASSERT_TRUE(eventually([&] { return manager->plugin_infos().size() == 3; }));
+    const auto types = plugin_source_types(manager.get());
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0].type_id, "plugin.a.b/x");
+    EXPECT_EQ(types[0].plugin_name, "AB");
+    EXPECT_EQ(types[0].plugin_version, "2");
+    EXPECT_EQ(json::to_compact_text(types[0].schema), R"({"props":[]})");
+    EXPECT_EQ(types[1].type_id, "plugin.a/w");
+    EXPECT_EQ(types[1].name, "Wave");
+    EXPECT_EQ(types[2].type_id, "plugin.a/x");
+    EXPECT_EQ(types[2].name, "x");
+    EXPECT_TRUE(types[2].schema.is_null());
+    EXPECT_EQ(types[2].plugin_version, "");
+
+    FakeFolder folder;
+    InstalledPlugin sounding = installed("tone", "/p/tone.so");
+    sounding.source_types = {{"beep", "Beep", false, true}, {"card", "Card", true, false}};
+    folder.plugins["tone"] = sounding;
+    EXPECT_TRUE(plugin_type_has_audio(folder, "plugin.tone/beep"));
+    EXPECT_FALSE(plugin_type_has_audio(folder, "plugin.tone/card"));
+    EXPECT_FALSE(plugin_type_has_audio(folder, "plugin.gone/beep"));
+    EXPECT_FALSE(plugin_type_has_audio(folder, "tone/beep"));
+}
+
+TEST(PluginRequests, ARemoteButtonPressSaysWhyItWasntTaken) {
+    EXPECT_EQ(press_plugin_button(nullptr, "s", "go").error().message, "no plugin is running");
+    Front front;
+    front.folder->plugins["acme.cards"] = installed("acme.cards", card_info);
+    auto manager = front.context.manager();
+    EXPECT_EQ(press_plugin_button(manager.get(), "node-1", "go").error().message,
+              "that source's plugin isn't running");
+    const uint64_t id = manager->ensure_plugin_instance("node-1", "acme.cards", "card", "{}");
+    EXPECT_EQ(press_plugin_button(manager.get(), "node-1", "Go").error().message,
+              "that source's plugin isn't ready yet (it's starting or restarting)");
+    ASSERT_TRUE(eventually([&] { return manager->instance_status(id)->size.has_value(); }));
+    EXPECT_TRUE(press_plugin_button(manager.get(), "node-1", "go"));
+    ASSERT_TRUE(front.heard("[node-1] pressed go"));
+}
+
 TEST(PluginRequests, TypeIdsSplitAtTheirLastSlashAndLogLinesNameTheirLevel) {
     using Split = std::optional<std::pair<std::string_view, std::string_view>>;
     EXPECT_EQ(split_plugin_type("plugin.vendor/tools/meter"), Split(std::pair("vendor/tools", "meter")));
