@@ -98,7 +98,7 @@ void start_plugin_glue(CoreAudio& audio) {
         studio = g.studio;
     }
     set_split_plugin_host(audio, studio);
-    set_plugin_operation_handler([](const json::Value& request) {
+    set_manager_operation_handler([](const json::Value& request) {
         auto context = request_context();
         return plugin::requests::run_plugin_request(request, context);
     });
@@ -116,7 +116,7 @@ void stop_plugin_glue() {
     if (!studio) {
         return;
     }
-    set_plugin_operation_handler({});
+    set_manager_operation_handler({});
     render::plugin_frames::install_process_plugin_manager(nullptr);
     if (manager) {
         manager->destroy_all_instances();

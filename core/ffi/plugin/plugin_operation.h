@@ -16,6 +16,10 @@ using PluginOperationHandler = std::function<json::Value(const json::Value& requ
 // the old one.
 void set_plugin_operation_handler(PluginOperationHandler handler);
 
+// The process's plug-in manager's dispatcher, which answers while a core is open and no other
+// handler is installed (an installed one, such as a test's stand-in, comes first).
+void set_manager_operation_handler(PluginOperationHandler handler);
+
 // The answer to the operation the request's "op" names; never fails (failures are answered as
 // {"error": text}).
 json::Value plugin_operation(const json::Value& request);
