@@ -76,7 +76,8 @@ json::Value plugin_operation(const json::Value& request) {
     PluginOperationHandler handler;
     {
         std::lock_guard lock(plugin_handler_lock());
-        handler = installed_plugin_handler() ? installed_plugin_handler() : manager_plugin_handler();
+        handler =
+            installed_plugin_handler() ? installed_plugin_handler() : manager_plugin_handler();
     }
     return handler ? handler(request) : plugin_operation_without_host(request);
 }

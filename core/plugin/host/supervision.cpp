@@ -1,8 +1,8 @@
 #include "plugin/host/supervision.h"
 
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <linux/sockios.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -21,7 +21,7 @@ struct HostsShared {
     HostSettings settings;
     mutable std::mutex plugins;  // "plugins"
     std::map<std::string, HostRecord> hosts;
-    uint64_t next_token = 0;     // under "plugins": tokens are never given twice
+    uint64_t next_token = 0;  // under "plugins": tokens are never given twice
     std::mutex threads_mutex;
     std::map<std::string, NamedThread> threads;
     std::vector<NamedThread> retired;  // supervisions told to stop, joined at the end
@@ -39,10 +39,14 @@ HostRecord* own_record(HostsShared& shared, const std::string& id, const std::at
 
 std::string_view plugin_trust_text(PluginTrust trust) {
     switch (trust) {
-        case PluginTrust::FirstParty: return "FirstParty";
-        case PluginTrust::Verified: return "Verified";
-        case PluginTrust::Community: return "Community";
-        case PluginTrust::Blocked: return "Blocked";
+        case PluginTrust::FirstParty:
+            return "FirstParty";
+        case PluginTrust::Verified:
+            return "Verified";
+        case PluginTrust::Community:
+            return "Community";
+        case PluginTrust::Blocked:
+            return "Blocked";
     }
     return "Community";
 }
@@ -58,10 +62,14 @@ size_t count_failure(std::deque<std::chrono::nanoseconds>& recent, std::chrono::
 std::chrono::milliseconds restart_backoff(size_t failures) {
     switch (failures) {
         case 0:
-        case 1: return 500ms;
-        case 2: return 1000ms;
-        case 3: return 2000ms;
-        default: return 4000ms;
+        case 1:
+            return 500ms;
+        case 2:
+            return 1000ms;
+        case 3:
+            return 2000ms;
+        default:
+            return 4000ms;
     }
 }
 
@@ -114,8 +122,12 @@ class HandshakeGuard {
     NamedThread thread_;  // last: it reads the members above
 };
 
-HostRunOutcome failed(std::string why) { return outcome::Failed{std::move(why)}; }
-HostRunOutcome disable(std::string why) { return outcome::Disable{std::move(why)}; }
+HostRunOutcome failed(std::string why) {
+    return outcome::Failed{std::move(why)};
+}
+HostRunOutcome disable(std::string why) {
+    return outcome::Disable{std::move(why)};
+}
 
 // The run's windows and previews are forgotten; the instances are bound again once the next host
 // is live.
@@ -134,8 +146,8 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
     auto& clock = *shared.settings.clock;
     auto broken = [&](HostRunOutcome result) {
         link->connection->send_close();
-        link->connection->cut(link::LinkError{link::LinkErrorKind::UnexpectedEnd,
-                                              link::closed_text});
+        link->connection->cut(
+            link::LinkError{link::LinkErrorKind::UnexpectedEnd, link::closed_text});
         return result;
     };
     auto orderly = [&](HostRunOutcome result) {
@@ -196,8 +208,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         const std::string reason =
             longest >= 2000
                 ? fmt::format("a plugin call ran {} ms without returning", longest)
-                : fmt::format("no heartbeat for {} ms",
-                              std::chrono::duration_cast<std::chrono::milliseconds>(silent).count());
+                : fmt::format(
+                      "no heartbeat for {} ms",
+                      std::chrono::duration_cast<std::chrono::milliseconds>(silent).count());
         log_plugin_line(shared, id, 1, fmt::format("hung: {}; killed", reason));
         return broken(failed("it hung: " + reason));
     }
@@ -227,9 +240,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
         }
         token = record->host_token = ++shared->next_token;
     }
-    auto started = spawn_host(
-        settings.host_program->string(), {"--plugin", id},
-        {fmt::format("TANDRA_PLUGIN_TRUST={}", plugin_trust_text(installation->trust))});
+    auto started =
+        spawn_host(settings.host_program->string(), {"--plugin", id},
+                   {fmt::format("TANDRA_PLUGIN_TRUST={}", plugin_trust_text(installation->trust))});
     if (!started) {
         if (started.error().socket) {
             return failed("its socket couldn't be made: " + started.error().message);
@@ -274,8 +287,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     HandshakeGuard guard(socket.get(), settings.clock, clock.monotonic() + settings.handshake_limit,
                          stop);
     publish(true);
-    auto answer = written ? link::read_message(socket.get())
-                          : link::LinkResult<link::ReceivedMessage>(std::unexpected(written.error()));
+    auto answer = written
+                      ? link::read_message(socket.get())
+                      : link::LinkResult<link::ReceivedMessage>(std::unexpected(written.error()));
     if (!answer && stop.load()) {
         return kill_and(outcome::Stopped{});
     }
@@ -303,12 +317,13 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     }
     if (host_hello->protocol != protocol::protocol_version || host_hello->abi_major != 1) {
         guard.done();
-        return kill_and(disable(fmt::format("its host speaks protocol {}, ABI {}; this Studio speaks 2, 1",
-                                            host_hello->protocol, host_hello->abi_major)));
+        return kill_and(
+            disable(fmt::format("its host speaks protocol {}, ABI {}; this Studio speaks 2, 1",
+                                host_hello->protocol, host_hello->abi_major)));
     }
     const uint32_t transports = host_hello->transports & hello.transports;
-    if (!link::write_message(socket.get(),
-                             protocol::LoadPlugin{id, installation->library, installation->sha256})) {
+    if (!link::write_message(
+            socket.get(), protocol::LoadPlugin{id, installation->library, installation->sha256})) {
         return kill_and(failed("it closed before loading"));
     }
     std::string info;
@@ -318,7 +333,8 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
             return kill_and(outcome::Stopped{});
         }
         if (!message) {
-            return kill_and(failed("it closed while loading the plugin: " + message.error().message));
+            return kill_and(
+                failed("it closed while loading the plugin: " + message.error().message));
         }
         if (auto* line = std::get_if<protocol::Log>(&message->message)) {
             log_plugin_line(*shared, id, line->level, line->text);
@@ -339,10 +355,11 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     std::weak_ptr<HostsShared> weak = shared;
     link->connection = link::HostConnection::start(
         std::move(socket), link::LinkOptions{.expected_pid = process.pid},
-        link::LinkHandlers{.message = [weak, id, token](link::ReceivedMessage& received) {
-                               auto alive = weak.lock();
-                               return alive && handle_host_message(alive, id, token, received);
-                           },
+        link::LinkHandlers{.message =
+                               [weak, id, token](link::ReceivedMessage& received) {
+                                   auto alive = weak.lock();
+                                   return alive && handle_host_message(alive, id, token, received);
+                               },
                            .ended = {}});
     std::shared_ptr<HostLink> replaced;
     {
@@ -479,8 +496,8 @@ void supervise_plugin_host(std::shared_ptr<HostsShared> shared, std::string id,
                     record.state = state::Disabled{disabled_text};
                 } else {
                     backoff = restart_backoff(failures);
-                    record.state = state::Restarting{static_cast<uint64_t>(backoff.count()),
-                                                     failure->why};
+                    record.state =
+                        state::Restarting{static_cast<uint64_t>(backoff.count()), failure->why};
                 }
             }
             released.reset();
@@ -635,9 +652,9 @@ std::optional<HostView> PluginHosts::view(const std::string& plugin_id) const {
         return std::nullopt;
     }
     const HostRecord& record = found->second;
-    return HostView{record.state,       record.restarts,   record.violations,
-                    record.host_pid,    record.connected,  record.watch_ticks,
-                    record.host_token,  record.info,       record.loaded,
+    return HostView{record.state,           record.restarts,       record.violations,
+                    record.host_pid,        record.connected,      record.watch_ticks,
+                    record.host_token,      record.info,           record.loaded,
                     record.link != nullptr, record.longest_call_ms};
 }
 

@@ -65,8 +65,8 @@ struct Missing {
     friend bool operator==(const Missing&, const Missing&) = default;
 };
 }  // namespace state
-using HostState =
-    std::variant<state::Starting, state::Running, state::Restarting, state::Disabled, state::Missing>;
+using HostState = std::variant<state::Starting, state::Running, state::Restarting, state::Disabled,
+                               state::Missing>;
 
 namespace outcome {
 struct Stopped {};
@@ -81,9 +81,8 @@ struct Missing {
     std::string why;
 };
 }  // namespace outcome
-using HostRunOutcome =
-    std::variant<outcome::Stopped, outcome::Restart, outcome::Failed, outcome::Disable,
-                 outcome::Missing>;
+using HostRunOutcome = std::variant<outcome::Stopped, outcome::Restart, outcome::Failed,
+                                    outcome::Disable, outcome::Missing>;
 
 // Failures counted within this window disable at the fifth.
 inline constexpr std::chrono::seconds failure_window{600};
@@ -116,8 +115,8 @@ struct HostRecord {
     std::optional<std::string> loaded;  // the version loaded
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> reload = std::make_shared<std::atomic<bool>>(false);
-    pid_t host_pid = 0;       // of the latest run's process, once started
-    bool connected = false;   // whether that process has read the opening message
+    pid_t host_pid = 0;        // of the latest run's process, once started
+    bool connected = false;    // whether that process has read the opening message
     uint64_t watch_ticks = 0;  // looks at the running host so far
 };
 
@@ -136,7 +135,8 @@ struct HostView {
     uint32_t longest_call_ms = 0;
 };
 
-using LogSink = std::function<void(std::string_view plugin_id, uint8_t level, std::string_view line)>;
+using LogSink =
+    std::function<void(std::string_view plugin_id, uint8_t level, std::string_view line)>;
 
 // What the manager made of one message of a live host: none, or the text of the check it failed
 // (one violation); `after` runs once no lock is held.
@@ -158,7 +158,8 @@ struct HostSettings {
     std::chrono::nanoseconds connect_limit = std::chrono::seconds(10);
     std::chrono::nanoseconds handshake_limit = std::chrono::seconds(10);
     // Called under the hosts' lock once a run is live, to bind the plug-in's instances to it.
-    std::function<void(std::string_view plugin_id, HostLink& link, const std::optional<std::string>& info)>
+    std::function<void(std::string_view plugin_id, HostLink& link,
+                       const std::optional<std::string>& info)>
         bind_instances;
     // Every message a live host sends that passed the gate and the checks, under no lock.
     std::function<void(std::string_view plugin_id, const protocol::PluginMessage& message)> message;

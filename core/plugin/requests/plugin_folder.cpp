@@ -29,7 +29,8 @@ class EmptyFolder final : public PluginFolder {
     std::optional<std::string> package_plugin_id(const std::filesystem::path&) override {
         return std::nullopt;
     }
-    Result<InstalledPlugin> install(const std::filesystem::path&, std::optional<std::string>) override {
+    Result<InstalledPlugin> install(const std::filesystem::path&,
+                                    std::optional<std::string>) override {
         return fail(no_packages_text);
     }
     Result<bool> remove(std::string_view) override { return false; }

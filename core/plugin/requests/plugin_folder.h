@@ -36,8 +36,8 @@ struct InstalledPlugin {
     std::vector<std::string> permissions;
     std::string trust = "community";  // "first_party", "verified" or "community"
     std::optional<std::string> library_sha256;
-    std::optional<std::string> previous;    // the version the installer replaced
-    std::optional<std::string> unrunnable;  // why it can't run
+    std::optional<std::string> previous;           // the version the installer replaced
+    std::optional<std::string> unrunnable;         // why it can't run
     std::optional<std::filesystem::path> library;  // for this computer
     std::optional<std::string> library_checksum;   // of that library
 };

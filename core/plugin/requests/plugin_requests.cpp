@@ -215,25 +215,24 @@ struct Requests {
         Value pid = status->host_pid ? Value(*status->host_pid) : Value(nullptr);
         return object(
             {{"ok", true},
-             {"status",
-              object({{"error", optional_text(status->status_text)},
-                      {"host_pid", std::move(pid)},
-                      {"latency_us_mean", status->latency_us_mean},
-                      {"phase", manager::host_state_json(status->phase)},
-                      {"restarts", status->restarts},
-                      {"size", std::move(size)},
-                      {"stats", object({{"audio_lost_frames", status->audio_lost_frames},
-                                        {"audio_overruns", status->audio_overruns},
-                                        {"audio_underruns", status->audio_underruns},
-                                        {"failed", s.failed},
-                                        {"frames", s.frames},
-                                        {"late", s.late},
-                                        {"latency_sum", s.latency_sum},
-                                        {"latency_us_last", s.latency_last},
-                                        {"latency_us_max", s.latency_max},
-                                        {"render_us_last", s.render_last},
-                                        {"skipped", s.skipped}})},
-                      {"transport", optional_text(status->transport)}})}});
+             {"status", object({{"error", optional_text(status->status_text)},
+                                {"host_pid", std::move(pid)},
+                                {"latency_us_mean", status->latency_us_mean},
+                                {"phase", manager::host_state_json(status->phase)},
+                                {"restarts", status->restarts},
+                                {"size", std::move(size)},
+                                {"stats", object({{"audio_lost_frames", status->audio_lost_frames},
+                                                  {"audio_overruns", status->audio_overruns},
+                                                  {"audio_underruns", status->audio_underruns},
+                                                  {"failed", s.failed},
+                                                  {"frames", s.frames},
+                                                  {"late", s.late},
+                                                  {"latency_sum", s.latency_sum},
+                                                  {"latency_us_last", s.latency_last},
+                                                  {"latency_us_max", s.latency_max},
+                                                  {"render_us_last", s.render_last},
+                                                  {"skipped", s.skipped}})},
+                                {"transport", optional_text(status->transport)}})}});
     }
 
     Value loaded() {
@@ -262,7 +261,8 @@ struct Requests {
             return error("no path given");
         }
         const Value* reload = request.find("reload");
-        const bool restart = reload == nullptr || reload->if_bool() == nullptr || *reload->if_bool();
+        const bool restart =
+            reload == nullptr || reload->if_bool() == nullptr || *reload->if_bool();
         std::optional<std::string> in_use;
         if (auto id = context.folder->package_plugin_id(*path)) {
             in_use = manager->loaded_plugin(*id);
@@ -334,9 +334,9 @@ struct Requests {
         if (!instance || !window || !key || !width || !height) {
             return error("invalid preview");
         }
-        const auto [opened, id] = manager->open_preview(*instance, *window, *key,
-                                                        static_cast<uint32_t>(*width),
-                                                        static_cast<uint32_t>(*height));
+        const auto [opened, id] =
+            manager->open_preview(*instance, *window, *key, static_cast<uint32_t>(*width),
+                                  static_cast<uint32_t>(*height));
         return object({{"preview", opened ? Value(id) : Value(nullptr)}});
     }
 
@@ -347,9 +347,7 @@ struct Requests {
         return object({{"ok", true}});
     }
 
-    Value windows() {
-        return object({{"windows", manager->list_windows()}});
-    }
+    Value windows() { return object({{"windows", manager->list_windows()}}); }
 
     Value window_event() {
         const auto instance = whole_member(request, "instance");
@@ -374,9 +372,9 @@ struct Requests {
         }
         const Value* key = request.find("key");
         const std::string element = key != nullptr && key->is_string() ? *key->if_string() : "";
-        const bool taken = manager->send_window_event(*instance, *window, element,
-                                                      static_cast<uint32_t>(*kind), x, y,
-                                                      static_cast<uint32_t>(buttons));
+        const bool taken =
+            manager->send_window_event(*instance, *window, element, static_cast<uint32_t>(*kind), x,
+                                       y, static_cast<uint32_t>(buttons));
         return object({{"ok", taken}});
     }
 
@@ -387,7 +385,8 @@ struct Requests {
         if (!instance || !window || values == nullptr || !values->is_object()) {
             return error("invalid window values");
         }
-        return object({{"ok", manager->set_window_values(*instance, *window, *values->if_object())}});
+        return object(
+            {{"ok", manager->set_window_values(*instance, *window, *values->if_object())}});
     }
 
     Value commits() {
@@ -417,8 +416,8 @@ struct Requests {
         const std::string key = plugin_secret_key(parts->first, handle);
         const auto value = text_member(request, "value");
         Result<void> stored = context.secrets == nullptr ? Result<void>(fail("no secret store"))
-                              : value ? context.secrets->set(key, *value)
-                                      : context.secrets->remove(key);
+                              : value                    ? context.secrets->set(key, *value)
+                                                         : context.secrets->remove(key);
         if (!stored) {
             return error(stored.error().message);
         }
@@ -456,7 +455,8 @@ std::optional<std::pair<std::string_view, std::string_view>> split_plugin_type(
 std::string plugin_secret_key(std::string_view plugin_id, std::string_view handle) {
     std::string kept;
     for (char c : handle) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-') {
             kept += c;
         }
     }
@@ -473,7 +473,10 @@ std::optional<std::string> read_plugin_secret(SecretStore& store, std::string_vi
 }
 
 std::string plugin_log_text(std::string_view plugin_id, uint8_t level, std::string_view message) {
-    const char* word = level == 1 ? "error" : level == 2 ? "warning" : level == 3 ? "info" : "debug";
+    const char* word = level == 1   ? "error"
+                       : level == 2 ? "warning"
+                       : level == 3 ? "info"
+                                    : "debug";
     return fmt::format("tandra-plugin [{}] {}: {}", plugin_id, word, message);
 }
 
@@ -502,11 +505,10 @@ Result<host::PluginInstallation> resolve_plugin(PluginFolder& folder,
 
 json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* manager,
                            const RevocationLookup& revocation) {
-    const char* words = plugin.trust == "first_party"
-                            ? "Made by Brackwater Media, Tandra Studio's publisher"
-                        : plugin.trust == "verified"
-                            ? "Reviewed and listed by Tandra Studio's publisher"
-                            : "Not reviewed: runs on its own, with only what it asks for";
+    const char* words =
+        plugin.trust == "first_party" ? "Made by Brackwater Media, Tandra Studio's publisher"
+        : plugin.trust == "verified"  ? "Reviewed and listed by Tandra Studio's publisher"
+                                      : "Not reviewed: runs on its own, with only what it asks for";
     json::Array sources;
     for (const InstalledSourceType& type : plugin.source_types) {
         sources.push_back(object({{"audio", type.audio},
@@ -526,7 +528,8 @@ json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* mana
     if (plugin.library_sha256 && revocation) {
         revoked = revocation(plugin.id, plugin.version, *plugin.library_sha256);
     }
-    std::optional<host::HostState> phase = manager ? manager->plugin_host_state(plugin.id) : std::nullopt;
+    std::optional<host::HostState> phase =
+        manager ? manager->plugin_host_state(plugin.id) : std::nullopt;
     return object({{"dir", plugin.folder.string()},
                    {"filter_types", std::move(filters)},
                    {"id", plugin.id},
@@ -572,9 +575,9 @@ std::vector<PluginSourceType> plugin_source_types(manager::Manager* manager) {
                 member_copy(source, "schema")});
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const PluginSourceType& a, const PluginSourceType& b) {
-        return a.type_id < b.type_id;
-    });
+    std::stable_sort(
+        out.begin(), out.end(),
+        [](const PluginSourceType& a, const PluginSourceType& b) { return a.type_id < b.type_id; });
     return out;
 }
 
@@ -587,8 +590,9 @@ bool plugin_type_has_audio(PluginFolder& folder, std::string_view type_id) {
     if (!plugin) {
         return false;
     }
-    return std::any_of(plugin->source_types.begin(), plugin->source_types.end(),
-                       [&](const InstalledSourceType& t) { return t.id == parts->second && t.audio; });
+    return std::any_of(
+        plugin->source_types.begin(), plugin->source_types.end(),
+        [&](const InstalledSourceType& t) { return t.id == parts->second && t.audio; });
 }
 
 Result<void> press_plugin_button(manager::Manager* manager, std::string_view source_id,
@@ -608,7 +612,8 @@ Result<void> press_plugin_button(manager::Manager* manager, std::string_view sou
 
 json::Value run_plugin_request(const json::Value& request, RequestContext& context) {
     const Value* op_value = request.is_object() ? request.find("op") : nullptr;
-    const std::string op = op_value != nullptr && op_value->is_string() ? *op_value->if_string() : "";
+    const std::string op =
+        op_value != nullptr && op_value->is_string() ? *op_value->if_string() : "";
     using Operation = Value (Requests::*)();
     static const std::pair<std::string_view, Operation> operations[] = {
         {"list", &Requests::list},

@@ -87,8 +87,9 @@ TEST_F(PluginFilterSound, TheTrackCarriesWhatTheFiltersHostSentBack) {
     poll_until([&] {
         std::vector<float> block;
         for (int f = 0; f < 480; ++f, ++frame) {
-            const float sample = static_cast<float>(
-                0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(frame) / 48000.0));
+            const float sample =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                  static_cast<double>(frame) / 48000.0));
             block.push_back(sample);
             block.push_back(sample);
         }

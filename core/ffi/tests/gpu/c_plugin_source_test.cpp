@@ -33,9 +33,9 @@ class StillClock final : public plugin::host::HostClock {
 TEST(CPluginSource, TheProgramShowsThePictureThePluginHostDrew) {
     plugin::manager::ManagerSettings settings;
     settings.installed = [](std::string_view) -> Result<plugin::host::PluginInstallation> {
-        return plugin::host::PluginInstallation{R"(info:{"id":"acme.paint","sources":[{"id":"red"}]})",
-                                                "00ff", plugin::host::PluginTrust::Community,
-                                                "1.0.0"};
+        return plugin::host::PluginInstallation{
+            R"(info:{"id":"acme.paint","sources":[{"id":"red"}]})", "00ff",
+            plugin::host::PluginTrust::Community, "1.0.0"};
     };
     settings.host_program = TANDRA_PLUGIN_TEST_HOST;
     settings.clock = std::make_shared<StillClock>();
@@ -46,11 +46,13 @@ TEST(CPluginSource, TheProgramShowsThePictureThePluginHostDrew) {
     const Uuid paint = add_source(state, "Paint", "plugin.acme.paint/red");
     add_layer(state, state.program.begin()->second, item_contents::Source{paint});
     const frame_testing::Frame frame = frame_testing::program_frame_when(
-        state, 64, 36, frame_testing::own_parts(),
-        [](const frame_testing::Frame& f) { return f.at(32, 16) == std::array<uint8_t, 4>{0, 0, 255, 255}; });
+        state, 64, 36, frame_testing::own_parts(), [](const frame_testing::Frame& f) {
+            return f.at(32, 16) == std::array<uint8_t, 4>{0, 0, 255, 255};
+        });
     render::plugin_frames::install_process_plugin_manager(nullptr);
 
-    EXPECT_EQ(frame.at(32, 16), (std::array<uint8_t, 4>{0, 0, 255, 255})) << "blue, green, red, alpha";
+    EXPECT_EQ(frame.at(32, 16), (std::array<uint8_t, 4>{0, 0, 255, 255}))
+        << "blue, green, red, alpha";
     EXPECT_GT(frame_testing::colours_of(frame).red, 64u * 30);
     const auto instance = manager->instance_for_source(uuid_text(paint));
     ASSERT_TRUE(instance.has_value());

@@ -8,9 +8,9 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstring>
 #include <limits>
@@ -158,8 +158,8 @@ struct Host {
             if (update->values.starts_with("raw:")) {
                 std::vector<uint8_t> bytes;
                 for (size_t i = 4; i + 1 < update->values.size(); i += 2) {
-                    bytes.push_back(static_cast<uint8_t>(
-                        std::stoul(update->values.substr(i, 2), nullptr, 16)));
+                    bytes.push_back(
+                        static_cast<uint8_t>(std::stoul(update->values.substr(i, 2), nullptr, 16)));
                 }
                 if (::write(socket_fd, bytes.data(), bytes.size()) !=
                     static_cast<ssize_t>(bytes.size())) {
@@ -173,11 +173,12 @@ struct Host {
         } else if (auto* reply = std::get_if<SecretReply>(&message)) {
             log(0, fmt::format("secret {} {} \"{}\"", reply->request, reply->found, reply->value));
         } else if (auto* event = std::get_if<WindowEvent>(&message)) {
-            log(event->instance, fmt::format("window {} {} kind {} at {} {} buttons {}",
-                                             event->window, event->element, event->kind, event->x,
-                                             event->y, event->buttons));
+            log(event->instance,
+                fmt::format("window {} {} kind {} at {} {} buttons {}", event->window,
+                            event->element, event->kind, event->x, event->y, event->buttons));
         } else if (auto* values = std::get_if<WindowValues>(&message)) {
-            log(values->instance, fmt::format("window {} values {}", values->window, values->values));
+            log(values->instance,
+                fmt::format("window {} values {}", values->window, values->values));
         } else if (auto* preview = std::get_if<OpenPreview>(&message)) {
             log(preview->instance, fmt::format("preview {} of {} {}", preview->preview,
                                                preview->window, preview->element));
@@ -193,8 +194,8 @@ struct Host {
             }
             if (announced->capacity == ring::filter_capacity) {  // a filter's output
                 filter_output = std::move(*opened);
-                log(announced->instance, fmt::format("filter output of {} channels",
-                                                     announced->channels));
+                log(announced->instance,
+                    fmt::format("filter output of {} channels", announced->channels));
                 send(FilterLayout{announced->instance, 0, 0});  // live, no latency
                 return;
             }
@@ -224,8 +225,8 @@ struct Host {
             log(attached->instance, fmt::format("read {} frames from \"{}\", the first {} {}",
                                                 read.frames, attached->key, left[0], right[0]));
         } else if (auto* given = std::get_if<FrameSlots>(&message)) {
-            auto mapped = link::map_handed_memory(
-                received, given->handle, uint64_t{given->width} * 4 * given->height * 3);
+            auto mapped = link::map_handed_memory(received, given->handle,
+                                                  uint64_t{given->width} * 4 * given->height * 3);
             if (!mapped) {
                 send(InstanceError{given->instance, mapped.error().message});
                 return;

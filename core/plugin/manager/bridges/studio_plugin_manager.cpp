@@ -110,7 +110,8 @@ void StudioPluginManager::note_frame_taken(uint64_t instance, pf::FrameLatency l
                                            uint32_t timing) {
     std::optional<std::chrono::nanoseconds> ready;
     if (latency.nanoseconds < 1'000'000'000) {
-        ready = std::chrono::seconds(latency.seconds) + std::chrono::nanoseconds(latency.nanoseconds);
+        ready =
+            std::chrono::seconds(latency.seconds) + std::chrono::nanoseconds(latency.nanoseconds);
     }
     manager_->record_frame_timing(instance, ready, timing);
 }
@@ -183,7 +184,8 @@ class RingSplitter final : public audio::Splitter {
 
     void feed(std::span<const float, audio::block_samples> block, std::chrono::nanoseconds time,
               uint64_t) override {
-        const uint64_t position = ring::read_ring_header(rings_.input->memory.bytes()).frames_written;
+        const uint64_t position =
+            ring::read_ring_header(rings_.input->memory.bytes()).frames_written;
         fed_[next_ % fed_.size()] = Fed{time, position, true};
         ++next_;
         ring::write_ring(*rings_.input, block, static_cast<uint64_t>(time.count()));
@@ -244,7 +246,8 @@ std::unique_ptr<audio::Splitter> ring_splitter(FilterRings rings) {
     return std::make_unique<RingSplitter>(std::move(rings));
 }
 
-std::shared_ptr<StudioPluginManager> install_studio_plugin_manager(std::shared_ptr<Manager> manager) {
+std::shared_ptr<StudioPluginManager> install_studio_plugin_manager(
+    std::shared_ptr<Manager> manager) {
     auto studio = std::make_shared<StudioPluginManager>(std::move(manager));
     pf::install_process_plugin_manager(studio);
     return studio;

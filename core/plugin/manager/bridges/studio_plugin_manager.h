@@ -26,7 +26,8 @@ class StudioPluginManager final : public render::plugin_frames::PluginManager,
     void drop_plugin_node_feed(uint64_t instance, const PluginNodeFeed& node) override;
 
     // The renderer's PluginManager
-    std::optional<render::plugin_frames::InstanceStatus> instance_status(uint64_t instance) override;
+    std::optional<render::plugin_frames::InstanceStatus> instance_status(
+        uint64_t instance) override;
     std::optional<uint32_t> host_transports(uint64_t instance) override;
     bool instance_known(uint64_t instance) override;
     void offer_slots(uint64_t instance, const render::plugin_frames::PluginSlots& slots) override;
@@ -58,6 +59,7 @@ class StudioPluginManager final : public render::plugin_frames::PluginManager,
 std::unique_ptr<audio::Splitter> ring_splitter(FilterRings rings);
 
 // Makes the process-wide renderer's manager over `manager` and installs it.
-std::shared_ptr<StudioPluginManager> install_studio_plugin_manager(std::shared_ptr<Manager> manager);
+std::shared_ptr<StudioPluginManager> install_studio_plugin_manager(
+    std::shared_ptr<Manager> manager);
 
 }  // namespace tandra::plugin::manager

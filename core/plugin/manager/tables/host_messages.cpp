@@ -130,8 +130,8 @@ host::MessageHandled Manager::Shared::handle_host_message(std::string_view plugi
             if (tables.windows.size() >= max_studio_windows) {
                 return violation("too many Studio plugin windows");
             }
-            const size_t own = std::count_if(
-                tables.windows.begin(), tables.windows.end(), [&](const auto& entry) {
+            const size_t own =
+                std::count_if(tables.windows.begin(), tables.windows.end(), [&](const auto& entry) {
                     const InstanceRecord* owner = instance(entry.first.instance);
                     return owner != nullptr && owner->plugin_id == plugin_id;
                 });
@@ -259,7 +259,8 @@ host::MessageHandled Manager::Shared::handle_host_message(std::string_view plugi
         record->status_text = error->reason;
         return done();
     }
-    auto frame_matches = [&](uint64_t frame, uint8_t slot, uint32_t serial) -> std::optional<std::string> {
+    auto frame_matches = [&](uint64_t frame, uint8_t slot,
+                             uint32_t serial) -> std::optional<std::string> {
         if (!record->frame_slots) {
             return "frame without slots";
         }
@@ -281,10 +282,9 @@ host::MessageHandled Manager::Shared::handle_host_message(std::string_view plugi
             return violation(*failed);
         }
         const uint8_t transport = record->frame_slots->transport;
-        const bool synchronised =
-            transport == slots_d3d12 ? !frame->flag && frame->fence != 0
-            : transport == slots_dmabuf ? false
-                                        : !frame->flag && frame->fence == 0;
+        const bool synchronised = transport == slots_d3d12    ? !frame->flag && frame->fence != 0
+                                  : transport == slots_dmabuf ? false
+                                                              : !frame->flag && frame->fence == 0;
         if (!synchronised) {
             return violation("invalid frame synchronization");
         }
@@ -302,10 +302,9 @@ host::MessageHandled Manager::Shared::handle_host_message(std::string_view plugi
         ++record->perf.failed;
         ++record->lifetime.failed;
         record->status_text = failed->reason;
-        record->delivered_frames.push_back(DeliveredFrame{failed->reason,
-                                                          settings.clock->monotonic(),
-                                                          pending.sent_at, failed->request, 0,
-                                                          failed->generation, 0, failed->slot});
+        record->delivered_frames.push_back(
+            DeliveredFrame{failed->reason, settings.clock->monotonic(), pending.sent_at,
+                           failed->request, 0, failed->generation, 0, failed->slot});
         return done();
     }
     if (auto* asked = std::get_if<protocol::SecretRequest>(&message)) {

@@ -23,11 +23,16 @@ namespace state = host::state;
 
 std::string_view slots_transport_name(uint8_t code) {
     switch (code) {
-        case slots_shared_memory: return "shared memory";
-        case slots_dmabuf: return "dmabuf + sync_file";
-        case slots_d3d12: return "D3D12 shared handle + fence";
-        case slots_iosurface: return "IOSurface";
-        default: return "unknown";
+        case slots_shared_memory:
+            return "shared memory";
+        case slots_dmabuf:
+            return "dmabuf + sync_file";
+        case slots_d3d12:
+            return "D3D12 shared handle + fence";
+        case slots_iosurface:
+            return "IOSurface";
+        default:
+            return "unknown";
     }
 }
 
@@ -134,8 +139,8 @@ const json::Value& member_or_null(const json::Value* value, std::string_view key
 
 std::pair<bool, uint64_t> audio_filter_buses(const std::optional<json::Value>& info,
                                              std::string_view type_id) {
-    const json::Value* entry = find_source(
-        info, type_id, [](const json::Value& e) { return member_true(e, "filter"); });
+    const json::Value* entry =
+        find_source(info, type_id, [](const json::Value& e) { return member_true(e, "filter"); });
     if (entry == nullptr) {
         return {false, 0};
     }
@@ -262,7 +267,8 @@ bool Manager::Shared::sync_audio_feeds(host::HostLink* link, uint64_t id, Instan
             record.status_text = "Its audio feed couldn't be set up: " + made.error().message;
             continue;
         }
-        AudioFeed feed{key, std::move(target), std::make_shared<ring::RingWriter>(std::move(*made))};
+        AudioFeed feed{key, std::move(target),
+                       std::make_shared<ring::RingWriter>(std::move(*made))};
         if (link != nullptr && link->connection) {
             link::announce_input_ring(*link->connection, id, key, *feed.ring);
         }
@@ -280,7 +286,8 @@ bool Manager::Shared::bind_instance(host::HostLink& link, uint64_t id, InstanceR
     if (!record.output_audio && info) {
         if (find_source(info, record.type_id,
                         [](const json::Value& e) { return member_true(e, "audio"); })) {
-            auto made = ring::create_reader_ring(ring::own_sound_channels, ring::own_sound_capacity);
+            auto made =
+                ring::create_reader_ring(ring::own_sound_channels, ring::own_sound_capacity);
             if (made) {
                 record.output_audio = std::move(*made);
             } else {
@@ -297,8 +304,8 @@ bool Manager::Shared::bind_instance(host::HostLink& link, uint64_t id, InstanceR
         if (input && output) {
             auto reader = std::make_shared<LockedRingReader>();
             reader->reader = std::move(*output);
-            record.filter_rings = FilterRings{
-                std::make_shared<ring::RingWriter>(std::move(*input)), std::move(reader), buses};
+            record.filter_rings = FilterRings{std::make_shared<ring::RingWriter>(std::move(*input)),
+                                              std::move(reader), buses};
         } else {
             record.status_text = "Its sound couldn't be set up: " +
                                  (input ? output.error().message : input.error().message);
@@ -654,7 +661,8 @@ uint64_t Manager::ensure_plugin_instance(std::string_view source_key, std::strin
                     record->values_json = std::string(values_json);
                     auto host = locked.hosts.find(record->plugin_id);
                     if (host != locked.hosts.end() && host->second.link && record->ready) {
-                        host->second.link->send(protocol::UpdateInstance{*same, record->values_json});
+                        host->second.link->send(
+                            protocol::UpdateInstance{*same, record->values_json});
                         changed = s.sync_audio_feeds(host->second.link.get(), *same, *record,
                                                      parse_info(host->second.info));
                         if (changed) {
@@ -990,8 +998,8 @@ bool Manager::request_frame(uint64_t instance, const FrameRequest& request) {
                                               request.rate})) {
             return false;
         }
-        record->pending_request =
-            PendingRequest{shared_->settings.clock->monotonic(), request.frame, serial, request.slot};
+        record->pending_request = PendingRequest{shared_->settings.clock->monotonic(),
+                                                 request.frame, serial, request.slot};
         return true;
     }
     ++record->perf.skipped;
@@ -1020,7 +1028,8 @@ std::vector<DeliveredFrame> Manager::take_delivered_frames(uint64_t instance) {
     return out;
 }
 
-void Manager::record_frame_timing(uint64_t instance, std::optional<std::chrono::nanoseconds> latency,
+void Manager::record_frame_timing(uint64_t instance,
+                                  std::optional<std::chrono::nanoseconds> latency,
                                   uint32_t render_us) {
     auto locked = shared_->lock();
     InstanceRecord* record = shared_->instance(instance);
@@ -1109,8 +1118,8 @@ bool Manager::set_window_values(uint64_t instance, const std::string& window,
     if (!check_window_values(found->second, merged)) {
         return false;
     }
-    if (!link->send(protocol::WindowValues{instance, window,
-                                           json::to_compact_text(json::Value(merged))})) {
+    if (!link->send(
+            protocol::WindowValues{instance, window, json::to_compact_text(json::Value(merged))})) {
         return false;
     }
     found->second.values = std::move(merged);

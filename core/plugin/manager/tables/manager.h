@@ -213,8 +213,8 @@ struct FeedJob {
     uint64_t instance = 0;
 };
 
-using SecretStore =
-    std::function<std::optional<std::string>(std::string_view plugin_id, std::string_view reference)>;
+using SecretStore = std::function<std::optional<std::string>(std::string_view plugin_id,
+                                                             std::string_view reference)>;
 using CaptionSink = std::function<void(std::string_view plugin_id, std::string_view text)>;
 using LogSink = host::LogSink;
 
@@ -314,7 +314,8 @@ class Manager : public std::enable_shared_from_this<Manager> {
     uint64_t read_instance_audio(uint64_t instance, std::vector<float>& out);
 
     // ---- Windows and previews ----
-    bool set_window_values(uint64_t instance, const std::string& window, const json::Object& values);
+    bool set_window_values(uint64_t instance, const std::string& window,
+                           const json::Object& values);
     bool send_window_event(uint64_t instance, const std::string& window, const std::string& element,
                            uint32_t kind, double x, double y, uint32_t buttons);
     bool close_window(uint64_t instance, const std::string& window);

@@ -54,8 +54,7 @@ struct Manager::Shared {
     void log_line(std::string_view plugin_id, uint8_t level, std::string_view line);
 
     host::MessageHandled handle_host_message(std::string_view plugin_id, Hosts& hosts,
-                                             HostRecord& record,
-                                             link::ReceivedMessage& received);
+                                             HostRecord& record, link::ReceivedMessage& received);
 };
 
 std::optional<json::Value> parse_info(const std::optional<std::string>& info);

@@ -11,8 +11,8 @@
 
 #include "json/text_reader.h"
 #include "json/write.h"
-#include "secrets/memory_secret_store.h"
 #include "plugin/requests/plugin_requests.h"
+#include "secrets/memory_secret_store.h"
 
 namespace tandra::plugin::requests {
 namespace {
@@ -70,7 +70,8 @@ class FakeFolder final : public PluginFolder {
     }
     Result<InstalledPlugin> install(const std::filesystem::path& package,
                                     std::optional<std::string> in_use) override {
-        asked.push_back(fmt::format("install {} keeping {}", package.string(), in_use.value_or("-")));
+        asked.push_back(
+            fmt::format("install {} keeping {}", package.string(), in_use.value_or("-")));
         if (!next_install) {
             return fail("the package's signature doesn't match");
         }
@@ -175,7 +176,8 @@ TEST(PluginRequests, MalformedRequestsAreAnsweredWithTheirTexts) {
         {R"({"op":"install"})", R"({"error":"no path given"})"},
         {R"({"op":"status"})", R"({"error":"no source"})"},
         {R"({"op":"status","source":"node-9"})", R"({"none":true})"},
-        {R"({"op":"schema","type_id":"plugin./meter"})", R"({"error":"not a plugin's source type"})"},
+        {R"({"op":"schema","type_id":"plugin./meter"})",
+         R"({"error":"not a plugin's source type"})"},
         {R"({"op":"automatable","type_id":"plugin.vendor/"})",
          R"({"error":"not a plugin's source type"})"},
         {R"({"op":"schema","type_id":"plugin.x/y"})",
@@ -251,14 +253,16 @@ TEST(PluginRequests, AnInstalledPluginStartsForItsSchemaAndAnswersWhileItRuns) {
               R"({"error":"that layer's plugin is busy"})");
     EXPECT_EQ(front.ask(R"({"op":"press","source":"node-1","key":"go"})"), R"({"ok":true})");
     ASSERT_TRUE(front.heard("[node-1] pressed go"));
-    EXPECT_EQ(front.ask(R"({"op":"perf"})"),
-              R"({"plugins":[{"failed":0,"frames":0,"late":0,"ready_ms_max":0.0,"ready_ms_mean":0.0,)"
-              R"("render_ms_max":0.0,"render_ms_mean":0.0,"skipped":0,"source":"node-1","transport":null}]})");
+    EXPECT_EQ(
+        front.ask(R"({"op":"perf"})"),
+        R"({"plugins":[{"failed":0,"frames":0,"late":0,"ready_ms_max":0.0,"ready_ms_mean":0.0,)"
+        R"("render_ms_max":0.0,"render_ms_mean":0.0,"skipped":0,"source":"node-1","transport":null}]})");
     const std::string list = front.ask(R"({"op":"list"})");
     EXPECT_NE(list.find(R"("phase":{"state":"running"})"), std::string::npos) << list;
     EXPECT_NE(list.find(R"("type_id":"plugin.acme.cards/card")"), std::string::npos) << list;
-    EXPECT_NE(list.find(R"("trust_words":"Not reviewed: runs on its own, with only what it asks for")"),
-              std::string::npos);
+    EXPECT_NE(
+        list.find(R"("trust_words":"Not reviewed: runs on its own, with only what it asks for")"),
+        std::string::npos);
     EXPECT_EQ(front.ask(R"({"op":"reload","id":"acme.cards"})"),
               R"({"ok":true,"restarted":true,"version":"1.0.0"})");
     (void)id;
@@ -266,23 +270,29 @@ TEST(PluginRequests, AnInstalledPluginStartsForItsSchemaAndAnswersWhileItRuns) {
 
 TEST(PluginRequests, SecretsAreStoredUnderTheirKeyAndReadBackForTheHost) {
     Front front;
-    EXPECT_EQ(front.ask(R"({"op":"secret_set","type_id":"plugin.acme.cards/card","value":"hunter2"})"),
-              R"({"handle":"00000000-0000-4000-8000-000000000001","ok":true})");
+    EXPECT_EQ(
+        front.ask(R"({"op":"secret_set","type_id":"plugin.acme.cards/card","value":"hunter2"})"),
+        R"({"handle":"00000000-0000-4000-8000-000000000001","ok":true})");
     EXPECT_EQ(front.ask(R"({"op":"secret_saved","type_id":"plugin.acme.cards/card",)"
                         R"("handle":"00000000-0000-4000-8000-000000000001"})"),
               R"({"saved":true})");
-    EXPECT_EQ(read_plugin_secret(front.secrets, "acme.cards", "00000000-0000-4000-8000-000000000001"),
-              "hunter2");
+    EXPECT_EQ(
+        read_plugin_secret(front.secrets, "acme.cards", "00000000-0000-4000-8000-000000000001"),
+        "hunter2");
     // A handle keeps only letters, digits and hyphens in its key, and is answered as given.
-    EXPECT_EQ(front.ask(R"({"op":"secret_set","type_id":"plugin.acme.cards/card","handle":"a b/c","value":"x"})"),
-              R"({"handle":"a b/c","ok":true})");
+    EXPECT_EQ(
+        front.ask(
+            R"({"op":"secret_set","type_id":"plugin.acme.cards/card","handle":"a b/c","value":"x"})"),
+        R"({"handle":"a b/c","ok":true})");
     EXPECT_EQ(front.secrets.get("plugin:acme.cards:abc").value(), "x");
     EXPECT_EQ(plugin_secret_key("acme", "my key/1"), plugin_secret_key("acme", "mykey1"));
     // No value deletes.
-    EXPECT_EQ(front.ask(R"({"op":"secret_set","type_id":"plugin.acme.cards/card","handle":"a b/c"})"),
-              R"({"handle":"a b/c","ok":true})");
-    EXPECT_EQ(front.ask(R"({"op":"secret_saved","type_id":"plugin.acme.cards/card","handle":"abc"})"),
-              R"({"saved":false})");
+    EXPECT_EQ(
+        front.ask(R"({"op":"secret_set","type_id":"plugin.acme.cards/card","handle":"a b/c"})"),
+        R"({"handle":"a b/c","ok":true})");
+    EXPECT_EQ(
+        front.ask(R"({"op":"secret_saved","type_id":"plugin.acme.cards/card","handle":"abc"})"),
+        R"({"saved":false})");
 }
 
 TEST(PluginRequests, InstallRemoveAndRollbackGoThroughTheFolderAndRestartTheHost) {
@@ -295,7 +305,8 @@ TEST(PluginRequests, InstallRemoveAndRollbackGoThroughTheFolderAndRestartTheHost
     InstalledPlugin newer = installed("acme.cards", card_info, "1.1.0");
     newer.previous = "1.0.0";
     front.folder->next_install = newer;
-    const std::string kept = front.ask(R"({"op":"install","path":"/tmp/acme.tandraplugin","reload":false})");
+    const std::string kept =
+        front.ask(R"({"op":"install","path":"/tmp/acme.tandraplugin","reload":false})");
     EXPECT_EQ(front.folder->asked.back(), "install /tmp/acme.tandraplugin keeping 1.0.0");
     EXPECT_NE(kept.find(R"("loaded":"1.0.0","ok":true)"), std::string::npos) << kept;
     EXPECT_NE(kept.find(R"("previous":"1.0.0","restart_pending":true,"restarted":false})"),
@@ -394,7 +405,8 @@ TEST(PluginRequests, ARemoteButtonPressSaysWhyItWasntTaken) {
 
 TEST(PluginRequests, TypeIdsSplitAtTheirLastSlashAndLogLinesNameTheirLevel) {
     using Split = std::optional<std::pair<std::string_view, std::string_view>>;
-    EXPECT_EQ(split_plugin_type("plugin.vendor/tools/meter"), Split(std::pair("vendor/tools", "meter")));
+    EXPECT_EQ(split_plugin_type("plugin.vendor/tools/meter"),
+              Split(std::pair("vendor/tools", "meter")));
     EXPECT_EQ(split_plugin_type("plugin.a.b/x"), Split(std::pair("a.b", "x")));
     for (const char* bad : {"plugin./meter", "plugin.vendor/", "plugin.", "plugins.a/b", "a/b"}) {
         EXPECT_FALSE(split_plugin_type(bad)) << bad;

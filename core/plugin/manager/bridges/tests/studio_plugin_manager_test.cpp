@@ -41,7 +41,9 @@ std::shared_ptr<Manager> make_manager(std::string library) {
       public:
         std::chrono::nanoseconds monotonic() override { return 1000s + slept_.load(); }
         std::chrono::nanoseconds wall() override { return 1'700'000'000s; }
-        void sleep_for(std::chrono::nanoseconds duration) override { slept_ = slept_.load() + duration; }
+        void sleep_for(std::chrono::nanoseconds duration) override {
+            slept_ = slept_.load() + duration;
+        }
 
       private:
         std::atomic<std::chrono::nanoseconds> slept_{};
@@ -71,8 +73,8 @@ class Picture final : public pf::PluginPicture {
 };
 
 TEST(StudioPluginManager, APluginLayerShowsTheHostsFrameAndHearsItsSound) {
-    auto manager = make_manager(
-        R"(info:{"id":"acme.test","sources":[{"id":"card","audio":true}]})");
+    auto manager =
+        make_manager(R"(info:{"id":"acme.test","sources":[{"id":"card","audio":true}]})");
     StudioPluginManager studio(manager);
     const render::TransportOffer offer = render::make_transport_offer();
     studio.tell_transports(offer.flags, offer.luid);
@@ -82,7 +84,15 @@ TEST(StudioPluginManager, APluginLayerShowsTheHostsFrameAndHearsItsSound) {
     Picture picture;
     std::vector<float> heard;
     const Uuid layer{};
-    pf::PumpInput input{studio, instance, "acme.test", offer, 8192, 60, 0, true, layer,
+    pf::PumpInput input{studio,
+                        instance,
+                        "acme.test",
+                        offer,
+                        8192,
+                        60,
+                        0,
+                        true,
+                        layer,
                         [&](const Uuid&, std::span<const float> samples) {
                             heard.insert(heard.end(), samples.begin(), samples.end());
                         }};
@@ -94,8 +104,8 @@ TEST(StudioPluginManager, APluginLayerShowsTheHostsFrameAndHearsItsSound) {
                !picture.status && picture.shown.front() == 1;
     })) << picture.status.value_or("");
     EXPECT_EQ(picture.shown.size(), 64u * 32 * 4);
-    EXPECT_TRUE(std::all_of(picture.shown.begin(), picture.shown.end(),
-                            [](uint8_t b) { return b == 1; }));
+    EXPECT_TRUE(
+        std::all_of(picture.shown.begin(), picture.shown.end(), [](uint8_t b) { return b == 1; }));
     EXPECT_EQ(picture.stride, 64u * 4);
     ASSERT_TRUE(eventually([&] {
         input.now_ns = pf::performance_counter_ns();

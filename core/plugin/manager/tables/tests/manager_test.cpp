@@ -93,8 +93,9 @@ struct Studio {
     bool heard(const std::string& text) {
         return eventually([&] {
             std::lock_guard lock(mutex);
-            return std::any_of(lines.begin(), lines.end(),
-                               [&](const std::string& l) { return l.find(text) != std::string::npos; });
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.find(text) != std::string::npos;
+            });
         });
     }
 
@@ -189,8 +190,8 @@ TEST(PluginManagerInstances, AButtonPressReachesTheHostOnlyWithAButtonKey) {
     const uint64_t id = studio.ready_instance("node-1");
     EXPECT_TRUE(studio.manager->press_button(id, std::string(64, 'k')));
     ASSERT_TRUE(studio.heard("pressed " + std::string(64, 'k')));
-    for (const std::string& key : {std::string(65, 'k'), std::string("Start"),
-                                   std::string("go-now"), std::string()}) {
+    for (const std::string& key :
+         {std::string(65, 'k'), std::string("Start"), std::string("go-now"), std::string()}) {
         EXPECT_FALSE(studio.manager->press_button(id, key)) << key;
     }
     EXPECT_FALSE(studio.manager->press_button(id + 100, "go"));
@@ -218,11 +219,12 @@ TEST(PluginManagerInstances, AStoppedHostLeavesItsInstancesWaitingAndOnlyANewKey
     EXPECT_TRUE(studio.manager->stop_plugin_host(plugin, 3s));
     EXPECT_TRUE(studio.manager->stop_plugin_host(plugin, 3s)) << "none left: at once";
     EXPECT_FALSE(studio.manager->host_view(plugin).has_value());
-    EXPECT_TRUE(std::holds_alternative<host::state::Starting>(
-        studio.manager->instance_status(id)->phase));
+    EXPECT_TRUE(
+        std::holds_alternative<host::state::Starting>(studio.manager->instance_status(id)->phase));
     EXPECT_FALSE(studio.manager->press_button(id, "go"));
     // New values of the waiting instance are kept and start nothing.
-    EXPECT_EQ(studio.manager->ensure_plugin_instance("node-1", plugin, "card", R"({"b":null})"), id);
+    EXPECT_EQ(studio.manager->ensure_plugin_instance("node-1", plugin, "card", R"({"b":null})"),
+              id);
     EXPECT_FALSE(studio.manager->host_view(plugin).has_value());
     // A new source of the plug-in starts a host, which binds both, with the values kept.
     studio.manager->ensure_plugin_instance("node-2", plugin, "card", "{}");
@@ -248,7 +250,8 @@ TEST(PluginManagerInstances, TheEndOfAHostRunTakesItsWindowsAndPreviewsAndKeepsI
     EXPECT_FALSE(studio.manager->instance_known(preview));
     EXPECT_FALSE(studio.manager->instance_for_source(fmt::format("preview:{}", preview)));
     EXPECT_TRUE(studio.manager->instance_known(id));
-    EXPECT_GE(studio.manager->instance_status(id)->epoch, 2u) << "slots of the old run can't be kept";
+    EXPECT_GE(studio.manager->instance_status(id)->epoch, 2u)
+        << "slots of the old run can't be kept";
 }
 
 TEST(PluginManagerInstances, DestroyingAnInstanceTakesItsWindowsAndPreviews) {
@@ -314,8 +317,8 @@ TEST(PluginManagerFrames, ARequestedFrameIsDrawnIntoItsSlotAndDeliveredOnce) {
     studio.manager->give_frame_slots(id, std::move(slots.set));
     EXPECT_EQ(studio.manager->instance_status(id)->transport, "shared memory");
 
-    FrameRequest request{.frame = 0x2A, .time_ns = 1, .deadline_ns = 2, .delta = 0.02, .rate = 50,
-                         .slot = 1};
+    FrameRequest request{
+        .frame = 0x2A, .time_ns = 1, .deadline_ns = 2, .delta = 0.02, .rate = 50, .slot = 1};
     ASSERT_TRUE(studio.manager->request_frame(id, request));
     // Outstanding: a second request counts a skip and sends nothing.
     EXPECT_FALSE(studio.manager->request_frame(id, request));
@@ -389,7 +392,8 @@ TEST(PluginManagerFrames, TheRenderersTransportNumbersMeetTheProtocolsInOnePlace
     }
     EXPECT_EQ(protocol_transport_bits(1 | 2), transport_bit_shared_memory | transport_bit_dmabuf);
     EXPECT_EQ(protocol_transport_bits(8), transport_bit_iosurface);
-    EXPECT_EQ(studio_transport_bits(transport_bit_shared_texture | transport_bit_iosurface), 4u | 8u);
+    EXPECT_EQ(studio_transport_bits(transport_bit_shared_texture | transport_bit_iosurface),
+              4u | 8u);
 }
 
 // ---- Host messages ----
@@ -405,47 +409,107 @@ TEST(PluginManagerHostMessages, EachFailedCheckIsAViolationAndTheThirdDisablesWi
         return R"({"a":{"t":"string","v":")" + filler + R"("}})";
     }();
     const std::vector<Case> cases = {
-        {"zero width", [](uint64_t id) { return InstanceCreated{id, 0, 10}; },
+        {"zero width",
+         [](uint64_t id) {
+             return InstanceCreated{id, 0, 10};
+         },
          "invalid source dimensions"},
-        {"too tall", [](uint64_t id) { return SourceSize{id, 10, 16385}; },
+        {"too tall",
+         [](uint64_t id) {
+             return SourceSize{id, 10, 16385};
+         },
          "invalid source dimensions"},
-        {"largest size", [](uint64_t id) { return SourceSize{id, 16384, 16384}; }, ""},
-        {"another plug-in's instance", [](uint64_t id) { return Log{3, id + 77, "x"}; },
+        {"largest size",
+         [](uint64_t id) {
+             return SourceSize{id, 16384, 16384};
+         },
+         ""},
+        {"another plug-in's instance",
+         [](uint64_t id) {
+             return Log{3, id + 77, "x"};
+         },
          "instance does not belong to this host"},
-        {"plug-in info of another", [](uint64_t) { return PluginInfo{plugin, R"({"id":"other"})"}; },
+        {"plug-in info of another",
+         [](uint64_t) {
+             return PluginInfo{plugin, R"({"id":"other"})"};
+         },
          "plugin info for another plugin"},
-        {"plug-in info not JSON", [](uint64_t) { return PluginInfo{plugin, "{"}; },
+        {"plug-in info not JSON",
+         [](uint64_t) {
+             return PluginInfo{plugin, "{"};
+         },
          "plugin info for another plugin"},
-        {"label of 256", [](uint64_t id) {
-             return CommitProperties{id, std::string(256, 'l'), "{}"}; }, ""},
-        {"label of 257", [](uint64_t id) {
-             return CommitProperties{id, std::string(257, 'l'), "{}"}; }, "invalid property commit"},
-        {"blank label", [](uint64_t id) { return CommitProperties{id, "   ", "{}"}; },
+        {"label of 256",
+         [](uint64_t id) {
+             return CommitProperties{id, std::string(256, 'l'), "{}"};
+         },
+         ""},
+        {"label of 257",
+         [](uint64_t id) {
+             return CommitProperties{id, std::string(257, 'l'), "{}"};
+         },
          "invalid property commit"},
-        {"values an array", [](uint64_t id) { return CommitProperties{id, "Set", "[]"}; },
+        {"blank label",
+         [](uint64_t id) {
+             return CommitProperties{id, "   ", "{}"};
+         },
          "invalid property commit"},
-        {"values cut off", [](uint64_t id) { return CommitProperties{id, "Set", R"({"a":)"}; },
+        {"values an array",
+         [](uint64_t id) {
+             return CommitProperties{id, "Set", "[]"};
+         },
+         "invalid property commit"},
+        {"values cut off",
+         [](uint64_t id) {
+             return CommitProperties{id, "Set", R"({"a":)"};
+         },
          "property commit isn't JSON"},
-        {"upper-case key", [](uint64_t id) {
-             return CommitProperties{id, "Set", R"({"Gain":null})"}; }, "invalid property commit"},
-        {"member without v", [](uint64_t id) {
-             return CommitProperties{id, "Set", R"({"gain":{"t":"float"}})"}; },
+        {"upper-case key",
+         [](uint64_t id) {
+             return CommitProperties{id, "Set", R"({"Gain":null})"};
+         },
          "invalid property commit"},
-        {"values of 1 MiB", [values_1mib](uint64_t id) {
-             return CommitProperties{id, "Set", values_1mib}; }, ""},
-        {"readout key of 65", [](uint64_t id) { return SetReadout{id, std::string(65, 'k'), "x"}; },
+        {"member without v",
+         [](uint64_t id) {
+             return CommitProperties{id, "Set", R"({"gain":{"t":"float"}})"};
+         },
+         "invalid property commit"},
+        {"values of 1 MiB",
+         [values_1mib](uint64_t id) {
+             return CommitProperties{id, "Set", values_1mib};
+         },
+         ""},
+        {"readout key of 65",
+         [](uint64_t id) {
+             return SetReadout{id, std::string(65, 'k'), "x"};
+         },
          "invalid readout"},
-        {"readout text of 4001", [](uint64_t id) {
-             return SetReadout{id, "level", std::string(4001, 't')}; }, "invalid readout"},
-        {"caption of 4001", [](uint64_t id) { return SetCaption{id, std::string(4001, 't')}; },
+        {"readout text of 4001",
+         [](uint64_t id) {
+             return SetReadout{id, "level", std::string(4001, 't')};
+         },
+         "invalid readout"},
+        {"caption of 4001",
+         [](uint64_t id) {
+             return SetCaption{id, std::string(4001, 't')};
+         },
          "invalid caption"},
-        {"layout of a source", [](uint64_t id) { return FilterLayout{id, 0, 0}; },
+        {"layout of a source",
+         [](uint64_t id) {
+             return FilterLayout{id, 0, 0};
+         },
          "a layout from an instance that isn't an audio filter"},
         {"frame without slots", [](uint64_t id) { return FrameDone{id, 1, 0, 0, 0, 0, false}; },
          "frame without slots"},
-        {"closing an unknown window", [](uint64_t id) { return CloseWindow{id, "nope"}; },
+        {"closing an unknown window",
+         [](uint64_t id) {
+             return CloseWindow{id, "nope"};
+         },
          "closing an unknown window"},
-        {"bad window", [](uint64_t id) { return OpenWindow{id, "w", R"({"title":""})"}; },
+        {"bad window",
+         [](uint64_t id) {
+             return OpenWindow{id, "w", R"({"title":""})"};
+         },
          "invalid window description"},
     };
     for (const Case& c : cases) {
@@ -466,9 +530,8 @@ TEST(PluginManagerHostMessages, EachFailedCheckIsAViolationAndTheThirdDisablesWi
         EXPECT_TRUE(std::holds_alternative<host::state::Running>(studio.state()));
         // The third one's marker is never taken: the reader stops at the violation.
         studio.manager->ensure_plugin_instance("node-1", plugin, "card", raw(c.message(id)));
-        ASSERT_TRUE(eventually([&] {
-            return std::holds_alternative<host::state::Disabled>(studio.state());
-        }));
+        ASSERT_TRUE(eventually(
+            [&] { return std::holds_alternative<host::state::Disabled>(studio.state()); }));
         EXPECT_EQ(std::get<host::state::Disabled>(studio.state()).why,
                   "repeated protocol violations: " + c.text);
     }
@@ -529,17 +592,22 @@ TEST(PluginManagerHostMessages, WindowsTakeEventsValuesAndPreviewsWithinTheirLim
         bool taken;
     };
     const Event events[] = {
-        {"go", 1, 0, 0, 0, true},          {"pad", 1, 0, 0, 0, false},
-        {"pad", 3, 1.0, 0.0, 7, true},     {"pad", 4, 1.0000001, 0, 0, false},
-        {"pad", 5, std::nan(""), 0, 0, false}, {"pad", 3, 0.5, 0.5, 8, false},
-        {"go", 3, 0.5, 0.5, 0, false},     {"go", 2, 0, 0, 0, false},
-        {"", 6, 0, 0, 0, false},           {"", 0, 0, 0, 0, false},
+        {"go", 1, 0, 0, 0, true},
+        {"pad", 1, 0, 0, 0, false},
+        {"pad", 3, 1.0, 0.0, 7, true},
+        {"pad", 4, 1.0000001, 0, 0, false},
+        {"pad", 5, std::nan(""), 0, 0, false},
+        {"pad", 3, 0.5, 0.5, 8, false},
+        {"go", 3, 0.5, 0.5, 0, false},
+        {"go", 2, 0, 0, 0, false},
+        {"", 6, 0, 0, 0, false},
+        {"", 0, 0, 0, 0, false},
     };
     for (const Event& e : events) {
         SCOPED_TRACE(fmt::format("{} kind {} x {} buttons {}", e.element, e.kind, e.x, e.buttons));
-        EXPECT_EQ(studio.manager->send_window_event(id, "pads", e.element, e.kind, e.x, e.y,
-                                                    e.buttons),
-                  e.taken);
+        EXPECT_EQ(
+            studio.manager->send_window_event(id, "pads", e.element, e.kind, e.x, e.y, e.buttons),
+            e.taken);
     }
     ASSERT_TRUE(studio.heard("[node-1] window pads go kind 1 at 0 0 buttons 0"));
     ASSERT_TRUE(studio.heard("[node-1] window pads pad kind 3 at 1 0 buttons 7"));
@@ -573,8 +641,9 @@ TEST(PluginManagerHostMessages, WindowValuesAreCheckedMergedAndSent) {
     const std::string gain =
         R"({"key":"gain","label":"Gain","type":"float","default":0.5,"min":0,"max":1,"step":0.1,"unit":"fraction"})";
     const std::string name = R"({"key":"name","label":"Name","type":"string","default":""})";
-    studio.host_says(id, OpenWindow{id, "mix", window_text(gain + "," + name,
-                                                          R"({"gain":{"t":"float","v":0.25}})")});
+    studio.host_says(
+        id, OpenWindow{id, "mix",
+                       window_text(gain + "," + name, R"({"gain":{"t":"float","v":0.25}})")});
     ASSERT_EQ(studio.violations(), 0u);
     json::Object values;
     values.emplace("name", json::parse_json_value(R"({"t":"text","v":"Mic"})").value());
@@ -617,8 +686,12 @@ TEST(PluginManagerHostMessages, ASecretIsAskedOfTheStoreByTheReferenceItsSetting
     ASSERT_TRUE(eventually([&] { return studio.manager->instance_status(id)->size.has_value(); }));
     studio.keys[id] = {"node-1", "card"};
     // Asked while its values are the raw frames, so the window's reference is the one found.
-    studio.host_says(id, OpenWindow{id, "login", window_text(token_secret,
-                                                            fmt::format(R"({{"token":{{"t":"opaque","v":{{"secret":"{}"}}}}}})", reference))});
+    studio.host_says(
+        id,
+        OpenWindow{id, "login",
+                   window_text(token_secret,
+                               fmt::format(R"({{"token":{{"t":"opaque","v":{{"secret":"{}"}}}}}})",
+                                           reference))});
     studio.host_says(id, SecretRequest{41, id, "token"});
     ASSERT_TRUE(studio.heard("secret 41 true \"hunter2\""));
     studio.host_says(id, SecretRequest{42, id, "missing"});
