@@ -101,8 +101,9 @@ struct Studio {
 
     // An instance whose host has told of it.
     uint64_t ready_instance(const std::string& key, const std::string& type = "card",
-                            const std::string& values = "{}") {
-        const uint64_t id = manager->ensure_plugin_instance(key, plugin, type, values);
+                            const std::string& values = "{}",
+                            const std::string& plugin_id = plugin) {
+        const uint64_t id = manager->ensure_plugin_instance(key, plugin_id, type, values);
         EXPECT_TRUE(eventually([&] {
             auto status = manager->instance_status(id);
             return status && std::holds_alternative<host::state::Running>(status->phase);
@@ -117,23 +118,27 @@ struct Studio {
         std::string values = raw(message) + raw(Log{3, 0, marker}).substr(4);
         // Sent as new values of the instance, which the host writes out as they are.
         InstanceRecordKey key = key_of(instance);
-        manager->ensure_plugin_instance(key.source, plugin, key.type, values);
+        manager->ensure_plugin_instance(key.source, key.plugin_id, key.type, values);
         ASSERT_TRUE(heard(marker));
     }
 
     struct InstanceRecordKey {
         std::string source;
         std::string type;
+        std::string plugin_id = plugin;
     };
     std::map<uint64_t, InstanceRecordKey> keys;
     InstanceRecordKey key_of(uint64_t instance) { return keys.at(instance); }
-    uint64_t made(const std::string& key, const std::string& type = "card") {
-        const uint64_t id = ready_instance(key, type);
-        keys[id] = {key, type};
+    uint64_t made(const std::string& key, const std::string& type = "card",
+                  const std::string& plugin_id = plugin) {
+        const uint64_t id = ready_instance(key, type, "{}", plugin_id);
+        keys[id] = {key, type, plugin_id};
         return id;
     }
 
-    uint32_t violations() { return manager->host_view(plugin).value().violations; }
+    uint32_t violations(const std::string& plugin_id = plugin) {
+        return manager->host_view(plugin_id).value().violations;
+    }
     HostState state() { return manager->host_view(plugin).value().state; }
 };
 
@@ -669,6 +674,31 @@ TEST(PluginManagerHostMessages, WindowLimitsCountTheStudioAndThePlugin) {
     studio.host_says(id, OpenWindow{id, "w8", window_text(go_button)});
     EXPECT_EQ(studio.violations(), 1u);
     EXPECT_EQ(studio.manager->list_windows().if_array()->size(), 8u);
+}
+
+TEST(PluginManagerHostMessages, TheStudioHoldsThirtyTwoPluginWindowsAcrossItsPlugins) {
+    Studio studio;
+    std::vector<std::pair<std::string, uint64_t>> owners;
+    for (int p = 0; p < 5; ++p) {
+        const std::string id = fmt::format("acme.part{}", p);
+        owners.emplace_back(id, studio.made(fmt::format("node-{}", p), "card", id));
+    }
+    for (int p = 0; p < 4; ++p) {
+        const auto& [id, owner] = owners[p];
+        for (int w = 0; w < 8; ++w) {
+            studio.host_says(owner,
+                             OpenWindow{owner, fmt::format("w{}", w), window_text(go_button)});
+        }
+    }
+    const auto& [fifth, owner] = owners[4];
+    // The 33rd window is refused though its plug-in has none yet; a window opened again is not
+    // a new one.
+    studio.host_says(owner, OpenWindow{owner, "w0", window_text(go_button)});
+    EXPECT_EQ(studio.violations(fifth), 1u);
+    studio.host_says(owners[0].second, OpenWindow{owners[0].second, "w0",
+                                                  window_text(go_button + "," + pad_preview)});
+    EXPECT_EQ(studio.violations(owners[0].first), 0u);
+    EXPECT_EQ(studio.manager->list_windows().if_array()->size(), 32u);
 }
 
 TEST(PluginManagerHostMessages, ASecretIsAskedOfTheStoreByTheReferenceItsSettingsHold) {
