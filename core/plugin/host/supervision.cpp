@@ -605,6 +605,15 @@ std::optional<HostRecord> PluginHosts::retire_host(Locked& locked, const std::st
     return record;
 }
 
+void PluginHosts::join_retired() {
+    std::vector<NamedThread> retired;
+    {
+        std::lock_guard lock(shared_->threads_mutex);
+        retired = std::move(shared_->retired);
+    }
+    retired.clear();  // joins
+}
+
 void PluginHosts::remove_host(const std::string& plugin_id) {
     {
         std::lock_guard lock(shared_->plugins);

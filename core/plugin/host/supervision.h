@@ -215,6 +215,9 @@ class PluginHosts {
     // without waiting for it; the caller lets go of the record once the lock is released, since
     // that may end its connection. None without a record.
     std::optional<HostRecord> retire_host(Locked& locked, const std::string& plugin_id);
+    // Waits for every retired supervision to end (each stops its host first). Not with the
+    // lock held.
+    void join_retired();
 
   private:
     std::shared_ptr<HostsShared> shared_;

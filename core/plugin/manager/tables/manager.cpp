@@ -641,6 +641,7 @@ void Manager::destroy_all_instances() {
         destroy_instance(key);
     }
     stop_all_plugin_instances();
+    shared_->hosts->join_retired();
 }
 
 uint64_t Manager::ensure_plugin_instance(std::string_view source_key, std::string_view plugin_id,

@@ -280,7 +280,8 @@ class Manager : public std::enable_shared_from_this<Manager> {
     bool stop_plugin_host(const std::string& plugin_id, std::chrono::milliseconds limit);
     // Every host told to stop and forgotten; the instances stay.
     void stop_all_plugin_instances();
-    // Every instance destroyed (its host told) and every host stopped: the manager as made.
+    // Every instance destroyed (its host told) and every host stopped, their supervision waited
+    // for: the manager as made.
     void destroy_all_instances();
 
     // ---- Instances ----

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -275,6 +276,23 @@ TEST(PluginManagerInstances, DestroyingAnInstanceTakesItsWindowsAndPreviews) {
     EXPECT_TRUE(studio.manager->host_view(plugin).has_value());
     // Ids are never handed out twice.
     EXPECT_GT(studio.manager->ensure_plugin_instance("node-1", plugin, "card", "{}"), preview);
+}
+
+TEST(PluginManagerInstances, DestroyingEveryInstanceEndsEveryHostBeforeItReturns) {
+    Studio studio;
+    const uint64_t id = studio.ready_instance("node-1");
+    studio.ready_instance("node-2", "card", "{}", "acme.other");
+    const pid_t hosts[] = {studio.manager->host_view(plugin)->host_pid,
+                           studio.manager->host_view("acme.other")->host_pid};
+    studio.manager->destroy_all_instances();
+    for (pid_t host : hosts) {
+        EXPECT_NE(::kill(host, 0), 0) << "host " << host << " still runs";
+    }
+    EXPECT_FALSE(studio.manager->instance_known(id));
+    EXPECT_FALSE(studio.manager->host_view(plugin).has_value());
+    // The manager serves again as made.
+    studio.ready_instance("node-1");
+    EXPECT_TRUE(studio.manager->host_view(plugin)->linked);
 }
 
 TEST(PluginManagerInstances, ANewTransportOfferRestartsTheLiveHostAndTheSameOneDoesNot) {
