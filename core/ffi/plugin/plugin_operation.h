@@ -1,8 +1,8 @@
 #pragma once
-// Where core_plugin_request sends its requests: the plug-in host link installs the manager's
-// operation handler when it starts (the manager is process-wide, so the entry takes no core
-// handle). While no plug-in host runs, the requests that read the manager's tables answer them
-// empty and every other operation says that no plug-in host is running.
+// Where core_plugin_request sends its requests: to an installed handler, else, while a core is
+// open, to the process's plug-in manager (it is process-wide, so the entry takes no core
+// handle). With neither, the requests that read the manager's tables answer them empty and every
+// other operation says that no plug-in host is running.
 
 #include <functional>
 
