@@ -29,6 +29,7 @@
 #include "automation/triggers/engine_link/trigger_feeds.h"
 #include "clock/sources/detector_feeds.h"
 #include "ffi/automation/automation_engines.h"
+#include "ffi/plugin/plugin_glue.h"
 #include "ffi/plugin/plugin_operation.h"
 #include "live/recording_control.h"
 #include "live/running_destinations.h"
@@ -327,6 +328,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     // application sources wait, as the status of each says.
     auto application_capture = audio::hold_pipewire_application_capture();
     core->audio = start_core_audio();
+    // Plug-in sources, splitting filters and the plug-in requests go to the process's manager.
+    start_plugin_glue(*core->audio);
     core->meter_reader = install_program_meters(core->audio);
     core->sound_receiver = install_program_sound(core->audio);
     if (application_capture) {

@@ -16,6 +16,7 @@
 #include "control/window_requests.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/core_handle.h"
+#include "ffi/plugin/plugin_glue.h"
 #include "live/live_control.h"
 #include "sysmon/memory_log.h"
 
@@ -144,6 +145,8 @@ void wait_for_core_threads_when_none_open() {
     }
     // The memory log reads the process's tables until it is told to end.
     sysmon::stop_memory_log();
+    // The plug-in hosts end with the last core; their instances go with them.
+    stop_plugin_glue();
     const std::vector<std::string> running =
         wait_for_listed_threads(std::chrono::steady_clock::now() + listed_thread_wait);
     if (running.empty()) {

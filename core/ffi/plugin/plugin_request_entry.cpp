@@ -25,6 +25,11 @@ PluginOperationHandler& installed_plugin_handler() {
     return handler;
 }
 
+PluginOperationHandler& manager_plugin_handler() {
+    static PluginOperationHandler handler;
+    return handler;
+}
+
 json::Value plugin_error_answer(std::string text) {
     json::Object answer;
     answer.emplace("error", std::move(text));
@@ -36,6 +41,11 @@ json::Value plugin_error_answer(std::string text) {
 void set_plugin_operation_handler(PluginOperationHandler handler) {
     std::lock_guard lock(plugin_handler_lock());
     installed_plugin_handler() = std::move(handler);
+}
+
+void set_manager_operation_handler(PluginOperationHandler handler) {
+    std::lock_guard lock(plugin_handler_lock());
+    manager_plugin_handler() = std::move(handler);
 }
 
 json::Value plugin_operation_without_host(const json::Value& request) {
@@ -66,7 +76,8 @@ json::Value plugin_operation(const json::Value& request) {
     PluginOperationHandler handler;
     {
         std::lock_guard lock(plugin_handler_lock());
-        handler = installed_plugin_handler();
+        handler =
+            installed_plugin_handler() ? installed_plugin_handler() : manager_plugin_handler();
     }
     return handler ? handler(request) : plugin_operation_without_host(request);
 }

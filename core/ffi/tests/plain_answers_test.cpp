@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "c_interface_support.h"
 #include "ffi/plugin/plugin_operation.h"
 #include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "plugin/requests/plugin_requests.h"
+#include "secrets/process_secret_store.h"
 
 namespace tandra {
 namespace {
@@ -119,6 +123,38 @@ TEST(PluginRequest, AnInstalledHandlerAnswersUntilItIsTakenAway) {
     EXPECT_EQ(take(core_plugin_request(R"({"op":"perf"})")), R"({"seen":{"op":"perf"}})");
     set_plugin_operation_handler({});
     EXPECT_EQ(take(core_plugin_request(R"({"op":"perf"})")), R"({"plugins":[]})");
+}
+
+// With a core open the process's plug-in manager answers; its secrets are kept in the plug-in
+// secret store, in memory here. Once the last core has closed, the answers are plain again.
+const bool plugin_secrets_in_memory = (setenv("TANDRA_ACCOUNT_STORE", "memory", 1), true);
+
+TEST(PluginRequestWithACore, TheManagerAnswersWhileACoreIsOpenAndThePlainAnswersComeBackAfter) {
+    ASSERT_TRUE(plugin_secrets_in_memory);
+    {
+        ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+        EXPECT_EQ(take(core_plugin_request(R"({"op":"windows"})")), R"({"windows":[]})");
+        EXPECT_EQ(take(core_plugin_request(R"({"op":"commits"})")), R"({"commits":[]})");
+        EXPECT_EQ(take(core_plugin_request(R"({"op":"perf"})")), R"({"plugins":[]})");
+        EXPECT_EQ(take(core_plugin_request(R"({"op":"LIST"})")),
+                  R"({"error":"unknown request \"LIST\""})");
+        EXPECT_EQ(take(core_plugin_request(R"({"op":"press","source":"s","key":"go"})")),
+                  R"({"error":"that layer's plugin isn't running"})");
+        const std::string set = take(core_plugin_request(
+            R"({"op":"secret_set","type_id":"plugin.acme.cards/card","value":"s3cret"})"));
+        auto answer = json::parse_json_value(set);
+        ASSERT_TRUE(answer && answer->find("handle")) << set;
+        const std::string handle = *answer->find("handle")->if_string();
+        EXPECT_EQ(handle.size(), 36u) << set;
+        EXPECT_EQ(plugin::requests::read_plugin_secret(plugin_secret_store(), "acme.cards", handle),
+                  "s3cret");
+        EXPECT_EQ(take(core_plugin_request(
+                      (R"({"op":"secret_saved","type_id":"plugin.acme.cards/card","handle":")" +
+                       handle + R"("})")
+                          .c_str())),
+                  R"({"saved":true})");
+    }
+    EXPECT_EQ(take(core_plugin_request(R"({"op":"windows"})")), "[]");
 }
 
 }  // namespace

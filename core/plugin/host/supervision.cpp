@@ -1,13 +1,14 @@
 #include "plugin/host/supervision.h"
 
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <linux/sockios.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -20,16 +21,32 @@ struct HostsShared {
     HostSettings settings;
     mutable std::mutex plugins;  // "plugins"
     std::map<std::string, HostRecord> hosts;
+    uint64_t next_token = 0;  // under "plugins": tokens are never given twice
     std::mutex threads_mutex;
     std::map<std::string, NamedThread> threads;
+    std::vector<NamedThread> retired;  // supervisions told to stop, joined at the end
 };
+
+namespace {
+// The record a supervision serves: the one under its plug-in id that shares its stop flag (a
+// record made anew for the id after this one was retired belongs to another supervision).
+HostRecord* own_record(HostsShared& shared, const std::string& id, const std::atomic<bool>& stop) {
+    auto found = shared.hosts.find(id);
+    return found != shared.hosts.end() && found->second.stop.get() == &stop ? &found->second
+                                                                            : nullptr;
+}
+}  // namespace
 
 std::string_view plugin_trust_text(PluginTrust trust) {
     switch (trust) {
-        case PluginTrust::FirstParty: return "FirstParty";
-        case PluginTrust::Verified: return "Verified";
-        case PluginTrust::Community: return "Community";
-        case PluginTrust::Blocked: return "Blocked";
+        case PluginTrust::FirstParty:
+            return "FirstParty";
+        case PluginTrust::Verified:
+            return "Verified";
+        case PluginTrust::Community:
+            return "Community";
+        case PluginTrust::Blocked:
+            return "Blocked";
     }
     return "Community";
 }
@@ -45,10 +62,14 @@ size_t count_failure(std::deque<std::chrono::nanoseconds>& recent, std::chrono::
 std::chrono::milliseconds restart_backoff(size_t failures) {
     switch (failures) {
         case 0:
-        case 1: return 500ms;
-        case 2: return 1000ms;
-        case 3: return 2000ms;
-        default: return 4000ms;
+        case 1:
+            return 500ms;
+        case 2:
+            return 1000ms;
+        case 3:
+            return 2000ms;
+        default:
+            return 4000ms;
     }
 }
 
@@ -101,11 +122,19 @@ class HandshakeGuard {
     NamedThread thread_;  // last: it reads the members above
 };
 
-HostRunOutcome failed(std::string why) { return outcome::Failed{std::move(why)}; }
-HostRunOutcome disable(std::string why) { return outcome::Disable{std::move(why)}; }
+HostRunOutcome failed(std::string why) {
+    return outcome::Failed{std::move(why)};
+}
+HostRunOutcome disable(std::string why) {
+    return outcome::Disable{std::move(why)};
+}
 
-void reset_instances(HostsShared&, const std::string&) {
-    // The instances of the plug-in are bound again once the next host is live.
+// The run's windows and previews are forgotten; the instances are bound again once the next host
+// is live.
+void end_run(HostsShared& shared, const std::string& id) {
+    if (shared.settings.run_ended) {
+        shared.settings.run_ended(id, shared.hosts);
+    }
 }
 
 bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::string& id,
@@ -117,8 +146,8 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
     auto& clock = *shared.settings.clock;
     auto broken = [&](HostRunOutcome result) {
         link->connection->send_close();
-        link->connection->cut(link::LinkError{link::LinkErrorKind::UnexpectedEnd,
-                                              link::closed_text});
+        link->connection->cut(
+            link::LinkError{link::LinkErrorKind::UnexpectedEnd, link::closed_text});
         return result;
     };
     auto orderly = [&](HostRunOutcome result) {
@@ -135,10 +164,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
     };
     auto disabled_text = [&]() -> std::optional<std::string> {
         std::lock_guard lock(shared.plugins);
-        auto found = shared.hosts.find(id);
-        if (found != shared.hosts.end()) {
-            ++found->second.watch_ticks;
-            if (auto* off = std::get_if<state::Disabled>(&found->second.state)) {
+        if (HostRecord* record = own_record(shared, id, stop)) {
+            ++record->watch_ticks;
+            if (auto* off = std::get_if<state::Disabled>(&record->state)) {
                 return off->why;
             }
         }
@@ -168,10 +196,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         uint32_t longest = 0;
         {
             std::lock_guard lock(shared.plugins);
-            auto found = shared.hosts.find(id);
-            if (found != shared.hosts.end()) {
-                silent = clock.monotonic() - found->second.last_heartbeat;
-                longest = found->second.longest_call_ms;
+            if (HostRecord* record = own_record(shared, id, stop)) {
+                silent = clock.monotonic() - record->last_heartbeat;
+                longest = record->longest_call_ms;
             }
         }
         if (longest < 2000 && silent <= 2s) {
@@ -181,8 +208,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         const std::string reason =
             longest >= 2000
                 ? fmt::format("a plugin call ran {} ms without returning", longest)
-                : fmt::format("no heartbeat for {} ms",
-                              std::chrono::duration_cast<std::chrono::milliseconds>(silent).count());
+                : fmt::format(
+                      "no heartbeat for {} ms",
+                      std::chrono::duration_cast<std::chrono::milliseconds>(silent).count());
         log_plugin_line(shared, id, 1, fmt::format("hung: {}; killed", reason));
         return broken(failed("it hung: " + reason));
     }
@@ -206,15 +234,15 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     uint64_t token = 0;
     {
         std::lock_guard lock(shared->plugins);
-        auto found = shared->hosts.find(id);
-        if (found == shared->hosts.end()) {
+        HostRecord* record = own_record(*shared, id, stop);
+        if (record == nullptr) {
             return outcome::Stopped{};
         }
-        token = ++found->second.host_token;
+        token = record->host_token = ++shared->next_token;
     }
-    auto started = spawn_host(
-        settings.host_program->string(), {"--plugin", id},
-        {fmt::format("TANDRA_PLUGIN_TRUST={}", plugin_trust_text(installation->trust))});
+    auto started =
+        spawn_host(settings.host_program->string(), {"--plugin", id},
+                   {fmt::format("TANDRA_PLUGIN_TRUST={}", plugin_trust_text(installation->trust))});
     if (!started) {
         if (started.error().socket) {
             return failed("its socket couldn't be made: " + started.error().message);
@@ -233,13 +261,17 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     hello.studio_pid = static_cast<uint32_t>(::getpid());
     hello.transports = settings.transports;
     hello.adapter = settings.adapter;
+    if (settings.offer) {
+        std::tie(hello.transports, hello.adapter) = settings.offer();
+        hello.transports |= protocol::transport_bit_shared_memory;
+    }
     auto written = link::write_message(socket.get(), hello);
     const auto connect_start = clock.monotonic();
     auto publish = [&](bool connected) {  // after the limit's start is taken
         std::lock_guard lock(shared->plugins);
-        if (auto found = shared->hosts.find(id); found != shared->hosts.end()) {
-            found->second.host_pid = process.pid;
-            found->second.connected = connected;
+        if (HostRecord* record = own_record(*shared, id, stop)) {
+            record->host_pid = process.pid;
+            record->connected = connected;
         }
     };
     publish(false);
@@ -255,8 +287,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     HandshakeGuard guard(socket.get(), settings.clock, clock.monotonic() + settings.handshake_limit,
                          stop);
     publish(true);
-    auto answer = written ? link::read_message(socket.get())
-                          : link::LinkResult<link::ReceivedMessage>(std::unexpected(written.error()));
+    auto answer = written
+                      ? link::read_message(socket.get())
+                      : link::LinkResult<link::ReceivedMessage>(std::unexpected(written.error()));
     if (!answer && stop.load()) {
         return kill_and(outcome::Stopped{});
     }
@@ -284,12 +317,13 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     }
     if (host_hello->protocol != protocol::protocol_version || host_hello->abi_major != 1) {
         guard.done();
-        return kill_and(disable(fmt::format("its host speaks protocol {}, ABI {}; this Studio speaks 2, 1",
-                                            host_hello->protocol, host_hello->abi_major)));
+        return kill_and(
+            disable(fmt::format("its host speaks protocol {}, ABI {}; this Studio speaks 2, 1",
+                                host_hello->protocol, host_hello->abi_major)));
     }
-    const uint32_t transports = host_hello->transports & settings.transports;
-    if (!link::write_message(socket.get(),
-                             protocol::LoadPlugin{id, installation->library, installation->sha256})) {
+    const uint32_t transports = host_hello->transports & hello.transports;
+    if (!link::write_message(
+            socket.get(), protocol::LoadPlugin{id, installation->library, installation->sha256})) {
         return kill_and(failed("it closed before loading"));
     }
     std::string info;
@@ -299,7 +333,8 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
             return kill_and(outcome::Stopped{});
         }
         if (!message) {
-            return kill_and(failed("it closed while loading the plugin: " + message.error().message));
+            return kill_and(
+                failed("it closed while loading the plugin: " + message.error().message));
         }
         if (auto* line = std::get_if<protocol::Log>(&message->message)) {
             log_plugin_line(*shared, id, line->level, line->text);
@@ -320,17 +355,17 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
     std::weak_ptr<HostsShared> weak = shared;
     link->connection = link::HostConnection::start(
         std::move(socket), link::LinkOptions{.expected_pid = process.pid},
-        link::LinkHandlers{.message = [weak, id, token](link::ReceivedMessage& received) {
-                               auto alive = weak.lock();
-                               return alive && handle_host_message(alive, id, token, received);
-                           },
+        link::LinkHandlers{.message =
+                               [weak, id, token](link::ReceivedMessage& received) {
+                                   auto alive = weak.lock();
+                                   return alive && handle_host_message(alive, id, token, received);
+                               },
                            .ended = {}});
     std::shared_ptr<HostLink> replaced;
     {
         std::lock_guard lock(shared->plugins);
-        auto found = shared->hosts.find(id);
-        if (found != shared->hosts.end()) {
-            HostRecord& record = found->second;
+        if (HostRecord* own = own_record(*shared, id, stop)) {
+            HostRecord& record = *own;
             replaced = std::exchange(record.link, link);
             record.state = state::Running{};
             record.last_heartbeat = clock.monotonic();
@@ -348,8 +383,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
         return kill_and(failed("the handshake failed: the connection couldn't be kept"));
     }
     {
-        std::lock_guard lock(shared->plugins);
-        if (shared->hosts.find(id) == shared->hosts.end()) {
+        std::unique_lock lock(shared->plugins);
+        if (own_record(*shared, id, stop) == nullptr) {
+            lock.unlock();
             kill_host(process);
             link->connection->close();
             return outcome::Stopped{};
@@ -364,6 +400,7 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
     const PluginMessage& message = received.message;
     std::optional<std::string> violation;
     std::optional<protocol::Log> line;
+    std::function<void()> after;
     {
         std::lock_guard lock(shared->plugins);
         auto found = shared->hosts.find(id);
@@ -379,6 +416,10 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
         } else if (auto* beat = std::get_if<protocol::Heartbeat>(&message)) {
             record.last_heartbeat = shared->settings.clock->monotonic();
             record.longest_call_ms = beat->busy_ms;
+        } else if (shared->settings.handle) {
+            MessageHandled handled = shared->settings.handle(id, shared->hosts, record, received);
+            violation = std::move(handled.violation);
+            after = std::move(handled.after);
         } else if (auto* log = std::get_if<protocol::Log>(&message)) {
             line = *log;
         }
@@ -387,8 +428,12 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
                 return true;
             }
             record.state = state::Disabled{"repeated protocol violations: " + *violation};
+            end_run(*shared, id);
             return false;
         }
+    }
+    if (after) {
+        after();
     }
     if (line) {
         log_plugin_line(*shared, id, line->level, line->text);
@@ -399,10 +444,12 @@ bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::
     return true;
 }
 
-void set_host_state(HostsShared& shared, const std::string& id, HostState state) {
+void set_host_state(HostsShared& shared, const std::string& id, const std::atomic<bool>& stop,
+                    HostState state) {
     std::lock_guard lock(shared.plugins);
-    if (auto found = shared.hosts.find(id); found != shared.hosts.end()) {
-        found->second.state = std::move(state);
+    if (HostRecord* record = own_record(shared, id, stop)) {
+        record->state = std::move(state);
+        end_run(shared, id);
     }
 }
 
@@ -414,39 +461,43 @@ void supervise_plugin_host(std::shared_ptr<HostsShared> shared, std::string id,
         HostRunOutcome result = start_plugin_host(shared, id, *stop, *reload);
         std::shared_ptr<HostLink> released;  // destroyed with no lock held
         if (std::holds_alternative<outcome::Stopped>(result)) {
+            std::lock_guard lock(shared->plugins);
+            if (HostRecord* record = own_record(*shared, id, *stop)) {
+                released = std::move(record->link);
+                end_run(*shared, id);
+            }
             return;
         }
         if (std::holds_alternative<outcome::Restart>(result)) {
             std::lock_guard lock(shared->plugins);
-            if (auto found = shared->hosts.find(id); found != shared->hosts.end()) {
-                released = std::move(found->second.link);
-                found->second.state = state::Starting{};
-                found->second.info.reset();
-                reset_instances(*shared, id);
+            if (HostRecord* record = own_record(*shared, id, *stop)) {
+                released = std::move(record->link);
+                record->state = state::Starting{};
+                record->info.reset();
+                end_run(*shared, id);
             }
         } else if (auto* failure = std::get_if<outcome::Failed>(&result)) {
             std::string disabled_text;
             std::chrono::milliseconds backoff{};
             {
                 std::lock_guard lock(shared->plugins);
-                auto found = shared->hosts.find(id);
-                if (found == shared->hosts.end() || found->second.stop != stop ||
-                    std::holds_alternative<state::Disabled>(found->second.state)) {
+                HostRecord* own = own_record(*shared, id, *stop);
+                if (own == nullptr || std::holds_alternative<state::Disabled>(own->state)) {
                     return;
                 }
-                HostRecord& record = found->second;
+                HostRecord& record = *own;
                 const size_t failures = count_failure(record.recent_stops, clock.monotonic());
                 released = std::move(record.link);
                 ++record.restarts;
-                reset_instances(*shared, id);
+                end_run(*shared, id);
                 if (failures >= failures_that_disable) {
                     disabled_text = fmt::format("it stopped {} times in 10 minutes (last: {})",
                                                 failures, failure->why);
                     record.state = state::Disabled{disabled_text};
                 } else {
                     backoff = restart_backoff(failures);
-                    record.state = state::Restarting{static_cast<uint64_t>(backoff.count()),
-                                                     failure->why};
+                    record.state =
+                        state::Restarting{static_cast<uint64_t>(backoff.count()), failure->why};
                 }
             }
             released.reset();
@@ -465,11 +516,18 @@ void supervise_plugin_host(std::shared_ptr<HostsShared> shared, std::string id,
                 clock.sleep_for(20ms);
             }
         } else if (auto* off = std::get_if<outcome::Disable>(&result)) {
-            set_host_state(*shared, id, state::Disabled{off->why});
+            {
+                std::lock_guard lock(shared->plugins);
+                if (HostRecord* record = own_record(*shared, id, *stop)) {
+                    released = std::move(record->link);
+                }
+            }
+            released.reset();
+            set_host_state(*shared, id, *stop, state::Disabled{off->why});
             log_plugin_line(*shared, id, 1, "disabled: " + off->why);
             return;
         } else if (auto* missing = std::get_if<outcome::Missing>(&result)) {
-            set_host_state(*shared, id, state::Missing{missing->why});
+            set_host_state(*shared, id, *stop, state::Missing{missing->why});
             return;
         }
     }
@@ -492,11 +550,14 @@ PluginHosts::~PluginHosts() {
             record.stop->store(true);
         }
     }
+    std::vector<NamedThread> retired;
     {
         std::lock_guard lock(shared_->threads_mutex);
         threads = std::move(shared_->threads);
+        retired = std::move(shared_->retired);
     }
     threads.clear();  // joins
+    retired.clear();
     std::map<std::string, HostRecord> records;
     {
         std::lock_guard lock(shared_->plugins);
@@ -505,19 +566,52 @@ PluginHosts::~PluginHosts() {
 }
 
 void PluginHosts::add_host(const std::string& plugin_id) {
-    std::shared_ptr<std::atomic<bool>> stop, reload;
-    {
-        std::lock_guard lock(shared_->plugins);
-        if (shared_->hosts.contains(plugin_id)) {
-            return;
-        }
-        HostRecord& record = shared_->hosts[plugin_id];
-        stop = record.stop;
-        reload = record.reload;
+    Locked locked = lock();
+    add_host(locked, plugin_id);
+}
+
+PluginHosts::Locked PluginHosts::lock() const {
+    return Locked(std::unique_lock(shared_->plugins), shared_->hosts);
+}
+
+void PluginHosts::add_host(Locked& locked, const std::string& plugin_id) {
+    if (locked.hosts.contains(plugin_id)) {
+        return;
     }
+    HostRecord& record = locked.hosts[plugin_id];
+    record.last_heartbeat = shared_->settings.clock->monotonic();
     std::lock_guard lock(shared_->threads_mutex);
+    if (auto old = shared_->threads.find(plugin_id); old != shared_->threads.end()) {
+        shared_->retired.push_back(std::move(old->second));
+        shared_->threads.erase(old);
+    }
     shared_->threads[plugin_id] = NamedThread("tandra-plugin-" + plugin_id, supervise_plugin_host,
-                                              shared_, plugin_id, stop, reload);
+                                              shared_, plugin_id, record.stop, record.reload);
+}
+
+std::optional<HostRecord> PluginHosts::retire_host(Locked& locked, const std::string& plugin_id) {
+    auto found = locked.hosts.find(plugin_id);
+    if (found == locked.hosts.end()) {
+        return std::nullopt;
+    }
+    HostRecord record = std::move(found->second);
+    locked.hosts.erase(found);
+    record.stop->store(true);
+    std::lock_guard lock(shared_->threads_mutex);
+    if (auto thread = shared_->threads.find(plugin_id); thread != shared_->threads.end()) {
+        shared_->retired.push_back(std::move(thread->second));
+        shared_->threads.erase(thread);
+    }
+    return record;
+}
+
+void PluginHosts::join_retired() {
+    std::vector<NamedThread> retired;
+    {
+        std::lock_guard lock(shared_->threads_mutex);
+        retired = std::move(shared_->retired);
+    }
+    retired.clear();  // joins
 }
 
 void PluginHosts::remove_host(const std::string& plugin_id) {
@@ -567,9 +661,9 @@ std::optional<HostView> PluginHosts::view(const std::string& plugin_id) const {
         return std::nullopt;
     }
     const HostRecord& record = found->second;
-    return HostView{record.state,       record.restarts,   record.violations,
-                    record.host_pid,    record.connected,  record.watch_ticks,
-                    record.host_token,  record.info,       record.loaded,
+    return HostView{record.state,           record.restarts,       record.violations,
+                    record.host_pid,        record.connected,      record.watch_ticks,
+                    record.host_token,      record.info,           record.loaded,
                     record.link != nullptr, record.longest_call_ms};
 }
 

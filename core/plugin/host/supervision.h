@@ -18,8 +18,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,8 +65,8 @@ struct Missing {
     friend bool operator==(const Missing&, const Missing&) = default;
 };
 }  // namespace state
-using HostState =
-    std::variant<state::Starting, state::Running, state::Restarting, state::Disabled, state::Missing>;
+using HostState = std::variant<state::Starting, state::Running, state::Restarting, state::Disabled,
+                               state::Missing>;
 
 namespace outcome {
 struct Stopped {};
@@ -79,9 +81,8 @@ struct Missing {
     std::string why;
 };
 }  // namespace outcome
-using HostRunOutcome =
-    std::variant<outcome::Stopped, outcome::Restart, outcome::Failed, outcome::Disable,
-                 outcome::Missing>;
+using HostRunOutcome = std::variant<outcome::Stopped, outcome::Restart, outcome::Failed,
+                                    outcome::Disable, outcome::Missing>;
 
 // Failures counted within this window disable at the fifth.
 inline constexpr std::chrono::seconds failure_window{600};
@@ -96,8 +97,8 @@ struct HostLink {
     std::unique_ptr<link::HostConnection> connection;
     pid_t pid = 0;
     uint32_t transports = 0;
-    bool send(protocol::PluginMessage message) const {
-        return connection && connection->send(std::move(message));
+    bool send(protocol::PluginMessage message, std::span<const int> descriptors = {}) const {
+        return connection && connection->send(std::move(message), descriptors);
     }
 };
 
@@ -114,8 +115,8 @@ struct HostRecord {
     std::optional<std::string> loaded;  // the version loaded
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> reload = std::make_shared<std::atomic<bool>>(false);
-    pid_t host_pid = 0;       // of the latest run's process, once started
-    bool connected = false;   // whether that process has read the opening message
+    pid_t host_pid = 0;        // of the latest run's process, once started
+    bool connected = false;    // whether that process has read the opening message
     uint64_t watch_ticks = 0;  // looks at the running host so far
 };
 
@@ -134,7 +135,15 @@ struct HostView {
     uint32_t longest_call_ms = 0;
 };
 
-using LogSink = std::function<void(std::string_view plugin_id, uint8_t level, std::string_view line)>;
+using LogSink =
+    std::function<void(std::string_view plugin_id, uint8_t level, std::string_view line)>;
+
+// What the manager made of one message of a live host: none, or the text of the check it failed
+// (one violation); `after` runs once no lock is held.
+struct MessageHandled {
+    std::optional<std::string> violation;
+    std::function<void()> after;
+};
 using InstalledPlugins = std::function<Result<PluginInstallation>(std::string_view plugin_id)>;
 
 struct HostSettings {
@@ -144,13 +153,27 @@ struct HostSettings {
     LogSink log_sink;  // none: standard error as "[plugin <id>] <line>"
     uint32_t transports = protocol::transport_bit_shared_memory;
     std::vector<uint8_t> adapter;
+    // When set, asked at every launch in place of the two above (protocol bits).
+    std::function<std::pair<uint32_t, std::vector<uint8_t>>()> offer;
     std::chrono::nanoseconds connect_limit = std::chrono::seconds(10);
     std::chrono::nanoseconds handshake_limit = std::chrono::seconds(10);
     // Called under the hosts' lock once a run is live, to bind the plug-in's instances to it.
-    std::function<void(std::string_view plugin_id, HostLink& link, const std::optional<std::string>& info)>
+    std::function<void(std::string_view plugin_id, HostLink& link,
+                       const std::optional<std::string>& info)>
         bind_instances;
     // Every message a live host sends that passed the gate and the checks, under no lock.
     std::function<void(std::string_view plugin_id, const protocol::PluginMessage& message)> message;
+    // Under the hosts' lock, every message of a live host past the gate but a heartbeat or one
+    // only the studio sends: the manager's checks and effects. Without it a log line is written
+    // and nothing else is done.
+    std::function<MessageHandled(std::string_view plugin_id,
+                                 std::map<std::string, HostRecord>& hosts, HostRecord& record,
+                                 link::ReceivedMessage& received)>
+        handle;
+    // Under the hosts' lock, when a run of the plug-in ends or its violations disable it: what
+    // belonged to that run is forgotten.
+    std::function<void(std::string_view plugin_id, std::map<std::string, HostRecord>& hosts)>
+        run_ended;
 };
 
 struct HostsShared;
@@ -172,6 +195,29 @@ class PluginHosts {
     std::optional<HostView> view(const std::string& plugin_id) const;
     // Queued for the running host, never waiting; false without one.
     bool send(const std::string& plugin_id, protocol::PluginMessage message);
+
+    // The hosts' lock, which the manager's own tables share. While it is held the records may be
+    // read and changed through `hosts`, and of this object only the calls taking it are made.
+    class Locked {
+      public:
+        std::map<std::string, HostRecord>& hosts;
+
+      private:
+        friend class PluginHosts;
+        Locked(std::unique_lock<std::mutex> lock, std::map<std::string, HostRecord>& records)
+            : hosts(records), lock_(std::move(lock)) {}
+        std::unique_lock<std::mutex> lock_;
+    };
+    Locked lock() const;
+    // Makes the record and starts its supervision; nothing when it has one.
+    void add_host(Locked& locked, const std::string& plugin_id);
+    // Takes the record out and tells its supervision to stop (an orderly stop of a running host),
+    // without waiting for it; the caller lets go of the record once the lock is released, since
+    // that may end its connection. None without a record.
+    std::optional<HostRecord> retire_host(Locked& locked, const std::string& plugin_id);
+    // Waits for every retired supervision to end (each stops its host first). Not with the
+    // lock held.
+    void join_retired();
 
   private:
     std::shared_ptr<HostsShared> shared_;

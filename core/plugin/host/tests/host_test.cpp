@@ -194,9 +194,9 @@ TEST(PluginHostSupervision, AHeartbeatTwoSecondsOldKeepsTheHostAndOneNanosecondM
     EXPECT_TRUE(hosts.running("beat.test"));
     EXPECT_EQ(hosts.view("beat.test").host_pid, first);
     hosts.clock->advance(1ns);
-    // The restart is counted before its two lines are logged: wait for the lines.
+    ASSERT_TRUE(eventually([&] { return hosts.view("beat.test").restarts == 1; }));
+    // The restart's line is written once the record has counted it.
     ASSERT_TRUE(eventually([&] { return hosts.log().size() >= 2; }));
-    EXPECT_EQ(hosts.view("beat.test").restarts, 1u);
     EXPECT_EQ(hosts.log().at(0), "1 hung: no heartbeat for 2000 ms; killed");
     EXPECT_EQ(hosts.log().at(1),
               "2 host stopped (it hung: no heartbeat for 2000 ms); starting it again in 500 ms");

@@ -1,15 +1,20 @@
-// A stand-in for the plug-in host program in the link's tests: it speaks the protocol on the
-// descriptor its command line names, answers the opening exchange, writes the sound rings and
-// frame slots it is handed, and misbehaves on command (a pressed button's key says how).
+// A stand-in for the plug-in host program in the link's and the manager's tests: it speaks the
+// protocol on the descriptor its command line names, answers the opening exchange, writes the
+// sound rings and frame slots it is handed, and misbehaves on command (a pressed button's key
+// says how). A library path "info:<JSON>" is loaded as a plug-in with that info; new values
+// "raw:<hex>" are written to the studio as they are (frames the tests encode); what else it is
+// told it logs, so the tests see what reached it.
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +54,7 @@ struct Host {
     std::optional<ring::RingReader> feed;
     std::optional<tandra::plugin::SharedMemory> slot_memory;
     FrameSlots slots;
+    std::map<uint64_t, std::string> types;  // of each instance created
 
     void press(uint64_t instance, const std::string& key) {
         if (key == "stall") {
@@ -92,6 +98,28 @@ struct Host {
             for (uint64_t i = 1; i <= 1000; ++i) {
                 send(Heartbeat{i, 0});
             }
+        } else {
+            log(instance, "pressed " + key);
+        }
+    }
+
+    // A filter's input copied into its output at half the level, as much as has come.
+    std::optional<ring::RingReader> filter_input;
+    std::optional<ring::RingWriter> filter_output;
+    void run_filter() {
+        if (!filter_input || !filter_output) {
+            return;
+        }
+        std::vector<float> left(filter_input->capacity), right(filter_input->capacity);
+        const std::vector<std::span<float>> both = {left, right};
+        const ring::RingRead read = ring::read_ring(*filter_input, both);
+        std::vector<float> stereo;
+        for (uint64_t i = 0; i < read.frames; ++i) {
+            stereo.push_back(left[i] * 0.5f);
+            stereo.push_back(right[i] * 0.5f);
+        }
+        if (read.frames > 0) {
+            ring::write_ring(*filter_output, stereo, read.time_ns);
         }
     }
 
@@ -113,17 +141,62 @@ struct Host {
                 send(PluginFailed{load->plugin_id, "the library has no plugin entry"});
                 return;
             }
+            if (load->library_path.starts_with("info:")) {
+                send(PluginInfo{load->plugin_id, load->library_path.substr(5)});
+                return;
+            }
             send(PluginInfo{load->plugin_id,
                             fmt::format(R"({{"id":"{}","name":"Test"}})", load->plugin_id)});
             if (load->library_path == "crashing") {  // a plug-in that brings its host down
                 _exit(7);
             }
         } else if (auto* create = std::get_if<CreateInstance>(&message)) {
+            types[create->instance] = create->type_id;
+            log(create->instance, fmt::format("created {} {}", create->type_id, create->values));
             send(InstanceCreated{create->instance, 64, 32});
+        } else if (auto* update = std::get_if<UpdateInstance>(&message)) {
+            if (update->values.starts_with("raw:")) {
+                std::vector<uint8_t> bytes;
+                for (size_t i = 4; i + 1 < update->values.size(); i += 2) {
+                    bytes.push_back(
+                        static_cast<uint8_t>(std::stoul(update->values.substr(i, 2), nullptr, 16)));
+                }
+                if (::write(socket_fd, bytes.data(), bytes.size()) !=
+                    static_cast<ssize_t>(bytes.size())) {
+                    _exit(4);
+                }
+                return;
+            }
+            log(update->instance, "updated " + update->values);
+        } else if (auto* active = std::get_if<SetActive>(&message)) {
+            log(active->instance, fmt::format("shown {}", active->active));
+        } else if (auto* reply = std::get_if<SecretReply>(&message)) {
+            log(0, fmt::format("secret {} {} \"{}\"", reply->request, reply->found, reply->value));
+        } else if (auto* event = std::get_if<WindowEvent>(&message)) {
+            log(event->instance,
+                fmt::format("window {} {} kind {} at {} {} buttons {}", event->window,
+                            event->element, event->kind, event->x, event->y, event->buttons));
+        } else if (auto* values = std::get_if<WindowValues>(&message)) {
+            log(values->instance,
+                fmt::format("window {} values {}", values->window, values->values));
+        } else if (auto* preview = std::get_if<OpenPreview>(&message)) {
+            log(preview->instance, fmt::format("preview {} of {} {}", preview->preview,
+                                               preview->window, preview->element));
+        } else if (auto* destroy = std::get_if<DestroyInstance>(&message)) {
+            log(0, fmt::format("destroyed {}", destroy->instance));
+        } else if (auto* detach = std::get_if<DetachFeed>(&message)) {
+            log(detach->instance, "detached " + detach->key);
         } else if (auto* announced = std::get_if<AudioRing>(&message)) {
             auto opened = link::open_announced_ring(received, *announced);
             if (!opened) {
                 send(InstanceError{announced->instance, opened.error().message});
+                return;
+            }
+            if (announced->capacity == ring::filter_capacity) {  // a filter's output
+                filter_output = std::move(*opened);
+                log(announced->instance,
+                    fmt::format("filter output of {} channels", announced->channels));
+                send(FilterLayout{announced->instance, 0, 0});  // live, no latency
                 return;
             }
             ring = std::move(*opened);
@@ -140,6 +213,11 @@ struct Host {
                 send(InstanceError{attached->instance, opened.error().message});
                 return;
             }
+            if (attached->key.empty()) {  // a filter's input
+                filter_input = std::move(*opened);
+                log(attached->instance, "filter input");
+                return;
+            }
             feed = std::move(*opened);
             std::vector<float> left(feed->capacity), right(feed->capacity);
             const std::vector<std::span<float>> both = {left, right};
@@ -147,8 +225,8 @@ struct Host {
             log(attached->instance, fmt::format("read {} frames from \"{}\", the first {} {}",
                                                 read.frames, attached->key, left[0], right[0]));
         } else if (auto* given = std::get_if<FrameSlots>(&message)) {
-            auto mapped = link::map_handed_memory(
-                received, given->handle, uint64_t{given->width} * 4 * given->height * 3);
+            auto mapped = link::map_handed_memory(received, given->handle,
+                                                  uint64_t{given->width} * 4 * given->height * 3);
             if (!mapped) {
                 send(InstanceError{given->instance, mapped.error().message});
                 return;
@@ -156,14 +234,24 @@ struct Host {
             slot_memory = std::move(*mapped);
             slots = *given;
         } else if (auto* render = std::get_if<RenderFrame>(&message)) {
+            if (render->request >= 1'000'000) {
+                return;  // a frame it never answers
+            }
             if (!slot_memory || render->slot >= slots.slots.size()) {
                 send(FrameFailed{render->instance, render->request, render->slot,
                                  render->generation, "no such slot"});
                 return;
             }
             const FrameSlot& slot = slots.slots[render->slot];
-            std::memset(slot_memory->data() + slot.a, static_cast<int>(render->request & 0xFF),
-                        slot.b * slots.height);
+            if (types[render->instance] == "red") {  // opaque red, RGBA
+                for (uint64_t i = 0; i < slot.b * slots.height; i += 4) {
+                    const uint8_t red[] = {255, 0, 0, 255};
+                    std::memcpy(slot_memory->data() + slot.a + i, red, 4);
+                }
+            } else {  // every byte the request's number
+                std::memset(slot_memory->data() + slot.a, static_cast<int>(render->request & 0xFF),
+                            slot.b * slots.height);
+            }
             send(FrameDone{render->instance, render->request, render->slot, render->generation, 0,
                            1, false});
         } else if (auto* press = std::get_if<PressButton>(&message)) {
@@ -206,6 +294,11 @@ int main(int argc, char** argv) {
     }
     Host host;
     while (true) {
+        pollfd readable{socket_fd, POLLIN, 0};
+        if (::poll(&readable, 1, 5) == 0) {
+            host.run_filter();
+            continue;
+        }
         auto received = link::read_message(socket_fd);
         if (!received) {
             return 3;
