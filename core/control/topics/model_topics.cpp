@@ -9,7 +9,11 @@
 
 #include "control/topics/host_topics.h"
 #include "control/transition_state.h"
+#include "model/audio/audio_channels.h"
 #include "model/clip_wall/clip_wall_settings.h"
+#include "model/edit/audio/catalog_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
+#include "model/setup_records/track_plan.h"
 #include "model/sources/timer.h"
 #include "model/state/model_queries.h"
 
@@ -380,6 +384,96 @@ json::Value audio_groups_topic(const ModelState& state) {
     return json::Object{{"items", std::move(items)}};
 }
 
+std::string_view track_kind_word(MixTrackKind kind) {
+    switch (kind) {
+        case MixTrackKind::program: return "program";
+        case MixTrackKind::send: return "send";
+        case MixTrackKind::hidden: return "hidden";
+        case MixTrackKind::other: return "other";
+        case MixTrackKind::stem: return "stem";
+        case MixTrackKind::source: break;
+    }
+    return "source";
+}
+
+json::Array id_texts(const std::vector<Uuid>& ids) {
+    json::Array out;
+    for (const Uuid& id : ids) {
+        out.emplace_back(id_value(id));
+    }
+    return out;
+}
+
+json::Value mixer_row(const MixerMember& member) {
+    return json::Object{{"in_vod", member.in_vod},
+                        {"kind", track_kind_word(member.kind)},
+                        {"label", member.label},
+                        {"muted", member.muted},
+                        {"sources", id_texts(member.members)},
+                        {"track", member.track_name},
+                        {"volume", finite_or_null(member.volume)}};
+}
+
+json::Value viewer_mixer(const MixerLayout& layout) {
+    uint64_t silent = 0;
+    json::Array loose;
+    for (const MixerMember& member : layout.ungrouped) {
+        silent += member.kind == MixTrackKind::stem ? 1 : 0;
+        loose.push_back(mixer_row(member));
+    }
+    json::Array groups;
+    for (const MixerGroup& group : layout.groups) {
+        json::Array rows;
+        for (const MixerMember& member : group.members) {
+            silent += member.kind == MixTrackKind::stem ? 1 : 0;
+            rows.push_back(mixer_row(member));
+        }
+        groups.emplace_back(
+            json::Object{{"id", group.id}, {"name", group.name}, {"rows", std::move(rows)}});
+    }
+    json::Array vod;
+    for (const std::string& label : layout.vod_labels) {
+        vod.emplace_back(label);
+    }
+    return json::Object{{"groups", std::move(groups)},
+                        {"loose", std::move(loose)},
+                        {"shown", layout.several},
+                        {"silent_sliders", silent},
+                        {"sliders", uint64_t{layout.count}},
+                        {"vod", std::move(vod)}};
+}
+
+json::Value quillet_topic(const ModelState& state, int64_t now_ms) {
+    const std::vector<MixEntry> entries = live_mix_entries(state, false);
+    const std::vector<MixTrack> tracks =
+        build_mix_tracks(state, entries, transition_has_audio(state), now_ms);
+    json::Array rows;
+    for (const MixTrack& track : tracks) {
+        rows.emplace_back(json::Object{
+            {"in_vod", track_in_vod_mix(track)},
+            {"kind", track_kind_word(track.kind)},
+            {"label", track.display_name ? json::Value(*track.display_name) : json::Value()},
+            {"name", track.track_name},
+            {"sources", track.members ? json::Value(id_texts(*track.members)) : json::Value()}});
+    }
+    const AudioTrackPlan plan = audio_channels(state);
+    json::Array not_sent;
+    for (const AudioChannel& channel : plan.channels) {
+        if (channel.visibility == AudioVisibility::not_sent) {
+            not_sent.emplace_back(id_value(channel.id));
+        }
+    }
+    return json::Object{
+        {"has_stinger", transition_has_audio(state)},
+        {"mixer", viewer_mixer(mixer_layout(tracks))},
+        {"not_sent", std::move(not_sent)},
+        {"slider_limit", 8},
+        {"sliders_used", track_plan_of(plan, false).sliders_used},
+        {"tracks", std::move(rows)},
+        {"transitions", audio_visibility_word(
+                            state.transition_audio.value_or(AudioVisibility::hidden_keep_vod))}};
+}
+
 int64_t saturating_sub(int64_t a, int64_t b) {
     int64_t out = 0;
     if (__builtin_sub_overflow(a, b, &out)) {
@@ -532,6 +626,9 @@ json::Value model_topic_state(const ModelState& state, std::string_view topic, i
     }
     if (topic == "audio_groups") {
         return audio_groups_topic(state);
+    }
+    if (topic == "quillet") {
+        return quillet_topic(state, now_ms);
     }
     return json::Value();
 }

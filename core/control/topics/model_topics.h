@@ -1,6 +1,7 @@
 #pragma once
 // The state topics computed from the project model alone, each built whole from one published
-// snapshot: "scenes", "layers", "filters", "sources", "audio", "automations" and "audio_groups".
+// snapshot: "scenes", "layers", "filters", "sources", "audio", "automations", "audio_groups" and "quillet" (the tracks and the
+// viewers' mixer of a Quillet go-live).
 // Every "items" object is keyed by id text, so its members come out in ascending byte order of
 // the ids whatever order the model keeps. The builders take no locks and ask nothing of the
 // studio, so any controller thread may call them at once.
@@ -23,9 +24,9 @@ json::Value model_topic_state(const ModelState& state, std::string_view topic, i
 // The same, with the system clock's moment.
 json::Value model_topic_state(const ModelState& state, std::string_view topic);
 
-// The seven topic names, in the order the controller builds them after a change.
+// The eight topic names, in the order the controller builds them after a change.
 inline constexpr std::string_view model_topic_names[] = {
-    "scenes", "layers", "filters", "audio", "sources", "automations", "audio_groups"};
+    "scenes", "layers", "filters", "audio", "sources", "automations", "audio_groups", "quillet"};
 
 // One scene's entry {"id", "index", "name", "transition", "transition_from"} under its key;
 // none when the id names no scene.
