@@ -458,7 +458,7 @@ json::Value gpus_topic_state(const std::optional<json::Value>& inventory) {
                     {"monitors", std::move(monitors)},
                     {"name", copy_or(id, "name", "")},
                     {"pci", copy_or(id, "pci", json::Value())},
-                    {"vendor_name", copy_or(&card, "vendor_name", "")}});
+                    {"vendor", copy_or(&card, "vendor_name", "")}});
         }
     }
     const json::Value* draw = member(input, "draw");
@@ -556,7 +556,7 @@ json::Value transitions_topic_state(const ModelState* state, ControlHost& host) 
     const bool in_progress = playing.is_array() && !playing.if_array()->empty();
     json::Array pack;
     for (const PackTransition& entry : PACK_TRANSITIONS) {
-        pack.emplace_back(json::Object{{"layer", pack_transition_fits_layer(entry.id)},
+        pack.emplace_back(json::Object{{"layers", pack_transition_fits_layer(entry.id)},
                                        {"name", entry.name},
                                        {"word", "pack:" + std::string(entry.id)}});
     }

@@ -1,4 +1,5 @@
-# Checks JSON values against JSON Schemas with Debian's python3-jsonschema (draft 2020-12), for the
+# Checks JSON values against JSON Schemas with Debian's python3-jsonschema (draft 2020-12, formats
+# such as "uuid" asserted), for the
 # schema tests: it writes "port" when it is ready, waits for "cases.json" ({"cases": [{"schema",
 # "instance"}]}) and writes "verdicts.json", one text per case: "" when the value validates,
 # otherwise the validator's first message (a schema that is not itself valid says so).
@@ -26,8 +27,9 @@ for case in cases:
     except jsonschema.exceptions.SchemaError as error:
         verdicts.append("bad schema: " + error.message)
         continue
-    errors = sorted(jsonschema.Draft202012Validator(case["schema"]).iter_errors(case["instance"]),
-                    key=lambda e: list(e.path))
+    validator = jsonschema.Draft202012Validator(
+        case["schema"], format_checker=jsonschema.Draft202012Validator.FORMAT_CHECKER)
+    errors = sorted(validator.iter_errors(case["instance"]), key=lambda e: list(e.path))
     verdicts.append(errors[0].message if errors else "")
 
 with open(os.path.join(folder, "verdicts.json.tmp"), "w") as out:

@@ -192,7 +192,7 @@ TEST(OutputTopics, TheTransitionPackListsEveryEntryByItsWord) {
     for (const json::Value& entry : *pack.if_array()) {
         const std::string& word = *entry.if_object()->find("word")->second.if_string();
         EXPECT_TRUE(word.starts_with("pack:")) << word;
-        EXPECT_NE(entry.if_object()->find("layer")->second.if_bool(), nullptr) << word;
+        EXPECT_NE(entry.if_object()->find("layers")->second.if_bool(), nullptr) << word;
     }
 }
 
