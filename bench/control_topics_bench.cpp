@@ -45,8 +45,8 @@ void fill_large_studio(FakeHost& host) {
 void BM_HostTopicsOfALargeStudio(benchmark::State& state) {
     FakeHost host;
     fill_large_studio(host);
-    const char* topics[] = {"collections", "theme",       "update",  "variables",
-                            "stream_info", "dynamic",     "avatars"};
+    const char* topics[] = {"collections", "theme",   "update", "variables",
+                            "stream_info", "dynamic", "avatars"};
     for (auto _ : state) {
         for (const char* topic : topics) {
             benchmark::DoNotOptimize(tandra::control::host_topic_state(topic, host));
@@ -117,14 +117,14 @@ void BM_AllTopicsOfALargeCollection(benchmark::State& state) {
     core.shared.host = host;
     auto model = tandra::spawn_model(large_collection(), std::nullopt);
     *core.model_slot.strict() = tandra::model_client(*model);
-    const char* topics[] = {"scenes",      "layers",      "filters",     "audio",
-                            "audio_groups", "quillet",    "sources",     "automations",
-                            "stream",      "record",      "replay",      "media",
-                            "web",         "vcam",        "ndi",         "destinations",
-                            "stats",       "meters",      "chat",        "activity",
-                            "stream_info", "dynamic",     "avatars",     "source_settings",
-                            "app_volume",  "variables",   "transitions", "collections",
-                            "gpus",        "network",     "update",      "theme"};
+    const char* topics[] = {"scenes",       "layers",    "filters",     "audio",
+                            "audio_groups", "quillet",   "sources",     "automations",
+                            "stream",       "record",    "replay",      "media",
+                            "web",          "vcam",      "ndi",         "destinations",
+                            "stats",        "meters",    "chat",        "activity",
+                            "stream_info",  "dynamic",   "avatars",     "source_settings",
+                            "app_volume",   "variables", "transitions", "collections",
+                            "gpus",         "network",   "update",      "theme"};
     size_t bytes = 0;
     for (auto _ : state) {
         for (const char* topic : topics) {

@@ -53,36 +53,37 @@ void changed_items(const json::Value& previous, const json::Value& next, Visit v
 }
 
 void media_events(const json::Value& previous, const json::Value& next, Events& events) {
-    changed_items(previous, next, [&](const std::string& key, const json::Value& was,
-                                      const json::Value& now) {
-        if (member(was, "state") == member(now, "state") &&
-            member(was, "item") == member(now, "item") &&
-            member(was, "on_air") == member(now, "on_air")) {
-            return;
-        }
-        json::Value payload = copied(now, {"name", "state", "on_air", "item", "item_name",
-                                           "position_ms", "at_ms"});
-        payload.if_object()->emplace("source", key);
-        payload.if_object()->emplace("was", member(was, "state"));
-        events.emplace_back("media.changed", std::move(payload));
-    });
+    changed_items(previous, next,
+                  [&](const std::string& key, const json::Value& was, const json::Value& now) {
+                      if (member(was, "state") == member(now, "state") &&
+                          member(was, "item") == member(now, "item") &&
+                          member(was, "on_air") == member(now, "on_air")) {
+                          return;
+                      }
+                      json::Value payload = copied(now, {"name", "state", "on_air", "item",
+                                                         "item_name", "position_ms", "at_ms"});
+                      payload.if_object()->emplace("source", key);
+                      payload.if_object()->emplace("was", member(was, "state"));
+                      events.emplace_back("media.changed", std::move(payload));
+                  });
 }
 
 void web_events(const json::Value& previous, const json::Value& next, Events& events) {
-    changed_items(previous, next, [&](const std::string& key, const json::Value& was,
-                                      const json::Value& now) {
-        const json::Value& state = member(now, "state");
-        if (member(was, "state") == state) {
-            const bool failed = state.if_string() != nullptr && *state.if_string() == "failed";
-            if (!failed || member(was, "code") == member(now, "code")) {
-                return;
+    changed_items(
+        previous, next,
+        [&](const std::string& key, const json::Value& was, const json::Value& now) {
+            const json::Value& state = member(now, "state");
+            if (member(was, "state") == state) {
+                const bool failed = state.if_string() != nullptr && *state.if_string() == "failed";
+                if (!failed || member(was, "code") == member(now, "code")) {
+                    return;
+                }
             }
-        }
-        json::Value payload = copied(now, {"name", "state", "code", "message", "url"});
-        payload.if_object()->emplace("source", key);
-        payload.if_object()->emplace("was", member(was, "state"));
-        events.emplace_back("web.changed", std::move(payload));
-    });
+            json::Value payload = copied(now, {"name", "state", "code", "message", "url"});
+            payload.if_object()->emplace("source", key);
+            payload.if_object()->emplace("was", member(was, "state"));
+            events.emplace_back("web.changed", std::move(payload));
+        });
 }
 
 bool pause_flag(const json::Value& value) {
@@ -95,8 +96,7 @@ void record_events(const json::Value& previous, const json::Value& next, Events&
     }
     const bool paused = pause_flag(next);
     if (paused != pause_flag(previous)) {
-        events.emplace_back(paused ? "record.paused" : "record.resumed",
-                            copied(next, {"seconds"}));
+        events.emplace_back(paused ? "record.paused" : "record.resumed", copied(next, {"seconds"}));
     }
 }
 
@@ -110,9 +110,9 @@ json::Value replay_stopped(const json::Value& previous) {
     } else if (const auto* d = std::get_if<double>(&buffered.data)) {
         seconds = *d;
     }
-    return json::Object{{"buffered_seconds", std::isfinite(seconds) ? json::Value(seconds)
-                                                                     : json::Value()},
-                        {"last_saved", member(previous, "last_saved")}};
+    return json::Object{
+        {"buffered_seconds", std::isfinite(seconds) ? json::Value(seconds) : json::Value()},
+        {"last_saved", member(previous, "last_saved")}};
 }
 
 void replay_events(const json::Value& previous, const json::Value& next, Events& events) {

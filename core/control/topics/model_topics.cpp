@@ -302,18 +302,24 @@ json::Value sources_topic(const ModelState& state, int64_t now_ms) {
 
 std::string_view monitor_word(Monitor monitor) {
     switch (monitor) {
-        case Monitor::monitor_only: return "monitor_only";
-        case Monitor::monitor_and_output: return "monitor_and_output";
-        case Monitor::off: break;
+        case Monitor::monitor_only:
+            return "monitor_only";
+        case Monitor::monitor_and_output:
+            return "monitor_and_output";
+        case Monitor::off:
+            break;
     }
     return "off";
 }
 
 std::string_view monitor_when_word(MonitorWhen when) {
     switch (when) {
-        case MonitorWhen::always: return "always";
-        case MonitorWhen::on_air: return "on_air";
-        case MonitorWhen::setting: break;
+        case MonitorWhen::always:
+            return "always";
+        case MonitorWhen::on_air:
+            return "on_air";
+        case MonitorWhen::setting:
+            break;
     }
     return "setting";
 }
@@ -348,9 +354,9 @@ json::Value audio_entry(const Source& source, const AudioSettings& audio) {
         {"stem", audio.stem},
         {"tracks", audio_tracks_object(audio.tracks)},
         {"viewer_muted", audio.viewer_muted},
-        {"viewer_volume",
-         std::isfinite(viewer) ? json::Value(rounded(std::clamp(viewer, 0.0, 1.0), 100.0))
-                               : json::Value()},
+        {"viewer_volume", std::isfinite(viewer)
+                              ? json::Value(rounded(std::clamp(viewer, 0.0, 1.0), 100.0))
+                              : json::Value()},
         {"visibility", audio_visibility_word(audio.visibility)},
         {"volume_db", std::move(volume_db)},
         {"volume_percent", std::move(volume_percent)}};
@@ -386,12 +392,18 @@ json::Value audio_groups_topic(const ModelState& state) {
 
 std::string_view track_kind_word(MixTrackKind kind) {
     switch (kind) {
-        case MixTrackKind::program: return "program";
-        case MixTrackKind::send: return "send";
-        case MixTrackKind::hidden: return "hidden";
-        case MixTrackKind::other: return "other";
-        case MixTrackKind::stem: return "stem";
-        case MixTrackKind::source: break;
+        case MixTrackKind::program:
+            return "program";
+        case MixTrackKind::send:
+            return "send";
+        case MixTrackKind::hidden:
+            return "hidden";
+        case MixTrackKind::other:
+            return "other";
+        case MixTrackKind::stem:
+            return "stem";
+        case MixTrackKind::source:
+            break;
     }
     return "source";
 }
@@ -435,12 +447,9 @@ json::Value viewer_mixer(const MixerLayout& layout) {
     for (const std::string& label : layout.vod_labels) {
         vod.emplace_back(label);
     }
-    return json::Object{{"groups", std::move(groups)},
-                        {"loose", std::move(loose)},
-                        {"shown", layout.several},
-                        {"silent_sliders", silent},
-                        {"sliders", uint64_t{layout.count}},
-                        {"vod", std::move(vod)}};
+    return json::Object{{"groups", std::move(groups)},       {"loose", std::move(loose)},
+                        {"shown", layout.several},           {"silent_sliders", silent},
+                        {"sliders", uint64_t{layout.count}}, {"vod", std::move(vod)}};
 }
 
 json::Value quillet_topic(const ModelState& state, int64_t now_ms) {
@@ -470,8 +479,8 @@ json::Value quillet_topic(const ModelState& state, int64_t now_ms) {
         {"slider_limit", 8},
         {"sliders_used", track_plan_of(plan, false).sliders_used},
         {"tracks", std::move(rows)},
-        {"transitions", audio_visibility_word(
-                            state.transition_audio.value_or(AudioVisibility::hidden_keep_vod))}};
+        {"transitions",
+         audio_visibility_word(state.transition_audio.value_or(AudioVisibility::hidden_keep_vod))}};
 }
 
 int64_t saturating_sub(int64_t a, int64_t b) {
@@ -486,11 +495,16 @@ int64_t saturating_sub(int64_t a, int64_t b) {
 
 std::string_view audio_visibility_word(AudioVisibility visibility) {
     switch (visibility) {
-        case AudioVisibility::public_drop_vod: return "public_drop_vod";
-        case AudioVisibility::hidden_keep_vod: return "hidden_keep_vod";
-        case AudioVisibility::hidden_drop_vod: return "hidden_drop_vod";
-        case AudioVisibility::not_sent: return "not_sent";
-        case AudioVisibility::public_: break;
+        case AudioVisibility::public_drop_vod:
+            return "public_drop_vod";
+        case AudioVisibility::hidden_keep_vod:
+            return "hidden_keep_vod";
+        case AudioVisibility::hidden_drop_vod:
+            return "hidden_drop_vod";
+        case AudioVisibility::not_sent:
+            return "not_sent";
+        case AudioVisibility::public_:
+            break;
     }
     return "public";
 }
@@ -517,16 +531,15 @@ std::optional<std::pair<std::string, json::Value>> scene_state_entry(const Model
         {"id", key},
         {"index", index},
         {"name", std::string(scene->name.text())},
-        {"transition", scene->transition_in ? transition_state_object(*scene->transition_in)
-                                            : json::Value()},
+        {"transition",
+         scene->transition_in ? transition_state_object(*scene->transition_in) : json::Value()},
         {"transition_from", std::move(from)}};
     return std::pair{std::move(key), std::move(entry)};
 }
 
 std::pair<std::string, json::Value> automation_entry(const Rule& rule) {
     std::string key = uuid_text(rule.id);
-    json::Value entry =
-        json::Object{{"enabled", rule.enabled}, {"id", key}, {"name", rule.name}};
+    json::Value entry = json::Object{{"enabled", rule.enabled}, {"id", key}, {"name", rule.name}};
     return {std::move(key), std::move(entry)};
 }
 
@@ -539,12 +552,12 @@ std::pair<std::string, json::Value> audio_group_entry(const ModelState& state,
         }
     }
     std::string key = uuid_text(group.id);
-    json::Value entry = json::Object{
-        {"id", key},
-        {"kind", group.kind == AudioGroupKind::send ? "send" : "folder"},
-        {"members", std::move(members)},
-        {"name", group.name},
-        {"send_visibility", audio_visibility_word(group.send_visibility)}};
+    json::Value entry =
+        json::Object{{"id", key},
+                     {"kind", group.kind == AudioGroupKind::send ? "send" : "folder"},
+                     {"members", std::move(members)},
+                     {"name", group.name},
+                     {"send_visibility", audio_visibility_word(group.send_visibility)}};
     return {std::move(key), std::move(entry)};
 }
 
@@ -567,8 +580,8 @@ json::Value timer_state_json(const PropertyBag& props, int64_t now_ms) {
     if (finished && !view.zero_text.empty()) {
         text = view.zero_text;
     } else {
-        text = format_timer_seconds(view.count_up ? value / 1000 : (value + 999) / 1000,
-                                    view.format);
+        text =
+            format_timer_seconds(view.count_up ? value / 1000 : (value + 999) / 1000, view.format);
     }
     const json::Value anchor = running ? json::Value(view.state->anchor_ms) : json::Value();
     return json::Object{{"duration_ms", view.duration_ms},
@@ -587,8 +600,8 @@ json::Value clip_wall_state_json(const PropertyBag& props, int64_t now_ms) {
     const Drift& drift = settings.state.drift;
     bool moving = false;
     if (settings.drift_speed > 0 || settings.push_in > 0) {
-        moving = !drift.paused ||
-                 (drift.anchor_ms != 0 && saturating_sub(now_ms, drift.anchor_ms) < ease_to_stop_ms);
+        moving = !drift.paused || (drift.anchor_ms != 0 &&
+                                   saturating_sub(now_ms, drift.anchor_ms) < ease_to_stop_ms);
     }
     json::Object swaps;
     for (const auto& [tile, source] : settings.state.swaps) {

@@ -1,10 +1,10 @@
 #pragma once
 // The state topics computed from the project model alone, each built whole from one published
-// snapshot: "scenes", "layers", "filters", "sources", "audio", "automations", "audio_groups" and "quillet" (the tracks and the
-// viewers' mixer of a Quillet go-live).
-// Every "items" object is keyed by id text, so its members come out in ascending byte order of
-// the ids whatever order the model keeps. The builders take no locks and ask nothing of the
-// studio, so any controller thread may call them at once.
+// snapshot: "scenes", "layers", "filters", "sources", "audio", "automations", "audio_groups" and
+// "quillet" (the tracks and the viewers' mixer of a Quillet go-live). Every "items" object is keyed
+// by id text, so its members come out in ascending byte order of the ids whatever order the model
+// keeps. The builders take no locks and ask nothing of the studio, so any controller thread may
+// call them at once.
 
 #include <cstdint>
 #include <optional>

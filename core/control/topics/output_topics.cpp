@@ -134,9 +134,12 @@ std::string destination_id(const json::Value& destination) {
 
 json::Value stream_topic(ControlHost& host, const json::Value* stream) {
     if (stream == nullptr) {
-        return json::Object{{"destination", json::Value()}, {"destination_name", json::Value()},
-                            {"live", false},           {"seconds", 0},
-                            {"state", "offline"},       {"viewers", json::Object{}}};
+        return json::Object{{"destination", json::Value()},
+                            {"destination_name", json::Value()},
+                            {"live", false},
+                            {"seconds", 0},
+                            {"state", "offline"},
+                            {"viewers", json::Object{}}};
     }
     const json::Array destinations = host.list_destinations();
     json::Value shown;
@@ -216,8 +219,8 @@ json::Value destinations_topic(ControlHost& host, const json::Value* stream) {
     return json::Object{{"items", std::move(items)}, {"selected", std::move(selected)}};
 }
 
-json::Value studio_page(const Source& source, const json::Value* status, const json::Value& fallback,
-                        bool media) {
+json::Value studio_page(const Source& source, const json::Value* status,
+                        const json::Value& fallback, bool media) {
     json::Object record{{"id", uuid_text(source.id)}, {"name", std::string(source.name.text())}};
     const json::Value& used = status != nullptr ? *status : fallback;
     if (const json::Object* members = used.if_object()) {
@@ -225,7 +228,8 @@ json::Value studio_page(const Source& source, const json::Value* status, const j
             record.insert_or_assign(key, value);
         }
         if (media) {
-            record.insert_or_assign("speed", finite_number(media_speed_factor(source.props.values)));
+            record.insert_or_assign("speed",
+                                    finite_number(media_speed_factor(source.props.values)));
         }
     }
     return record;
@@ -275,8 +279,8 @@ LiveVerdict live_status_verdict(const json::Value& status) {
 }
 
 json::Value destination_health(const json::Value* status) {
-    const LiveVerdict verdict = status != nullptr ? live_status_verdict(*status)
-                                                  : LiveVerdict::stopped_cleanly;
+    const LiveVerdict verdict =
+        status != nullptr ? live_status_verdict(*status) : LiveVerdict::stopped_cleanly;
     if (verdict == LiveVerdict::stopped_cleanly) {
         return json::Object{{"state", "offline"}};
     }
@@ -296,9 +300,9 @@ json::Value destination_health(const json::Value* status) {
                         {"send_kbps", kbps(send)},
                         {"reconnects", copy_or(status, "reconnects", uint64_t{0})},
                         {"seconds", copy_or(status, "seconds", uint64_t{0})}};
-    for (const char* key : {"reconnect_attempt", "fps", "loss", "rtt_ms", "protocol",
-                            "frames_published", "frames_dropped", "dropped", "delay_secs",
-                            "delay_starts_in", "stopping_in"}) {
+    for (const char* key :
+         {"reconnect_attempt", "fps", "loss", "rtt_ms", "protocol", "frames_published",
+          "frames_dropped", "dropped", "delay_secs", "delay_starts_in", "stopping_in"}) {
         health.insert_or_assign(key, json_member_or_null(*status, key));
     }
     return health;
@@ -378,7 +382,8 @@ json::Value stats_topic_state(const ModelState* state, const OutputsStatus& outp
             fps = finite_number(static_cast<double>(main->fps.num) / den);
         }
     }
-    const json::Value& clock = outputs.clock.is_null() ? json::Value(json::Object{}) : outputs.clock;
+    const json::Value& clock =
+        outputs.clock.is_null() ? json::Value(json::Object{}) : outputs.clock;
     const json::Value* live = present(outputs.live);
     const json::Value* record = present(outputs.recording);
     uint64_t dropped = count(member(live, "dropped")).value_or(0);
@@ -434,7 +439,8 @@ json::Value gpus_topic_state(const std::optional<json::Value>& inventory) {
             }
             const json::Value* id = member(&card, "id");
             json::Array monitors;
-            if (const json::Value* listed = member(&card, "monitors"); listed && listed->is_array()) {
+            if (const json::Value* listed = member(&card, "monitors");
+                listed && listed->is_array()) {
                 for (const json::Value& monitor : *listed->if_array()) {
                     if (const json::Value* name = member(&monitor, "name")) {
                         monitors.push_back(*name);
@@ -451,7 +457,8 @@ json::Value gpus_topic_state(const std::optional<json::Value>& inventory) {
                     {"drawing", drawing && drawing->if_bool() ? *drawing : json::Value(false)},
                     {"encoder", copy_or(encoder, "label", json::Value())},
                     {"encoder_works", works && works->if_bool() ? *works : json::Value(false)},
-                    {"encoding", encoding && encoding->is_array() && !encoding->if_array()->empty()},
+                    {"encoding",
+                     encoding && encoding->is_array() && !encoding->if_array()->empty()},
                     {"kind", copy_or(&card, "kind", "other")},
                     {"label", copy_or(&card, "label", "")},
                     {"memory_bytes", copy_or(&card, "memory", json::Value())},
@@ -497,8 +504,8 @@ json::Value network_topic_state(const std::optional<json::Value>& network) {
             items.insert_or_assign(
                 *key, json::Object{{"addresses", copy_or(&card, "addresses", json::Array{})},
                                    {"name", copy_or(&card, "name", "")},
-                                   {"streams", streams && streams->if_bool() ? *streams
-                                                                             : json::Value(false)},
+                                   {"streams",
+                                    streams && streams->if_bool() ? *streams : json::Value(false)},
                                    {"up", up && up->if_bool() ? *up : json::Value(false)}});
         }
     }
@@ -546,8 +553,8 @@ std::expected<json::Value, std::string> find_network_card(const json::Value& net
         }
         list += card.second + " (" + card.first + ")";
     }
-    return std::unexpected("no network card \"" + std::string(reference) + "\" here (the cards: " +
-                           list + ")");
+    return std::unexpected("no network card \"" + std::string(reference) +
+                           "\" here (the cards: " + list + ")");
 }
 
 json::Value transitions_topic_state(const ModelState* state, ControlHost& host) {
@@ -602,19 +609,24 @@ json::Value transitions_topic_state(const ModelState* state, ControlHost& host) 
 }
 
 json::Value web_topic_state(const ModelState* state, ControlHost& host) {
-    static const json::Value idle_page = json::Object{
-        {"attempts", 0},           {"can_reload", false},     {"code", json::Value()},
-        {"http_status", json::Value()}, {"message", json::Value()}, {"retry_at_ms", json::Value()},
-        {"state", "idle"},         {"url", json::Value()}};
+    static const json::Value idle_page = json::Object{{"attempts", 0},
+                                                      {"can_reload", false},
+                                                      {"code", json::Value()},
+                                                      {"http_status", json::Value()},
+                                                      {"message", json::Value()},
+                                                      {"retry_at_ms", json::Value()},
+                                                      {"state", "idle"},
+                                                      {"url", json::Value()}};
     return sources_with_status(state, host.web_page_statuses(), "tandra.browser", idle_page, false);
 }
 
 json::Value media_topic_state(const ModelState* state, ControlHost& host) {
-    static const json::Value idle_media = json::Object{
-        {"at_ms", json::Value()}, {"duration_ms", json::Value()}, {"error", json::Value()},
-        {"item", 0},              {"item_name", json::Value()},   {"items", json::Value()},
-        {"looping", false},       {"on_air", false},              {"position_ms", 0},
-        {"state", "idle"}};
+    static const json::Value idle_media =
+        json::Object{{"at_ms", json::Value()},     {"duration_ms", json::Value()},
+                     {"error", json::Value()},     {"item", 0},
+                     {"item_name", json::Value()}, {"items", json::Value()},
+                     {"looping", false},           {"on_air", false},
+                     {"position_ms", 0},           {"state", "idle"}};
     return sources_with_status(state, host.media_statuses(), "tandra.media", idle_media, true);
 }
 
@@ -639,8 +651,10 @@ json::Value app_volume_topic_state(const ModelState* state, ControlHost& host) {
                 continue;
             }
             const size_t cut = identity->find_last_of("/\\");
-            std::string executable = cut == std::string::npos ? *identity : identity->substr(cut + 1);
-            const HostAnswer answer = host.apply_app_volume(*identity, std::nullopt, MuteChange::Leave);
+            std::string executable =
+                cut == std::string::npos ? *identity : identity->substr(cut + 1);
+            const HostAnswer answer =
+                host.apply_app_volume(*identity, std::nullopt, MuteChange::Leave);
             const json::Value* reading = answer ? &*answer : nullptr;
             json::Value percent;
             if (const std::optional<double> volume = as_double(member(reading, "volume"))) {

@@ -32,7 +32,8 @@ json::Value destination_health(const json::Value* status);
 // The part of the stream status that describes the destination (a front-end destination
 // record): the whole status while stopping or for a destination without a status id, else its
 // element of "canvases"; none when nothing describes it.
-const json::Value* destination_live_entry(const json::Value* stream, const json::Value& destination);
+const json::Value* destination_live_entry(const json::Value* stream,
+                                          const json::Value& destination);
 
 // One of "stream", "record", "replay", "ndi", "vcam" and "destinations", from one outputs
 // status; null for any other name.

@@ -151,9 +151,10 @@ void handle_chat_change(ControllerCore& core, const ChatChange& change) {
         }
         emit_event(shared, "chat.edited", std::move(payload));
     } else if (const auto* cleared = std::get_if<chat_changes::Cleared>(&change)) {
-        emit_event(shared, "chat.cleared",
-                   json::Object{{"channel", cleared->channel},
-                                {"platform", std::string(chat::chat_platform_key(cleared->platform))}});
+        emit_event(
+            shared, "chat.cleared",
+            json::Object{{"channel", cleared->channel},
+                         {"platform", std::string(chat::chat_platform_key(cleared->platform))}});
     } else if (std::holds_alternative<chat_changes::ConnectionChanged>(change)) {
         publish_topic(shared, "chat", chat_topic_value(core), false);
     } else if (const auto* replaced = std::get_if<chat_changes::Replaced>(&change)) {
@@ -221,10 +222,8 @@ std::unique_ptr<Controller> start_controller(std::shared_ptr<ControlHost> host,
 
     std::vector<NamedThread> threads;
     start_thread(threads, "tandra-control-model",
-                 [core, queue = std::make_shared<Receiver<ModelAttachment>>(
-                            std::move(model_messages))]() mutable {
-                     watch_model(core, std::move(*queue));
-                 });
+                 [core, queue = std::make_shared<Receiver<ModelAttachment>>(std::move(
+                            model_messages))]() mutable { watch_model(core, std::move(*queue)); });
     start_thread(threads, "tandra-control-tick",
                  [core, wake = std::make_shared<Receiver<Wake>>(std::move(tick_woken))] {
                      const TickPasses passes{[&] { tick_pass(*core, false); },

@@ -60,7 +60,7 @@ struct ControllerCore {
 };
 
 class Controller {
-public:
+  public:
     Controller(std::shared_ptr<ControllerCore> core, std::vector<NamedThread> threads);
     // Stops: wakes every long-lived thread and joins them in start order.
     ~Controller();
@@ -72,7 +72,7 @@ public:
     // The long-lived threads that started, in start order.
     size_t thread_count() const { return threads_.size(); }
 
-private:
+  private:
     std::shared_ptr<ControllerCore> core_;
     std::vector<NamedThread> threads_;
 };

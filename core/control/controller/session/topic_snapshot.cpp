@@ -115,7 +115,8 @@ std::optional<json::Value> topic_snapshot(ControllerCore& core, std::string_view
 }
 
 TopicValueReader topic_reader(std::shared_ptr<ControllerCore> core) {
-    return [core = std::move(core)](std::string_view topic) { return topic_snapshot(*core, topic); };
+    return
+        [core = std::move(core)](std::string_view topic) { return topic_snapshot(*core, topic); };
 }
 
 void refresh_model_topics(ControllerCore& core) {

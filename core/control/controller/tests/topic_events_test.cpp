@@ -40,21 +40,27 @@ TEST(TopicChangeEvents, ComeFromTheChangesClientsWantToHear) {
         {"media starts playing, a new source is quiet", "media",
          R"({"items":{"a":{"state":"paused","item":0,"on_air":true}}})",
          R"({"items":{"a":{"state":"playing","item":0,"on_air":true,"name":"Clip","position_ms":5},"b":{"state":"playing"}}})",
-         "media.changed {\"at_ms\":null,\"item\":0,\"item_name\":null,\"name\":\"Clip\",\"on_air\":true,\"position_ms\":5,\"source\":\"a\",\"state\":\"playing\",\"was\":\"paused\"}\n"},
-        {"media only moves on", "media",
-         R"({"items":{"a":{"state":"playing","position_ms":1}}})",
+         "media.changed "
+         "{\"at_ms\":null,\"item\":0,\"item_name\":null,\"name\":\"Clip\",\"on_air\":true,"
+         "\"position_ms\":5,\"source\":\"a\",\"state\":\"playing\",\"was\":\"paused\"}\n"},
+        {"media only moves on", "media", R"({"items":{"a":{"state":"playing","position_ms":1}}})",
          R"({"items":{"a":{"state":"playing","position_ms":900,"speed":2.0}}})", ""},
         {"two media sources change, by id", "media",
          R"({"items":{"b":{"on_air":false},"a":{"item":0}}})",
          R"({"items":{"b":{"on_air":true},"a":{"item":1}}})",
-         "media.changed {\"at_ms\":null,\"item\":1,\"item_name\":null,\"name\":null,\"on_air\":null,\"position_ms\":null,\"source\":\"a\",\"state\":null,\"was\":null}\n"
-         "media.changed {\"at_ms\":null,\"item\":null,\"item_name\":null,\"name\":null,\"on_air\":true,\"position_ms\":null,\"source\":\"b\",\"state\":null,\"was\":null}\n"},
+         "media.changed "
+         "{\"at_ms\":null,\"item\":1,\"item_name\":null,\"name\":null,\"on_air\":null,\"position_"
+         "ms\":null,\"source\":\"a\",\"state\":null,\"was\":null}\n"
+         "media.changed "
+         "{\"at_ms\":null,\"item\":null,\"item_name\":null,\"name\":null,\"on_air\":true,"
+         "\"position_ms\":null,\"source\":\"b\",\"state\":null,\"was\":null}\n"},
         {"a failed page with a new code", "web",
          R"({"items":{"p":{"state":"failed","code":"offline"}}})",
          R"({"items":{"p":{"state":"failed","code":"timed_out","url":"u"}}})",
-         "web.changed {\"code\":\"timed_out\",\"message\":null,\"name\":null,\"source\":\"p\",\"state\":\"failed\",\"url\":\"u\",\"was\":\"failed\"}\n"},
-        {"a loading page with a new code", "web",
-         R"({"items":{"p":{"state":"loading","code":1}}})",
+         "web.changed "
+         "{\"code\":\"timed_out\",\"message\":null,\"name\":null,\"source\":\"p\",\"state\":"
+         "\"failed\",\"url\":\"u\",\"was\":\"failed\"}\n"},
+        {"a loading page with a new code", "web", R"({"items":{"p":{"state":"loading","code":1}}})",
          R"({"items":{"p":{"state":"loading","code":2}}})", ""},
         {"the recording pauses", "record", R"({"recording":true,"paused":false})",
          R"({"recording":true,"paused":true,"seconds":7})", "record.paused {\"seconds\":7}\n"},
@@ -85,7 +91,8 @@ TEST(TopicChangeEvents, GoOutAfterTheTopicsStateAndNotForAnUnchangedForcedValue)
     Receiver<ListenerMessage> listener = subscribe(shared);
     const auto value = [](const char* text) { return json::parse_json_value(text).value(); };
     publish_topic(shared, "record", value(R"({"recording":true,"paused":false})"), false);
-    publish_topic(shared, "record", value(R"({"recording":true,"paused":true,"seconds":3})"), false);
+    publish_topic(shared, "record", value(R"({"recording":true,"paused":true,"seconds":3})"),
+                  false);
     publish_topic(shared, "record", value(R"({"recording":true,"paused":true,"seconds":3})"), true);
     std::vector<std::string> seen;
     while (auto message = listener.try_recv()) {
@@ -96,9 +103,9 @@ TEST(TopicChangeEvents, GoOutAfterTheTopicsStateAndNotForAnUnchangedForcedValue)
             seen.push_back("event " + event.client_name + " " + json::to_compact_text(event.data));
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"state record", "state record",
-                                              "event record.paused {\"seconds\":3}",
-                                              "state record"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"state record", "state record",
+                                        "event record.paused {\"seconds\":3}", "state record"}));
 }
 
 }  // namespace

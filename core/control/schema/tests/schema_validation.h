@@ -41,9 +41,9 @@ inline std::vector<std::string> validate(const std::vector<SchemaCase>& cases) {
         listed.push_back(json::Object{{"instance", c.instance}, {"schema", c.schema}});
     }
     validator.put("cases.json", json::to_compact_text(json::Object{{"cases", listed}}));
-    EXPECT_TRUE(tandra::poll_until(
-        [&] { return std::filesystem::exists(validator.folder() / "verdicts.json"); }))
-        << validator.text("stderr.log");
+    EXPECT_TRUE(tandra::poll_until([&] {
+        return std::filesystem::exists(validator.folder() / "verdicts.json");
+    })) << validator.text("stderr.log");
     std::vector<std::string> verdicts;
     const auto read = json::parse_json_value(validator.text("verdicts.json"));
     if (read && read->if_array() != nullptr) {

@@ -143,16 +143,16 @@ TEST(EffectCatalogue, ListsEachTypesRowsWithTheirKindsRangesAndDefaults) {
 
 TEST(EffectCatalogue, EveryTypeHasTheRowsItsTableCounts) {
     const std::map<std::string, size_t> counts = {
-        {"tandra.filter.chroma_key", 6}, {"tandra.filter.color_correction", 8},
-        {"tandra.filter.freeze", 0},     {"tandra.filter.effect", 5},
-        {"tandra.filter.blur", 16},      {"tandra.filter.shadow", 6},
-        {"tandra.filter.glow", 4},       {"tandra.filter.outline", 5},
-        {"tandra.filter.neon", 12},      {"tandra.filter.mask", 5},
-        {"tandra.filter.crop", 5},       {"tandra.filter.gain", 1},
-        {"tandra.filter.noise_gate", 5}, {"tandra.filter.noise_suppress", 0},
-        {"tandra.filter.bg_removal", 8}, {"tandra.filter.shader", 2},
+        {"tandra.filter.chroma_key", 6},   {"tandra.filter.color_correction", 8},
+        {"tandra.filter.freeze", 0},       {"tandra.filter.effect", 5},
+        {"tandra.filter.blur", 16},        {"tandra.filter.shadow", 6},
+        {"tandra.filter.glow", 4},         {"tandra.filter.outline", 5},
+        {"tandra.filter.neon", 12},        {"tandra.filter.mask", 5},
+        {"tandra.filter.crop", 5},         {"tandra.filter.gain", 1},
+        {"tandra.filter.noise_gate", 5},   {"tandra.filter.noise_suppress", 0},
+        {"tandra.filter.bg_removal", 8},   {"tandra.filter.shader", 2},
         {"tandra.filter.color_grade", 32}, {"tandra.filter.develop", 5},
-        {"tandra.filter.ambient", 8},    {"tandra.filter.scroll", 7}};
+        {"tandra.filter.ambient", 8},      {"tandra.filter.scroll", 7}};
     ASSERT_EQ(filter_types().size(), counts.size());
     for (const FilterType& type : filter_types()) {
         const auto defs = filter_setting_defs(type.type_id, "", false);
@@ -166,16 +166,41 @@ TEST(EffectCatalogue, EveryTypeHasTheRowsItsTableCounts) {
 }
 
 TEST(EffectCatalogue, ColorGradingRowsAreMadeByRule) {
-    const std::vector<SettingDef> rows = *filter_setting_defs("tandra.filter.color_grade", "", false);
+    const std::vector<SettingDef> rows =
+        *filter_setting_defs("tandra.filter.color_grade", "", false);
     ASSERT_EQ(rows.size(), 32U);
-    EXPECT_EQ(keys(rows), (std::vector<std::string>{
-                              "lift", "lift_r", "lift_g", "lift_b", "gamma", "gamma_r",
-                              "gamma_g", "gamma_b", "gain", "gain_r", "gain_g", "gain_b",
-                              "offset", "offset_r", "offset_g", "offset_b", "tint_detection",
-                              "tint_mode", "tint_exponent", "tint_shadow_r", "tint_shadow_g",
-                              "tint_shadow_b", "tint_midtone_r", "tint_midtone_g",
-                              "tint_midtone_b", "tint_highlight_r", "tint_highlight_g",
-                              "tint_highlight_b", "hue", "saturation", "lightness", "contrast"}));
+    EXPECT_EQ(keys(rows), (std::vector<std::string>{"lift",
+                                                    "lift_r",
+                                                    "lift_g",
+                                                    "lift_b",
+                                                    "gamma",
+                                                    "gamma_r",
+                                                    "gamma_g",
+                                                    "gamma_b",
+                                                    "gain",
+                                                    "gain_r",
+                                                    "gain_g",
+                                                    "gain_b",
+                                                    "offset",
+                                                    "offset_r",
+                                                    "offset_g",
+                                                    "offset_b",
+                                                    "tint_detection",
+                                                    "tint_mode",
+                                                    "tint_exponent",
+                                                    "tint_shadow_r",
+                                                    "tint_shadow_g",
+                                                    "tint_shadow_b",
+                                                    "tint_midtone_r",
+                                                    "tint_midtone_g",
+                                                    "tint_midtone_b",
+                                                    "tint_highlight_r",
+                                                    "tint_highlight_g",
+                                                    "tint_highlight_b",
+                                                    "hue",
+                                                    "saturation",
+                                                    "lightness",
+                                                    "contrast"}));
     EXPECT_EQ(rows[1].label, "Lift (red)");
     EXPECT_EQ(rows[1].description, "Lift for red only.");
     EXPECT_EQ(std::get<setting_kinds::Number>(rows[1].kind).maximum, 1.0);
@@ -249,10 +274,11 @@ TEST(SettingValues, ASentValueIsStoredOrRefusedByNameWithItsRule) {
         {"tandra.filter.scroll", "loop", "1", nullptr, "loop is true or false"},
         {"tandra.filter.blur", "kind", "\" box\"", nullptr, "kind is one of gaussian, box"},
         {"tandra.filter.blur", "kind", "\"box\"", R"({"t":"enum","v":"box"})", nullptr},
-        {"tandra.filter.glow", "color", "\" #FFaa00 \"", R"({"t":"color","v":{"a":1.0,"b":0.0,"g":0.6666666865348816,"r":1.0}})",
-         nullptr},
+        {"tandra.filter.glow", "color", "\" #FFaa00 \"",
+         R"({"t":"color","v":{"a":1.0,"b":0.0,"g":0.6666666865348816,"r":1.0}})", nullptr},
         {"tandra.filter.glow", "color", "\"#ffaa0080\"",
-         R"({"t":"color","v":{"a":0.501960813999176,"b":0.0,"g":0.6666666865348816,"r":1.0}})", nullptr},
+         R"({"t":"color","v":{"a":0.501960813999176,"b":0.0,"g":0.6666666865348816,"r":1.0}})",
+         nullptr},
         {"tandra.filter.glow", "color", "\"ffaa00\"", nullptr,
          "color is a color, \"#rrggbb\" or \"#rrggbbaa\""},
         {"tandra.filter.glow", "color", "\"#ffaa0\"", nullptr,
@@ -264,7 +290,10 @@ TEST(SettingValues, ASentValueIsStoredOrRefusedByNameWithItsRule) {
         {"tandra.filter.ambient", "follow", "[]", R"({"t":"text","v":""})", nullptr},
         {"tandra.filter.ambient", "follow",
          "[\"" + id + "\",\"{0192F3A0-7A5E-7000-8000-00000000000A}\"]",
-         R"({"t":"text","v":")" "0192f3a0-7a5e-7000-8000-00000000000a" R"("})", nullptr},
+         R"({"t":"text","v":")"
+         "0192f3a0-7a5e-7000-8000-00000000000a"
+         R"("})",
+         nullptr},
         {"tandra.filter.ambient", "follow", "\"Camera\"", nullptr, "follow takes sources by id"},
         {"tandra.filter.ambient", "follow", "3", nullptr, "follow is a list of sources"},
     };
@@ -309,8 +338,8 @@ TEST(SettingValues, AnEffectShowsEachSettingAndItsOtherStoredProperties) {
     PropertyBag ambient;
     ambient.values["follow"] = Value(PropertyText{"a, ,b"});
     ambient.values["strength"] = Value(std::nan(""));
-    EXPECT_EQ(json::to_compact_text(*effect_setting_values("tandra.filter.ambient", ambient)
-                                         .find("follow")),
+    EXPECT_EQ(json::to_compact_text(
+                  *effect_setting_values("tandra.filter.ambient", ambient).find("follow")),
               R"(["a","b"])");
     EXPECT_EQ(*effect_setting_values("tandra.filter.ambient", ambient).find("strength"),
               json::Value(0.6));
@@ -328,17 +357,19 @@ TEST(SettingValues, AnEffectShowsEachSettingAndItsOtherStoredProperties) {
 }
 
 TEST(SettingSchemas, EachKindWritesItsSchemaAndTheCatalogDescribesEveryType) {
-    EXPECT_EQ(json::to_compact_text(setting_def_schema(def_of("tandra.filter.mask", "stretch"))),
-              R"({"default":false,"description":"Stretch the picture over the source instead of fitting it inside.","title":"Stretch","type":"boolean"})");
-    EXPECT_EQ(json::to_compact_text(setting_def_schema(def_of("tandra.filter.mask", "file"))),
-              R"({"description":"The mask picture: a full path to an image file.","minLength":1,"title":"Picture","type":"string","x-kind":"path"})");
-    EXPECT_EQ(json::to_compact_text(setting_def_schema(def_of("tandra.filter.gain", "db"))),
-              R"({"default":0.0,"description":"A fixed boost or cut, before the fader.","maximum":30.0,"minimum":-30.0,"title":"Gain","type":"number","x-unit":"dB"})");
+    EXPECT_EQ(
+        json::to_compact_text(setting_def_schema(def_of("tandra.filter.mask", "stretch"))),
+        R"({"default":false,"description":"Stretch the picture over the source instead of fitting it inside.","title":"Stretch","type":"boolean"})");
+    EXPECT_EQ(
+        json::to_compact_text(setting_def_schema(def_of("tandra.filter.mask", "file"))),
+        R"({"description":"The mask picture: a full path to an image file.","minLength":1,"title":"Picture","type":"string","x-kind":"path"})");
+    EXPECT_EQ(
+        json::to_compact_text(setting_def_schema(def_of("tandra.filter.gain", "db"))),
+        R"({"default":0.0,"description":"A fixed boost or cut, before the fader.","maximum":30.0,"minimum":-30.0,"title":"Gain","type":"number","x-unit":"dB"})");
     const json::Value schemas = filter_settings_schemas();
     ASSERT_EQ(schemas.if_object()->size(), 20U);
     for (const auto& [type, schema] : *schemas.if_object()) {
-        EXPECT_EQ(*schema.find("additionalProperties"),
-                  json::Value(type == "tandra.filter.shader"))
+        EXPECT_EQ(*schema.find("additionalProperties"), json::Value(type == "tandra.filter.shader"))
             << type;
     }
     // Every effect's values, as an effect with only its path settings stored shows them, fit
@@ -361,8 +392,8 @@ TEST(SettingSchemas, EachKindWritesItsSchemaAndTheCatalogDescribesEveryType) {
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].label);
         EXPECT_FALSE(verdicts[i].starts_with("bad schema")) << verdicts[i];
-        EXPECT_EQ(verdicts[i].empty(), cases[i].valid)
-            << verdicts[i] << "\n" << json::to_compact_text(cases[i].instance);
+        EXPECT_EQ(verdicts[i].empty(), cases[i].valid) << verdicts[i] << "\n"
+                                                       << json::to_compact_text(cases[i].instance);
     }
 }
 

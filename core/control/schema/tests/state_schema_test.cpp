@@ -149,8 +149,8 @@ ModelState rich_collection() {
     game.props.values["application"] =
         Value(PropertyOpaque{json::Object{{"executable", "/usr/bin/game"}}});
     keep(state.sources, game);
-    keep(state.audio_groups, AudioGroup{sample_id(0x51), "Voices", AudioGroupKind::send,
-                                        AudioVisibility::public_, 1});
+    keep(state.audio_groups,
+         AudioGroup{sample_id(0x51), "Voices", AudioGroupKind::send, AudioVisibility::public_, 1});
     Rule rule;
     rule.id = sample_id(0x71);
     rule.name = "Intro";
@@ -185,8 +185,7 @@ void answer_busy_studio(testing::FakeHost& host) {
         {"id": "orbisk", "name": "Orbisk", "kind": "orbisk", "protocol": "quillet", "layers": 2,
          "audio_mix": null, "selected": false, "live": false}])"));
     host.answer("viewer_counts", parse(R"({"twitch": 42})"));
-    host.answer("replay_status",
-                parse(R"({"seconds": 30, "buffered_seconds": 12.5, "bytes": 1024,
+    host.answer("replay_status", parse(R"({"seconds": 30, "buffered_seconds": 12.5, "bytes": 1024,
                           "memory_estimate_bytes": 4096, "rides": "recording",
                           "last_saved": "/v/r.mp4", "last_saved_at_ms": 5})"));
     host.answer("web_page_statuses",
@@ -199,8 +198,7 @@ void answer_busy_studio(testing::FakeHost& host) {
                       R"(": {"state": "playing", "on_air": true, "position_ms": 10, "at_ms": 5,
                              "duration_ms": 1000, "item": 0, "items": 1, "item_name": "a.mp4",
                              "error": null, "looping": false}})"));
-    host.answer("meter_levels",
-                parse(R"([{"source": "5a000000-0000-0000-0000-000000000031",
+    host.answer("meter_levels", parse(R"([{"source": "5a000000-0000-0000-0000-000000000031",
                            "peak_db": [-6.0, null], "rms_db": null}])"));
     host.answer("apply_app_volume", parse(R"({"volume": 0.5, "muted": false, "sessions": 1})"));
     host.answer("transition_status",
@@ -251,14 +249,15 @@ std::map<std::string, json::Value> built_topics(const ModelState* state, Control
     const HostAnswer cards = host.graphics_card_inventory();
     topics.emplace("gpus", gpus_topic_state(cards ? std::optional(*cards) : std::nullopt));
     const HostAnswer network = host.network_card_inventory();
-    topics.emplace("network", network_topic_state(network ? std::optional(*network) : std::nullopt));
+    topics.emplace("network",
+                   network_topic_state(network ? std::optional(*network) : std::nullopt));
     topics.emplace("transitions", transitions_topic_state(state, host));
     topics.emplace("web", web_topic_state(state, host));
     topics.emplace("media", media_topic_state(state, host));
     topics.emplace("meters", meters_topic_state(host));
     topics.emplace("app_volume", app_volume_topic_state(state, host));
-    for (const char* name : {"collections", "theme", "update", "variables", "stream_info",
-                             "dynamic", "avatars"}) {
+    for (const char* name :
+         {"collections", "theme", "update", "variables", "stream_info", "dynamic", "avatars"}) {
         topics.emplace(name, host_topic_state(name, host).value());
     }
     return topics;
@@ -266,23 +265,38 @@ std::map<std::string, json::Value> built_topics(const ModelState* state, Control
 
 TEST(StateSchema, HasTheThirtyTwoTopicsEachWithItsTitle) {
     const json::Value schema = state_schema();
-    const std::map<std::string, std::string> titles = {
-        {"scenes", "ScenesState"},       {"layers", "LayersState"},
-        {"filters", "FiltersState"},     {"audio", "AudioState"},
-        {"audio_groups", "AudioGroupsState"}, {"quillet", "QuilletState"},
-        {"sources", "SourcesState"},     {"automations", "AutomationsState"},
-        {"stream", "StreamState"},       {"record", "RecordState"},
-        {"replay", "ReplayState"},       {"media", "MediaState"},
-        {"web", "WebState"},             {"vcam", "VcamState"},
-        {"ndi", "NdiState"},             {"destinations", "DestinationsState"},
-        {"stats", "StatsState"},         {"meters", "MetersState"},
-        {"chat", "ChatState"},           {"activity", "ActivityState"},
-        {"stream_info", "StreamInfoState"}, {"dynamic", "DynamicState"},
-        {"avatars", "AvatarsState"},     {"source_settings", "SourceSettingsState"},
-        {"app_volume", "AppVolumeState"}, {"variables", "VariablesState"},
-        {"transitions", "TransitionsState"}, {"collections", "CollectionsState"},
-        {"gpus", "GpusState"},           {"network", "NetworkState"},
-        {"update", "UpdateState"},       {"theme", "ThemeState"}};
+    const std::map<std::string, std::string> titles = {{"scenes", "ScenesState"},
+                                                       {"layers", "LayersState"},
+                                                       {"filters", "FiltersState"},
+                                                       {"audio", "AudioState"},
+                                                       {"audio_groups", "AudioGroupsState"},
+                                                       {"quillet", "QuilletState"},
+                                                       {"sources", "SourcesState"},
+                                                       {"automations", "AutomationsState"},
+                                                       {"stream", "StreamState"},
+                                                       {"record", "RecordState"},
+                                                       {"replay", "ReplayState"},
+                                                       {"media", "MediaState"},
+                                                       {"web", "WebState"},
+                                                       {"vcam", "VcamState"},
+                                                       {"ndi", "NdiState"},
+                                                       {"destinations", "DestinationsState"},
+                                                       {"stats", "StatsState"},
+                                                       {"meters", "MetersState"},
+                                                       {"chat", "ChatState"},
+                                                       {"activity", "ActivityState"},
+                                                       {"stream_info", "StreamInfoState"},
+                                                       {"dynamic", "DynamicState"},
+                                                       {"avatars", "AvatarsState"},
+                                                       {"source_settings", "SourceSettingsState"},
+                                                       {"app_volume", "AppVolumeState"},
+                                                       {"variables", "VariablesState"},
+                                                       {"transitions", "TransitionsState"},
+                                                       {"collections", "CollectionsState"},
+                                                       {"gpus", "GpusState"},
+                                                       {"network", "NetworkState"},
+                                                       {"update", "UpdateState"},
+                                                       {"theme", "ThemeState"}};
     ASSERT_TRUE(schema.is_object());
     std::map<std::string, std::string> found;
     for (const auto& [topic, member] : *schema.if_object()) {
@@ -310,14 +324,14 @@ TEST(StateSchema, NullableRecordsAndEnumerationsKeepTheirShape) {
     EXPECT_EQ(at({"stats", "properties", "render", "required"}), "[]");
     EXPECT_EQ(at({"stats", "properties", "render", "title"}), R"("RenderStats")");
     EXPECT_EQ(at({"stats", "properties", "capture_notice", "type"}), R"(["object","null"])");
-    EXPECT_EQ(at({"layers", "properties", "items", "additionalProperties", "properties",
-                  "glide_bend"}),
-              R"({"description":"How far its arc bows off the straight line and to which side, -1 to 1 (0 when straight).","maximum":1,"minimum":-1,"type":"number"})");
+    EXPECT_EQ(
+        at({"layers", "properties", "items", "additionalProperties", "properties", "glide_bend"}),
+        R"({"description":"How far its arc bows off the straight line and to which side, -1 to 1 (0 when straight).","maximum":1,"minimum":-1,"type":"number"})");
     EXPECT_EQ(at({"sources", "properties", "items", "additionalProperties", "required"}),
               R"(["id","name","type","has_audio"])");
-    EXPECT_EQ(at({"audio", "properties", "items", "additionalProperties", "properties",
-                  "monitor_sends"}),
-              R"({"items":{"maximum":1,"minimum":0,"type":"number"},"maxItems":4,"minItems":4,"type":"array"})");
+    EXPECT_EQ(
+        at({"audio", "properties", "items", "additionalProperties", "properties", "monitor_sends"}),
+        R"({"items":{"maximum":1,"minimum":0,"type":"number"},"maxItems":4,"minItems":4,"type":"array"})");
     EXPECT_EQ(at({"stream_info", "title"}), R"("StreamInfoState")");
 }
 
@@ -336,11 +350,12 @@ TEST(StateSchema, EveryBuiltTopicValidatesAndAWrongTypedFieldDoesNot) {
         }
     }
     cases.push_back({"activity", *schema.find("activity"), parse(R"({"recent":[]})"), true});
-    cases.push_back({"chat", *schema.find("chat"),
-                     parse(R"({"connections":{"twitch":{"t":"retrying","why":"offline"}},)"
-                           R"("lit":["twitch"],"modes":{"twitch":{"slow_seconds":null,)"
-                           R"("followers_only":false,"subscribers_only":false,"emote_only":true}}})"),
-                     true});
+    cases.push_back(
+        {"chat", *schema.find("chat"),
+         parse(R"({"connections":{"twitch":{"t":"retrying","why":"offline"}},)"
+               R"("lit":["twitch"],"modes":{"twitch":{"slow_seconds":null,)"
+               R"("followers_only":false,"subscribers_only":false,"emote_only":true}}})"),
+         true});
     const std::map<std::string, json::Value> topics = built_topics(&rich, busy);
     const auto wrong = [&](const std::string& topic, std::initializer_list<const char*> path,
                            json::Value replaced) {
@@ -372,8 +387,8 @@ TEST(StateSchema, EveryBuiltTopicValidatesAndAWrongTypedFieldDoesNot) {
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].label);
         EXPECT_FALSE(verdicts[i].starts_with("bad schema")) << verdicts[i];
-        EXPECT_EQ(verdicts[i].empty(), cases[i].valid)
-            << verdicts[i] << "\n" << json::to_compact_text(cases[i].instance);
+        EXPECT_EQ(verdicts[i].empty(), cases[i].valid) << verdicts[i] << "\n"
+                                                       << json::to_compact_text(cases[i].instance);
     }
 }
 

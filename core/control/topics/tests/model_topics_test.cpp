@@ -102,7 +102,8 @@ ModelState show_collection() {
     nested.placement = at(10, 20);
     nested.framings = {Framing{id(0x41), "Wide", at(10, 20), {}, {}, 0, {}},
                        Framing{id(0x42), "Also", at(10, 20), {}, {}, 0, {}}};
-    intro.layouts[id(0xc1)] = SceneLayout{id(0xc1), {}, {plain, item(0x22, item_contents::Divider{}), nested}};
+    intro.layouts[id(0xc1)] =
+        SceneLayout{id(0xc1), {}, {plain, item(0x22, item_contents::Divider{}), nested}};
     MoveItem arc;
     arc.path = glide_paths::Arc{1.7};
     arc.settle = GlideSettle::soft;
@@ -130,17 +131,18 @@ ModelState show_collection() {
     Scene pause;
     pause.id = id(0x13);
     pause.name = name("Break");
-    pause.layouts[id(0xc2)] = SceneLayout{id(0xc2), {}, {item(0x25, item_contents::Source{id(0x31)})}};
+    pause.layouts[id(0xc2)] =
+        SceneLayout{id(0xc2), {}, {item(0x25, item_contents::Source{id(0x31)})}};
     put(state.scenes, pause);
 
     state.scene_order = PersistentVector<Uuid>{};
     for (uint8_t n : {0x13, 0x99, 0x11}) {
         state.scene_order = state.scene_order.push_back(id(n));
     }
-    state.transition_pairs = state.transition_pairs
-                                 .set({id(0x12), id(0x11)}, named_transition("Soft", 500, true))
-                                 .set({id(0x98), id(0x11)}, named_transition("Gone", 100, false))
-                                 .set({id(0x11), id(0x12)}, named_transition("Back", 200, false));
+    state.transition_pairs =
+        state.transition_pairs.set({id(0x12), id(0x11)}, named_transition("Soft", 500, true))
+            .set({id(0x98), id(0x11)}, named_transition("Gone", 100, false))
+            .set({id(0x11), id(0x12)}, named_transition("Back", 200, false));
 
     Source camera = source(0x31, "Camera", "tandra.camera");
     camera.audio = AudioSettings{};
@@ -201,10 +203,10 @@ ModelState show_collection() {
     wall.props.values["wall_state"] = Value(PropertyOpaque{write_wall_state(wall_state)});
     put(state.sources, wall);
 
-    put(state.audio_groups, AudioGroup{id(0x51), "Band", AudioGroupKind::send,
-                                       AudioVisibility::not_sent, 7});
-    put(state.audio_groups, AudioGroup{id(0x52), "Empty", AudioGroupKind::folder,
-                                       AudioVisibility::public_, 0});
+    put(state.audio_groups,
+        AudioGroup{id(0x51), "Band", AudioGroupKind::send, AudioVisibility::not_sent, 7});
+    put(state.audio_groups,
+        AudioGroup{id(0x52), "Empty", AudioGroupKind::folder, AudioVisibility::public_, 0});
     Rule go;
     go.id = id(0x71);
     go.name = "Go";
@@ -225,7 +227,8 @@ ModelState dangling_collection() {
     Scene only;
     only.id = id(0x11);
     only.name = name("Only");
-    only.layouts[id(0xc1)] = SceneLayout{id(0xc1), {}, {item(0x21, item_contents::Source{id(0x31)})}};
+    only.layouts[id(0xc1)] =
+        SceneLayout{id(0xc1), {}, {item(0x21, item_contents::Source{id(0x31)})}};
     put(state.scenes, only);
     return state;
 }
@@ -238,7 +241,8 @@ ModelState vertical_only_collection() {
     Scene only;
     only.id = id(0x11);
     only.name = name("Only");
-    only.layouts[id(0xc2)] = SceneLayout{id(0xc2), {}, {item(0x21, item_contents::Source{id(0x31)})}};
+    only.layouts[id(0xc2)] =
+        SceneLayout{id(0xc2), {}, {item(0x21, item_contents::Source{id(0x31)})}};
     put(state.scenes, only);
     state.scene_order = state.scene_order.push_back(id(0x11)).push_back(id(0x11));
     return state;
@@ -337,8 +341,7 @@ TEST(TimerState, ReadsTheClockWithoutArithmeticForTheClient) {
         {"a countdown five seconds past its end",
          timer_props("countdown", 90000, "Live!", TimerState{true, now - 5000, 0}),
          R"({"duration_ms":90000,"ends_at_ms":null,"finished":true,"mode":"countdown","running":false,"started_at_ms":null,"text":"Live!","value_ms":0})"},
-        {"a countdown of no length never started",
-         timer_props("countdown", 0, "", std::nullopt),
+        {"a countdown of no length never started", timer_props("countdown", 0, "", std::nullopt),
          R"({"duration_ms":0,"ends_at_ms":null,"finished":true,"mode":"countdown","running":false,"started_at_ms":null,"text":"0:00","value_ms":0})"},
         {"a stopwatch running for 61.9 s rounds down",
          timer_props("count_up", 90000, "", TimerState{true, now - 61900, 0}),
@@ -347,7 +350,8 @@ TEST(TimerState, ReadsTheClockWithoutArithmeticForTheClient) {
          timer_props("count_up", 90000, "", TimerState{false, 5, 4000}),
          R"({"duration_ms":90000,"ends_at_ms":null,"finished":false,"mode":"count_up","running":false,"started_at_ms":null,"text":"0:04","value_ms":4000})"},
         {"a start far in the past saturates",
-         timer_props("count_up", 90000, "", TimerState{true, std::numeric_limits<int64_t>::min(), 0}),
+         timer_props("count_up", 90000, "",
+                     TimerState{true, std::numeric_limits<int64_t>::min(), 0}),
          R"({"duration_ms":90000,"ends_at_ms":null,"finished":false,"mode":"count_up","running":true,"started_at_ms":-9223372036854775808,"text":"10000:00:00","value_ms":36000000000})"},
     };
     for (const auto& c : cases) {

@@ -142,9 +142,10 @@ TEST(OutputTopics, BuildEachTopicFromTheHostsAnswers) {
         ASSERT_TRUE(host_state && host_state->is_object());
         testing::FakeHost host;
         for (const auto& [operation, answer] : *host_state->if_object()) {
-            if (const json::Value* error = answer.is_object() && answer.if_object()->contains("error!")
-                                               ? &answer.if_object()->find("error!")->second
-                                               : nullptr) {
+            if (const json::Value* error =
+                    answer.is_object() && answer.if_object()->contains("error!")
+                        ? &answer.if_object()->find("error!")->second
+                        : nullptr) {
                 host.answer(operation, std::unexpected(*error->if_string()));
             } else {
                 host.answer(operation, answer);
@@ -203,7 +204,8 @@ TEST(LiveVerdict, SaysWhetherADestinationStillCountsAsLive) {
         const char* health;
     } cases[] = {
         {R"({"state":"stopped"})", LiveVerdict::stopped_cleanly, R"({"state":"offline"})"},
-        {R"({"state":"stopped","error":""})", LiveVerdict::stopped_cleanly, R"({"state":"offline"})"},
+        {R"({"state":"stopped","error":""})", LiveVerdict::stopped_cleanly,
+         R"({"state":"offline"})"},
         {R"({"state":"stopped","error":"key refused"})", LiveVerdict::failed,
          R"({"delay_secs":null,"delay_starts_in":null,"dropped":null,"error":"key refused","fps":null,"frames_dropped":null,"frames_published":null,"kbps":null,"loss":null,"network":null,"network_note":null,"note":null,"protocol":null,"reconnect_attempt":null,"reconnects":0,"rtt_ms":null,"seconds":0,"send_kbps":null,"state":"error","stopping_in":null})"},
         {R"({"state":"refused"})", LiveVerdict::failed, nullptr},
@@ -229,9 +231,10 @@ TEST(LiveVerdict, SaysWhetherADestinationStillCountsAsLive) {
 
 TEST(DestinationLiveEntry, FindsThePartOfTheStreamThatDescribesADestination) {
     const auto value = [](const char* text) { return json::parse_json_value(text).value(); };
-    const json::Value stopping = value(R"({"state":"stopping","canvases":[{"destination_id":"b"}]})");
-    const json::Value canvases =
-        value(R"({"state":"live","canvases":[{"destination_id":1},{"destination_id":"a"},{"destination_id":"b"}]})");
+    const json::Value stopping =
+        value(R"({"state":"stopping","canvases":[{"destination_id":"b"}]})");
+    const json::Value canvases = value(
+        R"({"state":"live","canvases":[{"destination_id":1},{"destination_id":"a"},{"destination_id":"b"}]})");
     const json::Value null_status;
     const struct {
         const char* what;
@@ -241,7 +244,8 @@ TEST(DestinationLiveEntry, FindsThePartOfTheStreamThatDescribesADestination) {
     } cases[] = {
         {"stopping, live", &stopping, R"({"live":true,"status_id":"b"})", &stopping},
         {"stopping, not live", &stopping, R"({"live":false,"status_id":"b"})", nullptr},
-        {"its own element", &canvases, R"({"status_id":"b"})", &canvases.if_object()->find("canvases")->second.if_array()->at(2)},
+        {"its own element", &canvases, R"({"status_id":"b"})",
+         &canvases.if_object()->find("canvases")->second.if_array()->at(2)},
         {"a numeric id never matches", &canvases, R"({"status_id":"1","live":true})", nullptr},
         {"no status id, live", &canvases, R"({"live":true})", &canvases},
         {"no status id, not live", &canvases, R"({})", nullptr},
@@ -256,8 +260,10 @@ TEST(DestinationLiveEntry, FindsThePartOfTheStreamThatDescribesADestination) {
 }
 
 TEST(NetworkCards, AreFoundByKeyThenKeyInAnyCaseThenName) {
-    const json::Value network = json::parse_json_value(
-        R"({"cards":[{"key":"eth0","name":"Wired"},{"key":"WLAN0","name":"eth1"},{"name":"Loose"},{"key":"eth1","name":"Spare"}]})").value();
+    const json::Value network =
+        json::parse_json_value(
+            R"({"cards":[{"key":"eth0","name":"Wired"},{"key":"WLAN0","name":"eth1"},{"name":"Loose"},{"key":"eth1","name":"Spare"}]})")
+            .value();
     const struct {
         const char* reference;
         const char* want;
@@ -275,8 +281,9 @@ TEST(NetworkCards, AreFoundByKeyThenKeyInAnyCaseThenName) {
     }
     const auto missing = find_network_card(network, "Wi-Fi");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "no network card \"Wi-Fi\" here (the cards: Wired (eth0), eth1 "
-                               "(WLAN0), Loose (), Spare (eth1))");
+    EXPECT_EQ(missing.error(),
+              "no network card \"Wi-Fi\" here (the cards: Wired (eth0), eth1 "
+              "(WLAN0), Loose (), Spare (eth1))");
     EXPECT_EQ(find_network_card(json::Value(), "x").error(),
               "no network card \"x\" here (the cards: )");
 }

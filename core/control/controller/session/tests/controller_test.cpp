@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 
 // A clock the test moves; a wait ends at a wake-up or once the clock is past its deadline.
 class StepClock final : public TickClock {
-public:
+  public:
     TimePoint now() override {
         std::lock_guard lock(mutex_);
         return now_;
@@ -48,7 +48,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mutex mutex_;
     TimePoint now_ = TimePoint{} + 1h;
 };
@@ -114,7 +114,8 @@ ModelState two_scenes() {
 
 TransactionResult switch_program(ModelHandle& model, uint8_t canvas, uint8_t scene) {
     return submit_transaction(
-        model, Transaction{"Switch", origins::Ui{}, {commands::SetProgram{node(canvas), node(scene)}}, {}});
+        model, Transaction{
+                   "Switch", origins::Ui{}, {commands::SetProgram{node(canvas), node(scene)}}, {}});
 }
 
 bool committed(const TransactionResult& result) {
@@ -183,9 +184,9 @@ TEST(Controller, StatsGoOutEverySecondOfTheInjectedClockEvenUnchanged) {
 
 TEST(Controller, TopicsReadOnRequestTakeTheirEmptyFormsWithoutACollection) {
     Running running;
-    running.host->answer("outputs_status", json::parse_json_value(
-                                               R"({"live":{"state":"live","seconds":3}})")
-                                               .value());
+    running.host->answer(
+        "outputs_status",
+        json::parse_json_value(R"({"live":{"state":"live","seconds":3}})").value());
     ControllerCore& core = running.controller->core();
     EXPECT_FALSE(topic_snapshot(core, "Scenes"));
     EXPECT_FALSE(topic_snapshot(core, "scene"));
@@ -295,8 +296,7 @@ TEST(Controller, ChatChangesBecomeTheirEvents) {
     bus->set_connection_state(ChatPlatform::twitch, connections::Live{});
     const auto chat = connection.state("chat");
     ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->find("connections")->if_object()->size(), 1U)
-        << json::to_compact_text(*chat);
+    EXPECT_EQ(chat->find("connections")->if_object()->size(), 1U) << json::to_compact_text(*chat);
 
     const auto activity = topic_snapshot(running.controller->core(), "activity");
     ASSERT_TRUE(activity);
