@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "control/schema/setting_values.h"
+#include "control/schema/source_settings.h"
 #include "control/topics/host_topics.h"
 #include "control/transition_state.h"
 #include "model/audio/audio_channels.h"
@@ -204,45 +206,6 @@ json::Value layers_topic(const ModelState& state) {
     return json::Object{{"items", std::move(items)}};
 }
 
-// A setting's value as remote clients read it: the plain value of its kind.
-json::Value plain_setting(const Value& value) {
-    return std::visit(
-        [](const auto& v) -> json::Value {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int64_t>) {
-                return json::Value(v);
-            } else if constexpr (std::is_same_v<T, double>) {
-                return finite_or_null(v);
-            } else if constexpr (std::is_same_v<T, std::pair<double, double>>) {
-                return json::Array{finite_or_null(v.first), finite_or_null(v.second)};
-            } else if constexpr (std::is_same_v<T, std::array<double, 4>>) {
-                json::Array out;
-                for (double d : v) {
-                    out.emplace_back(finite_or_null(d));
-                }
-                return out;
-            } else if constexpr (std::is_same_v<T, Rgba>) {
-                return json::Array{finite_or_null(v.r), finite_or_null(v.g), finite_or_null(v.b),
-                                   finite_or_null(v.a)};
-            } else if constexpr (std::is_same_v<T, PropertyNodeRef>) {
-                return optional_id(v.node);
-            } else if constexpr (std::is_same_v<T, PropertyOpaque>) {
-                return v.value;
-            } else {
-                return json::Value(v.text);
-            }
-        },
-        static_cast<const ValueVariant&>(value));
-}
-
-json::Value plain_settings(const PropertyBag& props) {
-    json::Object settings;
-    for (const auto& [key, value] : props.values) {
-        settings.emplace(key, plain_setting(value));
-    }
-    return settings;
-}
-
 json::Value filter_entry(const Filter& filter, const Uuid& owner, std::string_view owner_name,
                          uint64_t index) {
     return json::Object{{"enabled", filter.enabled},
@@ -251,7 +214,7 @@ json::Value filter_entry(const Filter& filter, const Uuid& owner, std::string_vi
                         {"name", filter.name},
                         {"owner", id_value(owner)},
                         {"owner_name", std::string(owner_name)},
-                        {"settings", plain_settings(filter.props)},
+                        {"settings", effect_setting_values(filter.type_id, filter.props)},
                         {"type", filter.type_id}};
 }
 
@@ -278,6 +241,9 @@ json::Value source_entry(const Source& source, int64_t now_ms) {
                        {"id", id_value(source.id)},
                        {"name", std::string(source.name.text())},
                        {"type", source.type_id}};
+    if (std::optional<json::Value> settings = source_setting_values(source)) {
+        entry.emplace("settings", std::move(*settings));
+    }
     if (source.type_id == "tandra.text") {
         const PropertyText* text = property_if<ValueKind::text>(source.props, "text");
         entry.emplace("text", text != nullptr ? text->text : std::string());

@@ -4,6 +4,7 @@
 #include "control/topics/host_topics.h"
 #include "control/topics/model_topics.h"
 #include "control/topics/output_topics.h"
+#include "control/topics/source_settings_topic.h"
 
 namespace tandra::control {
 
@@ -97,7 +98,8 @@ std::optional<json::Value> topic_snapshot(ControllerCore& core, std::string_view
         return app_volume_topic_state(state.get(), host);
     }
     if (topic == "source_settings") {
-        return json::Object{{"items", json::Object{}}};
+        const std::shared_ptr<const ModelState> state = current_model_snapshot(core);
+        return source_settings_topic_state(state.get(), host);
     }
     if (topic == "gpus") {
         return gpus_topic_state(answered(host.graphics_card_inventory()));

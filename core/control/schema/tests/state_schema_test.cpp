@@ -14,6 +14,7 @@
 #include "control/topics/host_topics.h"
 #include "control/topics/model_topics.h"
 #include "control/topics/output_topics.h"
+#include "control/topics/source_settings_topic.h"
 #include "json/write.h"
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/sources/timer.h"
@@ -145,6 +146,9 @@ ModelState rich_collection() {
     media.audio->gain_db.reset();
     keep(state.sources, media);
     keep(state.sources, sample_source(0x37, "tandra.browser"));
+    Source aurora = sample_source(0x39, "tandra.aurora");
+    aurora.props.values["follow"] = Value(PropertyText{uuid_text(sample_id(0x31))});
+    keep(state.sources, aurora);
     Source game = sample_source(0x38, "tandra.audio_output");
     game.props.values["application"] =
         Value(PropertyOpaque{json::Object{{"executable", "/usr/bin/game"}}});
@@ -256,6 +260,7 @@ std::map<std::string, json::Value> built_topics(const ModelState* state, Control
     topics.emplace("media", media_topic_state(state, host));
     topics.emplace("meters", meters_topic_state(host));
     topics.emplace("app_volume", app_volume_topic_state(state, host));
+    topics.emplace("source_settings", source_settings_topic_state(state, host));
     for (const char* name :
          {"collections", "theme", "update", "variables", "stream_info", "dynamic", "avatars"}) {
         topics.emplace(name, host_topic_state(name, host).value());
