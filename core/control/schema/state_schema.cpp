@@ -1346,6 +1346,59 @@ json::Value chat_modes_schema() {
 }
 
 json::Value source_settings_schema() {
+    const auto value_schema = [] {
+        return json::Value(
+            json::Object{{"type", json::Array{"number", "boolean", "string", "array"}},
+                         {"items", string_schema()}});
+    };
+    json::Object option;
+    option.emplace("value", describe_field("What source.set takes.", string_schema()));
+    option.emplace("label", describe_field("As the Inspector shows it.", string_schema()));
+    json::Object setting;
+    setting.emplace("key",
+                    describe_field("What source.set and source.trigger call it.", string_schema()));
+    setting.emplace("name", describe_field("Its name for pickers: its label, or for a slot named "
+                                           "by its words, \"<words>: <label>\" (\"happy: Toggle "
+                                           "expression\").",
+                                           string_schema()));
+    setting.emplace("label", describe_field("As the Inspector shows it.", string_schema()));
+    setting.emplace("group", describe_field("The Inspector heading it's under.", string_schema()));
+    setting.emplace("description", string_schema());
+    setting.emplace(
+        "kind",
+        describe_field(
+            "toggle: on or off (source.set true, false or \"toggle\"); trigger: fires an action "
+            "(source.trigger), holds no value; number and integer: min to max (step: the "
+            "Inspector's step); choice: one of options; color: \"#rrggbb\"; text: words; colors, "
+            "sources, path: Studio's own sources' lists and files.",
+            schema_with_title(
+                "SourceSettingKind",
+                string_enum_schema({"toggle", "trigger", "number", "integer", "choice", "color",
+                                    "text", "colors", "sources", "path"}))));
+    setting.emplace("offered", describe_field("False while it has no name of its own (an "
+                                              "expression slot with no expression named): leave "
+                                              "it out of pickers.",
+                                              boolean_schema()));
+    setting.emplace("value", describe_field("Its value now (none for a trigger).", value_schema()));
+    setting.emplace("default",
+                    describe_field("What it is when nothing is stored.", value_schema()));
+    setting.emplace("min", number_schema());
+    setting.emplace("max", number_schema());
+    setting.emplace("step", number_schema());
+    setting.emplace("max_length", describe_field("A text setting's longest value, in characters.",
+                                                 number_schema()));
+    setting.emplace("unit", describe_field("degrees, seconds, milliseconds, db, hz, percent, "
+                                           "fraction…",
+                                           string_schema()));
+    setting.emplace("options",
+                    describe_field("A choice's options.",
+                                   array_schema(schema_with_title(
+                                       "SourceSettingOption",
+                                       object_schema(std::move(option), {"value", "label"})))));
+    json::Value setting_record = schema_with_title(
+        "SourceSetting",
+        object_schema(std::move(setting), {"key", "name", "label", "kind", "offered"}));
+
     json::Object plugin;
     plugin.emplace("id", string_schema());
     plugin.emplace("name", string_schema());
@@ -1353,21 +1406,37 @@ json::Value source_settings_schema() {
     json::Object fields;
     fields.emplace("id", uuid_schema());
     fields.emplace("name", string_schema());
-    fields.emplace("type", string_schema());
+    fields.emplace("type", describe_field("Its source type (tandra.aurora, "
+                                          "plugin.tandra.avatars/avatar).",
+                                          string_schema()));
+    fields.emplace("from",
+                   describe_field("studio: a source Studio makes itself; plugin: a plugin's.",
+                                  schema_with_title("SourceSettingsFrom",
+                                                    string_enum_schema({"studio", "plugin"}))));
+    fields.emplace("plugin",
+                   describe_field("The plugin it comes from.",
+                                  schema_with_title("SourceSettingsPlugin",
+                                                    object_schema(std::move(plugin), {"id"}))));
     fields.emplace(
-        "from", schema_with_title("SourceSettingsFrom", string_enum_schema({"studio", "plugin"})));
-    fields.emplace("plugin", schema_with_title("SourceSettingsPlugin",
-                                               object_schema(std::move(plugin), {"id"})));
-    fields.emplace("type_name", string_schema());
-    fields.emplace("loaded", boolean_schema());
-    fields.emplace("settings", array_schema(json::Object{{"type", "object"}}));
+        "type_name",
+        describe_field("The plugin's name for the source type (\"Avatar\").", string_schema()));
+    fields.emplace("loaded", describe_field("False until the source's plugin has loaded (its "
+                                            "settings are empty until then).",
+                                            boolean_schema()));
+    fields.emplace("settings",
+                   describe_field("In Inspector order.", array_schema(std::move(setting_record))));
     json::Value record = schema_with_title(
         "SourceSettings",
         object_schema(std::move(fields), {"id", "name", "type", "from", "loaded", "settings"}));
     return describe_field(
-        "The settings of each source Studio makes itself or a plugin made automatable, by source "
-        "id: each setting's key, kind, range and default.",
-        schema_with_title("SourceSettingsState", items_state_schema(std::move(record))));
+        "Every source with settings a controller can change: Studio's own (an Aurora, a blur box) "
+        "and plugins' sources (the properties each plugin made automatable: an avatar's "
+        "expressions, its camera, its outfit). Pick a source, pick a setting, then source.set (a "
+        "value) or source.trigger (a trigger).",
+        schema_with_title("SourceSettingsState",
+                          object_schema({{"items", describe_field("By source id.",
+                                                                  map_schema(std::move(record)))}},
+                                        {"items"})));
 }
 
 json::Value state_schema() {

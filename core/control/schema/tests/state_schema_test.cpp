@@ -149,6 +149,8 @@ ModelState rich_collection() {
     Source aurora = sample_source(0x39, "tandra.aurora");
     aurora.props.values["follow"] = Value(PropertyText{uuid_text(sample_id(0x31))});
     keep(state.sources, aurora);
+    keep(state.sources, sample_source(0x3a, "plugin.tandra.avatars/avatar"));
+    keep(state.sources, sample_source(0x3b, "plugin.tandra.gone/thing"));
     Source game = sample_source(0x38, "tandra.audio_output");
     game.props.values["application"] =
         Value(PropertyOpaque{json::Object{{"executable", "/usr/bin/game"}}});
@@ -226,6 +228,15 @@ void answer_busy_studio(testing::FakeHost& host) {
     host.answer("theme_state", parse(R"({"appearance": "light", "id": "studio-light",
                                          "name": "Light", "revision": 2,
                                          "tokens": {"color.bg": "#ffffffff", "radius": 4}})"));
+    host.answer("plugin_source_kinds", parse(R"([{"type_id": "plugin.tandra.avatars/avatar",
+        "type_name": "Avatar", "plugin_id": "tandra.avatars", "plugin_name": "Avatars",
+        "plugin_version": "1.0", "settings_schema": {"props": [
+            {"key": "smile", "type": "bool", "automatable": true, "label": "Smile"},
+            {"key": "wave", "type": "button", "automatable": true, "label": "Wave"},
+            {"key": "size", "type": "float", "automatable": true, "min": 0, "max": 2,
+             "default": 1, "step": 0.1, "unit": "x", "label": "Size"},
+            {"key": "mood", "type": "enum", "automatable": true, "label": "Mood",
+             "options": [{"value": "calm", "label": "Calm"}]}]}}])"));
     host.answer("update_status", parse(R"({"state": "available", "version": "2.0"})"));
     host.answer("session_variables", parse(R"({"round": "3"})"));
     host.answer("stream_info_record",
@@ -362,6 +373,8 @@ TEST(StateSchema, EveryBuiltTopicValidatesAndAWrongTypedFieldDoesNot) {
                R"("followers_only":false,"subscribers_only":false,"emote_only":true}}})"),
          true});
     const std::map<std::string, json::Value> topics = built_topics(&rich, busy);
+    ASSERT_EQ(topics.at("source_settings").find("items")->if_object()->size(), 3U)
+        << "an Aurora, a loaded plug-in's source and one whose plug-in is away";
     const auto wrong = [&](const std::string& topic, std::initializer_list<const char*> path,
                            json::Value replaced) {
         json::Value value = topics.at(topic);
