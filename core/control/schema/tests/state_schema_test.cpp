@@ -373,8 +373,8 @@ TEST(StateSchema, EveryBuiltTopicValidatesAndAWrongTypedFieldDoesNot) {
                R"("followers_only":false,"subscribers_only":false,"emote_only":true}}})"),
          true});
     const std::map<std::string, json::Value> topics = built_topics(&rich, busy);
-    ASSERT_EQ(topics.at("source_settings").find("items")->if_object()->size(), 3U)
-        << "an Aurora, a loaded plug-in's source and one whose plug-in is away";
+    ASSERT_EQ(topics.at("source_settings").find("items")->if_object()->size(), 4U)
+        << "an Aurora, a media source, a loaded plug-in's source and one whose plug-in is away";
     const auto wrong = [&](const std::string& topic, std::initializer_list<const char*> path,
                            json::Value replaced) {
         json::Value value = topics.at(topic);
