@@ -132,4 +132,42 @@ json::Value source_settings_topic_state(const ModelState* state, ControlHost& ho
     return json::Object{{"items", std::move(items)}};
 }
 
+void add_source_runtime(json::Value& sources, const ModelState& state, ControlHost& host) {
+    json::Object* top = sources.if_object();
+    const auto found_items = top != nullptr ? top->find("items") : json::Object::iterator();
+    if (top == nullptr || found_items == top->end() || !found_items->second.is_object()) {
+        return;
+    }
+    json::Object& items = *found_items->second.if_object();
+    std::optional<json::Array> kinds;
+    for (const auto& [id, source] : state.sources) {
+        if (!split_plugin_type_id(source->type_id)) {
+            continue;
+        }
+        if (!kinds) {
+            kinds = host.plugin_source_kinds();
+        }
+        const json::Value* listed = nullptr;
+        for (const json::Value& kind : *kinds) {
+            if (member_text(kind, "type_id") == source->type_id) {
+                listed = &kind;
+                break;
+            }
+        }
+        const auto entry = items.find(uuid_text(id));
+        if (listed == nullptr || entry == items.end() || !entry->second.is_object()) {
+            continue;
+        }
+        const json::Value* schema = member_value(*listed, "settings_schema");
+        json::Object settings;
+        for (const PluginSetting& setting :
+             parse_plugin_settings_schema(schema != nullptr ? *schema : json::Value())) {
+            if (std::optional<json::Value> value = setting_current_value(setting, source->props)) {
+                settings.insert_or_assign(setting.key, std::move(*value));
+            }
+        }
+        entry->second.if_object()->insert_or_assign("settings", std::move(settings));
+    }
+}
+
 }  // namespace tandra::control

@@ -15,4 +15,8 @@ namespace tandra::control {
 // "settings_schema".
 json::Value source_settings_topic_state(const ModelState* state, ControlHost& host);
 
+// Adds to each plug-in source of a "sources" value whose plug-in is loaded its "settings": the
+// current value of every automatable setting that holds one, by key.
+void add_source_runtime(json::Value& sources, const ModelState& state, ControlHost& host);
+
 }  // namespace tandra::control

@@ -26,7 +26,12 @@ json::Value quillet_without_collection() {
                         {"transitions", "hidden_keep_vod"}};
 }
 
-json::Value model_topic(const ModelState* state, std::string_view topic) {
+json::Value model_topic(const ModelState* state, std::string_view topic, ControlHost& host) {
+    if (state != nullptr && topic == "sources") {
+        json::Value sources = model_topic_state(*state, topic);
+        add_source_runtime(sources, *state, host);
+        return sources;
+    }
     if (state == nullptr) {
         if (topic == "quillet") {
             return quillet_without_collection();
@@ -71,7 +76,7 @@ std::optional<json::Value> topic_snapshot(ControllerCore& core, std::string_view
     ControlHost& host = *core.shared.host;
     if (is_model_topic(topic)) {
         const std::shared_ptr<const ModelState> state = current_model_snapshot(core);
-        return model_topic(state.get(), topic);
+        return model_topic(state.get(), topic, host);
     }
     if (is_output_topic(topic)) {
         const std::shared_ptr<const ModelState> state = current_model_snapshot(core);
@@ -127,11 +132,11 @@ void refresh_model_topics(ControllerCore& core) {
     if (state == nullptr) {
         return;
     }
+    ControlHost& host = *core.shared.host;
     for (const char* topic : {"scenes", "layers", "filters", "audio", "sources", "automations",
                               "audio_groups", "quillet"}) {
-        publish_topic(core.shared, topic, model_topic_state(*state, topic), false);
+        publish_topic(core.shared, topic, model_topic(state.get(), topic, host), false);
     }
-    ControlHost& host = *core.shared.host;
     publish(core, "source_settings");
     publish_topic(core.shared, "media", media_topic_state(state.get(), host), false);
     publish_topic(core.shared, "web", web_topic_state(state.get(), host), false);
@@ -153,7 +158,7 @@ void publish_status_topics(ControllerCore& core, const OutputsStatus& outputs) {
         publish(core, topic);
     }
     if (state != nullptr) {
-        publish_topic(core.shared, "sources", model_topic_state(*state, "sources"), false);
+        publish_topic(core.shared, "sources", model_topic(state.get(), "sources", host), false);
         publish(core, "source_settings");
     }
     publish(core, "app_volume");

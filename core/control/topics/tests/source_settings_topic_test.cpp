@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/testing/fake_host.h"
+#include "control/topics/model_topics.h"
 #include "control/topics/source_settings_topic.h"
 #include "json/text_reader.h"
 #include "json/write.h"
