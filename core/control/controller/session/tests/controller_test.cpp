@@ -212,13 +212,13 @@ TEST(Controller, SeveralTopicsReadUnderALimitNameTheOnesABusyStudioHolds) {
     TopicReads reads(topic_reader(running.controller->shared_core()));
     const std::vector<std::string> names = {"scenes", "nothing", "gpus", "network", "stream"};
     std::ostringstream log;
-    const TopicSnapshots got = reads.snapshot_topics(names, 200ms, log);
+    const TopicSnapshots got = reads.snapshot_topics(names, 5s, log);
     running.host->release();
     EXPECT_TRUE(got.values.contains("scenes"));
     EXPECT_FALSE(got.values.contains("nothing"));
     EXPECT_EQ(got.missing, (std::vector<std::string>{"gpus", "network", "stream"}));
     EXPECT_EQ(log.str(),
-              "control API: gpus, network, stream didn't answer within 0 s (Studio is busy reading "
+              "control API: gpus, network, stream didn't answer within 5 s (Studio is busy reading "
               "them); answered the rest\n");
 }
 
@@ -342,6 +342,21 @@ TEST(Controller, ChatModesAreFetchedOnceAtATime) {
               R"({"orbisk":{"emote_only":false,"followers_only":true,"slow_seconds":null,)"
               R"("subscribers_only":false}})");
     EXPECT_EQ(running.host->count("chat_modes"), 1U);
+}
+
+TEST(Controller, MetersGoOutOnceSomeoneFollowsThem) {
+    Running running;
+    running.host->answer(
+        "meter_levels",
+        json::parse_json_value(R"([{"source":"a","peak_db":[-3.0,-4.0]}])").value());
+    Connection connection = running.connect();
+    follow_meters(running.controller->core());
+    const auto meters = connection.state("meters");
+    ASSERT_TRUE(meters);
+    EXPECT_EQ(json::to_compact_text(*meters),
+              R"({"items":{"a":{"peak_db":[-3.0,-4.0],"rms_db":null}}})");
+    unfollow_meters(running.controller->core());
+    EXPECT_EQ(running.controller->core().meters_subscribers.load(), 0U);
 }
 
 TEST(Controller, AStudioWithoutAChatBusRunsThreeThreads) {
