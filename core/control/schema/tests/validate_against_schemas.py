@@ -11,8 +11,10 @@ import time
 import jsonschema
 
 folder = sys.argv[1]
-with open(os.path.join(folder, "port"), "w") as port:
+# Written whole under another name first: the test reads "port" as soon as it exists.
+with open(os.path.join(folder, "port.tmp"), "w") as port:
     port.write("1")
+os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
 
 cases_path = os.path.join(folder, "cases.json")
 while not os.path.exists(cases_path):
