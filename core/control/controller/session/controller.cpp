@@ -129,12 +129,10 @@ void handle_chat_change(ControllerCore& core, const ChatChange& change) {
         }
         record_activity(shared, value);
         const json::Value* kind = value.find("kind");
-        std::string name = "activity.";
-        if (kind != nullptr && kind->if_string() != nullptr) {
-            name += *kind->if_string();
-        }
-        emit_event(shared, find_event(name) != nullptr ? name : std::string("activity.card"),
-                   std::move(value));
+        const std::optional<std::string_view> name = kind != nullptr && kind->if_string() != nullptr
+                                                         ? activity_event_name(*kind->if_string())
+                                                         : activity_event_name("");
+        emit_event(shared, name.value_or("activity.card"), std::move(value));
     } else if (const auto* deleted = std::get_if<chat_changes::Deleted>(&change)) {
         json::Array eids;
         for (uint64_t eid : deleted->eids) {
