@@ -248,14 +248,9 @@ json::Value source_settings_catalog_json() {
     return out;
 }
 
-std::optional<json::Array> studio_source_setting_records(const Source& source) {
-    const std::optional<std::vector<SettingDef>> defs = source_setting_catalogue(source.type_id);
-    const std::optional<json::Value> values = source_setting_values(source);
-    if (!defs || !values) {
-        return std::nullopt;
-    }
+json::Array describe_settings(const std::vector<SettingDef>& defs, const json::Value& current) {
     json::Array records;
-    for (const SettingDef& def : *defs) {
+    for (const SettingDef& def : defs) {
         json::Object record{{"key", def.key},
                             {"name", def.label},
                             {"label", def.label},
@@ -263,9 +258,6 @@ std::optional<json::Array> studio_source_setting_records(const Source& source) {
                             {"description", def.description},
                             {"default", def.default_value},
                             {"kind", std::string(kind_word(def.kind))}};
-        if (const json::Value* value = values->find(def.key)) {
-            record.insert_or_assign("value", *value);
-        }
         if (const auto* n = std::get_if<setting_kinds::Number>(&def.kind)) {
             record.insert_or_assign("min", finite_or_null(n->minimum));
             record.insert_or_assign("max", finite_or_null(n->maximum));
@@ -288,9 +280,40 @@ std::optional<json::Array> studio_source_setting_records(const Source& source) {
             record.insert_or_assign("min", l->minimum);
             record.insert_or_assign("max", l->maximum);
         }
+        if (const json::Value* value = current.is_object() ? current.find(def.key) : nullptr) {
+            record.insert_or_assign("value", *value);
+        }
         records.push_back(std::move(record));
     }
     return records;
+}
+
+std::optional<json::Array> studio_source_setting_records(const Source& source) {
+    const std::optional<std::vector<SettingDef>> defs = source_setting_catalogue(source.type_id);
+    const std::optional<json::Value> values = source_setting_values(source);
+    if (!defs || !values) {
+        return std::nullopt;
+    }
+    return describe_settings(*defs, *values);
+}
+
+std::vector<SettingsEntry> source_settings_entries(
+    const std::vector<std::pair<std::string, std::string>>& types) {
+    std::vector<SettingsEntry> entries;
+    for (const auto& [type_id, name] : types) {
+        entries.push_back(
+            {source_setting_catalogue(type_id).value_or(std::vector<SettingDef>{}), type_id, name});
+    }
+    return entries;
+}
+
+std::vector<SettingsEntry> filter_settings_entries(
+    const std::vector<std::pair<std::string, std::string>>& types) {
+    std::vector<SettingsEntry> entries;
+    for (const auto& [type_id, name] : types) {
+        entries.push_back({filter_catalogue_form(type_id), type_id, name});
+    }
+    return entries;
 }
 
 }  // namespace tandra::control

@@ -4,7 +4,9 @@
 // source holds now and the catalog's schema of each type.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "control/schema/settings_catalogue.h"
@@ -28,9 +30,24 @@ std::optional<json::Value> source_setting_value_json(const SettingDef& def, cons
 // The catalog's "source_settings": by type id, the schema of its settings.
 json::Value source_settings_catalog_json();
 
-// One record per studio setting of the source, in catalogue order, as the source-settings topic
-// lists them: {"key", "name", "label", "kind", "offered", "description", "default", "value"} and
-// the kind's own members.
+// One self-contained description per definition, in order, as clients show and edit settings
+// without knowing the type: {"key", "name", "label", "kind", "offered", "description",
+// "default"}, the kind's own members ("min", "max", "unit", "options", "max_length", "step") and
+// "value" when `current` is an object holding the key.
+json::Array describe_settings(const std::vector<SettingDef>& defs, const json::Value& current);
+
+// `describe_settings` of the source's catalogue with its values now; none outside the catalogue.
 std::optional<json::Array> studio_source_setting_records(const Source& source);
+
+// A catalogue list's types paired with their definitions (an empty list for a type without).
+struct SettingsEntry {
+    std::vector<SettingDef> defs;
+    std::string type_id;
+    std::string name;
+};
+std::vector<SettingsEntry> source_settings_entries(
+    const std::vector<std::pair<std::string, std::string>>& types);
+std::vector<SettingsEntry> filter_settings_entries(
+    const std::vector<std::pair<std::string, std::string>>& types);
 
 }  // namespace tandra::control

@@ -88,3 +88,44 @@ TEST(SourceSettings, TheCatalogDescribesEachTypeAndItsRecordsListEverySetting) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST(SettingDescriptions, DescribeEachKindAndTheValueOnlyWhereTheSettingsHoldIt) {
+    const std::vector<SettingDef> defs = {
+        SettingDef{setting_kinds::Number{0.25, 4, "×"}, "speed", "Speed", "How fast.",
+                   json::Value(1.0)},
+        SettingDef{setting_kinds::Number{0, INFINITY, std::nullopt}, "far", "Far", "",
+                   json::Value(0.0)},
+        SettingDef{setting_kinds::Integer{-10, 10}, "n", "N", "", json::Value(0)},
+        SettingDef{setting_kinds::Choice{{}}, "none", "None", "", json::Value("")},
+    };
+    const json::Array described =
+        describe_settings(defs, json::Object{{"speed", 2}, {"far", json::Value()}, {"other", 1}});
+    ASSERT_EQ(described.size(), 4U);
+    EXPECT_EQ(json::to_compact_text(described[0]),
+              R"({"default":1.0,"description":"How fast.","key":"speed","kind":"number",)"
+              R"("label":"Speed","max":4.0,"min":0.25,"name":"Speed","offered":true,"unit":"×",)"
+              R"("value":2})");
+    EXPECT_EQ(json::to_compact_text(described[1]),
+              R"({"default":0.0,"description":"","key":"far","kind":"number","label":"Far",)"
+              R"("max":null,"min":0.0,"name":"Far","offered":true,"value":null})");
+    EXPECT_EQ(json::to_compact_text(described[2]),
+              R"({"default":0,"description":"","key":"n","kind":"integer","label":"N","max":10,)"
+              R"("min":-10,"name":"N","offered":true,"step":1})");
+    EXPECT_EQ(json::to_compact_text(*described[3].find("options")), "[]");
+    EXPECT_TRUE(describe_settings(defs, json::Value()).at(0).find("value") == nullptr);
+    EXPECT_TRUE(describe_settings({}, json::Value()).empty());
+
+    const auto entries = filter_settings_entries(
+        {{"tandra.filter.crop", "Crop"}, {"tandra.filter.nothing", "Nothing"}});
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(entries[0].defs.size(), 7U);
+    EXPECT_TRUE(entries[1].defs.empty());
+    EXPECT_EQ(entries[1].name, "Nothing");
+    EXPECT_EQ(source_settings_entries({{"tandra.ndi", "NDI"}})[0].defs.size(), 4U);
+}
+
+}  // namespace
+}  // namespace tandra::control
