@@ -253,6 +253,7 @@ void attach_model(ControllerCore& core, ModelClient client, EventSubscription fe
     ModelClient copy = client;
     *core.model_slot.strict() = std::move(copy);
     (void)core.model_queue.try_send(model_attachments::Attach{std::move(client), std::move(feed)});
+    wake_tick(core.tick_wake);
 }
 
 void detach_model(ControllerCore& core) {

@@ -170,6 +170,19 @@ TEST(Controller, AnAttachedModelPublishesItsTopicsAndAMainProgramChangeIsAnEvent
     EXPECT_EQ(current_model_snapshot(running.controller->core()), nullptr);
 }
 
+TEST(Controller, AnAttachAtOnceDetachedLeavesNoModelUntilTheNextAttach) {
+    Running running;
+    auto model = spawn_model(two_scenes(), std::nullopt);
+    attach_model(running.controller->core(), model_client(*model), subscribe_events(*model));
+    detach_model(running.controller->core());
+    EXPECT_EQ(current_model_snapshot(running.controller->core()), nullptr);
+    EXPECT_EQ(*topic_snapshot(running.controller->core(), "scenes")->find("program"),
+              json::Value());
+    attach_model(running.controller->core(), model_client(*model), subscribe_events(*model));
+    EXPECT_EQ(*topic_snapshot(running.controller->core(), "scenes")->find("program"),
+              json::Value(uuid_text(node(0x11))));
+}
+
 TEST(Controller, StatsGoOutEverySecondOfTheInjectedClockEvenUnchanged) {
     Running running;
     Connection connection = running.connect();
