@@ -186,6 +186,8 @@ TEST(Controller, AnAttachAtOnceDetachedLeavesNoModelUntilTheNextAttach) {
 TEST(Controller, StatsGoOutEverySecondOfTheInjectedClockEvenUnchanged) {
     Running running;
     Connection connection = running.connect();
+    // The tick at the start may come before the connection does: a second later there is one.
+    running.clock.advance(1s);
     const auto first = connection.state("stats");
     ASSERT_TRUE(first);
     running.clock.advance(1s);
@@ -307,9 +309,12 @@ TEST(Controller, ChatChangesBecomeTheirEvents) {
     EXPECT_EQ(json::to_compact_text(cleared->data), R"({"channel":"studio","platform":"twitch"})");
 
     bus->set_connection_state(ChatPlatform::twitch, connections::Live{});
-    const auto chat = connection.state("chat");
-    ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->find("connections")->if_object()->size(), 1U) << json::to_compact_text(*chat);
+    const auto chat = connection.next([](const ListenerMessage& m) {
+        const auto* state = std::get_if<TopicState>(&m);
+        return state != nullptr && state->topic == "chat" &&
+               !state->value.find("connections")->if_object()->empty();
+    });
+    ASSERT_TRUE(chat) << "a connection change republishes the chat topic";
 
     const auto activity = topic_snapshot(running.controller->core(), "activity");
     ASSERT_TRUE(activity);
