@@ -170,4 +170,33 @@ void add_source_runtime(json::Value& sources, const ModelState& state, ControlHo
     }
 }
 
+std::optional<PluginSourceType> find_plugin_source_type(ControlHost& host,
+                                                        std::string_view type_id) {
+    if (!split_plugin_type_id(type_id)) {
+        return std::nullopt;
+    }
+    for (const json::Value& kind : host.plugin_source_kinds()) {
+        if (member_text(kind, "type_id") == type_id) {
+            const json::Value* schema = member_value(kind, "settings_schema");
+            return PluginSourceType{
+                kind, parse_plugin_settings_schema(schema != nullptr ? *schema : json::Value())};
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<PluginSourceType, std::string> plugin_source_settings(ControlHost& host,
+                                                                    const Source& source) {
+    const auto plugin = split_plugin_type_id(source.type_id);
+    if (!plugin) {
+        return std::unexpected(std::string(source.name.text()) + " isn't a plugin's source");
+    }
+    if (std::optional<PluginSourceType> found = find_plugin_source_type(host, source.type_id)) {
+        return std::move(*found);
+    }
+    return std::unexpected(std::string(source.name.text()) + "'s plugin (" +
+                           std::string(plugin->first) +
+                           ") isn't running yet: its settings are known once it has loaded");
+}
+
 }  // namespace tandra::control

@@ -70,6 +70,40 @@ TEST(SourceSettingsTopic, ListsStudioAndPluginSourcesWithTheirSettings) {
               R"("type":"plugin.com.example.gone/thing"})");
 
     EXPECT_EQ(json::to_compact_text(source_settings_topic_state(nullptr, host)), R"({"items":{}})");
+
+    // The sources topic: a loaded plug-in's source gets its automatable values, a trigger none;
+    // a source whose plug-in is away gets nothing added.
+    json::Value sources = model_topic_state(state, "sources", 0);
+    add_source_runtime(sources, state, host);
+    const json::Object& listed = *sources.find("items")->if_object();
+    EXPECT_EQ(json::to_compact_text(*listed.at(uuid_text(avatar.id)).find("settings")),
+              R"({"smile":true})");
+    EXPECT_EQ(listed.at(uuid_text(settings_source(4, "").id)).find("settings"), nullptr);
+    EXPECT_EQ(json::to_compact_text(*listed.at(uuid_text(media.id)).find("settings")),
+              R"({"speed":2.0})");
+}
+
+TEST(SourceSettingsTopic, APluginSourceIsFoundOnlyWhileItsPluginIsListed) {
+    testing::FakeHost host;
+    host.answer("plugin_source_kinds",
+                json::parse_json_value(
+                    R"([{"type_id":"plugin.com.example.avatars/avatar","settings_schema":)"
+                    R"({"props":[{"key":"smile","type":"bool","automatable":true}]}}])")
+                    .value());
+    const auto found =
+        plugin_source_settings(host, settings_source(1, "plugin.com.example.avatars/avatar"));
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_EQ(found->settings.size(), 1U);
+    EXPECT_EQ(found->settings[0].key, "smile");
+    EXPECT_EQ(
+        plugin_source_settings(host, settings_source(2, "plugin.com.example.gone/thing")).error(),
+        "Source 2's plugin (com.example.gone) isn't running yet: its settings are known "
+        "once it has loaded");
+    const size_t asked = host.count("plugin_source_kinds");
+    EXPECT_EQ(plugin_source_settings(host, settings_source(3, "tandra.aurora")).error(),
+              "Source 3 isn't a plugin's source");
+    EXPECT_FALSE(find_plugin_source_type(host, "plugin./x"));
+    EXPECT_EQ(host.count("plugin_source_kinds"), asked) << "no plug-in type: the host isn't asked";
 }
 
 }  // namespace
