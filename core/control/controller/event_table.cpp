@@ -42,8 +42,7 @@ const std::array<EventEntry, event_count> EVENT_TABLE{{
      "An activity row changed in place, such as a poll's votes; same eid as before.", "activity",
      "activity.updated"},
     {"record.paused", "Recording paused",
-     "The recording was paused: nothing more goes in until it resumes.", "record",
-     "record.paused"},
+     "The recording was paused: nothing more goes in until it resumes.", "record", "record.paused"},
     {"record.resumed", "Recording resumed",
      "The recording carries on in the same file, with no gap in its timeline.", "record",
      "record.resumed"},
@@ -85,6 +84,14 @@ json::Value event_entry_to_json(const EventEntry& entry) {
     object.emplace("description", std::string(entry.description));
     object.emplace("topic", std::string(entry.topic));
     return object;
+}
+
+std::optional<std::string_view> activity_event_name(std::string_view kind) {
+    const std::string name = "activity." + std::string(kind);
+    if (const EventEntry* entry = find_event(name)) {
+        return entry->id;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tandra::control

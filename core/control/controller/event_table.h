@@ -25,6 +25,9 @@ extern const std::array<EventEntry, event_count> EVENT_TABLE;
 // The row whose id equals `id` byte for byte.
 const EventEntry* find_event(std::string_view id);
 
+// The catalogue's name for "activity." and the kind; none when it has no such event.
+std::optional<std::string_view> activity_event_name(std::string_view kind);
+
 // The listing form {"id", "name", "description", "topic"}; the push name is not listed.
 json::Value event_entry_to_json(const EventEntry& entry);
 

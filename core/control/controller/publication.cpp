@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "control/controller/event_table.h"
+#include "control/controller/topic_events.h"
 
 namespace tandra::control {
 
@@ -34,15 +35,24 @@ void broadcast(ControllerShared& shared, const ListenerMessage& message) {
 
 bool publish_topic(ControllerShared& shared, std::string_view name, json::Value value,
                    bool force) {
+    std::optional<json::Value> previous;
     {
         auto cache = shared.topic_cache.strict();
         const auto cached = cache->find(name);
-        if (!force && cached != cache->end() && cached->second == value) {
-            return false;
+        if (cached != cache->end()) {
+            if (!force && cached->second == value) {
+                return false;
+            }
+            previous = std::exchange(cached->second, value);
+        } else {
+            cache->emplace(std::string(name), value);
         }
-        cache->insert_or_assign(std::string(name), value);
     }
+    auto events = topic_change_events(name, previous, value);
     broadcast(shared, TopicState{std::string(name), std::move(value)});
+    for (auto& [event, payload] : events) {
+        emit_event(shared, event, std::move(payload));
+    }
     return true;
 }
 

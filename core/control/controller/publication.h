@@ -75,7 +75,7 @@ void raise_model_change_flags(ControllerShared& shared);
 void broadcast(ControllerShared& shared, const ListenerMessage& message);
 
 // Sends the value as the topic's state unless, without `force`, it equals the last one
-// published; true when it went out.
+// published, then the events the change means (`topic_change_events`); true when it went out.
 bool publish_topic(ControllerShared& shared, std::string_view name, json::Value value, bool force);
 
 // An event of the event table, with its topic and push name; any other name is dropped.

@@ -187,6 +187,19 @@ json::Value audio_tracks_object(uint32_t mask) {
     return tracks;
 }
 
+json::Value avatars_topic_state(const json::Object& state) {
+    json::Object topic = state;
+    const json::Value* feature = member(state, "feature");
+    if (feature == nullptr || feature->if_bool() == nullptr) {
+        topic.insert_or_assign("feature", false);
+    }
+    const json::Value* items = member(state, "items");
+    if (items == nullptr || !items->is_object()) {
+        topic.insert_or_assign("items", json::Object{});
+    }
+    return topic;
+}
+
 std::optional<json::Value> host_topic_state(std::string_view topic, ControlHost& host) {
     if (topic == "collections") {
         return collections_topic_state(host);
@@ -207,7 +220,7 @@ std::optional<json::Value> host_topic_state(std::string_view topic, ControlHost&
         return dynamic_topic_state(host);
     }
     if (topic == "avatars") {
-        return json::Value(host.avatars_state());
+        return avatars_topic_state(host.avatars_state());
     }
     return std::nullopt;
 }

@@ -37,8 +37,11 @@ json::Value dynamic_topic_state(ControlHost& host);
 // "1" to "6": whether bit n - 1 of a source's track mask is set.
 json::Value audio_tracks_object(uint32_t mask);
 
-// The topic of that name among the host topics above (and "avatars", the host's value as it
-// comes), asked of the host; none for any other name.
+// The avatars state as the host reports it, with "feature" false and "items" empty where the host
+// left them out or gave them another kind.
+json::Value avatars_topic_state(const json::Object& state);
+
+// The topic of that name among the host topics above, asked of the host; none for any other name.
 std::optional<json::Value> host_topic_state(std::string_view topic, ControlHost& host);
 
 }  // namespace tandra::control

@@ -72,3 +72,18 @@ TEST(EventTable, ListsARowWithoutItsPushName) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST(EventTable, NamesAnActivityKindOnlyWhenTheCatalogueHasIt) {
+    EXPECT_EQ(activity_event_name("follow"), std::optional<std::string_view>("activity.follow"));
+    EXPECT_EQ(activity_event_name("gift_sub"),
+              std::optional<std::string_view>("activity.gift_sub"));
+    EXPECT_EQ(activity_event_name("poll"), std::nullopt);
+    EXPECT_EQ(activity_event_name("Follow"), std::nullopt);
+    EXPECT_EQ(activity_event_name(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tandra::control

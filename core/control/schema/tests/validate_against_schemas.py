@@ -1,4 +1,5 @@
-# Checks JSON values against JSON Schemas with Debian's python3-jsonschema (draft 2020-12), for the
+# Checks JSON values against JSON Schemas with Debian's python3-jsonschema (draft 2020-12, formats
+# such as "uuid" asserted), for the
 # schema tests: it writes "port" when it is ready, waits for "cases.json" ({"cases": [{"schema",
 # "instance"}]}) and writes "verdicts.json", one text per case: "" when the value validates,
 # otherwise the validator's first message (a schema that is not itself valid says so).
@@ -10,8 +11,10 @@ import time
 import jsonschema
 
 folder = sys.argv[1]
-with open(os.path.join(folder, "port"), "w") as port:
+# Written whole under another name first: the test reads "port" as soon as it exists.
+with open(os.path.join(folder, "port.tmp"), "w") as port:
     port.write("1")
+os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
 
 cases_path = os.path.join(folder, "cases.json")
 while not os.path.exists(cases_path):
@@ -26,8 +29,9 @@ for case in cases:
     except jsonschema.exceptions.SchemaError as error:
         verdicts.append("bad schema: " + error.message)
         continue
-    errors = sorted(jsonschema.Draft202012Validator(case["schema"]).iter_errors(case["instance"]),
-                    key=lambda e: list(e.path))
+    validator = jsonschema.Draft202012Validator(
+        case["schema"], format_checker=jsonschema.Draft202012Validator.FORMAT_CHECKER)
+    errors = sorted(validator.iter_errors(case["instance"]), key=lambda e: list(e.path))
     verdicts.append(errors[0].message if errors else "")
 
 with open(os.path.join(folder, "verdicts.json.tmp"), "w") as out:
