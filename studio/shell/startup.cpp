@@ -158,13 +158,15 @@ int runStudio(int argc, char** argv) {
     recovery::setProcessGuard(guard.get());
 
     {
+        // Theme problems are written to the log for the whole run.
         ThemeManager& themes = ThemeManager::instance();
-        const QMetaObject::Connection told =
-            QObject::connect(&themes, &ThemeManager::themeError, [](const QString& message) {
-                qWarning().noquote() << "theme:" << message;
-            });
-        themes.applySaved();
-        QObject::disconnect(told);
+        QObject::connect(&themes, &ThemeManager::themeError, [](const QString& message) {
+            qWarning().noquote() << "theme:" << message;
+        });
+        QObject::connect(&themes, &ThemeManager::themeWarnings, [](const QStringList& warnings) {
+            qWarning().noquote() << "theme warnings:" << warnings.join(QStringLiteral("; "));
+        });
+        themes.init();
     }
     if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
         guard->disarm();

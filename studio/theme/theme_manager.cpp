@@ -1,161 +1,45 @@
 #include "theme/theme_manager.h"
 
 #include <QApplication>
-#include <QPalette>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <utility>
 
+#include "diagnostics/session_log.h"
 #include "icons/icon_set.h"
+#include "theme/accent/system_accent.h"
+#include "theme/engine/built_in_themes.h"
+#include "theme/sheet/style_sheet_template.h"
+
+static void initialiseSheetResources() {
+    Q_INIT_RESOURCE(qss);
+}
 
 namespace tandra {
-
-ThemeManager& ThemeManager::instance() {
-    static ThemeManager* manager = new ThemeManager();
-    return *manager;
-}
-
-QString ThemeManager::userThemesDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/themes");
-}
-
-const LoadedTheme& ThemeManager::builtInTheme() {
-    static const LoadedTheme theme = [] {
-        LoadedTheme dark;
-        dark.header.id = QStringLiteral("studio-dark");
-        dark.header.name = QStringLiteral("Studio Dark");
-        dark.header.appearance = QStringLiteral("dark");
-        dark.header.builtIn = true;
-        dark.colours = {
-            {"color.window", QColor("#17181c")},
-            {"color.panel", QColor("#1f2026")},
-            {"color.text", QColor("#e6e6ea")},
-            {"color.text.secondary", QColor("#a0a0a8")},  // icons at rest
-            {"color.text.disabled", QColor("#7c7c86")},  // as disabled text reads
-            {"color.muted", QColor("#a0a0a8")},
-            {"color.accent", QColor("#e9c58b")},
-            {"color.accent.text", QColor("#e9c58b")},
-            {"color.live.text", QColor("#ff5a5f")},
-            {"color.warning.text", QColor("#ffb020")},
-            {"color.tooltip", QColor(40, 41, 48, 240)},
-            {"color.tooltip.text", QColor("#f2f2f5")},
-            {"color.canvas.back", QColor("#0d0e10")},
-            {"color.text.tertiary", QColor("#7c7c86")},
-            {"color.border", QColor("#2a2b31")},
-            {"color.divider", QColor("#2a2b31")},
-            {"color.accent.strong", QColor("#f3d7a6")},
-            // What rows and cards sit on (the chat list, the pictures of rows made for remote
-            // clients).
-            {"color.surface", QColor("#1f2026")},
-            // Popups over the window (the emote picker).
-            {"color.surface.overlay", QColor("#26272e")},
-            // Floating surfaces (the desktop notices' cards) and the state colours of their dots.
-            {"color.surface.raised", QColor("#26272e")},
-            // Wells below the panel: meter lamps at rest, band strips.
-            {"color.surface.sunken", QColor("#0a0a0c")},
-            {"color.border.strong", QColor("#3a3b44")},
-            {"color.live", QColor("#ff5a5f")},
-            {"color.danger", QColor("#f0524f")},
-            {"color.success", QColor("#3ecf8e")},
-            {"color.warning", QColor("#ffb020")},
-            // The preview's editing marks.
-            {"color.preview.backdrop", QColor("#0d0e10")},
-            {"color.preview.canvas-edge", QColor("#3a3b44")},
-            {"color.preview.selection", QColor("#e9c58b")},
-            {"color.preview.handle", QColor("#1f2026")},
-            {"color.preview.grid", QColor(255, 255, 255, 40)},
-            {"color.preview.guide", QColor("#ff5ab4")},
-        };
-        dark.numbers = {{"radius.panel", 8}, {"metric.border", 1}};
-        return dark;
-    }();
-    return theme;
-}
-
-void ThemeManager::rescan() {
-    QStringList errors;
-    available_ = listThemes({builtInTheme().header}, userThemesDir(), errors);
-    for (const QString& error : errors) {
-        emit themeError(error);
-    }
-    emit availableChanged();
-}
-
-bool ThemeManager::apply(const QString& id) {
-    QHash<QString, QString> paths;
-    for (const ThemeSummary& theme : available_) {
-        if (!theme.builtIn) {
-            paths.insert(theme.id, theme.path);
-        }
-    }
-    ChainLoadResult loaded = loadTheme(id, paths, builtInTheme());
-    if (!loaded.ok) {
-        emit themeError(QStringLiteral("Couldn't apply theme \"%1\":\n%2")
-                            .arg(id, loaded.errors.join(QLatin1Char('\n'))));
-        return false;
-    }
-    LoadedTheme& theme = loaded.theme;
-    const bool unchanged = appliedOnce_ && theme.header.id == current_.header.id &&
-                           theme.header.name == current_.header.name &&
-                           theme.colours == colors_ && theme.numbers == numbers_ &&
-                           theme.texts == current_.texts;
-    if (unchanged) {
-        return true;
-    }
-    colors_ = theme.colours;
-    numbers_ = theme.numbers;
-    current_ = std::move(theme);
-    QSettings settings;
-    if (settings.value(QStringLiteral("appearance/theme")).toString() != id) {
-        settings.setValue(QStringLiteral("appearance/theme"), id);
-    }
-    applyToApplication();
-    return true;
-}
-
-void ThemeManager::applySaved() {
-    const QString saved =
-        QSettings().value(QStringLiteral("appearance/theme")).toString().trimmed();
-    if (!saved.isEmpty() && saved != current_.header.id) {
-        rescan();
-        if (apply(saved)) {
-            return;
-        }
-    }
-    applyToApplication();
-}
-
-ThemeManager::ThemeManager() : current_(builtInTheme()) {
-    colors_ = current_.colours;
-    numbers_ = current_.numbers;
-}
-
-QColor ThemeManager::color(const QString& token) const {
-    return colors_.value(token, QColor(Qt::magenta));
-}
-
-int ThemeManager::number(const QString& token) const {
-    return numbers_.value(token, 0);
-}
-
 namespace {
 
-// A colour as a style sheet writes it: "#rrggbb" when opaque.
-QString styleColour(const QColor& colour) {
-    if (colour.alpha() == 255) {
-        return colour.name();
-    }
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
+const QString kDefaultTheme = QStringLiteral("studio-dark");
+const QString kThemeSetting = QStringLiteral("appearance/theme");
+const QString kAccentSetting = QStringLiteral("appearance/systemAccent");
+
+// A number as icon file names and strokes write it: at most six significant digits, no
+// trailing zeros.
+QString shortNumber(double value) {
+    return QString::number(value, 'g', 6);
 }
 
-// The tokens an icon's modes are painted in, read from the active theme at each paint.
+// The tokens an icon's modes are painted in, read from the theme in effect at each paint.
 IconColours themeColours(QString normal, QString active) {
     return [normal = std::move(normal), active = std::move(active)](QIcon::Mode mode) {
         const ThemeManager& theme = ThemeManager::instance();
@@ -174,27 +58,388 @@ IconColours themeColours(QString normal, QString active) {
 
 }  // namespace
 
+const QString& styleSheetTemplate() {
+    static const QString text = [] {
+        initialiseSheetResources();
+        QFile file(QStringLiteral(":/qss/studio.qss"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return QString();
+        }
+        return QString::fromUtf8(file.readAll());
+    }();
+    return text;
+}
+
+QPalette paletteFromTheme(const Theme& theme) {
+    QPalette palette;
+    const struct {
+        QPalette::ColorRole role;
+        const char* token;
+    } roles[] = {
+        {QPalette::Window, "color.window"},
+        {QPalette::WindowText, "color.text"},
+        {QPalette::Base, "color.surface.raised"},
+        {QPalette::AlternateBase, "color.surface"},
+        {QPalette::Text, "color.text"},
+        {QPalette::PlaceholderText, "color.text.tertiary"},
+        {QPalette::Button, "color.surface.raised"},
+        {QPalette::ButtonText, "color.text"},
+        {QPalette::Highlight, "color.accent"},
+        {QPalette::HighlightedText, "color.accent.text"},
+        {QPalette::ToolTipBase, "color.tooltip"},
+        {QPalette::ToolTipText, "color.tooltip.text"},
+        {QPalette::Link, "color.accent.strong"},
+        {QPalette::Mid, "color.border.strong"},
+        {QPalette::Dark, "color.surface.sunken"},
+    };
+    for (const auto& each : roles) {
+        palette.setBrush(each.role, QBrush(theme.color(QLatin1String(each.token))));
+    }
+    const QColor disabled = theme.color(QStringLiteral("color.text.disabled"));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setBrush(QPalette::Disabled, role, QBrush(disabled));
+    }
+    return palette;
+}
+
+QFont themeFont(const Theme& theme) {
+    QFont font(resolveFontFamily(theme.string(QStringLiteral("font.family"))));
+    font.setPixelSize(std::max(1, theme.number(QStringLiteral("font.size.body"))));
+    font.setWeight(static_cast<QFont::Weight>(
+        std::clamp(theme.number(QStringLiteral("font.weight.regular")), 1, 1000)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+bool onlyColorsDiffer(const Theme& a, const Theme& b) {
+    if (a.tokens.size() != b.tokens.size()) {
+        return false;
+    }
+    for (auto it = b.tokens.cbegin(); it != b.tokens.cend(); ++it) {
+        const auto found = a.tokens.constFind(it.key());
+        if (found == a.tokens.cend()) {
+            return false;
+        }
+        if (*found == it.value()) {
+            continue;
+        }
+        if (found->typeId() != QMetaType::QColor || it.value().typeId() != QMetaType::QColor) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ThemeManager& ThemeManager::instance() {
+    static ThemeManager manager;
+    return manager;
+}
+
+ThemeManager::ThemeManager() {
+    // Until the start-up applies the saved theme, windows made early (and tests that never apply
+    // one) draw with the built-in dark theme.
+    for (const ThemeSummary& theme : builtInThemes()) {
+        if (!paths_.contains(theme.id)) {
+            paths_.insert(theme.id, theme.path);
+            available_.append(theme);
+        }
+    }
+    const ThemeLoadResult loaded = ThemeLoader(paths_).load(kDefaultTheme);
+    current_ = loaded.theme;
+}
+
+QString ThemeManager::userThemesDir() {
+    return sessionlog::dataFolder() + QStringLiteral("/themes");
+}
+
+QString ThemeManager::iconCacheDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/theme-icons");
+}
+
+void ThemeManager::init() {
+    if (initialised_) {
+        return;
+    }
+    initialised_ = true;
+    QDir().mkpath(userThemesDir());
+    followSystemAccent_ = QSettings().value(kAccentSetting, false).toBool();
+    SystemAccent* accent = SystemAccent::instance();
+    connect(accent, &SystemAccent::changed, this, [this] {
+        if (followSystemAccent_ && !current_.id.isEmpty()) {
+            apply(current_.id);
+        }
+    });
+    accent->start();
+    applySaved();
+}
+
+void ThemeManager::addTheme(const QString& path, bool builtIn) {
+    ThemeSummary header;
+    QString error;
+    if (!readThemeHeader(path, header, error)) {
+        if (!builtIn) {
+            emit themeError(error);
+        }
+        return;
+    }
+    header.builtIn = builtIn;
+    if (!paths_.contains(header.id)) {
+        paths_.insert(header.id, path);
+        available_.append(header);
+        return;
+    }
+    if (!builtIn) {
+        emit themeError(QStringLiteral("%1: id \"%2\" is already used by another theme").arg(path, header.id));
+    }
+}
+
+void ThemeManager::rescan() {
+    available_.clear();
+    paths_.clear();
+    for (const ThemeSummary& theme : builtInThemes()) {
+        addTheme(theme.path, true);
+    }
+    const QString folder = userThemesDir();
+    const QDir dir(folder);
+    const QDir::SortFlags byName = QDir::Name;
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, byName)) {
+        addTheme(folder + QLatin1Char('/') + name, false);
+    }
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, byName)) {
+        if (name.startsWith(QLatin1Char('.'))) {
+            continue;
+        }
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral("/theme.json");
+        if (QFileInfo::exists(path)) {
+            addTheme(path, false);
+        }
+    }
+    for (const QString& name : dir.entryList({QStringLiteral("*.tandratheme")}, QDir::Files, byName)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (announcedBundles_.contains(path)) {
+            continue;
+        }
+        announcedBundles_.insert(path);
+        QTimer::singleShot(0, this, [this, path] { emit bundleDropped(path); });
+    }
+    emit availableChanged();
+}
+
+ThemeLoader ThemeManager::loader() const {
+    ThemeLoader loader(paths_);
+    for (auto it = drafts_.cbegin(); it != drafts_.cend(); ++it) {
+        loader.setOverride(it.key(), it.value());
+    }
+    if (followSystemAccent_) {
+        loader.systemAccent = SystemAccent::instance()->color();
+    }
+    return loader;
+}
+
+ThemeLoadResult ThemeManager::load(const QString& id, const QByteArray& draft) const {
+    ThemeLoader themes = loader();
+    if (!draft.isEmpty()) {
+        themes.setOverride(id, draft);
+    }
+    return themes.load(id);
+}
+
+void ThemeManager::setFollowSystemAccent(bool on) {
+    if (on == followSystemAccent_) {
+        return;
+    }
+    followSystemAccent_ = on;
+    QSettings().setValue(kAccentSetting, on);
+    apply(current_.id.isEmpty() ? kDefaultTheme : current_.id);
+}
+
+QString ThemeManager::styleSheetFor(const Theme& theme, QString& error) {
+    const QString& sheetTemplate = styleSheetTemplate();
+    if (sheetTemplate.isEmpty()) {
+        error = QStringLiteral("stylesheet template missing from the build");
+        return {};
+    }
+    QString sheet = sheetTemplate;
+    static const QRegularExpression iconPlaceholder(
+        QStringLiteral(R"(\{\{icon:([a-z0-9\-]+):([a-z0-9.\-]+)\}\})"));
+    const QString folder = iconCacheDir();
+    if (iconFiles_.isEmpty() || folder != iconFolder_) {
+        QDir().mkpath(folder);
+        iconFolder_ = folder;
+    }
+    const double stroke = theme.numberF(QStringLiteral("icon.stroke"));
+    for (auto it = iconPlaceholder.globalMatch(sheetTemplate); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        const QString token = match.captured(2);
+        const auto found = theme.tokens.constFind(token);
+        const QByteArray svg = iconSvg(name);
+        if (found == theme.tokens.cend() || found->typeId() != QMetaType::QColor || svg.isEmpty()) {
+            error = QStringLiteral("stylesheet icon \"%1\" with color \"%2\" can't be rendered").arg(name, token);
+            return {};
+        }
+        const QColor colour = found->value<QColor>();
+        QByteArray bytes = svg;
+        bytes.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+        bytes.replace("stroke-width=\"2\"",
+                      QStringLiteral("stroke-width=\"%1\"").arg(shortNumber(stroke * 1.4)).toLatin1());
+        const QString path = QStringLiteral("%1/%2-%3-s%4.svg")
+                                 .arg(folder, name, colour.name(QColor::HexArgb).mid(1),
+                                      shortNumber(stroke));
+        if (!iconFiles_.contains(path)) {
+            if (!QFileInfo::exists(path)) {
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
+                    file.commit();
+                }
+            }
+            iconFiles_.insert(path);
+        }
+        sheet.replace(match.captured(0), path);
+    }
+    return fillStyleSheetTemplate(theme, sheet, error);
+}
+
+void ThemeManager::putOnApplication(const QString& sheet) {
+    if (!appliedStyleSheet_.isEmpty()) {
+        qApp->setStyleSheet(QString());
+    }
+    qApp->setStyleSheet(sheet);
+    appliedStyleSheet_ = sheet;
+    const QFont font = themeFont(current_);
+    if (font != QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    QApplication::setPalette(paletteFromTheme(current_));
+}
+
+bool ThemeManager::apply(const QString& id) {
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer phase;
+    phase.start();
+    ThemeLoadResult loaded = load(id);
+    if (!loaded.ok) {
+        emit themeError(QStringLiteral("Couldn't apply theme \"%1\":\n%2")
+                            .arg(id, loaded.errors.join(QLatin1Char('\n'))));
+        return false;
+    }
+    const qint64 loadMs = phase.restart();
+    QString error;
+    const QString sheet = styleSheetFor(loaded.theme, error);
+    if (!error.isEmpty()) {
+        emit themeError(error);
+        return false;
+    }
+    const qint64 sheetMs = phase.restart();
+    const Theme& theme = loaded.theme;
+    if (sheet == appliedStyleSheet_ && applied_.tokens == theme.tokens && current_.tokens == theme.tokens) {
+        const bool unchanged = applied_.id == theme.id && applied_.name == theme.name;
+        current_ = theme;
+        applied_ = theme;
+        if (!unchanged) {
+            lastChangeColorsOnly_ = true;
+            QSettings settings;
+            if (settings.value(kThemeSetting).toString() != id) {
+                settings.setValue(kThemeSetting, id);
+            }
+            emit themeChanged();
+        }
+        qInfo().noquote() << "[perf]"
+                          << QStringLiteral("theme apply \"%1\" whole app: %2, %3 ms")
+                                 .arg(id,
+                                      unchanged ? QStringLiteral("unchanged")
+                                                : QStringLiteral("same look, nothing restyled"))
+                                 .arg(total.elapsed());
+        return true;
+    }
+    lastChangeColorsOnly_ = !appliedStyleSheet_.isEmpty() && onlyColorsDiffer(applied_, theme);
+    current_ = theme;
+    applied_ = theme;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    putOnApplication(sheet);
+    const qint64 restyleMs = phase.restart();
+    QSettings settings;
+    if (settings.value(kThemeSetting).toString() != id) {
+        settings.setValue(kThemeSetting, id);
+    }
+    if (!loaded.warnings.isEmpty()) {
+        emit themeWarnings(loaded.warnings);
+    }
+    emit themeChanged();
+    const qint64 panelsMs = phase.restart();
+    ++appliesDone_;
+    lastApplyMs_ = total.elapsed();
+    longestApplyMs_ = std::max(longestApplyMs_, lastApplyMs_);
+    qInfo().noquote() << "[perf]"
+                      << QStringLiteral("theme apply \"%1\" whole app: %2 ms (load %3, stylesheet %4, "
+                                        "restyle %5, panels %6%7) over %8 widgets")
+                             .arg(id)
+                             .arg(lastApplyMs_)
+                             .arg(loadMs)
+                             .arg(sheetMs)
+                             .arg(restyleMs)
+                             .arg(panelsMs)
+                             .arg(lastChangeColorsOnly_ ? QStringLiteral(" colors only") : QString())
+                             .arg(QApplication::allWidgets().size());
+    return true;
+}
+
+bool ThemeManager::applyDraft(const QString& id, const QByteArray& text) {
+    drafts_.insert(id, text);
+    return apply(id);
+}
+
+void ThemeManager::clearDraft(const QString& id) {
+    drafts_.remove(id);
+}
+
+void ThemeManager::applySaved() {
+    rescan();
+    const QString saved = QSettings().value(kThemeSetting, kDefaultTheme).toString().trimmed();
+    if (!apply(saved.isEmpty() ? kDefaultTheme : saved)) {
+        apply(kDefaultTheme);
+    }
+}
+
+void ThemeManager::applyToApplication() {
+    QString error;
+    const QString sheet = styleSheetFor(current_, error);
+    if (!error.isEmpty()) {
+        emit themeError(error);
+        return;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    putOnApplication(sheet);
+    applied_ = current_;
+    lastChangeColorsOnly_ = false;
+    emit themeChanged();
+}
+
+void ThemeManager::setColours(const QHash<QString, QColor>& colours) {
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+        current_.tokens.insert(it.key(), it.value());
+    }
+    const bool before = lastChangeColorsOnly_;
+    lastChangeColorsOnly_ = true;
+    emit themeChanged();
+    lastChangeColorsOnly_ = before;
+}
+
 QIcon ThemeManager::icon(const QString& name, bool accent) const {
     const QString strong = QStringLiteral("color.accent.strong");
-    return colouredIcon(name,
-                        accent ? themeColours(strong, strong)
-                               : themeColours(QStringLiteral("color.text.secondary"),
-                                              QStringLiteral("color.text")));
+    return colouredIcon(name, accent ? themeColours(strong, strong)
+                                     : themeColours(QStringLiteral("color.text.secondary"),
+                                                    QStringLiteral("color.text")));
 }
 
 QIcon ThemeManager::tintedIcon(const QString& name, const QString& token) const {
     return colouredIcon(name, themeColours(token, QStringLiteral("color.text")));
 }
 
-void ThemeManager::setColours(const QHash<QString, QColor>& colours) {
-    for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
-        colors_.insert(it.key(), it.value());
-    }
-    emit coloursChanged();
-}
-
-void ThemeManager::onRestyle(QWidget* widget, std::function<void()> full,
-                             std::function<void()> colours) {
+void ThemeManager::onRestyle(QWidget* widget, std::function<void()> full, std::function<void()> colours) {
     if (widget == nullptr) {
         return;
     }
@@ -202,76 +447,22 @@ void ThemeManager::onRestyle(QWidget* widget, std::function<void()> full,
         colours = full;
     }
     ThemeManager& theme = instance();
-    connect(&theme, &ThemeManager::themeChanged, widget, [full = std::move(full)] {
-        if (full) {
-            full();
+    connect(&theme, &ThemeManager::themeChanged, widget, [full, colours] {
+        const std::function<void()>& run = instance().lastChangeColorsOnly_ ? colours : full;
+        if (run) {
+            run();
         }
     });
-    connect(&theme, &ThemeManager::coloursChanged, widget, [colours = std::move(colours)] {
-        if (colours) {
-            colours();
-        }
-    });
-}
-
-void ThemeManager::applyToApplication() {
-    appliedOnce_ = true;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette palette;
-    palette.setColor(QPalette::Window, color("color.window"));
-    palette.setColor(QPalette::Base, color("color.panel"));
-    palette.setColor(QPalette::AlternateBase, color("color.window"));
-    palette.setColor(QPalette::Button, color("color.panel"));
-    palette.setColor(QPalette::WindowText, color("color.text"));
-    palette.setColor(QPalette::Text, color("color.text"));
-    palette.setColor(QPalette::ButtonText, color("color.text"));
-    palette.setColor(QPalette::Highlight, color("color.accent").darker(160));
-    palette.setColor(QPalette::HighlightedText, color("color.text"));
-    palette.setColor(QPalette::ToolTipBase, color("color.tooltip"));
-    palette.setColor(QPalette::ToolTipText, color("color.tooltip.text"));
-    // A field's hint reads as a hint on the dark fields, not the default palette's dark grey.
-    palette.setColor(QPalette::PlaceholderText, color("color.text.tertiary"));
-    // Fusion draws a disabled entry's text with the Disabled group and etches it with Light:
-    // without a group of its own it would take the enabled colours and the light palette's white
-    // etch, and read brighter than the entries that work.
-    const QColor dimmed = color("color.text.tertiary");
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText,
-          QPalette::PlaceholderText}) {
-        palette.setColor(QPalette::Disabled, role, dimmed);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Light, color("color.window"));
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, color("color.panel"));
-    QApplication::setPalette(palette);
-    QColor accentWash = color("color.accent");
-    accentWash.setAlpha(46);
-    // The chrome's own rules, in the theme's colours; the header bar and the live button keep
-    // shades of their own.
-    qApp->setStyleSheet(
-        QStringLiteral(
-            "#HeaderBar { background: #111215; border-bottom: 1px solid %1; }"
-            "#HeaderBar QToolButton { color: %2; padding: 4px 8px; }"
-            // A control that can't be used reads dimmer than the ones that can.
-            "#HeaderBar QToolButton:disabled { color: %3; }"
-            "#LiveButton { background: #3a1d20; border-radius: 6px; }"
-            "#LiveButton:disabled { background: #24191b; }"
-            "#Segmented QToolButton:checked { background: %4; color: %5; border-radius: 4px; "
-            "}"
-            "#Panel { background: %6; }"
-            "#FitBadge, #FloatingToolbar { background: %6; border: 1px solid %1;"
-            " border-radius: 8px; }"
-            // A card that floats over a panel has a surface of its own under every row.
-            "#NewSourceCard { background: %7; border: 1px solid %8; border-radius: 10px; }"
-            // A switch of the transitions bar that is on looks on.
-            "#TransitionBar QToolButton:checked { background: %9; color: %2; border: 1px solid %4;"
-            " border-radius: 4px; }")
-            .arg(styleColour(color("color.border")), styleColour(color("color.text")),
-                 styleColour(dimmed), styleColour(color("color.accent")),
-                 styleColour(color("color.window")), styleColour(color("color.panel")),
-                 styleColour(color("color.surface.raised")),
-                 styleColour(color("color.border.strong")),
-                 styleColour(accentWash)));
-    emit themeChanged();
+    connect(&theme, &ThemeManager::previewed, widget,
+            [widget, full = std::move(full), colours = std::move(colours)](QWidget* within, bool colorsOnly) {
+                if (within == nullptr || (within != widget && !within->isAncestorOf(widget))) {
+                    return;
+                }
+                const std::function<void()>& run = colorsOnly ? colours : full;
+                if (run) {
+                    run();
+                }
+            });
 }
 
 }  // namespace tandra

@@ -72,7 +72,7 @@ TEST_F(ChromeLooks, AFloatingCardHasASurfaceUnderItsFirstRow) {
     // Beside the first row's words, inside the rounded corners.
     const QColor under = picture.pixelColor(card->x() + card->width() - 30, card->y() + 14);
     EXPECT_EQ(under.rgb(), token("color.surface.raised").rgb()) << under.name().toStdString();
-    EXPECT_NE(under.rgb(), token("color.panel").rgb());
+    EXPECT_NE(under.rgb(), token("color.surface").rgb());
 }
 
 TEST_F(ChromeLooks, AnOnSwitchOfTheTransitionsBarLooksOn) {
