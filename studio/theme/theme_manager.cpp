@@ -1,14 +1,20 @@
 #include "theme/theme_manager.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QLayout>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
@@ -16,11 +22,16 @@
 #include <cmath>
 #include <utility>
 
+#include "diagnostics/file_watch/file_watch.h"
 #include "diagnostics/session_log.h"
 #include "icons/icon_set.h"
 #include "theme/accent/system_accent.h"
 #include "theme/engine/built_in_themes.h"
 #include "theme/sheet/style_sheet_template.h"
+#include "theme/style_usage.h"
+#include "theme/theme_bundles.h"
+#include "theme/theme_crossfade.h"
+#include "theme/theme_tokens.h"
 
 static void initialiseSheetResources() {
     Q_INIT_RESOURCE(qss);
@@ -32,28 +43,13 @@ namespace {
 const QString kDefaultTheme = QStringLiteral("studio-dark");
 const QString kThemeSetting = QStringLiteral("appearance/theme");
 const QString kAccentSetting = QStringLiteral("appearance/systemAccent");
+// The largest picture file a theme may bring; a bigger one is not decoded.
+constexpr qint64 kLargestPicture = 20LL * 1024 * 1024;
 
 // A number as icon file names and strokes write it: at most six significant digits, no
 // trailing zeros.
 QString shortNumber(double value) {
     return QString::number(value, 'g', 6);
-}
-
-// The tokens an icon's modes are painted in, read from the theme in effect at each paint.
-IconColours themeColours(QString normal, QString active) {
-    return [normal = std::move(normal), active = std::move(active)](QIcon::Mode mode) {
-        const ThemeManager& theme = ThemeManager::instance();
-        switch (mode) {
-            case QIcon::Disabled:
-                return theme.color(QStringLiteral("color.text.disabled"));
-            case QIcon::Active:
-            case QIcon::Selected:
-                return theme.color(active);
-            case QIcon::Normal:
-                break;
-        }
-        return theme.color(normal);
-    };
 }
 
 }  // namespace
@@ -163,6 +159,7 @@ void ThemeManager::init() {
         return;
     }
     initialised_ = true;
+    setBundleWriterFactory(&unavailableBundleWriter);
     QDir().mkpath(userThemesDir());
     followSystemAccent_ = QSettings().value(kAccentSetting, false).toBool();
     SystemAccent* accent = SystemAccent::instance();
@@ -224,7 +221,82 @@ void ThemeManager::rescan() {
         announcedBundles_.insert(path);
         QTimer::singleShot(0, this, [this, path] { emit bundleDropped(path); });
     }
+    rewatch();
     emit availableChanged();
+}
+
+void ThemeManager::rewatch() {
+    FileWatch* watch = FileWatch::instance();
+    watch->unwatch(this, QString());
+    const auto changed = [this](const QString&) {
+        if (rescanTimer_ == nullptr) {
+            rescanTimer_ = new QTimer(this);
+            rescanTimer_->setSingleShot(true);
+            rescanTimer_->setInterval(150);
+            connect(rescanTimer_, &QTimer::timeout, this, &ThemeManager::onRescanTimer);
+        }
+        rescanTimer_->start();
+    };
+    watch->watch(this, userThemesDir(), changed);
+    for (const ThemeSummary& theme : available_) {
+        if (!theme.builtIn && QFileInfo::exists(theme.path)) {
+            watch->watch(this, theme.path, changed);
+        }
+    }
+}
+
+void ThemeManager::onRescanTimer() {
+    rescan();
+    if (drafts_.contains(current_.id)) {
+        return;
+    }
+    apply(current_.id.isEmpty() ? kDefaultTheme : current_.id);
+}
+
+void ThemeManager::loadThemeFonts(const Theme& theme) {
+    if (theme.builtIn || QFileInfo(theme.path).fileName() != QLatin1String("theme.json")) {
+        return;
+    }
+    const QDir fonts(QFileInfo(theme.path).path() + QStringLiteral("/fonts"));
+    for (const QFileInfo& file :
+         fonts.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name)) {
+        const QString path = file.absoluteFilePath();
+        if (loadedFonts_.contains(path)) {
+            continue;
+        }
+        loadedFonts_.insert(path);
+        if (QFontDatabase::addApplicationFont(path) < 0) {
+            emit themeWarnings({QStringLiteral("%1: this font couldn't be loaded").arg(file.fileName())});
+        }
+    }
+}
+
+QIcon ThemeManager::themeIcon(const QString& id) {
+    const QString path = paths_.value(id);
+    if (path.endsWith(QLatin1String(".tandratheme"))) {
+        // This build reads no bundles, so a bundle brings no icon.
+        return bundleIcons_.value(id);
+    }
+    const QFileInfo file(path);
+    if (file.fileName() != QLatin1String("theme.json")) {
+        return {};
+    }
+    const QFileInfo picture(file.path() + QStringLiteral("/icon.png"));
+    if (!picture.isFile() || picture.size() > kLargestPicture) {
+        return {};
+    }
+    // Decoded at the largest size a theme list shows, never whole.
+    QImageReader reader(picture.filePath());
+    const QSize full = reader.size();
+    const QSize shown(256, 256);
+    if (full.isValid() && (full.width() > shown.width() || full.height() > shown.height())) {
+        reader.setScaledSize(full.scaled(shown, Qt::KeepAspectRatio));
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 ThemeLoader ThemeManager::loader() const {
@@ -302,7 +374,24 @@ QString ThemeManager::styleSheetFor(const Theme& theme, QString& error) {
     return fillStyleSheetTemplate(theme, sheet, error);
 }
 
+void ThemeManager::takeBackPreviewStyling() {
+    for (const QPointer<QWidget>& styled : std::as_const(previewStyled_)) {
+        if (styled && !styled->styleSheet().isEmpty()) {
+            styled->setStyleSheet(QString());
+        }
+    }
+    previewStyled_.clear();
+    if (previewWithin_ && !previewWithin_->styleSheet().isEmpty()) {
+        previewWithin_->setStyleSheet(QString());
+    }
+}
+
 void ThemeManager::putOnApplication(const QString& sheet) {
+    // The sheet is written for the Fusion style (the start-up sets it too).
+    if (QApplication::style() == nullptr ||
+        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
     if (!appliedStyleSheet_.isEmpty()) {
         qApp->setStyleSheet(QString());
     }
@@ -346,6 +435,7 @@ bool ThemeManager::apply(const QString& id) {
                 settings.setValue(kThemeSetting, id);
             }
             emit themeChanged();
+            ThemeTokens::instance().setTheme(current_);
         }
         qInfo().noquote() << "[perf]"
                           << QStringLiteral("theme apply \"%1\" whole app: %2, %3 ms")
@@ -356,9 +446,20 @@ bool ThemeManager::apply(const QString& id) {
         return true;
     }
     lastChangeColorsOnly_ = !appliedStyleSheet_.isEmpty() && onlyColorsDiffer(applied_, theme);
+    if (!appliedStyleSheet_.isEmpty() && !reduceMotion()) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = window->windowType();
+            if (window->isVisible() && type != Qt::ToolTip && type != Qt::Popup) {
+                ThemeCrossfadeOverlay::start(window, 500);
+            }
+        }
+    }
     current_ = theme;
     applied_ = theme;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    previewBase_ = theme;
+    loadThemeFonts(current_);
+    ++generation_;
+    takeBackPreviewStyling();
     putOnApplication(sheet);
     const qint64 restyleMs = phase.restart();
     QSettings settings;
@@ -370,12 +471,14 @@ bool ThemeManager::apply(const QString& id) {
     }
     emit themeChanged();
     const qint64 panelsMs = phase.restart();
+    ThemeTokens::instance().setTheme(current_);
+    const qint64 extensionsMs = phase.restart();
     ++appliesDone_;
     lastApplyMs_ = total.elapsed();
     longestApplyMs_ = std::max(longestApplyMs_, lastApplyMs_);
     qInfo().noquote() << "[perf]"
                       << QStringLiteral("theme apply \"%1\" whole app: %2 ms (load %3, stylesheet %4, "
-                                        "restyle %5, panels %6%7) over %8 widgets")
+                                        "restyle %5, panels %6%7, extensions %8) over %9 widgets")
                              .arg(id)
                              .arg(lastApplyMs_)
                              .arg(loadMs)
@@ -383,6 +486,7 @@ bool ThemeManager::apply(const QString& id) {
                              .arg(restyleMs)
                              .arg(panelsMs)
                              .arg(lastChangeColorsOnly_ ? QStringLiteral(" colors only") : QString())
+                             .arg(extensionsMs)
                              .arg(QApplication::allWidgets().size());
     return true;
 }
@@ -394,6 +498,300 @@ bool ThemeManager::applyDraft(const QString& id, const QByteArray& text) {
 
 void ThemeManager::clearDraft(const QString& id) {
     drafts_.remove(id);
+    QDir(iconCacheDir()).removeRecursively();
+    iconFiles_.clear();
+}
+
+// One colours-only preview spread over turns of the event loop.
+struct ThemeManager::PreviewJob {
+    QString id;
+    QString sheet;
+    QPalette palette;
+    QList<QPointer<QWidget>> parts;
+    QPointer<QWidget> within;
+    bool colorsOnly = true;
+    int turns = 0;
+    qint64 longestMs = 0;
+    qint64 busyMs = 0;
+    QElapsedTimer sinceEdit;
+};
+
+namespace {
+
+// Every token whose value differs between the two themes, or that only one of them has.
+QSet<QString> changedTokens(const Theme& base, const Theme& next) {
+    QSet<QString> changed;
+    for (auto it = next.tokens.cbegin(); it != next.tokens.cend(); ++it) {
+        const auto found = base.tokens.constFind(it.key());
+        if (found == base.tokens.cend() || *found != it.value()) {
+            changed.insert(it.key());
+        }
+    }
+    for (auto it = base.tokens.cbegin(); it != base.tokens.cend(); ++it) {
+        if (!next.tokens.contains(it.key())) {
+            changed.insert(it.key());
+        }
+    }
+    return changed;
+}
+
+QList<QWidget*> childWidgets(const QWidget* widget) {
+    return widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+// The number of widgets in the widget's subtree, remembered for one preview.
+int widgetWeight(QWidget* widget, QHash<QWidget*, int>& weights) {
+    if (const auto found = weights.constFind(widget); found != weights.cend()) {
+        return *found;
+    }
+    int weight = 1;
+    for (QWidget* child : childWidgets(widget)) {
+        weight += widgetWeight(child, weights);
+    }
+    weights.insert(widget, weight);
+    return weight;
+}
+
+// The parts a colours-only preview restyles one by one; false when it must be done at once.
+bool splitIntoParts(QWidget* widget, int small, int large, const QString& sheet,
+                    const QSet<QString>& changed, QHash<QWidget*, int>& weights,
+                    QList<QPointer<QWidget>>& parts) {
+    const int weight = widgetWeight(widget, weights);
+    if (weight <= small) {
+        parts.append(widget);
+        return true;
+    }
+    const bool ownSheet = !widget->styleSheet().isEmpty() && widget->styleSheet() != sheet;
+    const bool needs = ownSheet || qobject_cast<QAbstractItemView*>(widget) != nullptr ||
+                       tokensUsedBy(widget).intersects(changed);
+    if (!needs) {
+        for (QWidget* child : childWidgets(widget)) {
+            if (!splitIntoParts(child, small, large, sheet, changed, weights, parts)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (weight > large) {
+        return false;
+    }
+    parts.append(widget);
+    return true;
+}
+
+}  // namespace
+
+bool ThemeManager::previewDraft(const QString& id, const QByteArray& text, QWidget* within) {
+    QElapsedTimer clock;
+    clock.start();
+    drafts_.insert(id, text);
+    if (within == nullptr) {
+        return false;
+    }
+    const ThemeLoadResult loaded = loader().load(id);
+    if (!loaded.ok) {
+        emit themeError(QStringLiteral("Couldn't apply theme \"%1\":\n%2")
+                            .arg(id, loaded.errors.join(QLatin1Char('\n'))));
+        return false;
+    }
+    QString error;
+    const QString sheet = styleSheetFor(loaded.theme, error);
+    if (!error.isEmpty()) {
+        emit themeError(error);
+        return false;
+    }
+    const bool colorsOnly = onlyColorsDiffer(current_, loaded.theme);
+    if (within != previewWithin_) {
+        previewWithin_ = within;
+        previewBase_ = applied_;
+        previewStyled_.clear();
+    }
+    current_ = loaded.theme;
+    loadThemeFonts(current_);
+    const QPalette palette = paletteFromTheme(current_);
+    const QSet<QString> changed = changedTokens(previewBase_, current_);
+    QHash<QWidget*, int> weights;
+    QList<QPointer<QWidget>> parts;
+    if (!colorsOnly || !splitIntoParts(within, 24, 160, sheet, changed, weights, parts)) {
+        ++generation_;
+        restylePreviewAtOnce(id, sheet, palette, within, colorsOnly, clock.elapsed(), colorsOnly);
+        return true;
+    }
+    const quint64 ticket = ++generation_;
+    if (parts.size() <= 1) {
+        restylePreviewAtOnce(id, sheet, palette, within, colorsOnly, clock.elapsed(), true);
+        return true;
+    }
+    auto job = std::make_shared<PreviewJob>();
+    job->id = id;
+    job->sheet = sheet;
+    job->palette = palette;
+    job->within = within;
+    job->longestMs = job->busyMs = clock.elapsed();
+    job->sinceEdit.start();
+    const qsizetype resume = nextPart_ ? parts.indexOf(nextPart_) : -1;
+    if (resume > 0) {
+        job->parts = parts.mid(resume) + parts.mid(0, resume);
+    } else {
+        job->parts = parts;
+    }
+    ++previewsInTurns_;
+    longestTurnMs_ = std::max(longestTurnMs_, job->longestMs);
+    QTimer::singleShot(0, this, [this, job, ticket] { runPreviewTurn(job, ticket); });
+    return true;
+}
+
+void ThemeManager::restylePreviewAtOnce(const QString& id, const QString& sheet, const QPalette& palette,
+                                        QWidget* within, bool colorsOnly, qint64 startedMs, bool largePart) {
+    QElapsedTimer clock;
+    clock.start();
+    for (const QPointer<QWidget>& styled : std::as_const(previewStyled_)) {
+        if (styled && !styled->styleSheet().isEmpty()) {
+            styled->setStyleSheet(QString());
+        }
+    }
+    previewStyled_.clear();
+    if (within->styleSheet() != sheet) {
+        within->setStyleSheet(sheet);
+    }
+    if (within->palette() != palette) {
+        within->setPalette(palette);
+    }
+    const QFont font = themeFont(current_);
+    if (within->font() != font) {
+        within->setFont(font);
+    }
+    previewBase_ = current_;
+    emit previewed(within, colorsOnly);
+    const qint64 ms = startedMs + clock.elapsed();
+    ++previewsDone_;
+    longestPreviewMs_ = std::max(longestPreviewMs_, ms);
+    longestTurnMs_ = std::max(longestTurnMs_, ms);
+    qInfo().noquote() << "[perf]"
+                      << QStringLiteral("theme preview \"%1\": %2 ms, all at once (%3)")
+                             .arg(id)
+                             .arg(ms)
+                             .arg(largePart ? QStringLiteral("a large part's own look uses a changed color")
+                                            : QStringLiteral("a size or font changed"));
+}
+
+void ThemeManager::runPreviewTurn(const std::shared_ptr<PreviewJob>& job, quint64 ticket) {
+    if (generation_ != ticket || !job->within) {
+        return;
+    }
+    QElapsedTimer turn;
+    turn.start();
+    while (!job->parts.isEmpty()) {
+        if (turn.elapsed() >= 4) {
+            break;
+        }
+        QWidget* first = job->parts.first();
+        const int n = first != nullptr ? 1 + static_cast<int>(first->findChildren<QWidget*>().size()) : 0;
+        if (turn.elapsed() >= 1 && n * msPerWidget_ + turn.elapsed() > 12) {
+            break;
+        }
+        const QPointer<QWidget> part = job->parts.takeFirst();
+        nextPart_ = job->parts.isEmpty() ? nullptr : job->parts.first();
+        ++partsRestyled_;
+        if (!part || part->styleSheet() == job->sheet) {
+            continue;
+        }
+        QElapsedTimer step;
+        step.start();
+        for (qsizetype i = previewStyled_.size() - 1; i >= 0; --i) {
+            QWidget* styled = previewStyled_.at(i);
+            if (styled != nullptr && styled != part && part->isAncestorOf(styled)) {
+                if (!styled->styleSheet().isEmpty()) {
+                    styled->setStyleSheet(QString());
+                }
+                previewStyled_.removeAt(i);
+            }
+        }
+        if (part->palette() != job->palette) {
+            part->setPalette(job->palette);
+        }
+        part->setStyleSheet(job->sheet);
+        if (!previewStyled_.contains(part)) {
+            previewStyled_.append(part);
+        }
+        if (n > 8) {
+            msPerWidget_ = msPerWidget_ * 0.8 + (static_cast<double>(step.nsecsElapsed()) / 1e6 / n) * 0.2;
+        }
+    }
+    const qint64 busy = turn.elapsed();
+    ++job->turns;
+    job->longestMs = std::max(job->longestMs, busy);
+    job->busyMs += busy;
+    longestTurnMs_ = std::max(longestTurnMs_, busy);
+    if (!job->parts.isEmpty()) {
+        QTimer::singleShot(0, this, [this, job, ticket] { runPreviewTurn(job, ticket); });
+        return;
+    }
+    QElapsedTimer finish;
+    finish.start();
+    emit previewed(job->within, job->colorsOnly);
+    const qint64 f = finish.elapsed();
+    ++previewsDone_;
+    longestPreviewMs_ = std::max(longestPreviewMs_, job->busyMs + f);
+    longestTurnMs_ = std::max(longestTurnMs_, f);
+    qInfo().noquote() << "[perf]"
+                      << QStringLiteral("theme preview \"%1\": %2 ms over %3 turns, longest %4 ms, done %5 ms after the edit")
+                             .arg(job->id)
+                             .arg(job->busyMs + f)
+                             .arg(job->turns)
+                             .arg(std::max(job->longestMs, f))
+                             .arg(job->sinceEdit.elapsed());
+}
+
+QImage ThemeManager::renderInTheme(const Theme& theme, const std::function<QWidget*()>& make,
+                                   const QSize& size, double dpr) {
+    QString error;
+    const QString sheet = styleSheetFor(theme, error);
+    if (!error.isEmpty() || !make) {
+        return {};
+    }
+    const Theme kept = current_;
+    current_ = theme;
+    QWidget* widget = make();
+    if (widget == nullptr) {
+        current_ = kept;
+        return {};
+    }
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    widget->setAttribute(Qt::WA_StyledBackground);
+    const QPalette full = paletteFromTheme(theme);
+    QPalette palette;
+    for (const QPalette::ColorRole role :
+         {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::AlternateBase, QPalette::Text,
+          QPalette::PlaceholderText, QPalette::Button, QPalette::ButtonText, QPalette::Highlight,
+          QPalette::HighlightedText}) {
+        palette.setBrush(role, full.brush(QPalette::Active, role));
+    }
+    widget->setPalette(palette);
+    widget->setFont(themeFont(theme));
+    widget->setStyleSheet(sheet);
+    widget->resize(size);
+    widget->show();
+    widget->ensurePolished();
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+        for (QWidget* child : widget->findChildren<QWidget*>()) {
+            QCoreApplication::sendPostedEvents(child, QEvent::LayoutRequest);
+        }
+        if (widget->layout() != nullptr) {
+            widget->layout()->activate();
+        }
+    }
+    QPixmap pixmap(static_cast<int>(std::lround(size.width() * dpr)),
+                   static_cast<int>(std::lround(size.height() * dpr)));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(theme.color(QStringLiteral("color.window")));
+    widget->render(&pixmap, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QImage picture = pixmap.toImage();
+    widget->hide();
+    delete widget;
+    current_ = kept;
+    return picture;
 }
 
 void ThemeManager::applySaved() {
@@ -411,7 +809,6 @@ void ThemeManager::applyToApplication() {
         emit themeError(error);
         return;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     putOnApplication(sheet);
     applied_ = current_;
     lastChangeColorsOnly_ = false;
@@ -426,17 +823,6 @@ void ThemeManager::setColours(const QHash<QString, QColor>& colours) {
     lastChangeColorsOnly_ = true;
     emit themeChanged();
     lastChangeColorsOnly_ = before;
-}
-
-QIcon ThemeManager::icon(const QString& name, bool accent) const {
-    const QString strong = QStringLiteral("color.accent.strong");
-    return colouredIcon(name, accent ? themeColours(strong, strong)
-                                     : themeColours(QStringLiteral("color.text.secondary"),
-                                                    QStringLiteral("color.text")));
-}
-
-QIcon ThemeManager::tintedIcon(const QString& name, const QString& token) const {
-    return colouredIcon(name, themeColours(token, QStringLiteral("color.text")));
 }
 
 void ThemeManager::onRestyle(QWidget* widget, std::function<void()> full, std::function<void()> colours) {

@@ -10,18 +10,24 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QImage>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
+#include <QSize>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "theme/engine/theme.h"
 #include "theme/engine/theme_loader.h"
 #include "theme/theme_list.h"
 
+class QLabel;
+class QTimer;
 class QWidget;
 
 namespace tandra {
@@ -45,8 +51,14 @@ class ThemeManager : public QObject {
     // "color.text.secondary", active "color.text" (both "color.accent.strong" with `accent`),
     // disabled "color.text.disabled". An empty icon when the icon set lacks it.
     QIcon icon(const QString& name, bool accent = false) const;
-    // The same, its normal state painted in the colour of `token`.
+    // The same, its On state painted in the colour of `token`.
     QIcon tintedIcon(const QString& name, const QString& token) const;
+    // A round dot in the colour of `token`, half the smaller side across.
+    QIcon dotIcon(const QString& token) const;
+    // Shows the icon as the label's picture, redrawn in the theme's colours after every change.
+    static void showIcon(QLabel* label, const QIcon& icon, const QSize& size,
+                         QIcon::Mode mode = QIcon::Normal, QIcon::State state = QIcon::Off,
+                         int turn = 0);
 
     // Puts the look of the theme in effect on the application again, whatever it had, and tells
     // every window (a full change).
@@ -82,7 +94,20 @@ class ThemeManager : public QObject {
     bool apply(const QString& id);
     // The text stands in for the file of `id` (until the draft is cleared) and is applied.
     bool applyDraft(const QString& id, const QByteArray& text);
+    // Shows an unsaved draft within one widget and its children only; a change of colours only
+    // restyles the parts that need it over several turns of the event loop. False (after
+    // themeError) when the draft can't be loaded or styled.
+    bool previewDraft(const QString& id, const QByteArray& text, QWidget* within);
+    // Drops the draft of `id` and the icon pictures drawn for style sheets.
     void clearDraft(const QString& id);
+    // A widget made by `make`, drawn off screen in `theme` at `size` (device pixel ratio `dpr`);
+    // the application is left as it was. Null when the theme's style sheet can't be built.
+    QImage renderInTheme(const Theme& theme, const std::function<QWidget*()>& make,
+                         const QSize& size, double dpr);
+    // The icon of a theme folder's "icon.png"; null when there is none.
+    QIcon themeIcon(const QString& id);
+    // The fonts of a theme folder's "fonts" sub-folder, each registered once per process.
+    void loadThemeFonts(const Theme& theme);
     // The saved theme, or "studio-dark" when it no longer loads (the failure told once through
     // themeError).
     void applySaved();
@@ -100,7 +125,15 @@ class ThemeManager : public QObject {
 
     // The last change told through themeChanged touched colour tokens only.
     bool lastChangeColorsOnly() const { return lastChangeColorsOnly_; }
+    // What applies and previews cost, for the program's self-tests.
     int appliesDone() const { return appliesDone_; }
+    qint64 lastApplyMs() const { return lastApplyMs_; }
+    qint64 longestApplyMs() const { return longestApplyMs_; }
+    int previewsDone() const { return previewsDone_; }
+    qint64 longestPreviewMs() const { return longestPreviewMs_; }
+    qint64 longestTurnMs() const { return longestTurnMs_; }
+    int previewsInTurns() const { return previewsInTurns_; }
+    int partsRestyled() const { return partsRestyled_; }
 
   signals:
     void themeChanged();
@@ -113,9 +146,17 @@ class ThemeManager : public QObject {
     void bundleDropped(QString path);
 
   private:
+    struct PreviewJob;
+
     ThemeManager();
     void addTheme(const QString& path, bool builtIn);
     void putOnApplication(const QString& sheet);
+    void rewatch();
+    void onRescanTimer();
+    void takeBackPreviewStyling();
+    void restylePreviewAtOnce(const QString& id, const QString& sheet, const QPalette& palette,
+                              QWidget* within, bool colorsOnly, qint64 startedMs, bool largePart);
+    void runPreviewTurn(const std::shared_ptr<PreviewJob>& job, quint64 ticket);
 
     QList<ThemeSummary> available_;
     QHash<QString, QString> paths_;
@@ -129,9 +170,23 @@ class ThemeManager : public QObject {
     QSet<QString> announcedBundles_;
     bool followSystemAccent_ = false;
     bool initialised_ = false;
+    QPointer<QWidget> previewWithin_;
+    QList<QPointer<QWidget>> previewStyled_;
+    Theme previewBase_;
+    quint64 generation_ = 0;
+    QPointer<QWidget> nextPart_;
+    double msPerWidget_ = 0.1;
+    QTimer* rescanTimer_ = nullptr;
+    QHash<QString, QIcon> bundleIcons_;
+    QSet<QString> loadedFonts_;
     int appliesDone_ = 0;
     qint64 lastApplyMs_ = -1;
     qint64 longestApplyMs_ = -1;
+    int previewsDone_ = 0;
+    qint64 longestPreviewMs_ = -1;
+    qint64 longestTurnMs_ = -1;
+    int previewsInTurns_ = 0;
+    int partsRestyled_ = 0;
 };
 
 // The application palette of a theme: the window, surfaces, text, accent, tooltip and link roles
