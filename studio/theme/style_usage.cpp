@@ -100,7 +100,10 @@ const StyleUsage& styleUsage() {
 }
 
 QSet<QString> tokensUsedBy(const QWidget* widget) {
-    const StyleUsage& usage = styleUsage();
+    return tokensUsedBy(widget, styleUsage());
+}
+
+QSet<QString> tokensUsedBy(const QWidget* widget, const StyleUsage& usage) {
     QSet<QString> tokens = usage.everywhere;
     if (widget == nullptr) {
         return tokens;

@@ -24,5 +24,6 @@ const StyleUsage& styleUsage();
 // The tokens of the rules that start at this widget: its classes (namespaces written "--"), its
 // object name, and the rules for every widget.
 QSet<QString> tokensUsedBy(const QWidget* widget);
+QSet<QString> tokensUsedBy(const QWidget* widget, const StyleUsage& usage);
 
 }  // namespace tandra

@@ -32,12 +32,19 @@ QSize devicePixels(const QSize& size, double scale) {
             static_cast<int>(std::lround(size.height() * scale))};
 }
 
+// The toolkit asks an engine for a scaled pixmap by its size in device pixels; the picture is
+// drawn at the logical size that gives.
+QSize logicalPixels(const QSize& device, double scale) {
+    return {static_cast<int>(std::lround(device.width() / scale)),
+            static_cast<int>(std::lround(device.height() / scale))};
+}
+
 // Paints a pixmap of the engine's at the painter's device pixel ratio.
 template <typename Engine>
 void paintScaled(Engine& engine, QPainter* painter, const QRect& rect, QIcon::Mode mode,
                  QIcon::State state) {
     const double ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap pixmap = engine.scaledPixmap(rect.size(), mode, state, ratio);
+    const QPixmap pixmap = engine.scaledPixmap(devicePixels(rect.size(), ratio), mode, state, ratio);
     if (!pixmap.isNull()) {
         painter->drawPixmap(rect, pixmap);
     }
@@ -66,10 +73,11 @@ class TintedSvgEngine final : public QIconEngine {
     }
     bool isNull() override { return svg_.isEmpty(); }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        if (size.isEmpty() || scale <= 0) {
+    QPixmap scaledPixmap(const QSize& device, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        if (device.isEmpty() || scale <= 0) {
             return {};
         }
+        const QSize size = logicalPixels(device, scale);
         const Theme& theme = ThemeManager::instance().current();
         const QColor colour = theme.color(tokenFor(mode, state));
         const double stroke = theme.numberF(QStringLiteral("icon.stroke"));
@@ -85,7 +93,7 @@ class TintedSvgEngine final : public QIconEngine {
         QByteArray svg = svg_;
         svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
         svg.replace("stroke-width=\"2\"", QStringLiteral("stroke-width=\"%1\"").arg(shortNumber(stroke)).toLatin1());
-        pixmap = QPixmap(devicePixels(size, scale));
+        pixmap = QPixmap(device);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         {
@@ -134,10 +142,11 @@ class DotEngine final : public QIconEngine {
     QString key() const override { return QStringLiteral("tandra-dot"); }
     QIconEngine* clone() const override { return new DotEngine(token_); }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
-        if (size.isEmpty() || scale <= 0) {
+    QPixmap scaledPixmap(const QSize& device, QIcon::Mode, QIcon::State, qreal scale) override {
+        if (device.isEmpty() || scale <= 0) {
             return {};
         }
+        const QSize size = logicalPixels(device, scale);
         const QColor colour = ThemeManager::instance().color(token_);
         const QString cacheKey = QStringLiteral("tandra-dot:%1:%2x%3@%4")
                                      .arg(argbText(colour))
@@ -148,7 +157,7 @@ class DotEngine final : public QIconEngine {
         if (QPixmapCache::find(cacheKey, &pixmap)) {
             return pixmap;
         }
-        pixmap = QPixmap(devicePixels(size, scale));
+        pixmap = QPixmap(device);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         {
