@@ -178,6 +178,11 @@ QByteArray ThemeLoader::sourceText(const QString& id, QString& path) const {
     return readThemeFile(path, dropped);
 }
 
+QJsonObject ThemeLoader::rawTokens(const QString& id) const {
+    QString path;
+    return QJsonDocument::fromJson(sourceText(id, path)).object().value(QLatin1String("tokens")).toObject();
+}
+
 ThemeLoadResult ThemeLoader::load(const QString& id) const {
     ThemeLoadResult result;
 
