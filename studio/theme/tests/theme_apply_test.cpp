@@ -14,6 +14,7 @@
 
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
+#include "theme/colour/colour.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -73,7 +74,7 @@ TEST_F(ThemeApplying, AUserThemeBecomesTheLookOfTheWholeProgram) {
     ThemeManager& themes = ThemeManager::instance();
     themes.rescan();
     ASSERT_TRUE(themes.apply("studio-dark"));
-    const QColor darkLive = themes.color("color.live");
+    const QColor darkGuide = themes.color("color.preview.guide");
     QSignalSpy changed(&themes, &ThemeManager::themeChanged);
     QSignalSpy told(&themes, &ThemeManager::themeError);
 
@@ -87,7 +88,9 @@ TEST_F(ThemeApplying, AUserThemeBecomesTheLookOfTheWholeProgram) {
     EXPECT_EQ(themes.color("color.window"), QColor(10, 20, 30));
     EXPECT_EQ(themes.color("color.text"), QColor("#aabbcc"));
     EXPECT_EQ(themes.number("radius.panel"), 13);
-    EXPECT_EQ(themes.color("color.live"), darkLive) << "what the chain leaves out comes from studio-dark";
+    EXPECT_EQ(themes.color("color.preview.guide"), darkGuide) << "what the chain leaves out comes from studio-dark";
+    EXPECT_GE(colour::contrastRatio(themes.color("color.live"), QColor("#336699")), 3.0)
+        << "the on-air dot is fitted again for the base's panels";
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(10, 20, 30));
     EXPECT_EQ(QApplication::palette().color(QPalette::AlternateBase), QColor("#336699"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Disabled, QPalette::Text),

@@ -192,14 +192,15 @@ TEST_F(ThemeFollowing, AColourDraftPreviewsInTurnsOverThePartsThatUseIt) {
     ThemeManager::onRestyle(area.panels.first(), [&] { ++areaRuns; }, [&] { ++areaColourRuns; });
     QSignalSpy previewed(&themes, &ThemeManager::previewed);
     const int turnsBefore = themes.previewsInTurns();
-    ASSERT_TRUE(themes.previewDraft("dusk", themeText("dusk", R"("color.surface": "#224466")"), &area.within));
+    // A surface close enough that no derived colour needs fitting again.
+    ASSERT_TRUE(themes.previewDraft("dusk", themeText("dusk", R"("color.surface": "#141820")"), &area.within));
     EXPECT_TRUE(previewed.isEmpty()) << "spread over turns of the event loop";
     ASSERT_TRUE(eventually([&] { return !previewed.isEmpty(); }));
     ASSERT_EQ(previewed.size(), 1);
     EXPECT_EQ(previewed[0][0].value<QWidget*>(), &area.within);
     EXPECT_TRUE(previewed[0][1].toBool());
     EXPECT_EQ(themes.previewsInTurns(), turnsBefore + 1);
-    EXPECT_EQ(themes.color("color.surface"), QColor("#224466"));
+    EXPECT_EQ(themes.color("color.surface"), QColor("#141820"));
     for (QWidget* panel : area.panels) {
         EXPECT_FALSE(panel->styleSheet().isEmpty()) << "each panel uses the surface";
     }

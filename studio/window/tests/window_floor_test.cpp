@@ -65,7 +65,7 @@ class WindowFloorTheme : public testing::Test {
     void applyTheme(const QString& id, const QByteArray& tokens) {
         QFile file(ThemeManager::userThemesDir() + "/" + id + ".json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() + R"(", "tokens": )" +
+        file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() + R"(", "extends": "studio-dark", "tokens": )" +
                    tokens + "}");
         file.close();
         ThemeManager::instance().rescan();

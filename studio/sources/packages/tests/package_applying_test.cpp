@@ -227,7 +227,7 @@ protected:
         QFile file(ThemeManager::userThemesDir() + "/" + id + ".json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() +
-                   R"(", "tokens": {"color.surface": ")" + panel + "\"}}");
+                   R"(", "extends": "studio-dark", "tokens": {"color.surface": ")" + panel + "\"}}");
     }
 
     QTemporaryDir data;
