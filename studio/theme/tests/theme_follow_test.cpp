@@ -315,6 +315,20 @@ TEST_F(ThemeFollowing, AThemeFoldersFontsAreTakenOnceAndItsIconIsReadSmall) {
     EXPECT_TRUE(themes.themeIcon("studio-dark").isNull());
 }
 
+TEST_F(ThemeFollowing, FollowingTheDesktopsAccentIsSavedOnlyWhenItChanges) {
+    ThemeManager& themes = ThemeManager::instance();
+    ASSERT_FALSE(themes.followSystemAccent());
+    QSignalSpy changed(&themes, &ThemeManager::themeChanged);
+    themes.setFollowSystemAccent(false);
+    EXPECT_FALSE(QSettings().contains("appearance/systemAccent")) << "the value already set: nothing written";
+    EXPECT_TRUE(changed.isEmpty());
+    themes.setFollowSystemAccent(true);
+    EXPECT_TRUE(QSettings().value("appearance/systemAccent").toBool());
+    EXPECT_TRUE(themes.followSystemAccent());
+    themes.setFollowSystemAccent(false);
+    EXPECT_FALSE(QSettings().value("appearance/systemAccent").toBool());
+}
+
 TEST(ThemeBundles, TheWriterOfThisBuildRefusesAndTheFilesAreFitted) {
     EXPECT_EQ(makeBundleWriter(), nullptr) << "no factory until the start-up installs one";
     setBundleWriterFactory(&unavailableBundleWriter);
