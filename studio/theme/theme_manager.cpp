@@ -397,6 +397,10 @@ void ThemeManager::putOnApplication(const QString& sheet) {
     }
     qApp->setStyleSheet(sheet);
     appliedStyleSheet_ = sheet;
+    putFontAndPalette();
+}
+
+void ThemeManager::putFontAndPalette() {
     const QFont font = themeFont(current_);
     if (font != QApplication::font()) {
         QApplication::setFont(font);
@@ -460,8 +464,18 @@ bool ThemeManager::apply(const QString& id) {
     loadThemeFonts(current_);
     ++generation_;
     takeBackPreviewStyling();
-    putOnApplication(sheet);
+    if (QApplication::style() == nullptr ||
+        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+    if (!appliedStyleSheet_.isEmpty()) {
+        qApp->setStyleSheet(QString());
+    }
+    qApp->setStyleSheet(sheet);
+    appliedStyleSheet_ = sheet;
     const qint64 restyleMs = phase.restart();
+    putFontAndPalette();
+    const qint64 paletteMs = phase.restart();
     QSettings settings;
     if (settings.value(kThemeSetting).toString() != id) {
         settings.setValue(kThemeSetting, id);
@@ -478,12 +492,13 @@ bool ThemeManager::apply(const QString& id) {
     longestApplyMs_ = std::max(longestApplyMs_, lastApplyMs_);
     qInfo().noquote() << "[perf]"
                       << QStringLiteral("theme apply \"%1\" whole app: %2 ms (load %3, stylesheet %4, "
-                                        "restyle %5, panels %6%7, extensions %8) over %9 widgets")
+                                        "restyle %5, palette+font %6, panels %7%8, extensions %9) over %10 widgets")
                              .arg(id)
                              .arg(lastApplyMs_)
                              .arg(loadMs)
                              .arg(sheetMs)
                              .arg(restyleMs)
+                             .arg(paletteMs)
                              .arg(panelsMs)
                              .arg(lastChangeColorsOnly_ ? QStringLiteral(" colors only") : QString())
                              .arg(extensionsMs)

@@ -151,6 +151,7 @@ class ThemeManager : public QObject {
     ThemeManager();
     void addTheme(const QString& path, bool builtIn);
     void putOnApplication(const QString& sheet);
+    void putFontAndPalette();
     void rewatch();
     void onRescanTimer();
     void takeBackPreviewStyling();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -134,7 +135,18 @@ TEST_F(ThemeApplying, ANameOnlyChangeRestylesNothingAndAColourOnlyChangeSaysSo) 
     EXPECT_EQ(qApp->styleSheet(), sheet);
     EXPECT_EQ(QSettings().value("appearance/theme").toString(), QStringLiteral("dusk-renamed"));
 
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
     ASSERT_TRUE(themes.apply("warm"));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(QRegularExpression(R"(^\[perf\] theme apply "warm" whole app: \d+ ms \(load \d+, stylesheet \d+, )"
+                                   R"(restyle \d+, palette\+font \d+, panels \d+ colors only, extensions \d+\) over \d+ widgets$)")
+                    .match(logged.first())
+                    .hasMatch())
+        << logged.first().toStdString();
     EXPECT_EQ(changed.size(), 2);
     EXPECT_TRUE(themes.lastChangeColorsOnly());
     EXPECT_EQ(themes.appliesDone(), applies + 1);
