@@ -167,6 +167,13 @@ int runStudio(int argc, char** argv) {
             qWarning().noquote() << "theme warnings:" << warnings.join(QStringLiteral("; "));
         });
         themes.init();
+        // "--theme <id>": this launch's look; a theme that won't apply ends the launch with 2.
+        const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
+        if (themeAt >= 0 && (themeAt + 1 >= arguments.size() || !themes.apply(arguments.at(themeAt + 1)))) {
+            guard->disarm();
+            recovery::setProcessGuard(nullptr);
+            return 2;
+        }
     }
     if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
         guard->disarm();
