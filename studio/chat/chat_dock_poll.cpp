@@ -281,9 +281,11 @@ void ChatDock::applyConnections(const QJsonArray& records) {
     for (const QString& key : known) {
         const QJsonObject state = connections_.value(key);
         const QString t = jsonText(state, QStringLiteral("t"));
-        const char* colour = t == QLatin1String("live")      ? "#34C759"
-                             : t == QLatin1String("stopped") ? "#8E8E93"
-                                                             : "#FF9F0A";
+        const QString colour = ThemeManager::instance()
+                                   .color(t == QLatin1String("live")      ? QStringLiteral("color.success")
+                                          : t == QLatin1String("stopped") ? QStringLiteral("color.text.tertiary")
+                                                                          : QStringLiteral("color.warning"))
+                                   .name();
         QString words;
         if (t == QLatin1String("live")) {
             const QString account = accounts_.value(key);
@@ -294,7 +296,7 @@ void ChatDock::applyConnections(const QJsonArray& records) {
             words = jsonText(state, QStringLiteral("why"));
         }
         lines.append(QStringLiteral("<span style='color:%1'>●</span>&nbsp;%2&nbsp;·&nbsp;%3")
-                         .arg(QString::fromLatin1(colour), platformName(key).toHtmlEscaped(),
+                         .arg(colour, platformName(key).toHtmlEscaped(),
                               words.toHtmlEscaped()));
     }
     setStatus(lines.isEmpty() ? tr("Connecting…") : lines.join(QStringLiteral("<br>")));

@@ -158,13 +158,22 @@ int runStudio(int argc, char** argv) {
     recovery::setProcessGuard(guard.get());
 
     {
+        // Theme problems are written to the log for the whole run.
         ThemeManager& themes = ThemeManager::instance();
-        const QMetaObject::Connection told =
-            QObject::connect(&themes, &ThemeManager::themeError, [](const QString& message) {
-                qWarning().noquote() << "theme:" << message;
-            });
-        themes.applySaved();
-        QObject::disconnect(told);
+        QObject::connect(&themes, &ThemeManager::themeError, [](const QString& message) {
+            qWarning().noquote() << "theme:" << message;
+        });
+        QObject::connect(&themes, &ThemeManager::themeWarnings, [](const QStringList& warnings) {
+            qWarning().noquote() << "theme warnings:" << warnings.join(QStringLiteral("; "));
+        });
+        themes.init();
+        // "--theme <id>": this launch's look; a theme that won't apply ends the launch with 2.
+        const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
+        if (themeAt >= 0 && (themeAt + 1 >= arguments.size() || !themes.apply(arguments.at(themeAt + 1)))) {
+            guard->disarm();
+            recovery::setProcessGuard(nullptr);
+            return 2;
+        }
     }
     if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
         guard->disarm();

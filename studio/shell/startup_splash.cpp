@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+#include "theme/theme_manager.h"
+
 namespace tandra {
 namespace {
 
@@ -107,8 +109,9 @@ void StartupSplash::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int w = width();
     const int h = height();
-    p.fillRect(rect(), QColor(0x12, 0x13, 0x16));
-    p.setPen(QPen(QColor(255, 255, 255, 33), 1));
+    const ThemeManager& theme = ThemeManager::instance();
+    p.fillRect(rect(), theme.color(QStringLiteral("color.surface")));
+    p.setPen(QPen(theme.color(QStringLiteral("color.border.strong")), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     if (!icon_.isNull()) {
@@ -122,25 +125,25 @@ void StartupSplash::paintEvent(QPaintEvent*) {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(13);
     p.setFont(font);
-    p.setPen(QColor(0xA0, 0xA0, 0xA8));
+    p.setPen(theme.color(QStringLiteral("color.text.secondary")));
     const QRect statusRect(24, 150, w - 48, 20);
     p.drawText(statusRect, Qt::AlignCenter,
                p.fontMetrics().elidedText(status_, Qt::ElideRight, statusRect.width()));
     const QRectF track(56, 182, w - 112, 3);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 18));
+    p.setBrush(theme.color(QStringLiteral("color.border")));
     p.drawRoundedRect(track, 1.5, 1.5);
     const double phase = clock_.isValid() ? (clock_.elapsed() % 1600) / 1600.0 : 0.42;
     const double indicatorWidth = 0.3 * track.width();
     const double left =
         track.left() + (0.5 - 0.5 * std::cos(2 * M_PI * phase)) * (track.width() - indicatorWidth);
-    p.setBrush(QColor(0xE9, 0xC5, 0x8B));
+    p.setBrush(theme.color(QStringLiteral("color.accent")));
     p.drawRoundedRect(QRectF(left, track.top(), indicatorWidth, track.height()), 1.5, 1.5);
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) {
         font.setPixelSize(11);
         p.setFont(font);
-        p.setPen(QColor(0x82, 0x82, 0x8B));
+        p.setPen(theme.color(QStringLiteral("color.text.tertiary")));
         p.drawText(QRect(24, h - 34, w - 48, 16), Qt::AlignCenter,
                    QStringLiteral("Version %1").arg(version));
     }

@@ -73,7 +73,8 @@ void WindowFloor::apply() {
     }
     busy_ = true;
     const ThemeManager& theme = ThemeManager::instance();
-    const QString token = QStringLiteral("metric.window.min-%1.%2").arg(platformWord());
+    // The platform's own minimums: "metric.window.min-height.linux" and so on.
+    const QString token = QStringLiteral("metric.window.min-%1.") + platformWord();
     const int themeHeight = theme.number(token.arg(QStringLiteral("height")));
     const int themeWidth = theme.number(token.arg(QStringLiteral("width")));
     const QSize hint = window_->minimumSizeHint();

@@ -206,12 +206,4 @@ QPainterPath lookShapePath(const QRectF& rect, const QJsonObject& look, double s
     return path;
 }
 
-QString resolveFontFamily(const QString& family) {
-    if (family.isEmpty() || QFontDatabase::hasFamily(family)) {
-        return family;
-    }
-    const QString substitute = QFont::substitute(family);
-    return substitute.isEmpty() ? family : substitute;
-}
-
 }  // namespace tandra

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+// resolveFontFamily: a family as installed, the theme's rule.
+#include "theme/sheet/style_sheet_template.h"
+
 namespace tandra {
 
 class StateReaders;
@@ -52,7 +55,5 @@ bool clippedToBelow(const QJsonArray& items, int index);
 // without a look or for a square one.
 QPainterPath lookShapePath(const QRectF& rect, const QJsonObject& look, double scale);
 
-// The family itself when the system has it, else the toolkit's substitute, else itself.
-QString resolveFontFamily(const QString& family);
 
 }  // namespace tandra

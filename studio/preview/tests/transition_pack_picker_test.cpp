@@ -211,7 +211,7 @@ TEST_F(PackThumbnails, ASceneThumbnailGoesFromTheLeavingSceneToTheArrivingOne) {
     const QList<QIcon> frames = packThumbnailFrames("s:fade");
     ASSERT_EQ(frames.size(), TransitionPackPicker::FrameCount);
     // Away from the letters: the corner shows the leaving card first and the arriving one last.
-    EXPECT_TRUE(near(frameImage(frames.first()).pixelColor(3, 3), theme.color("color.panel")))
+    EXPECT_TRUE(near(frameImage(frames.first()).pixelColor(3, 3), theme.color("color.surface")))
         << frameImage(frames.first()).pixelColor(3, 3).name().toStdString();
     EXPECT_TRUE(near(frameImage(frames.last()).pixelColor(3, 3), theme.color("color.accent")))
         << frameImage(frames.last()).pixelColor(3, 3).name().toStdString();

@@ -113,7 +113,7 @@ QImage packSamplePicture(QSize size) {
 
 QImage packLeavingPicture(QSize size) {
     const ThemeManager& theme = ThemeManager::instance();
-    return scenePicture(size, theme.color("color.panel"), theme.color("color.text"), "A");
+    return scenePicture(size, theme.color("color.surface"), theme.color("color.text"), "A");
 }
 
 QImage packArrivingPicture(QSize size) {

@@ -152,7 +152,7 @@ PreviewHiddenSignal* PreviewHiddenSignal::instance() {
 void paintPreviewHidden(QPainter* painter, const QRectF& rect) {
     painter->save();
     ThemeManager& theme = ThemeManager::instance();
-    painter->fillRect(rect, theme.color("color.canvas.back"));
+    painter->fillRect(rect, theme.color("color.preview.backdrop"));
     QFont font = painter->font();
     font.setPixelSize(15);
     font.setWeight(QFont::DemiBold);
@@ -164,7 +164,7 @@ void paintPreviewHidden(QPainter* painter, const QRectF& rect) {
     font.setPixelSize(13);
     font.setWeight(QFont::Normal);
     painter->setFont(font);
-    painter->setPen(theme.color("color.muted"));
+    painter->setPen(theme.color("color.text.secondary"));
     painter->drawText(rect.adjusted(24, rect.height() / 2 + 6, -24, 0),
                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                       PreviewWidget::tr("Saving your computer's work. Your stream and recording "
@@ -717,7 +717,7 @@ void PreviewWidget::drawStatus(QPainter& painter) {
     const int caption = ThemeManager::instance().number("font.size.caption");
     font.setPixelSize(caption > 0 ? caption : 11);
     painter.setFont(font);
-    painter.setPen(ThemeManager::instance().color("color.muted"));
+    painter.setPen(ThemeManager::instance().color("color.text.secondary"));
     painter.drawText(statusRect(), Qt::AlignLeft | Qt::AlignBottom, gpuStatus_);
     painter.restore();
 }

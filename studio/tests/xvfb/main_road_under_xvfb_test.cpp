@@ -567,7 +567,7 @@ TEST(MainRoadUnderXvfb, TheVerticalLayoutOfferShowsOverThePresentedPicture) {
     // The horizontal layers fitted fill a band across the middle.
     const QPointF below = side->canvasRect().center();
     ASSERT_FALSE(badge->geometry().contains(below.toPoint()));
-    const QColor panel = tandra::ThemeManager::instance().color("color.panel");
+    const QColor panel = tandra::ThemeManager::instance().color("color.surface");
     EXPECT_TRUE(eventually([&] {
         return onScreen(side, onBadge) == panel && onScreen(side, below) == QColor(255, 0, 0);
     })) << onScreen(side, onBadge).name().toStdString()
@@ -603,7 +603,7 @@ TEST(MainRoadUnderXvfb, TheFloatingToolbarShowsOverThePresentedPicture) {
     // Inside its frame, left of its first button; over the layer's picture's column.
     const QPointF onToolbar = toolbar->geometry().topLeft() + QPointF(3, toolbar->height() / 2.0);
     ASSERT_TRUE(preview->surfaceContainer()->geometry().contains(onToolbar.toPoint()));
-    const QColor panel = tandra::ThemeManager::instance().color("color.panel");
+    const QColor panel = tandra::ThemeManager::instance().color("color.surface");
     EXPECT_TRUE(eventually([&] { return onScreen(preview, onToolbar) == panel; }))
         << onScreen(preview, onToolbar).name().toStdString();
 

@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "theme/colour/colour.h"
+#include "theme/engine/accent_family.h"
+#include "theme/engine/contrast_refit.h"
+#include "theme/engine/palette_draft.h"
 #include "theme/engine/theme_contract.h"
 #include "theme/engine/theme_list.h"
 
@@ -175,6 +178,11 @@ QByteArray ThemeLoader::sourceText(const QString& id, QString& path) const {
     return readThemeFile(path, dropped);
 }
 
+QJsonObject ThemeLoader::rawTokens(const QString& id) const {
+    QString path;
+    return QJsonDocument::fromJson(sourceText(id, path)).object().value(QLatin1String("tokens")).toObject();
+}
+
 ThemeLoadResult ThemeLoader::load(const QString& id) const {
     ThemeLoadResult result;
 
@@ -300,7 +308,155 @@ ThemeLoadResult ThemeLoader::load(const QString& id) const {
         if (text != QColor(Qt::white))
             merged.insert(QStringLiteral("color.danger.text"), text.name().toUpper());
     }
+
+    // The theme's own accent family: values a child's accent made stale are derived again.
+    const QString accentToken = QStringLiteral("color.accent");
+    const auto layerIndexOf = [&chain](const QString& layerId) {
+        for (int i = 0; i < chain.size(); ++i)
+            if (chain[i].header.id == layerId)
+                return i;
+        return static_cast<int>(chain.size());
+    };
+    const auto appearanceOfSurface = [&theme, &black] {
+        const QColor surface = colour::over(theme.color(QStringLiteral("color.surface")), black);
+        return colour::luminance(surface) > 0.4 ? palette::Appearance::Light : palette::Appearance::Dark;
+    };
+    const ColourLookup lookup = [&theme](const QString& token) { return theme.color(token); };
+    if (result.errors.isEmpty() && theme.tokens.contains(accentToken)) {
+        const int accentLayer = layerIndexOf(result.origins.value(accentToken));
+        QStringList stale;
+        for (const char* name : {"color.accent.hover", "color.accent.pressed", "color.accent.text",
+                                 "color.accent.strong", "color.preview.selection"}) {
+            const QString token = QLatin1String(name);
+            const auto origin = result.origins.constFind(token);
+            if (origin == result.origins.cend())
+                continue;
+            const QJsonValue value = merged.value(token);
+            if (value.isString() && isTokenReference(value.toString()))
+                continue;
+            if (layerIndexOf(*origin) > accentLayer)
+                stale.append(token);
+        }
+        if (!stale.isEmpty()) {
+            const QJsonObject family = palette::accentFamily(theme.color(accentToken), lookup,
+                                                             appearanceOfSurface(), false);
+            for (const QString& token : stale) {
+                merged.insert(token, family.value(token));
+                result.accentGenerated.insert(token);
+            }
+        }
+    }
+    // The desktop's accent for a theme that follows it.
+    if (systemAccent.isValid() && theme.followSystemAccent && result.errors.isEmpty() &&
+        resolver.resolveAll()) {
+        const QJsonObject family = palette::accentFamily(systemAccent, lookup, appearanceOfSurface(), true);
+        for (auto it = family.begin(); it != family.end(); ++it) {
+            merged.insert(it.key(), it.value());
+            result.accentGenerated.insert(it.key());
+        }
+        result.systemAccentApplied = true;
+    }
     resolver.resolveAll();
+
+    // Derived colours: those a nearer theme's change left without their contrast are fitted again.
+    if (result.errors.isEmpty()) {
+        QHash<QString, QColor> colours;
+        QHash<QString, palette::TokenRef> references;
+        for (const QString& token : themeContract()) {
+            if (!token.startsWith(QLatin1String("color.")))
+                continue;
+            colours.insert(token, theme.color(token));
+            const QJsonValue value = merged.value(token);
+            if (!value.isString())
+                continue;
+            const QRegularExpressionMatch match = referencePattern().match(value.toString().trimmed());
+            if (!match.hasMatch())
+                continue;
+            double alpha = 1;
+            if (match.hasCaptured(2)) {
+                alpha = match.captured(2).toDouble();
+                if (match.hasCaptured(3))
+                    alpha /= 100;
+            }
+            references.insert(token, {match.captured(1), alpha});
+        }
+        const auto definingLayer = [&](const QString& token) {
+            const QString key = result.origins.contains(token) ? token : result.fallbacks.value(token);
+            const auto origin = result.origins.constFind(key);
+            return origin == result.origins.cend() ? static_cast<int>(chain.size()) : layerIndexOf(*origin);
+        };
+        const auto isStockAccentVariant = [&](int layer, const QString& token) {
+            if (layer >= chain.size() || chain[layer].hasDerivedList)
+                return false;
+            const QJsonValue accent = chain[layer].tokens.value(accentToken);
+            const QJsonValue own = chain[layer].tokens.value(token);
+            QColor parsed;
+            if (!accent.isString() || !own.isString() || !parseColor(accent.toString(), parsed))
+                return false;
+            const QString variant = token == QLatin1String("color.accent.hover") ? accentHoverVariant(parsed)
+                                                                                 : accentPressedVariant(parsed);
+            return own.toString().trimmed().compare(variant, Qt::CaseInsensitive) == 0;
+        };
+        QSet<QString>& derived = result.derived;
+        const auto pairMembers = [](const ContrastPair& pair) {
+            QStringList members{pair.foreground, pair.background};
+            if (!pair.beneath.isEmpty())
+                members.append(pair.beneath);
+            return members;
+        };
+        for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+            const QString& t = it.key();
+            const int idx = definingLayer(t);
+            bool isDerived = idx == chain.size() || result.accentGenerated.contains(t) ||
+                             (idx < chain.size() && chain[idx].derivedTokens.contains(t)) ||
+                             ((t == QLatin1String("color.accent.hover") || t == QLatin1String("color.accent.pressed")) &&
+                              isStockAccentVariant(idx, t));
+            if (!isDerived && idx > 0) {
+                for (const ContrastPair& pair : contrastPairs()) {
+                    if (pair.minimum <= 0)
+                        continue;
+                    const QStringList members = pairMembers(pair);
+                    if (!members.contains(t))
+                        continue;
+                    for (const QString& m : members)
+                        if (m != t && definingLayer(m) < idx)
+                            isDerived = true;
+                    if (isDerived)
+                        break;
+                }
+                if (!isDerived && references.contains(t) && definingLayer(references.value(t).token) < idx)
+                    isDerived = true;
+            }
+            if (isDerived)
+                derived.insert(t);
+        }
+        for (bool added = true; added;) {
+            added = false;
+            for (const ContrastPair& pair : contrastPairs()) {
+                if (pair.minimum <= 0)
+                    continue;
+                const QStringList members = pairMembers(pair);
+                for (const QString& a : members) {
+                    if (derived.contains(a) || definingLayer(a) == 0)
+                        continue;
+                    for (const QString& other : members)
+                        if (other != a && derived.contains(other)) {
+                            derived.insert(a);
+                            added = true;
+                            break;
+                        }
+                }
+            }
+        }
+        const QHash<QString, palette::Fitted> fitted = palette::refit(colours, references, derived);
+        if (!fitted.isEmpty()) {
+            for (auto it = fitted.cbegin(); it != fitted.cend(); ++it) {
+                merged.insert(it.key(), it->text);
+                result.refitted.insert(it.key());
+            }
+            resolver.resolveAll();
+        }
+    }
 
     for (const Clamp& clamp : kClamps) {
         const QString token = QLatin1String(clamp.token);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,8 @@ public:
     // The text of theme `id` and, in `path`, where it comes from (empty when nowhere).
     QByteArray sourceText(const QString& id, QString& path) const;
     ThemeLoadResult load(const QString& id) const;
+    // The "tokens" object of theme `id`'s text as written, unchecked; empty when there is none.
+    QJsonObject rawTokens(const QString& id) const;
 
     QHash<QString, QString> paths;
     QHash<QString, QByteArray> overrides;

@@ -97,7 +97,7 @@ int lineHeight(const Theme& theme, const QString& sizeToken) {
 }
 
 QString resolveFontFamily(const QString& family) {
-    if (QFontDatabase::families().contains(family))
+    if (family.isEmpty() || QFontDatabase::families().contains(family))
         return family;
     const QString substitute = QFont::substitute(family);
     return substitute.isEmpty() ? family : substitute;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,7 +73,7 @@ TEST_F(ChromeLooks, AFloatingCardHasASurfaceUnderItsFirstRow) {
     // Beside the first row's words, inside the rounded corners.
     const QColor under = picture.pixelColor(card->x() + card->width() - 30, card->y() + 14);
     EXPECT_EQ(under.rgb(), token("color.surface.raised").rgb()) << under.name().toStdString();
-    EXPECT_NE(under.rgb(), token("color.panel").rgb());
+    EXPECT_NE(under.rgb(), token("color.surface").rgb());
 }
 
 TEST_F(ChromeLooks, AnOnSwitchOfTheTransitionsBarLooksOn) {
@@ -99,6 +100,35 @@ TEST_F(ChromeLooks, AnOnSwitchOfTheTransitionsBarLooksOn) {
     // Its edge is drawn in the accent.
     const QColor edge = onPicture.pixelColor(0, on->height() / 2);
     EXPECT_LT(colour::contrastRatio(edge, token("color.accent")), 1.3) << edge.name().toStdString();
+}
+
+TEST_F(ChromeLooks, TheHeadersLiveButtonShowsOnAirAndTroubleInItsColours) {
+    QWidget bar;
+    bar.setObjectName(QStringLiteral("HeaderBar"));
+    bar.setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(&bar);
+    auto* live = new QToolButton;
+    live->setObjectName(QStringLiteral("LiveButton"));
+    live->setCheckable(true);
+    live->setText(QStringLiteral("Go live"));
+    auto* plain = new QToolButton;
+    plain->setText(QStringLiteral("Replay"));
+    row->addWidget(live);
+    row->addWidget(plain);
+    bar.resize(360, 44);
+    bar.show();
+    QApplication::processEvents();
+    const auto inside = [](QToolButton* button) {
+        return button->grab().toImage().pixelColor(4, button->height() / 2).rgb();
+    };
+    EXPECT_EQ(inside(live), token("color.surface.raised").rgb()) << "off air, a button of its own";
+    EXPECT_NE(inside(plain), token("color.surface.raised").rgb()) << "the header's other buttons are flat";
+    live->setChecked(true);
+    EXPECT_EQ(inside(live), token("color.live").rgb());
+    live->setProperty("trouble", true);
+    live->style()->unpolish(live);
+    live->style()->polish(live);
+    EXPECT_EQ(inside(live), token("color.warning").rgb());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(Restyle, AFullChangeAndAColoursOnlyChangeRunTheirOwnCallback) {
     EXPECT_EQ(theme.color(token), QColor("#123456"));
     EXPECT_EQ(full, 0);
     EXPECT_EQ(colours, 1);
-    emit theme.themeChanged();
+    theme.applyToApplication();
     EXPECT_EQ(full, 1);
     EXPECT_EQ(colours, 1);
 }

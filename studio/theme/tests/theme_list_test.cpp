@@ -121,13 +121,13 @@ TEST_F(ThemeFolder, ARescanListsWhatTheUsersFolderHoldsNow) {
     QSignalSpy told(&manager, &ThemeManager::themeError);
     QSignalSpy changed(&manager, &ThemeManager::availableChanged);
     manager.rescan();
-    EXPECT_EQ(ids(manager.themes()), QStringList{"studio-dark"});
+    EXPECT_EQ(ids(manager.themes()), (QStringList{"studio-dark", "studio-light"}));
     const QString folder = ThemeManager::userThemesDir();
     ASSERT_TRUE(folder.startsWith(dir.path()));
     put(QDir(dir.path()).relativeFilePath(folder + "/sunset.json"), theme("sunset"));
     put(QDir(dir.path()).relativeFilePath(folder + "/bad.json"), "{");
     manager.rescan();
-    EXPECT_EQ(ids(manager.themes()), (QStringList{"studio-dark", "sunset"}));
+    EXPECT_EQ(ids(manager.themes()), (QStringList{"studio-dark", "studio-light", "sunset"}));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().startsWith(folder + "/bad.json: not valid JSON"));
     EXPECT_FALSE(changed.isEmpty());

@@ -46,9 +46,8 @@ void installRemoteHandler(MainWindow* window) {
             window->attachRemoteRenderer(window->isVisible());
         }
     });
-    for (auto signal : {&ThemeManager::themeChanged, &ThemeManager::coloursChanged}) {
-        QObject::connect(&ThemeManager::instance(), signal, window, [window] { window->live()->publishRemoteState(); });
-    }
+    QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, window,
+                     [window] { window->live()->publishRemoteState(); });
     window->live()->publishRemoteState();
 }
 

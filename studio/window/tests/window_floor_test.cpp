@@ -65,7 +65,7 @@ class WindowFloorTheme : public testing::Test {
     void applyTheme(const QString& id, const QByteArray& tokens) {
         QFile file(ThemeManager::userThemesDir() + "/" + id + ".json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() + R"(", "tokens": )" +
+        file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() + R"(", "extends": "studio-dark", "tokens": )" +
                    tokens + "}");
         file.close();
         ThemeManager::instance().rescan();
@@ -73,7 +73,7 @@ class WindowFloorTheme : public testing::Test {
     }
     static QString token(const char* dimension) {
         return QStringLiteral("metric.window.min-%1.%2")
-            .arg(WindowFloor::platformWord(), QString::fromLatin1(dimension));
+            .arg(QString::fromLatin1(dimension), WindowFloor::platformWord());
     }
 
     QTemporaryDir data_;
@@ -133,10 +133,10 @@ TEST_F(WindowFloorTheme, TheWindowTakesTheThemesFloorCutToItsScreen) {
     ASSERT_GT(screen.width(), 0);
 
     FloorLogLines log;
-    applyTheme("tall", "{\"" + token("height").toUtf8() + "\": 300, \"" +
+    applyTheme("tall", "{\"" + token("height").toUtf8() + "\": 400, \"" +
                            token("width").toUtf8() + "\": " +
                            QByteArray::number(screen.width() + 200) + "}");
-    EXPECT_EQ(window.minimumSize(), QSize(screen.width(), 300));
+    EXPECT_EQ(window.minimumSize(), QSize(screen.width(), 400));
     for (int i = 0; i < 3; ++i) {
         QEvent request(QEvent::LayoutRequest);
         QApplication::sendEvent(&window, &request);
@@ -150,8 +150,7 @@ TEST_F(WindowFloorTheme, TheWindowTakesTheThemesFloorCutToItsScreen) {
 
     applyTheme("narrow", "{\"" + token("height").toUtf8() + "\": 40}");
     EXPECT_EQ(window.minimumSize().width(), 0) << "no width token: no width floor";
-    EXPECT_EQ(window.minimumSize().height(), window.minimumSizeHint().height())
-        << "the hint is above the theme's 40";
+    EXPECT_EQ(window.minimumSize().height(), 360) << "the theme's 40 is raised to the least a theme may ask";
 }
 
 TEST(KeepContentWhole, TheProgramsPanelFitsItsContentAndLetsGoWhenItMoves) {

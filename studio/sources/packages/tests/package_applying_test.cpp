@@ -227,7 +227,7 @@ protected:
         QFile file(ThemeManager::userThemesDir() + "/" + id + ".json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() +
-                   R"(", "tokens": {"color.panel": ")" + panel + "\"}}");
+                   R"(", "extends": "studio-dark", "tokens": {"color.surface": ")" + panel + "\"}}");
     }
 
     QTemporaryDir data;
@@ -244,7 +244,7 @@ TEST_F(PackagedThemes, AnInstalledThemeIsAppliedAndOneThatWontLoadIsToldNotCeleb
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].value("op").toString(), QStringLiteral("install_theme"));
     EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
-    EXPECT_EQ(themes.color("color.panel"), QColor("#336699"));
+    EXPECT_EQ(themes.color("color.surface"), QColor("#336699"));
     EXPECT_EQ(toasts, QStringList{"Installed the theme \u201CDusk\u201D"});
 
     QSignalSpy told(&themes, &ThemeManager::themeError);
@@ -255,7 +255,7 @@ TEST_F(PackagedThemes, AnInstalledThemeIsAppliedAndOneThatWontLoadIsToldNotCeleb
     EXPECT_TRUE(told[0][0].toString().startsWith("Couldn't apply theme \"night\":\n"));
     EXPECT_EQ(toasts.size(), 1) << "no success toast over the error";
     EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
-    EXPECT_EQ(themes.color("color.panel"), QColor("#336699"));
+    EXPECT_EQ(themes.color("color.surface"), QColor("#336699"));
 }
 
 TEST_F(PackagedThemes, ARestoredBackupBringsTheThemeInEffectBackFromItsFile) {
@@ -268,7 +268,7 @@ TEST_F(PackagedThemes, ARestoredBackupBringsTheThemeInEffectBackFromItsFile) {
     EXPECT_TRUE(files->finishImport({{"kind", "tandra.backup"}, {"name", "Backup"}},
                                     {{"ok", true}, {"settings", QJsonObject{}}, {"collections", QJsonArray{}}}));
     EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
-    EXPECT_EQ(themes.color("color.panel"), QColor("#996633"));
+    EXPECT_EQ(themes.color("color.surface"), QColor("#996633"));
 }
 
 TEST_F(PackageOpening, ARestoredBackupKeepsItsSavedGradients) {

@@ -1,0 +1,76 @@
+// The screen areas a token or a contrast pair is seen in, the labels of pairs, and the hint that
+// names what to change for a failing pair.
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "theme/engine/built_in_themes.h"
+#include "theme/engine/theme_contract.h"
+#include "theme/engine/theme_loader.h"
+#include "theme/engine/token_catalogue.h"
+
+namespace tandra {
+namespace {
+
+checks::ContrastResult pairOf(const char* foreground, const char* background) {
+    for (const checks::ContrastResult& result : checks::contrastWith([](const QString&) { return QColor(Qt::black); }))
+        if (result.foreground == QLatin1String(foreground) && result.background == QLatin1String(background))
+            return result;
+    return {};
+}
+
+TEST(TokenCatalogue, EveryContractTokenIsSeenSomewhereAndOnlyThem) {
+    const QStringList& contract = themeContract();
+    QSet<QString> used;
+    for (const TokenArea& area : tokenAreas())
+        for (const QString& token : area.tokens) {
+            EXPECT_TRUE(contract.contains(token)) << area.key.toStdString() << ": " << token.toStdString();
+            used.insert(token);
+        }
+    for (const QString& token : contract) {
+        EXPECT_TRUE(used.contains(token)) << token.toStdString();
+        EXPECT_FALSE(tokenInfo(token).label.isEmpty()) << token.toStdString();
+    }
+    // Every pair an area shows is one of the pairs, by its label.
+    QSet<QString> labels;
+    for (const checks::ContrastResult& result : checks::contrastWith([](const QString&) { return QColor(); }))
+        labels.insert(pairLabel(result));
+    for (const TokenArea& area : tokenAreas())
+        for (const QString& pair : area.pairs)
+            EXPECT_TRUE(labels.contains(pair)) << area.key.toStdString() << ": " << pair.toStdString();
+}
+
+TEST(TokenCatalogue, TheAreasOfATokenAndOfAPair) {
+    EXPECT_EQ(areasUsingToken("color.text"),
+              (QStringList{"header", "panel-tabs", "scenes", "layers", "segmented", "button", "fields", "dropdowns",
+                           "chat", "inspector", "menu", "dialog", "button-hover", "button-pressed", "toolbar-hover",
+                           "focus", "dropdown-focus", "raised-rows"}));
+    EXPECT_TRUE(areasUsingToken("Color.Text").isEmpty());
+    EXPECT_TRUE(areasUsingToken("color.txt").isEmpty());
+    EXPECT_EQ(areasShowingPair(pairOf("color.live.text", "color.live")), (QStringList{"on-air", "go-live"}));
+    EXPECT_EQ(areasShowingPair(pairOf("color.text.tertiary", "color.surface")), (QStringList{"inspector", "caption"}));
+    EXPECT_EQ(areasShowingPair(pairOf("color.focus", "color.dropdown")), QStringList{"dropdown-focus"});
+
+    EXPECT_EQ(pairLabel(pairOf("color.text", "color.selection")), "color.text on color.selection over color.surface");
+    EXPECT_EQ(pairLabel(pairOf("color.focus", "color.dropdown")), "color.focus on color.dropdown (mark)");
+    EXPECT_EQ(pairLabel(pairOf("color.text.disabled", "color.surface")), "color.text.disabled on color.surface");
+}
+
+TEST(TokenCatalogue, TheHintNamesWhatToChange) {
+    EXPECT_EQ(changeHint(pairOf("color.text", "color.window")), "Change Text, or Window behind it");
+    checks::ContrastResult unknown = pairOf("color.text", "color.window");
+    unknown.background = "color.nowhere";
+    EXPECT_EQ(changeHint(unknown), "Change Text");
+    EXPECT_TRUE(tokenInfo("color.nowhere").name.isEmpty());
+
+    // Measured on the built-in dark theme, every pair passes.
+    QHash<QString, QString> paths;
+    for (const ThemeSummary& theme : builtInThemes())
+        paths.insert(theme.id, theme.path);
+    for (const checks::ContrastResult& result : checks::contrast(ThemeLoader(paths).load("studio-dark").theme))
+        EXPECT_TRUE(result.passes) << pairLabel(result).toStdString() << " " << result.ratio;
+}
+
+}  // namespace
+}  // namespace tandra
