@@ -1,0 +1,129 @@
+#include "bundle/requests/bundle_requests.h"
+
+#include <array>
+#include <functional>
+#include <utility>
+
+#include "base/unicode.h"
+#include "bundle/package/package_error.h"
+#include "bundle/requests/request_readers.h"
+#include "bundle/theme/bundle_summary.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "model/collection/data_folder.h"
+
+namespace tandra::bundle {
+namespace {
+
+using Answer = std::expected<json::Value, std::string>;
+
+struct Request {
+    BundleCore* core;
+    const json::Value& value;
+    std::filesystem::path config_root;
+};
+
+constexpr std::string_view no_collection = "no collection is open";
+
+Answer inspect(const Request& request) {
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto summary = summarize_bundle(*path);
+    if (!summary) {
+        return std::unexpected(package_error_text(summary.error()));
+    }
+    json::Value answer = summary_to_json(*summary);
+    json::Object& members = *answer.if_object();
+    members.insert_or_assign("ok", true);
+    if (summary->has_preview) {
+        // A preview that cannot be read leaves the answer without a picture, nothing more.
+        auto preview = bundle_preview(*path);
+        if (preview && *preview) {
+            members.insert_or_assign("preview_png", base64_encode(**preview));
+        }
+    }
+    return answer;
+}
+
+// An operation whose work is not in this build yet: said plainly, after the request's own checks.
+Answer not_built(std::string_view op) {
+    return std::unexpected("\"" + std::string(op) + "\" isn't available in this version yet");
+}
+
+struct Operation {
+    std::string_view op;
+    bool needs_core;
+    std::function<Answer(const Request&)> run;
+};
+
+const std::array<Operation, 13>& operations() {
+    static const std::array<Operation, 13> table{{
+        {"inspect", false, inspect},
+        {"export_scenes", true, nullptr},
+        {"import_scenes", false, nullptr},
+        {"export_preset", true, nullptr},
+        {"drop_preset", true, nullptr},
+        {"export_profile", false, nullptr},
+        {"read_profile", false, nullptr},
+        {"export_backup", false, nullptr},
+        {"restore_backup", false, nullptr},
+        {"export_theme", false, nullptr},
+        {"install_theme", false, nullptr},
+        {"rollback_theme", false, nullptr},
+        {"install_plugin", false, nullptr},
+    }};
+    return table;
+}
+
+}  // namespace
+
+std::filesystem::path request_config_root(const json::Value& request) {
+    if (auto root = optional_text(request, "config_root")) {
+        return *root;
+    }
+    return data_dir();
+}
+
+std::expected<json::Value, std::string> run_bundle_request(BundleCore* core,
+                                                           const json::Value& value) {
+    const json::Value* op_member = value.is_object() ? value.find("op") : nullptr;
+    const std::string* op_text = op_member == nullptr ? nullptr : op_member->if_string();
+    const std::string op = op_text == nullptr ? std::string() : *op_text;
+    for (const Operation& operation : operations()) {
+        if (operation.op != op) {
+            continue;
+        }
+        if (operation.needs_core && core == nullptr) {
+            return std::unexpected(std::string(no_collection));
+        }
+        if (!operation.run) {
+            return not_built(op);
+        }
+        return operation.run(Request{core, value, request_config_root(value)});
+    }
+    return std::unexpected("unknown request \"" + op + "\"");
+}
+
+std::string bundle_request_text(BundleCore* core, std::string_view request) {
+    const auto error_text = [](std::string text) {
+        json::Object answer;
+        answer.emplace("error", std::move(text));
+        return json::to_compact_text(json::Value(std::move(answer)));
+    };
+    if (!is_valid_utf8(request)) {
+        return error_text("bad arguments");
+    }
+    auto value = json::parse_json_value(request);
+    if (!value) {
+        return error_text("the request isn't JSON");
+    }
+    auto answer = run_bundle_request(core, *value);
+    if (!answer) {
+        return error_text(std::move(answer.error()));
+    }
+    return json::to_compact_text(*answer);
+}
+
+}  // namespace tandra::bundle
