@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
 #include "bundle/requests/request_readers.h"
+#include "bundle/requests/saved_secrets.h"
 #include "bundle/theme/bundle_summary.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/collection/data_folder.h"
+#include "model/collection/model_handle.h"
 
 namespace tandra::bundle {
 namespace {
@@ -24,6 +27,51 @@ struct Request {
 };
 
 constexpr std::string_view no_collection = "no collection is open";
+
+json::Value with_ok(json::Value answer) {
+    answer.if_object()->insert_or_assign("ok", true);
+    return answer;
+}
+
+Answer export_scenes(const Request& request) {
+    CollectionExportOptions options;
+    options.name = optional_text(request.value, "name").value_or("Scenes");
+    options.description = optional_text(request.value, "description");
+    if (auto preview = optional_text(request.value, "preview")) {
+        options.preview = *preview;
+    }
+    options.forbidden = saved_secrets_for_export(json_object_to_map(request.value, "settings"));
+    const std::shared_ptr<const ModelState> state = model_snapshot(*request.core->model);
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto written = export_collection_package(*state, *path, options);
+    if (!written) {
+        return std::unexpected(package_error_text(written.error()));
+    }
+    return with_ok(collection_export_to_json(*written));
+}
+
+Answer import_scenes(const Request& request) {
+    CollectionImportOptions options;
+    options.collections_folder = optional_text(request.value, "collections_root")
+                                     .transform([](std::string text) { return std::filesystem::path(text); })
+                                     .value_or(request.config_root / "collections");
+    if (auto media = optional_text(request.value, "media_dir")) {
+        options.media_folder = *media;
+    }
+    options.name = optional_text(request.value, "name");
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto imported = import_collection_package(*path, options);
+    if (!imported) {
+        return std::unexpected(package_error_text(imported.error()));
+    }
+    return with_ok(collection_import_to_json(*imported));
+}
 
 Answer inspect(const Request& request) {
     auto path = required_text(request.value, "path");
@@ -61,8 +109,8 @@ struct Operation {
 const std::array<Operation, 13>& operations() {
     static const std::array<Operation, 13> table{{
         {"inspect", false, inspect},
-        {"export_scenes", true, nullptr},
-        {"import_scenes", false, nullptr},
+        {"export_scenes", true, export_scenes},
+        {"import_scenes", false, import_scenes},
         {"export_preset", true, nullptr},
         {"drop_preset", true, nullptr},
         {"export_profile", false, nullptr},

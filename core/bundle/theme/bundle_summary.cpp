@@ -246,29 +246,6 @@ std::string headline(PackageType kind, std::string_view name, const std::vector<
     return "Restore this backup: " + contents + "?";
 }
 
-json::Value signature_to_json(const SignatureState& signature) {
-    json::Object out;
-    switch (signature.signing) {
-        case Signing::unsigned_package:
-            out.emplace("state", "unsigned");
-            break;
-        case Signing::publisher:
-            out.emplace("state", "publisher");
-            out.emplace("key", signature.key);
-            break;
-        case Signing::self_signed:
-            out.emplace("state", "self_signed");
-            out.emplace("key", signature.key);
-            break;
-        case Signing::listed:
-            out.emplace("state", "listed");
-            out.emplace("key", signature.key);
-            out.emplace("developer", signature.developer_key);
-            break;
-    }
-    return json::Value(std::move(out));
-}
-
 json::Value optional_text(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value(nullptr);
 }
@@ -428,6 +405,29 @@ std::expected<std::optional<std::string>, PackageError> bundle_preview(
         return std::unexpected(std::move(bytes.error()));
     }
     return std::optional<std::string>(std::move(*bytes));
+}
+
+json::Value signature_to_json(const SignatureState& signature) {
+    json::Object out;
+    switch (signature.signing) {
+        case Signing::unsigned_package:
+            out.emplace("state", "unsigned");
+            break;
+        case Signing::publisher:
+            out.emplace("state", "publisher");
+            out.emplace("key", signature.key);
+            break;
+        case Signing::self_signed:
+            out.emplace("state", "self_signed");
+            out.emplace("key", signature.key);
+            break;
+        case Signing::listed:
+            out.emplace("state", "listed");
+            out.emplace("key", signature.key);
+            out.emplace("developer", signature.developer_key);
+            break;
+    }
+    return json::Value(std::move(out));
 }
 
 json::Value summary_to_json(const BundleSummary& summary) {

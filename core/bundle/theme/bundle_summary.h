@@ -50,6 +50,9 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
 std::expected<std::optional<std::string>, PackageError> bundle_preview(
     const std::filesystem::path& path);
 
+// {"state": "unsigned"}, or the state with its "key" (and "developer" when listed).
+json::Value signature_to_json(const SignatureState& signature);
+
 // The summary as the C interface writes it: every member, absent ones as null.
 json::Value summary_to_json(const BundleSummary& summary);
 

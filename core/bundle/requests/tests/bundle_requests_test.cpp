@@ -8,11 +8,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "bundle/collection/collection_package.h"
 #include "bundle/package/tests/package_fixtures.h"
 #include "bundle/requests/bundle_requests.h"
 #include "bundle/requests/request_readers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "model/state/model_state.h"
 
 namespace tandra::bundle {
 namespace {
@@ -143,6 +145,23 @@ TEST_F(InspectRequests, APackageErrorIsAnsweredInItsOwnWords) {
     ASSERT_NE(answer.find("error"), nullptr);
     EXPECT_EQ(answer.find("ok"), nullptr);
     EXPECT_FALSE(answer.find("error")->if_string()->empty());
+}
+
+TEST_F(InspectRequests, ScenesAreImportedWithoutAnOpenCollectionUnderTheConfigRoot) {
+    const fs::path package = folder_ / "show.tandrascenes";
+    ASSERT_TRUE(export_collection_package(new_collection(1280, 720, 30, "Intro"), package,
+                                          {.name = "Late Show"}));
+    const std::string request = R"({"op":"import_scenes","config_root":")" + folder_.string() +
+                                R"(","path":")" + package.string() + "\"}";
+    const json::Value first = parsed(bundle_request_text(nullptr, request));
+    ASSERT_NE(first.find("ok"), nullptr) << json::to_compact_text(first);
+    EXPECT_EQ(*first.find("dir"), json::Value((folder_ / "collections" / "late-show").string()));
+    EXPECT_EQ(*first.find("scenes"), json::Value(1));
+    EXPECT_EQ(*first.find("signature"), parsed(R"({"state":"unsigned"})"));
+    EXPECT_TRUE(first.find("upgraded_from")->is_null());
+    const json::Value second = parsed(bundle_request_text(nullptr, request));
+    ASSERT_NE(second.find("ok"), nullptr) << json::to_compact_text(second);
+    EXPECT_EQ(*second.find("name"), json::Value("late-show-2"));
 }
 
 }  // namespace
