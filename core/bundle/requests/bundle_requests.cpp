@@ -10,6 +10,7 @@
 #include "bundle/requests/request_readers.h"
 #include "bundle/requests/saved_secrets.h"
 #include "bundle/theme/bundle_summary.h"
+#include "bundle/theme/theme_package.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/collection/data_folder.h"
@@ -100,6 +101,99 @@ Answer not_built(std::string_view op) {
     return std::unexpected("\"" + std::string(op) + "\" isn't available in this version yet");
 }
 
+std::filesystem::path themes_folder(const Request& request) {
+    if (auto folder = optional_text(request.value, "themes_dir")) {
+        return *folder;
+    }
+    return request.config_root / "themes";
+}
+
+std::vector<std::filesystem::path> path_list(const json::Value& request, std::string_view member) {
+    std::vector<std::filesystem::path> paths;
+    for (std::string& text : text_list(request, member)) {
+        paths.emplace_back(std::move(text));
+    }
+    return paths;
+}
+
+std::optional<std::filesystem::path> optional_path(const json::Value& request, std::string_view member) {
+    return optional_text(request, member).transform([](std::string text) { return std::filesystem::path(text); });
+}
+
+Answer export_theme(const Request& request) {
+    auto theme = required_text(request.value, "theme");
+    if (!theme) {
+        return std::unexpected(std::move(theme.error()));
+    }
+    ThemeExport job;
+    job.theme = *theme;
+    job.preview = optional_path(request.value, "preview");
+    job.icon = optional_path(request.value, "icon");
+    job.fonts = path_list(request.value, "fonts");
+    job.images = path_list(request.value, "images");
+    job.licenses = path_list(request.value, "licenses");
+    if (const json::Value* based_on = request.value.find("based_on"); based_on && based_on->is_object()) {
+        const json::Value* id = based_on->find("id");
+        const json::Value* name = based_on->find("name");
+        const json::Value* author = based_on->find("author");
+        const bool author_fits = author == nullptr || author->is_null() || author->is_string();
+        if (id == nullptr || !id->is_string() || name == nullptr || !name->is_string() || !author_fits) {
+            return std::unexpected(std::string("based_on is {id, name, author?}"));
+        }
+        job.based_on = BasedOn{*id->if_string(), *name->if_string(),
+                               author != nullptr && author->is_string()
+                                   ? std::optional<std::string>(*author->if_string())
+                                   : std::nullopt};
+    }
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto written = export_theme_bundle(job, *path, optional_text(request.value, "description"));
+    if (!written) {
+        return std::unexpected(package_error_text(written.error()));
+    }
+    json::Object answer;
+    answer.emplace("path", written->path.string());
+    answer.emplace("bytes", written->size);
+    return with_ok(json::Value(std::move(answer)));
+}
+
+Answer install_theme(const Request& request) {
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto installed = install_theme_bundle(*path, themes_folder(request));
+    if (!installed) {
+        return std::unexpected(package_error_text(installed.error()));
+    }
+    json::Array notes;
+    for (std::string& note : installed->notes) {
+        notes.emplace_back(std::move(note));
+    }
+    json::Object answer;
+    answer.emplace("id", installed->id);
+    answer.emplace("name", installed->name);
+    answer.emplace("dir", installed->dir.string());
+    answer.emplace("previous", installed->previous ? json::Value(installed->previous->string())
+                                                   : json::Value(nullptr));
+    answer.emplace("notes", std::move(notes));
+    return with_ok(json::Value(std::move(answer)));
+}
+
+Answer rollback_theme(const Request& request) {
+    const json::Value* id = request.value.find("id");
+    const std::string text = id != nullptr && id->is_string() ? *id->if_string() : std::string();
+    auto restored = restore_previous_theme(themes_folder(request), text);
+    if (!restored) {
+        return std::unexpected(package_error_text(restored.error()));
+    }
+    json::Object answer;
+    answer.emplace("ok", *restored);
+    return json::Value(std::move(answer));
+}
+
 struct Operation {
     std::string_view op;
     bool needs_core;
@@ -117,9 +211,9 @@ const std::array<Operation, 13>& operations() {
         {"read_profile", false, nullptr},
         {"export_backup", false, nullptr},
         {"restore_backup", false, nullptr},
-        {"export_theme", false, nullptr},
-        {"install_theme", false, nullptr},
-        {"rollback_theme", false, nullptr},
+        {"export_theme", false, export_theme},
+        {"install_theme", false, install_theme},
+        {"rollback_theme", false, rollback_theme},
         {"install_plugin", false, nullptr},
     }};
     return table;
@@ -152,6 +246,28 @@ std::expected<json::Value, std::string> run_bundle_request(BundleCore* core,
         return operation.run(Request{core, value, request_config_root(value)});
     }
     return std::unexpected("unknown request \"" + op + "\"");
+}
+
+std::string theme_bundle_text(std::string bytes) {
+    auto bundle = read_theme_bundle(std::move(bytes));
+    json::Object answer;
+    if (!bundle) {
+        answer.emplace("error", package_error_text(bundle.error()));
+        return json::to_compact_text(json::Value(std::move(answer)));
+    }
+    json::Array notes;
+    for (std::string& note : bundle->notes) {
+        notes.emplace_back(std::move(note));
+    }
+    answer.emplace("ok", true);
+    answer.emplace("id", bundle->header.id);
+    answer.emplace("name", bundle->header.name);
+    answer.emplace("theme_json", bundle->theme_json);
+    answer.emplace("notes", std::move(notes));
+    if (bundle->icon) {
+        answer.emplace("icon_png", base64_encode(*bundle->icon));
+    }
+    return json::to_compact_text(json::Value(std::move(answer)));
 }
 
 std::string bundle_request_text(BundleCore* core, std::string_view request) {

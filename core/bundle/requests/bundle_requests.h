@@ -32,4 +32,8 @@ std::filesystem::path request_config_root(const json::Value& request);
 // {"error": text}.
 std::string bundle_request_text(BundleCore* core, std::string_view request);
 
+// The answer to the bytes of a theme package read without installing it: its id, name, theme
+// text, notes and icon in base64, or {"error": text}.
+std::string theme_bundle_text(std::string bytes);
+
 }  // namespace tandra::bundle

@@ -1,6 +1,8 @@
 // The program's own packages: one JSON request run by the bundle operations, with the open
 // collection when a core handle is given.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "bundle/requests/bundle_requests.h"
@@ -26,6 +28,16 @@ char* core_bundle_request(TandraCore* core, const char* request_json) {
             given = &open;
         }
         return reply_to_c_string(bundle::bundle_request_text(given, request_json));
+    });
+}
+
+char* core_read_theme_bundle(const uint8_t* bytes, size_t length) {
+    return guarded_entry("core_read_theme_bundle", [&]() -> char* {
+        if (bytes == nullptr) {
+            return error_reply("bad arguments");
+        }
+        return reply_to_c_string(
+            bundle::theme_bundle_text(std::string(reinterpret_cast<const char*>(bytes), length)));
     });
 }
 
