@@ -64,6 +64,49 @@ std::string_view plugin_trust_text(PluginTrust trust) {
     return "community";
 }
 
+std::string_view plugin_trust_words(PluginTrust trust) {
+    switch (trust) {
+        case PluginTrust::first_party:
+            return "Made by Brackwater Media, Tandra Studio's publisher";
+        case PluginTrust::verified:
+            return "Reviewed and listed by Tandra Studio's publisher";
+        case PluginTrust::community:
+            break;
+    }
+    return "Not reviewed: runs on its own, with only what it asks for";
+}
+
+json::Value plugin_to_json(const InstalledPlugin& plugin) {
+    const auto type_id = [&](const std::string& id) { return "plugin." + plugin.id + "/" + id; };
+    json::Array sources;
+    for (const PluginSourceType& type : plugin.source_types) {
+        sources.emplace_back(json::Object{{"id", type.id}, {"name", type.name}, {"video", type.video},
+                                          {"audio", type.audio}, {"type_id", type_id(type.id)}});
+    }
+    json::Array filters;
+    for (const PluginFilterType& type : plugin.filter_types) {
+        filters.emplace_back(json::Object{{"id", type.id}, {"name", type.name}, {"type_id", type_id(type.id)}});
+    }
+    json::Array permissions;
+    for (const std::string& permission : plugin.permissions) {
+        permissions.emplace_back(permission);
+    }
+    json::Object out;
+    out.emplace("id", plugin.id);
+    out.emplace("name", plugin.name);
+    out.emplace("version", plugin.version);
+    out.emplace("trust", plugin_trust_text(plugin.trust));
+    out.emplace("trust_words", plugin_trust_words(plugin.trust));
+    out.emplace("revoked", nullptr);
+    out.emplace("source_types", std::move(sources));
+    out.emplace("filter_types", std::move(filters));
+    out.emplace("permissions", std::move(permissions));
+    out.emplace("unrunnable", plugin.unrunnable ? json::Value(*plugin.unrunnable) : json::Value(nullptr));
+    out.emplace("dir", plugin.dir.string());
+    out.emplace("phase", nullptr);
+    return json::Value(std::move(out));
+}
+
 fs::path plugins_folder() {
     if (const char* folder = std::getenv("TANDRA_PLUGINS_DIR"); folder != nullptr && *folder != '\0') {
         return folder;

@@ -14,12 +14,15 @@
 #include "bundle/package/package_error.h"
 #include "bundle/package/signatures.h"
 #include "bundle/plugin_package/plugin_manifest.h"
+#include "json/value.h"
 
 namespace tandra::bundle {
 
 enum class PluginTrust : uint8_t { first_party, verified, community };
 
 std::string_view plugin_trust_text(PluginTrust trust);
+// "Made by Brackwater Media, Tandra Studio's publisher", ...
+std::string_view plugin_trust_words(PluginTrust trust);
 
 struct InstalledPlugin {
     std::string id;
@@ -58,5 +61,8 @@ struct InstalledList {
     std::vector<std::pair<std::string, std::string>> broken;  // folder name, message
 };
 InstalledList list_installed_plugins(const std::filesystem::path& root);
+
+// The plug-in as the front end's lists show it (no manager: "phase" and "revoked" null).
+json::Value plugin_to_json(const InstalledPlugin& plugin);
 
 }  // namespace tandra::bundle

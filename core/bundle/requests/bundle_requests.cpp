@@ -7,6 +7,7 @@
 #include "base/unicode.h"
 #include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
+#include "bundle/plugin_package/plugin_install.h"
 #include "bundle/requests/request_readers.h"
 #include "bundle/requests/saved_secrets.h"
 #include "bundle/theme/bundle_summary.h"
@@ -194,6 +195,35 @@ Answer rollback_theme(const Request& request) {
     return json::Value(std::move(answer));
 }
 
+// The installation itself; no plug-in host runs in this build, so nothing is loaded, nothing
+// restarts and "reload" changes nothing.
+Answer install_plugin_package(const Request& request) {
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    std::optional<std::string> in_use;
+    if (auto package = open_package(*path, PackageType::plugin)) {
+        if (auto document = read_json_entry(*package, "plugin.json")) {
+            if (const json::Value* id = document->find("id"); id != nullptr && id->if_string() != nullptr) {
+                in_use = loaded_plugin_version(*id->if_string());
+            }
+        }
+    }
+    auto installed = install_plugin(*path, plugins_folder(), in_use);
+    if (!installed) {
+        return std::unexpected(package_error_text(installed.error()));
+    }
+    const std::optional<std::string> loaded = loaded_plugin_version(installed->id);
+    json::Object answer;
+    answer.emplace("plugin", plugin_to_json(*installed));
+    answer.emplace("previous", installed->replaced ? json::Value(*installed->replaced) : json::Value(nullptr));
+    answer.emplace("loaded", loaded ? json::Value(*loaded) : json::Value(nullptr));
+    answer.emplace("restarted", false);
+    answer.emplace("restart_pending", loaded.has_value());
+    return with_ok(json::Value(std::move(answer)));
+}
+
 struct Operation {
     std::string_view op;
     bool needs_core;
@@ -214,7 +244,7 @@ const std::array<Operation, 13>& operations() {
         {"export_theme", false, export_theme},
         {"install_theme", false, install_theme},
         {"rollback_theme", false, rollback_theme},
-        {"install_plugin", false, nullptr},
+        {"install_plugin", false, install_plugin_package},
     }};
     return table;
 }
