@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "bundle/backup/backup_package.h"
 #include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
 #include "bundle/plugin_package/plugin_install.h"
@@ -224,6 +225,43 @@ Answer install_plugin_package(const Request& request) {
     return with_ok(json::Value(std::move(answer)));
 }
 
+Answer export_backup(const Request& request) {
+    BackupRequest backup;
+    backup.data_folder = request.config_root;
+    backup.settings = json_object_to_map(request.value, "settings");
+    if (request.core != nullptr && request.core->model != nullptr && !request.core->folder.empty()) {
+        // The collection as it is now, unsaved edits included; the model goes on meanwhile.
+        backup.open = OpenCollection{request.core->folder, *model_snapshot(*request.core->model)};
+    }
+    backup.forbidden = saved_secrets_for_export(backup.settings);
+    if (const json::Value* layout = request.value.find("layout"); layout != nullptr && !layout->is_null()) {
+        backup.layout = *layout;
+    }
+    backup.extras = json_object_to_map(request.value, "extras");
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    const std::string name = optional_text(request.value, "name").value_or("Tandra Studio backup");
+    auto made = make_backup(backup, *path, name);
+    if (!made) {
+        return std::unexpected(package_error_text(made.error()));
+    }
+    return with_ok(backup_summary_to_json(*made));
+}
+
+Answer restore_backup_request(const Request& request) {
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto restored = restore_backup(*path, request.config_root);
+    if (!restored) {
+        return std::unexpected(package_error_text(restored.error()));
+    }
+    return with_ok(restore_summary_to_json(*restored));
+}
+
 struct Operation {
     std::string_view op;
     bool needs_core;
@@ -239,8 +277,8 @@ const std::array<Operation, 13>& operations() {
         {"drop_preset", true, nullptr},
         {"export_profile", false, nullptr},
         {"read_profile", false, nullptr},
-        {"export_backup", false, nullptr},
-        {"restore_backup", false, nullptr},
+        {"export_backup", false, export_backup},
+        {"restore_backup", false, restore_backup_request},
         {"export_theme", false, export_theme},
         {"install_theme", false, install_theme},
         {"rollback_theme", false, rollback_theme},

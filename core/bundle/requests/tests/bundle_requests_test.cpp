@@ -164,5 +164,22 @@ TEST_F(InspectRequests, ScenesAreImportedWithoutAnOpenCollectionUnderTheConfigRo
     EXPECT_EQ(*second.find("name"), json::Value("late-show-2"));
 }
 
+TEST_F(InspectRequests, ABackupWithoutANameIsCalledTandraStudioBackupAndRestoresIntoTheConfigRoot) {
+    const fs::path made = folder_ / "all.tandrabackup";
+    const json::Value exported = parsed(bundle_request_text(
+        nullptr, R"({"op":"export_backup","name":"","config_root":")" + (folder_ / "data").string() +
+                     R"(","layout":{"docks":1},"extras":{"gradients":[]},"path":")" + made.string() + "\"}"));
+    ASSERT_NE(exported.find("ok"), nullptr) << json::to_compact_text(exported);
+    const json::Value inspected = inspect(made);
+    EXPECT_EQ(*inspected.find("name"), json::Value("Tandra Studio backup"));
+    EXPECT_EQ(*inspected.find("warnings"), json::Value(json::Array{}));
+    const json::Value restored = parsed(bundle_request_text(
+        nullptr, R"({"op":"restore_backup","config_root":")" + (folder_ / "elsewhere").string() +
+                     R"(","path":")" + made.string() + "\"}"));
+    ASSERT_NE(restored.find("ok"), nullptr) << json::to_compact_text(restored);
+    EXPECT_EQ(*restored.find("layout"), parsed(R"({"docks":1})"));
+    EXPECT_EQ(*restored.find("extras"), parsed(R"({"gradients":[]})"));
+}
+
 }  // namespace
 }  // namespace tandra::bundle
