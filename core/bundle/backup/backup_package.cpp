@@ -18,6 +18,7 @@
 #include "bundle/package/entry_name.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_writer.h"
+#include "bundle/profile/settings_profile.h"
 #include "bundle/records/documents/collection_entry.h"
 #include "bundle/theme/bundle_summary.h"
 #include "json/record_io.h"
@@ -30,10 +31,6 @@ namespace tandra::bundle {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<std::string_view, 3> local_prefixes = {"account/", "collection/", "setup/"};
-constexpr std::array<std::string_view, 9> secret_words = {
-    "password", "passwd", "token", "secret", "streamkey", "credential", "apikey", "privatekey", "passphrase"};
 
 PackageError backup_message(std::string text) {
     return package_fault(PackageFault::message, std::move(text));
@@ -48,34 +45,6 @@ bool same_place(const fs::path& a, const fs::path& b) {
         return ca == cb;
     }
     return a == b;
-}
-
-json::Value cleaned(const json::Value& value) {
-    if (const json::Object* object = value.if_object()) {
-        json::Object out;
-        for (const auto& [key, member] : *object) {
-            if (!is_private_setting(key)) {
-                out.emplace(key, cleaned(member));
-            }
-        }
-        return json::Value(std::move(out));
-    }
-    if (const json::Array* array = value.if_array()) {
-        json::Array out;
-        for (const json::Value& element : *array) {
-            out.push_back(cleaned(element));
-        }
-        return json::Value(std::move(out));
-    }
-    if (const std::string* text = value.if_string()) {
-        // A text that holds a JSON list or object is cleaned as JSON and kept as compact text.
-        if (!text->empty() && (text->front() == '[' || text->front() == '{')) {
-            if (auto inner = json::parse_json_value(*text)) {
-                return json::Value(json::to_compact_text(cleaned(*inner)));
-            }
-        }
-    }
-    return value;
 }
 
 std::optional<std::string> read_text(const fs::path& path) {
@@ -112,31 +81,8 @@ struct CollectionToWrite {
 
 }  // namespace
 
-bool is_private_setting(std::string_view name) {
-    std::string squeezed;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            squeezed += static_cast<char>(c - 'A' + 'a');
-        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            squeezed += c;
-        }
-    }
-    return std::ranges::any_of(secret_words, [&](std::string_view word) {
-        return squeezed.find(word) != std::string::npos;
-    });
-}
-
 std::map<std::string, json::Value> portable_settings(const std::map<std::string, json::Value>& settings) {
-    std::map<std::string, json::Value> kept;
-    for (const auto& [key, value] : settings) {
-        const bool local = std::ranges::any_of(local_prefixes, [&](std::string_view prefix) {
-            return key.starts_with(prefix);
-        });
-        if (!local && !is_private_setting(key)) {
-            kept.emplace(key, cleaned(value));
-        }
-    }
-    return kept;
+    return clean_profile_settings(settings, {}).settings;
 }
 
 std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& request, const fs::path& destination,

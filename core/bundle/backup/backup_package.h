@@ -57,11 +57,9 @@ struct RestoreSummary {
     std::vector<std::string> notes;
 };
 
-// The settings without account, collection and set-up keys and without secrets, by name.
+// The settings without account, collection and set-up keys, and without secrets: by name, and
+// inside values (members that name one, credentials inside addresses).
 std::map<std::string, json::Value> portable_settings(const std::map<std::string, json::Value>& settings);
-
-// Whether a setting's or member's name marks a secret (passwords, tokens, keys and the like).
-bool is_private_setting(std::string_view name);
 
 std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& request,
                                                        const std::filesystem::path& destination,

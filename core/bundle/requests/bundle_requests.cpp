@@ -9,6 +9,7 @@
 #include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
 #include "bundle/plugin_package/plugin_install.h"
+#include "bundle/profile/settings_profile.h"
 #include "bundle/requests/request_readers.h"
 #include "bundle/requests/saved_secrets.h"
 #include "bundle/theme/bundle_summary.h"
@@ -262,6 +263,68 @@ Answer restore_backup_request(const Request& request) {
     return with_ok(restore_summary_to_json(*restored));
 }
 
+json::Value texts_to_json(const std::vector<std::string>& texts) {
+    json::Array out;
+    for (const std::string& text : texts) {
+        out.emplace_back(text);
+    }
+    return json::Value(std::move(out));
+}
+
+std::vector<json::Value> canvases_of(const Request& request) {
+    if (request.core == nullptr || request.core->model == nullptr) {
+        return {};
+    }
+    return profile_canvases(*model_snapshot(*request.core->model));
+}
+
+Answer export_profile(const Request& request) {
+    const auto settings = json_object_to_map(request.value, "settings");
+    CleanedSettings cleaned = clean_profile_settings(settings, profile_prefixes);
+    Profile profile;
+    profile.canvases = canvases_of(request);
+    profile.settings = std::move(cleaned.settings);
+    if (const json::Value* layout = request.value.find("layout"); layout != nullptr && !layout->is_null()) {
+        profile.layout = layout_without_geometry(*layout);
+    }
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    const std::string name = optional_text(request.value, "name").value_or("Settings");
+    auto written = write_profile_package(profile, *path, name, optional_text(request.value, "description"),
+                                         saved_secrets_for_export(settings));
+    if (!written) {
+        return std::unexpected(package_error_text(written.error()));
+    }
+    json::Object answer;
+    answer.emplace("path", written->path.string());
+    answer.emplace("bytes", written->size);
+    answer.emplace("scrubbed", cleaned.scrubbed.size());
+    return with_ok(json::Value(std::move(answer)));
+}
+
+Answer read_profile_request(const Request& request) {
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto incoming = read_profile_bundle(*path);
+    if (!incoming) {
+        return std::unexpected(package_error_text(incoming.error()));
+    }
+    Profile current;
+    current.canvases = canvases_of(request);
+    current.settings = clean_profile_settings(json_object_to_map(request.value, "settings"), profile_prefixes).settings;
+    if (const json::Value* layout = request.value.find("layout"); layout != nullptr && !layout->is_null()) {
+        current.layout = *layout;
+    }
+    json::Object answer;
+    answer.emplace("changes", texts_to_json(profile_changes(current, *incoming)));
+    answer.emplace("profile", profile_to_json(*incoming));
+    return with_ok(json::Value(std::move(answer)));
+}
+
 struct Operation {
     std::string_view op;
     bool needs_core;
@@ -275,8 +338,8 @@ const std::array<Operation, 13>& operations() {
         {"import_scenes", false, import_scenes},
         {"export_preset", true, nullptr},
         {"drop_preset", true, nullptr},
-        {"export_profile", false, nullptr},
-        {"read_profile", false, nullptr},
+        {"export_profile", false, export_profile},
+        {"read_profile", false, read_profile_request},
         {"export_backup", false, export_backup},
         {"restore_backup", false, restore_backup_request},
         {"export_theme", false, export_theme},
