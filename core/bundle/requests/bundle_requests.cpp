@@ -325,6 +325,27 @@ Answer read_profile_request(const Request& request) {
     return with_ok(json::Value(std::move(answer)));
 }
 
+// The request's own checks of a preset export and drop; the preset documents themselves are not
+// in this build yet.
+Answer export_preset(const Request& request) {
+    const bool named = request_uuid(request.value, "layer") || request_uuid(request.value, "scene") ||
+                       request_uuid(request.value, "automation");
+    if (!named) {
+        return std::unexpected(std::string("say which layer, scene or automation"));
+    }
+    return not_built("export_preset");
+}
+
+Answer drop_preset(const Request& request) {
+    if (request.core->folder.empty()) {
+        return std::unexpected(std::string("this collection isn't saved in a folder"));
+    }
+    if (auto path = required_text(request.value, "path"); !path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    return not_built("drop_preset");
+}
+
 struct Operation {
     std::string_view op;
     bool needs_core;
@@ -336,8 +357,8 @@ const std::array<Operation, 13>& operations() {
         {"inspect", false, inspect},
         {"export_scenes", true, export_scenes},
         {"import_scenes", false, import_scenes},
-        {"export_preset", true, nullptr},
-        {"drop_preset", true, nullptr},
+        {"export_preset", true, export_preset},
+        {"drop_preset", true, drop_preset},
         {"export_profile", false, export_profile},
         {"read_profile", false, read_profile_request},
         {"export_backup", false, export_backup},

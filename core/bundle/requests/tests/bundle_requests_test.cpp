@@ -14,6 +14,7 @@
 #include "bundle/requests/request_readers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "model/collection/model_handle.h"
 #include "model/state/model_state.h"
 
 namespace tandra::bundle {
@@ -45,6 +46,27 @@ TEST(BundleRequests, TheEntryAnswersItsOwnTextsExactly) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bundle_request_text(nullptr, c.request), c.answer) << c.request;
+    }
+}
+
+TEST(BundleRequests, PresetRequestsCheckWhatTheyAreGivenFirst) {
+    // Without a folder the model thread writes nothing.
+    const std::unique_ptr<ModelHandle> model = spawn_model(new_collection(1280, 720, 30, "Intro"), std::nullopt);
+    BundleCore unsaved{model.get(), {}};
+    BundleCore saved{model.get(), "/srv/show"};
+    const struct {
+        BundleCore* core;
+        std::string request;
+        std::string answer;
+    } cases[] = {
+        {&saved, R"({"op":"export_preset"})", R"({"error":"say which layer, scene or automation"})"},
+        {&saved, R"({"op":"export_preset","layer":"nope","path":"/tmp/x"})",
+         R"({"error":"say which layer, scene or automation"})"},
+        {&unsaved, R"({"op":"drop_preset"})", R"({"error":"this collection isn't saved in a folder"})"},
+        {&saved, R"({"op":"drop_preset","path":""})", R"({"error":"no path given"})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bundle_request_text(c.core, c.request), c.answer) << c.request;
     }
 }
 
