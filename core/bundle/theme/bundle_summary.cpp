@@ -7,6 +7,7 @@
 
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_kinds.h"
+#include "bundle/plugin_package/plugin_manifest.h"
 #include "bundle/records/documents/profile.h"
 #include "bundle/theme/theme_header.h"
 
@@ -122,28 +123,13 @@ std::string plugin_trust_line(Signing signing) {
     return "Not reviewed: runs on its own, with only what it asks for";
 }
 
-std::vector<std::string> plugin_lines(const json::Value& document, Signing signing) {
-    const auto text_of = [&](std::string_view key) {
-        const std::string* text = text_member(document, key);
-        return text == nullptr ? std::string() : *text;
-    };
-    std::vector<std::string> lines{text_of("name") + " " + text_of("version")};
-    std::vector<std::string> kinds;
-    if (const json::Array* array = array_member(document, "kinds")) {
-        for (const json::Value& kind : *array) {
-            if (const std::string* text = kind.if_string()) {
-                kinds.push_back(*text);
-            }
-        }
-    }
-    lines.push_back(joined(kinds, ", "));
+std::vector<std::string> plugin_lines(const PluginManifest& plugin, Signing signing) {
+    std::vector<std::string> lines{plugin.name + " " + plugin.version};
     std::vector<std::string> types;
-    if (const json::Array* array = array_member(document, "sourceTypes")) {
-        for (const json::Value& type : *array) {
-            const std::string* name = text_member(type, "name");
-            types.push_back(name == nullptr ? std::string() : *name);
-        }
+    for (const PluginSourceType& type : plugin.source_types) {
+        types.push_back(type.name);
     }
+    lines.push_back(joined(plugin.kinds, ", "));
     if (!types.empty()) {
         lines.push_back(joined(types, ", "));
     }
@@ -348,9 +334,15 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
             }
             break;
         }
-        case PackageType::plugin:
-            summary.contents = plugin_lines(*document, package->signature.signing);
+        case PackageType::plugin: {
+            auto plugin = check_plugin_json(*document, [&](std::string_view name) { return package_lists(*package, name); });
+            if (!plugin) {
+                return std::unexpected(std::move(plugin.error()));
+            }
+            summary.contents = plugin_lines(*plugin, package->signature.signing);
+            summary.refused = check_runs_here(*plugin);
             break;
+        }
         case PackageType::preset:
             summary.contents = preset_lines(*document, kind_warnings);
             break;

@@ -87,7 +87,8 @@ TEST_F(BundleSummaries, EachKindSaysWhatItHoldsAndAsksItsQuestion) {
          "Install the theme \u201cTest\u201d: a dark theme, by Ana, fonts (used by Studio only, never installed on your computer)?"},
         {"tandra.plugin",
          {{"plugin.json",
-           R"({"name":"Waves","version":"1.2.0","kinds":["source","filter"],"sourceTypes":[{"name":"Sea"},{"name":"Lake"}]})"}},
+           R"({"id":"com.example.waves","name":"Waves","version":"1.2.0","abi":{"major":1,"minMinor":5},)"
+           R"("kinds":["source","filter"],"sourceTypes":[{"id":"sea","name":"Sea"},{"id":"lake","name":"Lake"}]})"}},
          {"Waves 1.2.0", "source, filter", "Sea, Lake", "Not reviewed: runs on its own, with only what it asks for"},
          "\u201cTest\u201d is a plugin"},
     };
@@ -150,6 +151,17 @@ TEST_F(BundleSummaries, MediaAndThePreviewAreCountedFromWhatTheFileLists) {
     const BundleSummary without = summary(write("tandra.scenes", {{"collection.json", "{}"}}));
     EXPECT_FALSE(without.has_preview);
     EXPECT_EQ(without.contents, (std::vector<std::string>{"0 scenes", "0 sources"}));
+}
+
+TEST_F(BundleSummaries, APluginSaysWhyItCannotRunHere) {
+    const BundleSummary made = summary(write(
+        "tandra.plugin",
+        {{"plugin.json", R"({"id":"com.example.dock","name":"Notes","version":"1.0.0","abi":{"major":1,"minMinor":5},"kinds":["dock"]})"}}));
+    EXPECT_EQ(made.refused, "Notes has no version for this computer (linux-x64).");
+    auto broken = summarize_bundle(write("tandra.plugin", {{"plugin.json", R"({"id":"waves"})"}}));
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(package_error_text(broken.error()),
+              "This plugin's plugin.json is wrong: its id \"waves\" isn't reverse-DNS (com.example.plugin).");
 }
 
 TEST_F(BundleSummaries, AThemeThatIsNotAThemeIsRefusedWithItsReason) {
