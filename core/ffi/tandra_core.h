@@ -695,7 +695,7 @@ TANDRA_API char* core_bundle_request(TandraCore* core, const char* request_json)
  * {"ok": true, "id", "name", "theme_json", "notes", "icon_png" (base64, only with an icon)} or
  * {"error": text}; {"error": "bad arguments"} for NULL bytes. Touches no file. Never NULL;
  * release with core_free_string. */
-TANDRA_API char* core_read_theme_bundle(const uint8_t* bytes, size_t length);
+TANDRA_API char* core_read_theme_bundle(const uint8_t* bytes, uint64_t length);
 
 /* A plug-in operation {"op": "list"|"perf"|"windows"|"commits"|"preview"|...} handed to the
  * plug-in manager (no core handle: the manager is process-wide): its answer, {"error": "bad

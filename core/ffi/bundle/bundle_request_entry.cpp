@@ -31,7 +31,7 @@ char* core_bundle_request(TandraCore* core, const char* request_json) {
     });
 }
 
-char* core_read_theme_bundle(const uint8_t* bytes, size_t length) {
+char* core_read_theme_bundle(const uint8_t* bytes, uint64_t length) {
     return guarded_entry("core_read_theme_bundle", [&]() -> char* {
         if (bytes == nullptr) {
             return error_reply("bad arguments");
