@@ -685,6 +685,18 @@ TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json
  * isn't JSON"}; never null. */
 TANDRA_API char* core_gallery_request(const char* request_json);
 
+/* A package operation {"op": "inspect"|"export_scenes"|"import_scenes"|...} on the program's own
+ * package files, run on the caller's thread. core: the open collection, or NULL (operations on it
+ * then answer {"error": "no collection is open"}). Answers {"ok": true, ...} or {"error": text}:
+ * "bad arguments" for a NULL or non-UTF-8 text, "the request isn't JSON", "unknown request \"op\"",
+ * or the operation's own text. Never NULL; release with core_free_string. */
+TANDRA_API char* core_bundle_request(TandraCore* core, const char* request_json);
+/* The theme package in `bytes` (borrowed; `length` of them), read without installing it:
+ * {"ok": true, "id", "name", "theme_json", "notes", "icon_png" (base64, only with an icon)} or
+ * {"error": text}; {"error": "bad arguments"} for NULL bytes. Touches no file. Never NULL;
+ * release with core_free_string. */
+TANDRA_API char* core_read_theme_bundle(const uint8_t* bytes, uint64_t length);
+
 /* A plug-in operation {"op": "list"|"perf"|"windows"|"commits"|"preview"|...} handed to the
  * plug-in manager (no core handle: the manager is process-wide): its answer, {"error": "bad
  * arguments"} for a null or non-UTF-8 text, or {"error": "the request isn't JSON"}; while no

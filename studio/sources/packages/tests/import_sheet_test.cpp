@@ -195,11 +195,15 @@ TEST_F(Sheet, TheSheetSaysItIsReadingUntilTheCoreAnswers) {
     EXPECT_EQ(texts(sheet, "DialogTitle"), QStringList{"Install \u201CDusk\u201D"});
 }
 
-TEST_F(Sheet, WithoutThePackageEntryTheSheetSaysSo) {
+TEST_F(Sheet, OverTheCoresEntryAFileThatIsNotThereGetsTheCoresWords) {
     setPackageChannel({});
-    ImportSheet sheet(core, "/tmp/show.tandrascenes");
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("show.tandrascenes");
+    const QJsonObject answer = coreBundleRequest(nullptr, {{"op", "inspect"}, {"path", missing}});
+    ASSERT_FALSE(answer.value("error").toString().isEmpty());
+    ImportSheet sheet(core, missing);
     readIn(sheet);
-    EXPECT_EQ(texts(sheet, "ErrorText"), QStringList{packagesUnavailableText()});
+    EXPECT_EQ(texts(sheet, "ErrorText"), QStringList{answer.value("error").toString()});
     EXPECT_FALSE(sheet.canApply());
 }
 

@@ -72,10 +72,13 @@ TEST(PackageChannel, TheSettingsBecomeOneFlatObject) {
     QSettings().clear();
 }
 
-TEST(PackageChannel, WithoutThePackageEntryItSaysPackagesAreNotAvailableYet) {
-    const QJsonObject reply = coreBundleRequest(nullptr, {{"op", "inspect"}, {"path", "x"}});
-    EXPECT_NE(reply.value("ok"), QJsonValue(true));
-    EXPECT_EQ(reply.value("error").toString(), packagesUnavailableText());
+TEST(PackageChannel, RequestsReachTheCoresPackageEntryUnlessAStandInTakesThem) {
+    ASSERT_TRUE(packagesAvailable());
+    // The core's own answers, as its entry writes them.
+    EXPECT_EQ(coreBundleRequest(nullptr, {{"op", "inspect"}, {"path", ""}}),
+              (QJsonObject{{"error", "no path given"}}));
+    EXPECT_EQ(coreBundleRequest(nullptr, {{"op", "export_scenes"}, {"path", "/tmp/x.tandrascenes"}}),
+              (QJsonObject{{"error", "no collection is open"}}));
     QJsonObject seen;
     setPackageChannel([&](TandraCore*, const QJsonObject& request) {
         seen = request;

@@ -1,0 +1,212 @@
+// Theme packages made from the editor's files, read without installing, installed over what was
+// there with that version kept for one restore, and an install that fails at its last move
+// leaving the theme the user had in place.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "bundle/package/package_error.h"
+#include "bundle/theme/theme_package.h"
+
+namespace tandra::bundle {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string png_header = std::string("\x89PNG\r\n\x1a\n", 8);
+
+std::string png_of(uint32_t width, uint32_t height) {
+    std::string bytes = png_header + std::string("\0\0\0\rIHDR", 8);
+    for (uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xff);
+        }
+    }
+    return bytes + "rest";
+}
+
+std::string theme_json(std::string_view id, std::string_view colour) {
+    return R"({"format":"tandra-theme/1","id":")" + std::string(id) + R"(","name":"Night","tokens":{"bg":")" +
+           std::string(colour) + R"("}})";
+}
+
+// Every file under the folder with its bytes, by relative path.
+std::map<std::string, std::string> tree_of(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) {
+        return files;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), folder).string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+class ThemePackages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("tandra-themes-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "editor");
+        themes_ = root_ / "themes";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path file(const std::string& name, const std::string& bytes) {
+        const fs::path path = root_ / "editor" / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // A theme package as the editor's export writes it.
+    fs::path bundle(std::string_view colour, const std::string& name = "night.tandratheme") {
+        ThemeExport request;
+        request.theme = file("theme.json", theme_json("night", colour));
+        request.icon = file("logo.png", png_of(256, 256));
+        request.fonts = {file("Inter.TTF", "true-font-bytes")};
+        request.licenses = {file("OFL.txt", "Open Font Licence")};
+        auto written = export_theme_bundle(request, root_ / name, std::nullopt);
+        EXPECT_TRUE(written) << (written ? "" : package_error_text(written.error()));
+        return root_ / name;
+    }
+
+    fs::path root_;
+    fs::path themes_;
+};
+
+TEST(ThemeFiles, EachFileMustBeOfAKindAThemeHoldsAndBeginAsItsNameSays) {
+    const std::string jpeg = "\xff\xd8\xff\xe0";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {"theme.json", "anything", nullptr},
+        {"icon.png", png_header, nullptr},
+        {"icon.png", jpeg, "icon.png isn't the kind of file its name says"},
+        {"fonts/Inter.TTF", "true", nullptr},
+        {"fonts/Inter.woff2", "true", "fonts/Inter.woff2 isn't the kind of file its name says"},
+        {"images/logo.png", jpeg, "images/logo.png isn't the kind of file its name says"},
+        {"images/logo.jpg", jpeg, nullptr},
+        {"LICENSES/OFL.txt", "text", nullptr},
+        {"licenses/OFL.md", "bad \xff", "licenses/OFL.md isn't the kind of file its name says"},
+        {"scripts/run.js", "x",
+         "scripts/run.js doesn't belong in a theme (a theme holds tokens, pictures and fonts, never code)"},
+        {"ICON.PNG", png_header,
+         "ICON.PNG doesn't belong in a theme (a theme holds tokens, pictures and fonts, never code)"},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = check_theme_entry(c.name, c.bytes);
+        EXPECT_EQ(refusal, c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt) << c.name;
+    }
+    EXPECT_EQ(png_size(png_of(1280, 800)), (std::pair<uint32_t, uint32_t>{1280, 800}));
+    EXPECT_EQ(png_size(png_header), std::nullopt);
+}
+
+TEST_F(ThemePackages, TheExportRefusesWhatTheReaderWouldRefuse) {
+    ThemeExport request;
+    request.theme = file("theme.json", theme_json("night", "#000"));
+    request.fonts = {file("a.ttf", "true")};
+    auto no_licence = export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt);
+    ASSERT_FALSE(no_licence);
+    EXPECT_EQ(package_error_text(no_licence.error()), "fonts can only be bundled with their license");
+
+    request.fonts.clear();
+    request.based_on = BasedOn{.id = "night", .name = "Night", .author = std::nullopt};
+    auto itself = export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt);
+    ASSERT_FALSE(itself);
+    EXPECT_EQ(package_error_text(itself.error()), "a theme can't be based on itself");
+
+    request.based_on.reset();
+    request.icon = file("logo.jpg", "\xff\xd8\xff\xe0");
+    auto jpeg_icon = export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt);
+    ASSERT_FALSE(jpeg_icon);
+    EXPECT_EQ(package_error_text(jpeg_icon.error()), "icon.png must be a PNG");
+    EXPECT_FALSE(fs::exists(root_ / "a.tandratheme"));
+}
+
+TEST_F(ThemePackages, ABundleIsReadWithoutInstallingIt) {
+    std::ifstream in(bundle("#111"), std::ios::binary);
+    auto read = read_theme_bundle(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(read) << package_error_text(read.error());
+    EXPECT_EQ(read->header.id, "night");
+    EXPECT_EQ(read->theme_json, theme_json("night", "#111"));
+    EXPECT_EQ(read->icon, png_of(256, 256));
+    EXPECT_EQ(read->preview, std::nullopt);
+    EXPECT_TRUE(read->notes.empty());
+    EXPECT_FALSE(fs::exists(themes_));
+}
+
+TEST_F(ThemePackages, AnInstallKeepsTheVersionItReplacedForOneRestore) {
+    auto first = install_theme_bundle(bundle("#111", "one.tandratheme"), themes_);
+    ASSERT_TRUE(first) << package_error_text(first.error());
+    EXPECT_EQ(first->dir, themes_ / "night");
+    EXPECT_EQ(first->previous, std::nullopt);
+    EXPECT_FALSE(fs::exists(themes_ / ".previous"));
+    const auto first_tree = tree_of(themes_ / "night");
+    EXPECT_EQ(first_tree.at("theme.json"), theme_json("night", "#111"));
+    EXPECT_TRUE(first_tree.contains("fonts/Inter.TTF"));
+
+    auto second = install_theme_bundle(bundle("#222", "two.tandratheme"), themes_);
+    ASSERT_TRUE(second) << package_error_text(second.error());
+    EXPECT_EQ(second->previous, themes_ / ".previous" / "night");
+    EXPECT_EQ(tree_of(themes_ / "night").at("theme.json"), theme_json("night", "#222"));
+
+    EXPECT_EQ(restore_previous_theme(themes_, "night"), true);
+    EXPECT_EQ(tree_of(themes_ / "night"), first_tree);
+    EXPECT_FALSE(fs::exists(themes_ / ".previous" / "night"));
+    EXPECT_EQ(restore_previous_theme(themes_, "night"), false);
+    for (const char* id : {"Night", "-night", ""}) {
+        EXPECT_EQ(restore_previous_theme(themes_, id), false) << id;
+    }
+    EXPECT_EQ(tree_of(themes_ / "night"), first_tree);
+}
+
+TEST_F(ThemePackages, APlainThemeFileIsKeptWithItsMarkerAndComesBackAsAFile) {
+    fs::create_directories(themes_);
+    std::ofstream(themes_ / "night.json") << "old plain theme";
+    auto installed = install_theme_bundle(bundle("#111"), themes_);
+    ASSERT_TRUE(installed) << package_error_text(installed.error());
+    EXPECT_FALSE(fs::exists(themes_ / "night.json"));
+    EXPECT_EQ(tree_of(themes_ / ".previous" / "night"),
+              (std::map<std::string, std::string>{{".plain", ""}, {"theme.json", "old plain theme"}}));
+    EXPECT_EQ(restore_previous_theme(themes_, "night"), true);
+    EXPECT_FALSE(fs::exists(themes_ / "night"));
+    EXPECT_EQ(tree_of(themes_).at("night.json"), "old plain theme");
+}
+
+int refuse_moving_into_place(const char* from, const char* to) {
+    if (std::strstr(from, ".install-") != nullptr) {
+        errno = EACCES;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+TEST_F(ThemePackages, AnInstallThatCannotMoveTheNewVersionInLeavesTheOldThemeInstalled) {
+    ASSERT_TRUE(install_theme_bundle(bundle("#111", "one.tandratheme"), themes_));
+    const auto before = tree_of(themes_);
+    auto failed = install_theme_bundle(bundle("#222", "two.tandratheme"), themes_,
+                                       ThemeMoves{refuse_moving_into_place});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().fault, PackageFault::io);
+    EXPECT_EQ(tree_of(themes_), before);
+    for (const auto& entry : fs::directory_iterator(themes_)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".install-")) << entry.path();
+    }
+}
+
+}  // namespace
+}  // namespace tandra::bundle
