@@ -14,6 +14,8 @@ namespace tandra::gallery_testing {
 class TestSigner {
   public:
     TestSigner();  // a fresh key pair
+    // The key pair whose 32-byte private seed is `seed` repeated: the same key in every run.
+    explicit TestSigner(unsigned char seed);
     ~TestSigner();
     TestSigner(const TestSigner&) = delete;
     TestSigner& operator=(const TestSigner&) = delete;
@@ -24,6 +26,7 @@ class TestSigner {
     std::string signature_hex(std::string_view message) const;
 
   private:
+    void take_public_key();
     void* key_;  // EVP_PKEY
     Ed25519PublicKey public_key_{};
 };
