@@ -14,17 +14,10 @@
 namespace tandra {
 namespace {
 
+using gallery_testing::error_text_of;
+using gallery_testing::file_bytes;
 using gallery_testing::GalleryStandIn;
 using gallery_testing::ScratchFolder;
-
-std::string error_text_of(const auto& result) {
-    return result ? std::string("no error") : gallery_error_text(result.error());
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every character but letters and digits as %XX, so a whole address survives as a query.
 std::string encoded(std::string_view text) {

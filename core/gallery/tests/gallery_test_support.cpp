@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -173,6 +174,11 @@ json::Value good_index_document() {
                                             json::Value(std::move(own_creator))});
     index.emplace("revoked", json::Array{json::Value(std::move(revocation))});
     return json::Value(std::move(index));
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string lower_hex_text(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "gallery/gallery_error.h"
 #include "gallery/signed_envelope.h"
 #include "json/value.h"
 
@@ -49,6 +50,14 @@ EnvelopeParts signed_parts(const TestSigner& signer, std::string_view manifest,
 json::Value good_index_document();
 
 std::string lower_hex_text(std::string_view bytes);
+
+// The whole file, empty when it can't be read.
+std::string file_bytes(const std::filesystem::path& path);
+
+// The gallery's text of a failed result, "no error" for a good one.
+std::string error_text_of(const auto& result) {
+    return result ? std::string("no error") : gallery_error_text(result.error());
+}
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
