@@ -52,6 +52,14 @@ namespace {
 
 using ffi_testing::take;
 
+TEST(ConnectRequest, BothNamesAreTheSameFunction) {
+    EXPECT_EQ(&core_connect_request, &core_connect);
+    for (auto* entry : {&core_connect, &core_connect_request}) {
+        EXPECT_EQ(take(entry(nullptr)), R"({"error":"bad arguments"})");
+        EXPECT_EQ(take(entry(R"({"op":)")), R"({"error":"the request isn't JSON"})");
+    }
+}
+
 TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
     EXPECT_EQ(take(core_gallery_request(nullptr)), R"({"error":"bad arguments"})");
     EXPECT_EQ(take(core_gallery_request("\xff")), R"({"error":"bad arguments"})");
