@@ -1,7 +1,7 @@
 #include "gallery/gallery_error.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace tandra {
 namespace {
@@ -58,8 +58,9 @@ std::string gallery_error_text(const GalleryError& error) {
                 return fmt::format("The Tandra gallery answered with status {}", e.status);
             },
             [](const GalleryBadSignature&) {
-                return std::string("The gallery's list isn't signed correctly, so it was ignored "
-                                   "(it may have been tampered with)");
+                return std::string(
+                    "The gallery's list isn't signed correctly, so it was ignored "
+                    "(it may have been tampered with)");
             },
             [](const GalleryUntrustedKey& e) {
                 return "The gallery's list is signed by a key this Studio doesn't trust (" + e.key +
@@ -67,9 +68,10 @@ std::string gallery_error_text(const GalleryError& error) {
             },
             [](const GalleryUnusable& e) { return "The gallery's list can't be used: " + e.text; },
             [](const GalleryRollback& e) {
-                return fmt::format("The gallery's list is older than one this Studio has already "
-                                   "seen (sequence {}, seen {}), so it was ignored",
-                                   e.sequence, e.seen);
+                return fmt::format(
+                    "The gallery's list is older than one this Studio has already "
+                    "seen (sequence {}, seen {}), so it was ignored",
+                    e.sequence, e.seen);
             },
             [](const GalleryNotHttps& e) {
                 return "Refusing an address that isn't https: " + e.address;
@@ -80,9 +82,10 @@ std::string gallery_error_text(const GalleryError& error) {
                        e.expected + ", got " + e.got + ")";
             },
             [](const GalleryWrongSize& e) {
-                return fmt::format("The download is the wrong size, so it was deleted (expected "
-                                   "{} bytes, got {})",
-                                   e.expected, e.got);
+                return fmt::format(
+                    "The download is the wrong size, so it was deleted (expected "
+                    "{} bytes, got {})",
+                    e.expected, e.got);
             },
             [](const GalleryWithdrawn& e) {
                 return "\u201c" + e.name + "\u201d was withdrawn from the gallery: " + e.reason;
@@ -105,9 +108,9 @@ std::string gallery_error_text(const GalleryError& error) {
 
 std::string_view gallery_error_kind(const GalleryError& error) {
     static constexpr std::string_view kinds[] = {
-        "network",   "network",   "signature", "signature",  "index",     "index",
-        "index",     "integrity", "integrity", "revoked",    "not_listed", "io",
-        "cancelled", "disk",      "license",   "integrity",  "runtime"};
+        "network",   "network",   "signature", "signature", "index",      "index",
+        "index",     "integrity", "integrity", "revoked",   "not_listed", "io",
+        "cancelled", "disk",      "license",   "integrity", "runtime"};
     static_assert(std::size(kinds) == std::variant_size_v<GalleryError>);
     return kinds[error.index()];
 }

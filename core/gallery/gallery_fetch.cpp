@@ -54,22 +54,23 @@ struct HeadersFree {
 
 std::string agent_failure(CURL* curl, CURLcode code, const char* error_text) {
     switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return "host not found";
-    case CURLE_COULDNT_CONNECT:
-        return "connection failed";
-    case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
-        return connected == 0 ? "timeout: connect" : "timeout: global";
-    }
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return std::string("io: ") + (error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
-    default:
-        return error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return "host not found";
+        case CURLE_COULDNT_CONNECT:
+            return "connection failed";
+        case CURLE_OPERATION_TIMEDOUT: {
+            curl_off_t connected = 0;
+            curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+            return connected == 0 ? "timeout: connect" : "timeout: global";
+        }
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return std::string("io: ") +
+                   (error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
+        default:
+            return error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
     }
 }
 
@@ -266,9 +267,10 @@ std::string gallery_sha256_hex(std::string_view bytes) {
     return digest.hex();
 }
 
-std::expected<std::filesystem::path, GalleryError> fetch_asset(
-    const GalleryClient& client, const Asset& asset, const std::filesystem::path& target,
-    uint64_t limit) {
+std::expected<std::filesystem::path, GalleryError> fetch_asset(const GalleryClient& client,
+                                                               const Asset& asset,
+                                                               const std::filesystem::path& target,
+                                                               uint64_t limit) {
     if (cached_file_digest(target, asset.size) == asset.sha256) {
         return target;
     }

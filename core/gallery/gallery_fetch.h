@@ -44,9 +44,10 @@ std::string gallery_sha256_hex(std::string_view bytes);
 
 // The target when it already holds the asset's bytes (length, then digest); otherwise the
 // asset fetched, checked and saved there.
-std::expected<std::filesystem::path, GalleryError> fetch_asset(
-    const GalleryClient& client, const Asset& asset, const std::filesystem::path& target,
-    uint64_t limit);
+std::expected<std::filesystem::path, GalleryError> fetch_asset(const GalleryClient& client,
+                                                               const Asset& asset,
+                                                               const std::filesystem::path& target,
+                                                               uint64_t limit);
 
 // A picture of the index, kept as "assets/<sha256>.<png|jpg|jpeg|webp|bin>".
 std::expected<std::filesystem::path, GalleryError> fetch_artwork(const GalleryClient& client,

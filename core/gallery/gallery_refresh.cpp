@@ -56,14 +56,14 @@ std::expected<GalleryIndex, GalleryError> refresh_index(const GalleryClient& cli
 
 uint64_t bundle_limit(GalleryCategory category) {
     switch (category) {
-    case GalleryCategory::themes:
-        return 20971520;
-    case GalleryCategory::plugins:
-    case GalleryCategory::extensions:
-        return 2147483648;
-    case GalleryCategory::overlays:
-    case GalleryCategory::presets:
-        break;
+        case GalleryCategory::themes:
+            return 20971520;
+        case GalleryCategory::plugins:
+        case GalleryCategory::extensions:
+            return 2147483648;
+        case GalleryCategory::overlays:
+        case GalleryCategory::presets:
+            break;
     }
     return 68719476736;
 }
@@ -82,12 +82,12 @@ std::expected<std::filesystem::path, GalleryError> fetch_bundle(
     } else {
         return std::unexpected(GalleryNotInGallery{item.name});
     }
-    if (const GalleryRevocation* revoked = find_revocation(
-            index, item.id, std::string_view(chosen->version), std::string_view(chosen->bundle.sha256))) {
+    if (const GalleryRevocation* revoked =
+            find_revocation(index, item.id, std::string_view(chosen->version),
+                            std::string_view(chosen->bundle.sha256))) {
         return std::unexpected(GalleryWithdrawn{item.name, revoked->reason});
     }
-    const std::filesystem::path target = client.cache_folder() / "bundles" /
-                                         chosen->bundle.sha256 /
+    const std::filesystem::path target = client.cache_folder() / "bundles" / chosen->bundle.sha256 /
                                          download_file_name(chosen->bundle.url);
     return fetch_asset(client, chosen->bundle, target, bundle_limit(item.category));
 }

@@ -110,8 +110,8 @@ TEST(GalleryAddresses, RedirectsStayOnHttpsOrOnThisMachine) {
         {"https://gallery.example.com/a", "HTTPS://gallery.example.com/a", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(may_follow_gallery_redirect(c.from, c.to), c.followed) << c.from << " -> "
-                                                                         << c.to;
+        EXPECT_EQ(may_follow_gallery_redirect(c.from, c.to), c.followed)
+            << c.from << " -> " << c.to;
     }
 }
 
@@ -144,16 +144,15 @@ TEST(GalleryCacheFiles, SavedThroughAPartFileBesideTheTarget) {
     const auto refused = save_to_cache(folder.path() / "a-file" / "index.json", "bytes");
     ASSERT_FALSE(refused);
     EXPECT_TRUE(std::holds_alternative<GalleryIo>(refused.error()));
-    EXPECT_TRUE(gallery_error_text(refused.error())
-                    .starts_with("Couldn't save to the gallery's cache: "))
+    EXPECT_TRUE(
+        gallery_error_text(refused.error()).starts_with("Couldn't save to the gallery's cache: "))
         << gallery_error_text(refused.error());
 }
 
 class GalleryFetchTest : public ::testing::Test {
   protected:
     GalleryClient client() const {
-        return GalleryClient::with_keys(server.address("/"), cache.path(), "TandraStudio/1.0",
-                                        {});
+        return GalleryClient::with_keys(server.address("/"), cache.path(), "TandraStudio/1.0", {});
     }
     Asset asset_of(std::string_view path, std::string_view bytes) const {
         server.put(path, bytes);
@@ -167,7 +166,7 @@ class GalleryFetchTest : public ::testing::Test {
 TEST_F(GalleryFetchTest, AddressesOutsideHttpsAndThisMachineAreRefusedUnsent) {
     ASSERT_TRUE(server.running());
     const std::string_view refused[] = {
-        "http://localhost.lan/x", "http://10.0.0.1/x", "HTTPS://gallery.example.com/x",
+        "http://localhost.lan/x", "http://10.0.0.1/x",  "HTTPS://gallery.example.com/x",
         "ftp://127.0.0.1/x",      "file:///etc/passwd",
     };
     for (const std::string_view address : refused) {
@@ -191,8 +190,7 @@ TEST_F(GalleryFetchTest, AnswersOtherThanAGoodBodyAreFailures) {
         {server.address("/five.txt"), 4,
          "The download is the wrong size, so it was deleted (expected 3 bytes, got 4)"},
         {server.address("/missing"), 100, "Couldn't reach the Tandra gallery: http status: 404"},
-        {server.address("/status/503"), 100,
-         "Couldn't reach the Tandra gallery: http status: 503"},
+        {server.address("/status/503"), 100, "Couldn't reach the Tandra gallery: http status: 503"},
         {server.address("/status/204"), 100, "The Tandra gallery answered with status 204"},
         {closed, 100, "Couldn't reach the Tandra gallery: connection failed"},
         {server.address("/redirect?" + encoded("http://10.0.0.1/x")), 100,
@@ -293,7 +291,7 @@ TEST_F(GalleryFetchTest, AssetOverTheCallersLimitIsNotFetched) {
 TEST_F(GalleryFetchTest, PicturesAreKeptUnderTheirDigestAndType) {
     ASSERT_TRUE(server.running());
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"/p/One.PNG", "png"}, {"/p/two.jpeg", "jpeg"}, {"/p/three.webp?x=1", "webp"},
+        {"/p/One.PNG", "png"},  {"/p/two.jpeg", "jpeg"}, {"/p/three.webp?x=1", "webp"},
         {"/p/four.gif", "bin"}, {"/p/five", "bin"},
     };
     int n = 0;

@@ -45,7 +45,8 @@ class GalleryRefreshTest : public ::testing::Test {
                                         {signer.public_key()});
     }
     // The good index with `sequence`, signed by the fixed key.
-    std::string signed_index(uint64_t sequence, json::Value document = good_index_document()) const {
+    std::string signed_index(uint64_t sequence,
+                             json::Value document = good_index_document()) const {
         (*document.if_object())["sequence"] = sequence;
         return envelope_text(
             signed_parts(signer, json::to_compact_text(document), gallery_index_domain));
@@ -136,11 +137,13 @@ TEST_F(GalleryRefreshTest, PackageFilesAreFetchedUnlessWithdrawnOrUnlisted) {
               "Dusk v1.10.0 isn't in the gallery");
     const auto fetched = fetch_bundle(client(), *index, dusk, "1.10.0");
     ASSERT_TRUE(fetched) << error_text_of(fetched);
-    EXPECT_EQ(*fetched, cache.path() / "bundles" / gallery_sha256_hex(package) / "Dusk_201.10.zip");  // not percent-decoded
+    EXPECT_EQ(*fetched, cache.path() / "bundles" / gallery_sha256_hex(package) /
+                            "Dusk_201.10.zip");  // not percent-decoded
     EXPECT_EQ(file_bytes(*fetched), package);
 
     GalleryIndex withdrawn = *index;
-    withdrawn.revoked.push_back(GalleryRevocation{"com.example.dusk", {"1.10.0"}, {}, "It broke", {}});
+    withdrawn.revoked.push_back(
+        GalleryRevocation{"com.example.dusk", {"1.10.0"}, {}, "It broke", {}});
     EXPECT_EQ(error_text_of(fetch_bundle(client(), withdrawn, dusk, "1.10.0")),
               "\u201cDusk\u201d was withdrawn from the gallery: It broke");
 
