@@ -69,6 +69,18 @@ TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
     EXPECT_EQ(take(core_gallery_request("[]")), R"({"error":"unknown gallery op \"\""})");
 }
 
+TEST(GalleryRequest, GalleryFailuresCarryTheirKind) {
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"cached"})")),
+              R"({"error":"the gallery isn't set up"})");
+    EXPECT_EQ(take(core_gallery_request(
+                  R"({"op":"configure","cache_dir":"/nonexistent/tandra-gallery","base":"http://127.0.0.1:1/"})")),
+              R"({"index_url":"http://127.0.0.1:1/gallery/index.json","ok":true})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"refresh"})")),
+              R"({"error":"Couldn't reach the Tandra gallery: connection failed","error_kind":"network","index":null})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"download","id":"com.example.dusk"})")),
+              R"({"error":"The gallery hasn't loaded yet."})");
+}
+
 }  // namespace
 }  // namespace tandra
 
