@@ -4,12 +4,15 @@ Usage: gallery_stand_in.py FOLDER. The port it listens on is written to FOLDER/p
 listening. Besides the files under FOLDER/files it answers:
   /status/N          status N with an empty body
   /redirect?ADDRESS  302 to ADDRESS
+  /unsized/N         N bytes of "u" without a Content-Length (the body ends at the close)
+  /slow              a Content-Length of 1000000, 10 bytes, then nothing for two minutes
 Every request's path is appended to FOLDER/requests, one line each.
 """
 
 import http.server
 import os
 import sys
+import time
 import urllib.parse
 
 folder = sys.argv[1]
@@ -36,6 +39,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", urllib.parse.unquote(parts.query))
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if parts.path.startswith("/unsized/"):
+            self.send_response(200)
+            self.end_headers()
+            self.wfile.write(b"u" * int(parts.path[len("/unsized/"):]))
+            return
+        if parts.path == "/slow":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.write(b"s" * 10)
+            self.wfile.flush()
+            time.sleep(120)
             return
         super().do_GET()
 
