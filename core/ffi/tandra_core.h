@@ -710,6 +710,9 @@ TANDRA_API char* core_plugin_request(const char* request_json);
  * isn't JSON"}; never null. */
 TANDRA_API char* core_connect(const char* request_json);
 
+/* The same function as core_connect under the name the developer and gallery dialogs use. */
+TANDRA_API char* core_connect_request(const char* request_json);
+
 /* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
 TANDRA_API int32_t core_projector_source_supported(const char* type_id);
 

@@ -1,4 +1,4 @@
-// The publishing windows' one entry: a JSON action run against the process's publishing client,
+// The publishing windows' one entry (core_connect, also named core_connect_request): a JSON action run against the process's publishing client,
 // its answer returned as compact JSON.
 
 #include "base/unicode.h"
@@ -24,5 +24,8 @@ char* core_connect(const char* request_json) {
         return value_to_c_string(connect_action(*request));
     });
 }
+
+// One function under both names: the symbol is core_connect's own.
+char* core_connect_request(const char* request_json) __attribute__((alias("core_connect")));
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 #pragma once
-// Where core_gallery_request sends its requests: the gallery client installs its handler when it
-// starts (it is process-wide, so the entry takes no core handle). Until one is installed, or for
-// an op it does not know, the answer names the op.
+// Where core_gallery_request sends its requests: the gallery's own requests (it is process-wide,
+// so the entry takes no core handle) unless another handler is installed; an op neither knows is
+// answered with its name.
 
 #include <functional>
 

@@ -10,6 +10,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "gallery/gallery_requests.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 
@@ -48,7 +49,7 @@ json::Value gallery_request(const json::Value& request) {
         std::lock_guard lock(handler_lock());
         handler = installed_handler();
     }
-    return handler ? handler(request) : unknown_gallery_op(request);
+    return handler ? handler(request) : gallery_answer(request);
 }
 
 }  // namespace tandra

@@ -56,6 +56,14 @@ namespace {
 
 using ffi_testing::take;
 
+TEST(ConnectRequest, BothNamesAreTheSameFunction) {
+    EXPECT_EQ(&core_connect_request, &core_connect);
+    for (auto* entry : {&core_connect, &core_connect_request}) {
+        EXPECT_EQ(take(entry(nullptr)), R"({"error":"bad arguments"})");
+        EXPECT_EQ(take(entry(R"({"op":)")), R"({"error":"the request isn't JSON"})");
+    }
+}
+
 TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
     EXPECT_EQ(take(core_gallery_request(nullptr)), R"({"error":"bad arguments"})");
     EXPECT_EQ(take(core_gallery_request("\xff")), R"({"error":"bad arguments"})");
@@ -63,6 +71,18 @@ TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
     EXPECT_EQ(take(core_gallery_request(R"({"op":"index"})")),
               R"({"error":"unknown gallery op \"index\""})");
     EXPECT_EQ(take(core_gallery_request("[]")), R"({"error":"unknown gallery op \"\""})");
+}
+
+TEST(GalleryRequest, GalleryFailuresCarryTheirKind) {
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"cached"})")),
+              R"({"error":"the gallery isn't set up"})");
+    EXPECT_EQ(take(core_gallery_request(
+                  R"({"op":"configure","cache_dir":"/nonexistent/tandra-gallery","base":"http://127.0.0.1:1/"})")),
+              R"({"index_url":"http://127.0.0.1:1/gallery/index.json","ok":true})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"refresh"})")),
+              R"({"error":"Couldn't reach the Tandra gallery: connection failed","error_kind":"network","index":null})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"download","id":"com.example.dusk"})")),
+              R"({"error":"The gallery hasn't loaded yet."})");
 }
 
 }  // namespace

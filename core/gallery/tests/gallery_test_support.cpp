@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <iterator>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -35,8 +38,23 @@ TestSigner::TestSigner() : key_(nullptr) {
         throw std::runtime_error("OpenSSL made no Ed25519 key");
     }
     key_ = key;
+    take_public_key();
+}
+
+TestSigner::TestSigner(unsigned char seed) : key_(nullptr) {
+    unsigned char seed_bytes[32];
+    std::fill(std::begin(seed_bytes), std::end(seed_bytes), seed);
+    key_ = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed_bytes, sizeof seed_bytes);
+    if (key_ == nullptr) {
+        throw std::runtime_error("OpenSSL made no Ed25519 key from the seed");
+    }
+    take_public_key();
+}
+
+void TestSigner::take_public_key() {
     size_t length = public_key_.size();
-    if (EVP_PKEY_get_raw_public_key(key, public_key_.data(), &length) != 1 || length != 32) {
+    if (EVP_PKEY_get_raw_public_key(as_key(key_), public_key_.data(), &length) != 1 ||
+        length != 32) {
         throw std::runtime_error("OpenSSL gave no raw public key");
     }
 }
@@ -156,6 +174,11 @@ json::Value good_index_document() {
                                             json::Value(std::move(own_creator))});
     index.emplace("revoked", json::Array{json::Value(std::move(revocation))});
     return json::Value(std::move(index));
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string lower_hex_text(std::string_view bytes) {

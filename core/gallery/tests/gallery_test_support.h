@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "gallery/gallery_error.h"
 #include "gallery/signed_envelope.h"
 #include "json/value.h"
 
@@ -14,6 +15,8 @@ namespace tandra::gallery_testing {
 class TestSigner {
   public:
     TestSigner();  // a fresh key pair
+    // The key pair whose 32-byte private seed is `seed` repeated: the same key in every run.
+    explicit TestSigner(unsigned char seed);
     ~TestSigner();
     TestSigner(const TestSigner&) = delete;
     TestSigner& operator=(const TestSigner&) = delete;
@@ -24,6 +27,7 @@ class TestSigner {
     std::string signature_hex(std::string_view message) const;
 
   private:
+    void take_public_key();
     void* key_;  // EVP_PKEY
     Ed25519PublicKey public_key_{};
 };
@@ -46,6 +50,14 @@ EnvelopeParts signed_parts(const TestSigner& signer, std::string_view manifest,
 json::Value good_index_document();
 
 std::string lower_hex_text(std::string_view bytes);
+
+// The whole file, empty when it can't be read.
+std::string file_bytes(const std::filesystem::path& path);
+
+// The gallery's text of a failed result, "no error" for a good one.
+std::string error_text_of(const auto& result) {
+    return result ? std::string("no error") : gallery_error_text(result.error());
+}
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
