@@ -398,6 +398,15 @@ void BM_SceneSwitchShown(benchmark::State& state) {
         state.PauseTiming();
         QTest::qWait(500);
         settle();
+        // A user's click lands anywhere in the clock's period, not just after the frame the
+        // settling waited for: the next click comes a spread fraction of a period later.
+        const auto spread = std::chrono::microseconds(
+            static_cast<int64_t>(period * 1000.0 * ((switches * 37) % 100) / 100.0));
+        for (const auto until = std::chrono::steady_clock::now() + spread;
+             std::chrono::steady_clock::now() < until;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
         state.ResumeTiming();
         next = (next + 1) % kScenes;
     }

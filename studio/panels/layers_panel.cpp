@@ -188,7 +188,13 @@ void LayersPanel::scheduleRebuild() {
 void LayersPanel::onCoreChanged() {
     const StateReaders& state = core_.readers();
     if (layerRowInputs(state, editScene(), editItems(), expanded_) != fingerprint_) {
-        scheduleRebuild();
+        // Another scene to show (a switch) is shown at once, in the paint the change brings;
+        // edits of the same scene are gathered into one rebuild.
+        if (editScene() != lastRebuiltScene_) {
+            rebuild();
+        } else {
+            scheduleRebuild();
+        }
     } else {
         syncSelection();
     }
@@ -237,6 +243,13 @@ void LayersPanel::rebuild() {
         }
     }
     suppressListSelection_ = false;
+    // Laid out now, rows and their parts, rather than after the next paint.
+    list_->doItemsLayout();
+    for (int i = 0; i < list_->count(); ++i) {
+        if (QWidget* widget = list_->itemWidget(list_->item(i)); widget && widget->layout()) {
+            widget->layout()->activate();
+        }
+    }
     list_->setVisible(!rows_.isEmpty());
     emptyState_->setVisible(rows_.isEmpty());
     syncSelection();

@@ -595,6 +595,30 @@ TEST(LayersPanel, ASceneSwitchKeepsTheRowWidgets) {
     EXPECT_EQ(row->eyeButton()->toolTip(), "Show");
 }
 
+// The window paints what a switch changed once its change is told: the new scene's rows are in
+// the list by then, filled and laid out, and not on a later turn of the event loop, which would
+// paint the switch twice with the old rows first.
+TEST(LayersPanel, ASceneSwitchShowsTheNewRowsInThePaintItBrings) {
+    Fixture f;
+    f.panel.resize(400, 300);
+    f.panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.panel));
+    const int builds = f.panel.rebuildCount();
+    ASSERT_TRUE(f.client.transact(
+        "Switch", QJsonArray{QJsonObject{{"cmd", "set_program"},
+                                         {"canvas", f.client.readers().mainCanvas().value("id")},
+                                         {"scene", f.ids.two}}}));
+    EXPECT_EQ(f.panel.rebuildCount(), builds + 1);
+    ASSERT_EQ(f.panel.list()->count(), 1);
+    EXPECT_EQ(f.panel.list()->item(0)->data(LayersPanel::kIdRole).toString(),
+              testing_support::blueLayer);
+    LayerRowWidget* row = rowWidget(f.panel, testing_support::blueLayer);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameLabel()->text(), "Blue");
+    QTest::qWait(0);
+    EXPECT_EQ(f.panel.rebuildCount(), builds + 1);
+}
+
 TEST(LayersPanel, ManyChangesGiveOneRebuild) {
     Fixture f;
     const int builds = f.panel.rebuildCount();

@@ -88,7 +88,9 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
         presenter_->window().serve();
         present::update_surface_view(
             shared, front_view_ ? *front_view_ : presenter_view(view, width, height));
-        present::hand_frame(shared, present::PresentFrame{texture, width, height});
+        // Shown within this tick: the thread's drawing of the frame runs here before the tick
+        // goes on.
+        present::present_handed_frame(*presenter_, present::PresentFrame{texture, width, height});
     }
 
     void take_front_settings(const std::optional<present::PresentView>& view,

@@ -11,6 +11,7 @@ bool DeviceErrands::run(const std::function<void()>& work) {
     }
     Errand errand{&work};
     waiting_.push_back(&errand);
+    posted_.notify_all();
     done_.wait(lock, [&] { return errand.done || closed_; });
     if (!errand.done) {
         std::erase(waiting_, &errand);
@@ -42,12 +43,35 @@ void DeviceErrands::serve() {
     // `frames` is released here, on the owner's thread.
 }
 
+void DeviceErrands::serve_until(const std::function<bool()>& ended,
+                                std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        serve();
+        std::unique_lock lock(lock_);
+        const bool woken = posted_.wait_until(
+            lock, deadline, [&] { return closed_ || !waiting_.empty() || ended(); });
+        if (!woken || closed_ || waiting_.empty()) {
+            return;
+        }
+    }
+}
+
+void DeviceErrands::step_ended() {
+    {
+        // Taken so that an owner between its look and its wait can't miss the notice.
+        std::lock_guard lock(lock_);
+    }
+    posted_.notify_all();
+}
+
 void DeviceErrands::close() {
     {
         std::lock_guard lock(lock_);
         closed_ = true;
     }
     done_.notify_all();
+    posted_.notify_all();
 }
 
 void DeviceErrands::finish(bool thread_ended) {

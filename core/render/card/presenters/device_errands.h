@@ -6,6 +6,7 @@
 // thread never has it waiting for the owner. Frames the present thread lets go are kept for the
 // owner to release on its thread.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,12 @@ class DeviceErrands {
     bool run(const std::function<void()>& work);
     // The owner: runs the waiting work, then releases the frames let go.
     void serve();
+    // The owner, having handed a frame: runs the work that comes for it until `ended` (asked
+    // under the errands' lock and whenever the thread ends a step), so that the frame is shown
+    // before the owner goes on; at most `limit` (a thread that never comes), or until closed.
+    void serve_until(const std::function<bool()>& ended, std::chrono::milliseconds limit);
+    // The present thread: a step ended; an owner in `serve_until` looks again.
+    void step_ended();
     void close();
     // After the present thread was waited for: the frames it let go are released here, on the
     // owner's thread; when it had not ended, those it lets go later are never released (the
@@ -37,6 +44,7 @@ class DeviceErrands {
     };
     std::mutex lock_;
     std::condition_variable done_;
+    std::condition_variable posted_;  // work came, or a step ended
     std::deque<Errand*> waiting_;
     std::vector<PresentFrame> let_go_;
     bool closed_ = false;

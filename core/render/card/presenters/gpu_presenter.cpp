@@ -164,6 +164,7 @@ class GpuTarget final : public PresentTarget {
     }
 
     void let_go(std::optional<PresentFrame> frame) override { errands_->let_go(std::move(frame)); }
+    void step_ended() override { errands_->step_ended(); }
 
   private:
     void upload(PictureSlot slot, const PresentPicture* picture) {
@@ -206,6 +207,11 @@ class GpuWindow final : public PresenterWindow {
     void serve() override {
         refresh_loss_note(*work_->loss, work_->device);
         errands_->serve();
+    }
+
+    void serve_until(const std::function<bool()>& ended, std::chrono::milliseconds limit) override {
+        refresh_loss_note(*work_->loss, work_->device);
+        errands_->serve_until(ended, limit);
     }
 
     void close() override { errands_->close(); }

@@ -52,15 +52,18 @@ void request_redraw(PresentShared& shared) {
     shared.wake.notify_one();
 }
 
-void hand_frame(PresentShared& shared, PresentFrame frame) {
+uint64_t hand_frame(PresentShared& shared, PresentFrame frame) {
     std::optional<PresentFrame> older;
+    uint64_t handed = 0;
     {
         std::lock_guard lock(shared.state_lock);
         older = std::exchange(shared.frame, std::move(frame));
         shared.changed = true;
+        handed = ++shared.frames_handed;
     }
     shared.wake.notify_one();
     // The older frame's texture is let go here, outside the lock.
+    return handed;
 }
 
 std::string last_error(PresentShared& shared) {

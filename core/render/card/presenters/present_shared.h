@@ -52,6 +52,11 @@ struct PresentShared {
     bool changed = false;
     bool reconfigure = true;
     bool stop = false;
+    uint64_t frames_handed = 0;
+
+    // The newest count of frames handed whose drawing step has ended (drawn, or found nothing to
+    // draw on); the largest count once the thread has ended.
+    std::atomic<uint64_t> frames_stepped{0};
 
     std::mutex surface_lock;
 
@@ -73,7 +78,8 @@ void update_surface_view(PresentShared& shared, const PresentView& view);
 void set_overlay(PresentShared& shared, std::optional<PresentPicture> picture);
 void set_underlay(PresentShared& shared, std::optional<PresentPicture> picture);
 void request_redraw(PresentShared& shared);
-void hand_frame(PresentShared& shared, PresentFrame frame);
+// The count of frames handed so far, this one included.
+uint64_t hand_frame(PresentShared& shared, PresentFrame frame);
 
 std::string last_error(PresentShared& shared);
 PresentStats read_stats(PresentShared& shared);

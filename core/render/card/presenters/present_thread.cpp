@@ -20,7 +20,14 @@ struct Snapshot {
     std::optional<PresentPicture> overlay;
     bool overlay_cleared = false;
     UnderlaySlot underlay = UnderlayUnchanged{};
+    uint64_t frames_handed = 0;
 };
+
+// The step for the frames handed up to `handed` has ended: an owner waiting for it goes on.
+void step_ended(PresentShared& shared, PresentTarget& target, uint64_t handed) {
+    shared.frames_stepped.store(handed);
+    target.step_ended();
+}
 
 void ask_reconfigure(PresentShared& shared) {
     std::lock_guard lock(shared.state_lock);
@@ -91,6 +98,7 @@ void present_thread(std::shared_ptr<PresentShared> shared_ptr, PresentTarget& ta
     }
     for (;;) {
         Snapshot snap;
+        bool skip = false;
         {
             std::unique_lock lock(shared.state_lock);
             shared.wake.wait(lock, [&] { return shared.changed || shared.stop; });
@@ -98,7 +106,8 @@ void present_thread(std::shared_ptr<PresentShared> shared_ptr, PresentTarget& ta
                 return;
             }
             shared.changed = false;
-            const bool skip = !at_window_size(shared);
+            snap.frames_handed = shared.frames_handed;
+            skip = !at_window_size(shared);
             if (!first_present) {
                 std::lock_guard stats(shared.stats_lock);
                 shared.stats.woke += 1;
@@ -112,14 +121,18 @@ void present_thread(std::shared_ptr<PresentShared> shared_ptr, PresentTarget& ta
                 shared.stats.surface_width = configured[0];
                 shared.stats.surface_height = configured[1];
             }
-            if (skip) {
-                continue;  // the owner configures the surface and marks changed
+            if (!skip) {
+                snap.view = shared.view;
+                snap.frame = shared.frame;
+                snap.overlay = std::exchange(shared.overlay, std::nullopt);
+                snap.overlay_cleared = shared.overlay_cleared;
+                snap.underlay = std::exchange(shared.underlay, UnderlayUnchanged{});
             }
-            snap.view = shared.view;
-            snap.frame = shared.frame;
-            snap.overlay = std::exchange(shared.overlay, std::nullopt);
-            snap.overlay_cleared = shared.overlay_cleared;
-            snap.underlay = std::exchange(shared.underlay, UnderlayUnchanged{});
+        }
+        if (skip) {
+            // The owner configures the surface and marks changed.
+            step_ended(shared, target, snap.frames_handed);
+            continue;
         }
         if (test && first_present && PresentClock::now() - *first_present >= test->delay) {
             report_present_failure(shared, test->text);
@@ -215,6 +228,7 @@ void present_thread(std::shared_ptr<PresentShared> shared_ptr, PresentTarget& ta
                                                  static_cast<int32_t>(PresentState::Presenting));
         });
         target.let_go(std::move(snap.frame));
+        step_ended(shared, target, snap.frames_handed);
         if (!ran || end == StepEnd::Exit) {
             return;
         }

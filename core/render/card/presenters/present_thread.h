@@ -45,6 +45,8 @@ class PresentTarget {
     virtual void submit_and_present() = 0;
     // A frame the thread lets go, to be released where the device may be used.
     virtual void let_go(std::optional<PresentFrame> frame) { (void)frame; }
+    // A wake-up's drawing has ended (`frames_stepped` tells for which frames), or the thread has.
+    virtual void step_ended() {}
 };
 
 inline constexpr std::string_view present_thread_name = "tandra-present";

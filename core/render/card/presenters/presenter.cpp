@@ -1,5 +1,6 @@
 #include "render/card/presenters/presenter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -33,6 +34,9 @@ std::expected<std::unique_ptr<Presenter>, std::string> Presenter::start(
         end->thread = std::thread([shared = presenter->shared_, target, test, end] {
             set_current_thread_name(present_thread_name);
             present_thread(shared, *target, test);
+            // No frame handed later is waited for.
+            shared->frames_stepped.store(UINT64_MAX);
+            target->step_ended();
             {
                 std::lock_guard lock(end->lock);
                 end->ended = true;
@@ -139,6 +143,14 @@ std::optional<std::string> maintain_presenter(Presenter& presenter) {
         }
     }
     return std::nullopt;
+}
+
+uint64_t present_handed_frame(Presenter& presenter, PresentFrame frame) {
+    PresentShared& shared = *presenter.shared();
+    const uint64_t handed = hand_frame(shared, std::move(frame));
+    presenter.window().serve_until(
+        [&shared, handed] { return shared.frames_stepped.load() >= handed; }, handed_frame_limit);
+    return handed;
 }
 
 void stop_presenter(Presenter& presenter, const std::string& message) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ class PresenterWindow {
     virtual std::shared_ptr<PresentTarget> target() = 0;
     // Runs the work the present thread handed over for the device's thread.
     virtual void serve() {}
+    // Runs that work until `ended`, at most `limit`; a window whose thread draws on its own has
+    // nothing to wait for.
+    virtual void serve_until(const std::function<bool()>& ended, std::chrono::milliseconds limit) {
+        (void)ended;
+        (void)limit;
+        serve();
+    }
     // No work handed over runs any more (before the thread is waited for).
     virtual void close() {}
     // The present thread has been waited for: ended, or left to finish on its own.
@@ -74,6 +82,14 @@ std::expected<void, std::string> configure_surface(Presenter& presenter, uint32_
 // time the device is found lost, a failed configuration's text; the surface configured again at
 // the view's size when it differs or the thread asked for it.
 std::optional<std::string> maintain_presenter(Presenter& presenter);
+
+// How long handing a frame waits at most for the present thread to draw it.
+inline constexpr std::chrono::milliseconds handed_frame_limit{50};
+
+// Hands the frame to the present thread and runs the thread's drawing of it here, on the device's
+// thread, before returning (at most `handed_frame_limit`): the tick that composed a frame shows
+// it, rather than the next tick's look at the presenter. The count of frames handed is returned.
+uint64_t present_handed_frame(Presenter& presenter, PresentFrame frame);
 
 // Ends presenting with `message` as the failure (recorded once however often it is called).
 void stop_presenter(Presenter& presenter, const std::string& message);

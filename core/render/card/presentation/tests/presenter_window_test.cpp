@@ -1,6 +1,7 @@
 // Previews presented by a presenter of their own, in windows of an Xvfb the test program starts
 // itself: frames handed to the surface reach the window once the clock's notes have run the
-// presenter's work, placed by the view; the view a presenter is given from the surface's view;
+// presenter's work, placed by the view, and a frame handed once the window shows pictures is
+// drawn before the hand-over returns, in the tick that composed it; the view a presenter is given from the surface's view;
 // Wayland surfaces taken to the presenter.
 
 #include <array>
@@ -121,6 +122,23 @@ TEST_F(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
     EXPECT_EQ(window->pixel(63, 33), 0xE01080u);
     EXPECT_EQ(window->pixel(31, 16), 0u);
     EXPECT_EQ(window->pixel(95, 49), 0u);
+    EXPECT_TRUE(card->device.take_uncaptured_errors().empty());
+}
+
+// Once the surface is at the window's size, no look at the surface's notes (the next tick) is
+// needed: every frame handed is presented when the hand-over returns, and the window shows it.
+TEST_F(PresenterWindow, AFrameHandedIsPresentedBeforeTheHandOverReturns) {
+    ASSERT_NO_FATAL_FAILURE(open(48, 32));
+    hand_surface_frame(surface, solid_ring_frame(card->device, surface, 48, 32, 0x103050));
+    ASSERT_TRUE(shows(surface, *window, 10, 10, 0x103050)) << std::hex << window->pixel(10, 10);
+    for (const uint32_t colour : {0xC02040u, 0x40D010u, 0x2020F0u}) {
+        SCOPED_TRACE(colour);
+        const uint64_t before = surface.window->report()->presented_frames;
+        hand_surface_frame(surface, solid_ring_frame(card->device, surface, 48, 32, colour));
+        EXPECT_EQ(surface.window->report()->presented_frames, before + 1);
+        EXPECT_TRUE(poll_until([&] { return window->pixel(47, 31) == colour; }))
+            << std::hex << window->pixel(47, 31);
+    }
     EXPECT_TRUE(card->device.take_uncaptured_errors().empty());
 }
 
