@@ -118,7 +118,7 @@ void dispatch_request(const std::shared_ptr<SessionRequests>& session, std::stri
     }
     try {
         std::thread([session, text = std::move(text)] {
-            pthread_setname_np(pthread_self(), "tandra-control-req");
+            pthread_setname_np(pthread_self(), "tandra-ctl-req");
             for (std::string& answer : handle_request_text(text, session->run)) {
                 session->replies->send(std::move(answer));
             }

@@ -1,0 +1,106 @@
+#pragma once
+// The remote-control server: the settings it runs by, the loopback port for programs on this
+// computer (its entry in the discovery file holds the local token), the home-network port (TLS
+// with the server's own certificate) for paired devices and pairing, the live sessions and the
+// last failure. It has no thread of its own; its listeners and sessions run on theirs and hold it
+// by shared reference. The studio is reached only through the host interface.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "control/controller/control_host.h"
+#include "control/files/certificate.h"
+#include "control/files/discovery.h"
+#include "control/files/settings.h"
+#include "control/server/admission.h"
+#include "control/server/listener.h"
+#include "json/value.h"
+
+namespace tandra::control {
+
+inline constexpr int catalog_version = 24;
+inline constexpr std::chrono::seconds device_silence_limit{45};
+
+// The state topics and protocol features a session's greeting announces, in their order.
+const std::vector<std::string_view>& announced_topics();
+const std::vector<std::string_view>& announced_features();
+
+struct ControlServerOptions {
+    const Clock* clock = &system_clock();
+    RandomSource random;  // empty: the system's random numbers
+    // Where a session's turn waits for the client; 20 ms.
+    std::chrono::milliseconds poll{20};
+};
+
+class ControlServer : public std::enable_shared_from_this<ControlServer> {
+  public:
+    // Reads the settings of `data_folder` (a bad field is reported and defaulted) and brings the
+    // listeners up as they ask. Never fails: what can't start is reported in the status.
+    static std::shared_ptr<ControlServer> start(std::shared_ptr<ControlHost> host,
+                                                std::filesystem::path data_folder,
+                                                std::string version,
+                                                ControlServerOptions options = {});
+    ~ControlServer();
+
+    // Starts what the settings ask for and is missing, stops what they turn off.
+    void reconfigure();
+    // Stops every listener, withdraws the discovery entry and ends every session.
+    void stop();
+    json::Value status() const;
+
+    RemoteControlSettings settings() const;
+    std::string current_instance_name() const;
+    json::Object hello_params(const SessionAuth& auth) const;
+
+    // Runs one accepted connection to its end (the connection threads' body).
+    void serve_connection(int socket, bool network);
+
+    struct Connection {
+        uint64_t number = 0;
+        std::string transport;  // "local", "network"
+        std::shared_ptr<std::atomic<bool>> kick;
+        SessionAuth auth;
+    };
+
+  private:
+    ControlServer() = default;
+    void stop_loopback_side();
+    void stop_network_side();
+    void set_error(std::string text);
+    void run_session(net::WsServerConnection& ws, const Admission& admission,
+                     const std::string& transport);
+    size_t session_count() const;
+
+    std::shared_ptr<ControlHost> host_;
+    std::filesystem::path data_folder_;
+    std::string version_;
+    ControlServerOptions options_;
+
+    mutable std::mutex settings_mutex_;
+    RemoteControlSettings settings_;
+    std::vector<std::string> settings_notes_;  // what the read of the settings file reported
+
+    mutable std::mutex loopback_mutex_;
+    std::unique_ptr<ControlListener> loopback_;
+    mutable std::mutex network_mutex_;
+    std::unique_ptr<ControlListener> network_;
+    mutable std::mutex identity_mutex_;
+    std::optional<RemoteCertificate> identity_;
+    TlsServerConfig tls_;
+    mutable std::mutex registration_mutex_;
+    std::optional<DiscoveryRegistration> registration_;
+    mutable std::mutex conns_mutex_;
+    std::vector<Connection> conns_;
+    mutable std::mutex error_mutex_;
+    std::optional<std::string> error_;
+    std::atomic<uint64_t> next_connection_{0};
+    std::atomic<bool> stopped_{false};
+};
+
+}  // namespace tandra::control

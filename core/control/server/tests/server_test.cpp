@@ -1,0 +1,255 @@
+#include "control/server/server.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "control/files/secret_file.h"
+#include "control/testing/fake_host.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "testing/poll_until.h"
+#include "testing/python_stand_in.h"
+
+namespace tandra::control {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string quoted(const std::string& word) {
+    std::string out = "'";
+    for (const char c : word) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// The peer's printed lines, each read as JSON.
+std::vector<json::Value> run_peer(const std::vector<std::string>& words) {
+    std::string command = "/usr/bin/python3 " TANDRA_CONTROL_SERVER_TESTS_DIR "/control_peer.py";
+    for (const std::string& word : words) {
+        command += " " + quoted(word);
+    }
+    command += " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char chunk[4096];
+    while (pipe != nullptr) {
+        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
+        if (got == 0) {
+            break;
+        }
+        output.append(chunk, got);
+    }
+    std::vector<json::Value> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end - start);
+        auto value = json::parse_json_value(line);
+        EXPECT_TRUE(value) << "the peer printed: " << output;
+        if (value) {
+            lines.push_back(std::move(*value));
+        }
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+uint16_t free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string text_of(const json::Value& value) { return json::to_compact_text(value); }
+
+constexpr const char* device_token = "the-phone-token";
+
+class ControlServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RemoteControlSettings settings = default_remote_control_settings();
+        settings.token = std::string(64, 'a');
+        settings.port = free_port();
+        settings.network_port = free_port();
+        settings.allow_network = true;
+        settings.instance_name = "Desk";
+        Device phone;
+        phone.id = "dev-phone";
+        phone.name = "Phone";
+        phone.token_sha256 = sha256_hex(device_token);
+        phone.scopes = {"chat"};
+        settings.devices = {phone};
+        ASSERT_TRUE(save_remote_control_settings(folder_, settings));
+        server_ = ControlServer::start(host_, folder_, "1.2.3");
+    }
+    void TearDown() override {
+        server_->stop();
+        EXPECT_TRUE(poll_until([&] { return server_.use_count() == 1; }))
+            << "a session outlived the stop";
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    const json::Value& status_member(const json::Value& status, std::string_view key) {
+        const json::Value* found = status.find(key);
+        EXPECT_NE(found, nullptr) << key;
+        static const json::Value none;
+        return found ? *found : none;
+    }
+    uint16_t port(std::string_view key) {
+        const json::Value status = server_->status();
+        return static_cast<uint16_t>(std::get<uint64_t>(status_member(status, key).data));
+    }
+    std::string loopback_url(const std::string& target) {
+        return "ws://127.0.0.1:" + std::to_string(port("port")) + target;
+    }
+    std::string network_url(const std::string& target) {
+        return "wss://127.0.0.1:" + std::to_string(port("network_port")) + target;
+    }
+    // The server's certificate as PEM for the peer to trust.
+    std::string certificate_pem() {
+        const auto pem = folder_ / "trusted.pem";
+        const std::string command = "openssl x509 -inform der -in '" +
+                                    (folder_ / certificate_file_name).string() + "' -out '" +
+                                    pem.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return pem.string();
+    }
+
+    std::filesystem::path folder_ = tandra::testing::fresh_test_folder("tandra-control-server");
+    std::shared_ptr<testing::FakeHost> host_ = std::make_shared<testing::FakeHost>();
+    std::shared_ptr<ControlServer> server_;
+};
+
+TEST_F(ControlServerTest, TheDiscoveryFileListsTheBoundPortAndTheTokenPrivately) {
+    const DiscoveryFile file = read_discovery_file(folder_);
+    ASSERT_EQ(file.instances.size(), 1u);
+    EXPECT_EQ(file.instances[0].port, port("port"));
+    EXPECT_EQ(file.instances[0].token, std::string(64, 'a'));
+    EXPECT_EQ(file.instances[0].instance_name, "Desk");
+    EXPECT_EQ(file.instances[0].version, "1.2.3");
+    struct stat info {};
+    ASSERT_EQ(::stat((folder_ / discovery_file_name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    server_->stop();
+    EXPECT_TRUE(read_discovery_file(folder_).instances.empty());
+    const json::Value status = server_->status();
+    EXPECT_EQ(text_of(status_member(status, "running")), "false");
+    EXPECT_EQ(text_of(status_member(status, "port")), "null");
+    EXPECT_EQ(text_of(status_member(status, "token")), '"' + std::string(64, 'a') + '"');
+}
+
+TEST_F(ControlServerTest, AProgramWithTheLocalTokenGetsALocalSessionThatAnswersJsonRpc) {
+    const std::string token = read_discovery_file(folder_).instances.at(0).token;
+    const auto lines = run_peer({"open", loopback_url("/?token=" + token), "-", "chat,tandra.v1",
+                                 "[]", R"([1,{"jsonrpc":"2.0","id":1,"method":"ping"}])",
+                                 "binary:00ff", R"({"jsonrpc":"2.0","id":"n","method":"nope"})",
+                                 R"({"jsonrpc":"2.0","id":2,"method":"pair.claim"})"});
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(text_of(lines[0]), R"({"subprotocol":"tandra.v1"})");
+    const json::Value& hello = *lines[1].find("hello");
+    EXPECT_EQ(text_of(*hello.find("method")), R"("hello")");
+    const json::Value& params = *hello.find("params");
+    EXPECT_EQ(text_of(*params.find("auth")), R"("local")");
+    EXPECT_EQ(text_of(*params.find("scopes")), R"(["control","chat","broadcast","manage"])");
+    EXPECT_EQ(text_of(*params.find("instance_name")), R"("Desk")");
+    EXPECT_EQ(text_of(*params.find("catalog_version")), "24");
+    EXPECT_EQ(params.find("topics")->if_array()->size(), 32u);
+    EXPECT_EQ(text_of(params.find("topics")->if_array()->back()), R"("source_settings")");
+    const auto got = [&](size_t i) { return *lines[i].find("got")->if_string(); };
+    EXPECT_EQ(got(2), R"({"error":{"code":-32600,"message":"an empty batch"},"id":null,"jsonrpc":"2.0"})");
+    auto batch = json::parse_json_value(got(3));
+    ASSERT_TRUE(batch && batch->if_array() && batch->if_array()->size() == 2) << got(3);
+    EXPECT_EQ(text_of(*(*batch->if_array())[0].find("id")), "null");
+    const json::Value& pong = *(*batch->if_array())[1].find("result");
+    EXPECT_EQ(text_of(*pong.find("pong")), "true");
+    EXPECT_NE(pong.find("time_ms"), nullptr);
+    EXPECT_EQ(got(4), R"({"error":{"code":-32600,"message":"send JSON in text frames"},"id":null,"jsonrpc":"2.0"})");
+    EXPECT_TRUE(got(5).starts_with(R"({"error":{"code":-32601,)")) << got(5);
+    EXPECT_EQ(got(6), R"({"error":{"code":-32602,"message":"this connection is already paired"},"id":2,"jsonrpc":"2.0"})");
+}
+
+TEST_F(ControlServerTest, RefusedOpeningsGetTheirStatusAndText) {
+    const std::string token = std::string(64, 'a');
+    const std::string ca = certificate_pem();
+    const struct {
+        std::vector<std::string> words;
+        std::string answer;
+    } cases[] = {
+        {{loopback_url("/"), "-"},
+         R"({"body":"a token is required: read it from control.json","status":401})"},
+        {{loopback_url("/x?token=" + token), "-"}, R"({"body":"not here: connect to /","status":404})"},
+        {{loopback_url("/?token=" + token), "-", "Sec-WebSocket-Protocol=chat"},
+         R"({"body":"this server speaks the tandra.v1 subprotocol","status":400})"},
+        {{network_url("/"), ca}, R"({"body":"a device token is required: pair first","status":401})"},
+        {{network_url("/pair?token=stranger"), ca},
+         R"({"body":"this device isn't paired (or was removed): pair it again","status":401})"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words{"refused"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const auto lines = run_peer(words);
+        ASSERT_EQ(lines.size(), 1u) << c.words[0];
+        EXPECT_EQ(text_of(lines[0]), c.answer) << c.words[0];
+    }
+}
+
+TEST_F(ControlServerTest, TheNetworkPortAdmitsPairedDevicesAndPairingOverTls) {
+    const std::string ca = certificate_pem();
+    auto device = run_peer({"open", network_url(std::string("/?token=") + device_token), ca, "-",
+                            R"({"jsonrpc":"2.0","id":1,"method":"ping"})"});
+    ASSERT_EQ(device.size(), 3u);
+    EXPECT_EQ(text_of(device[0]), R"({"subprotocol":null})");
+    const json::Value& params = *device[1].find("hello")->find("params");
+    EXPECT_EQ(text_of(*params.find("auth")), R"("device")");
+    EXPECT_EQ(text_of(*params.find("scopes")), R"(["chat"])");
+    EXPECT_TRUE(device[2].find("got")->if_string()->starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,)"));
+    EXPECT_TRUE(poll_until([&] {
+        return server_->settings().devices.at(0).last_via == std::optional<std::string>("network");
+    }));
+
+    auto pairing = run_peer({"open", network_url("/pair"), ca, "tandra.v1",
+                             R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+                             R"({"jsonrpc":"2.0","id":2,"method":"state.get"})"});
+    ASSERT_EQ(pairing.size(), 4u);
+    const json::Value& pairing_params = *pairing[1].find("hello")->find("params");
+    EXPECT_EQ(text_of(*pairing_params.find("auth")), R"("pairing")");
+    EXPECT_EQ(pairing_params.find("scopes"), nullptr);
+    EXPECT_EQ(*pairing[2].find("got")->if_string(), R"({"id":1,"jsonrpc":"2.0","result":{"pong":true}})");
+    EXPECT_EQ(*pairing[3].find("got")->if_string(),
+              R"x({"error":{"code":-32001,"message":"pair first (pair.claim with the code Studio shows)"},"id":2,"jsonrpc":"2.0"})x");
+    const json::Value status = server_->status();
+    EXPECT_EQ(status_member(status, "fingerprint").if_string()->size(), 64u);
+}
+
+TEST_F(ControlServerTest, TheStatusShowsWhatTheSettingsFileReadReported) {
+    server_->stop();
+    server_.reset();
+    std::ofstream(folder_ / settings_file_name, std::ios::trunc)
+        << R"({"enabled":true,"port":"not a port","token":")" << std::string(64, 'b') << R"("})";
+    server_ = ControlServer::start(host_, folder_, "1.2.3");
+    const json::Value status = server_->status();
+    const json::Value& report = status_member(status, "settings_report");
+    ASSERT_NE(report.if_array(), nullptr);
+    ASSERT_EQ(report.if_array()->size(), 1u) << text_of(report);
+    EXPECT_NE(report.if_array()->at(0).if_string()->find("port"), std::string::npos);
+    EXPECT_EQ(text_of(status_member(status, "preferred_port")), "28710");
+    EXPECT_EQ(text_of(status_member(status, "token")), '"' + std::string(64, 'b') + '"');
+}
+
+}  // namespace
+}  // namespace tandra::control
