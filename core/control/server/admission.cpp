@@ -63,11 +63,14 @@ std::optional<std::string> first_parameter(
     return std::nullopt;
 }
 
-// Control characters (C0, DEL and C1) dropped, then the first 60 characters kept.
-std::string clean_client_name(std::string_view raw) {
+std::string clean_client_name(std::string_view raw) { return without_controls(raw, client_name_limit); }
+
+}  // namespace
+
+std::string without_controls(std::string_view raw, size_t limit) {
     std::string out;
     size_t characters = 0;
-    for (size_t i = 0; i < raw.size() && characters < client_name_limit;) {
+    for (size_t i = 0; i < raw.size() && characters < limit;) {
         const auto byte = static_cast<unsigned char>(raw[i]);
         size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
         length = std::min(length, raw.size() - i);
@@ -84,6 +87,8 @@ std::string clean_client_name(std::string_view raw) {
     }
     return out;
 }
+
+namespace {
 
 net::WsRefusal refusal(unsigned status, std::string_view body) {
     return net::WsRefusal{status, std::string(body)};

@@ -48,6 +48,9 @@ std::expected<Admitted, net::WsRefusal> admit_control_request(
 // The query's parameters in order, decoded as an HTML form ("+" a space, "%xx" a byte).
 std::vector<std::pair<std::string, std::string>> form_parameters(std::string_view query);
 
+// The text without control characters (C0, DEL, C1), cut after `limit` characters.
+std::string without_controls(std::string_view text, size_t limit);
+
 // Equal texts, every byte examined once the lengths agree.
 bool same_secret(std::string_view a, std::string_view b);
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "control/controller/pairing.h"
 #include "control/proto/noise.h"
 #include "json/write.h"
 
@@ -220,7 +221,7 @@ void ControlServer::stop_loopback_side() {
     }
     std::lock_guard lock(conns_mutex_);
     for (Connection& connection : conns_) {
-        if (connection.auth.kind == AuthKind::local) {
+        if (connection.auth->get().kind == AuthKind::local) {
             connection.kick->store(true);
         }
     }
@@ -233,7 +234,7 @@ void ControlServer::stop_network_side() {
     }
     std::lock_guard lock(conns_mutex_);
     for (Connection& connection : conns_) {
-        if (connection.auth.kind != AuthKind::local) {
+        if (connection.auth->get().kind != AuthKind::local) {
             connection.kick->store(true);
         }
     }
@@ -282,15 +283,21 @@ json::Value ControlServer::status() const {
         std::lock_guard lock(settings_mutex_);
         notes = settings_notes_;
     }
-    std::vector<Connection> snapshot;
+    struct Seen {
+        SessionAuth auth;
+        std::string transport;
+    };
+    std::vector<Seen> snapshot;
     {
         std::lock_guard lock(conns_mutex_);
-        snapshot = conns_;
+        for (const Connection& connection : conns_) {
+            snapshot.push_back({connection.auth->get(), connection.transport});
+        }
     }
     json::Array devices;
     for (const Device& device : copy.devices) {
         json::Array via;
-        for (const Connection& connection : snapshot) {
+        for (const Seen& connection : snapshot) {
             if (connection.auth.kind == AuthKind::device && connection.auth.device_id == device.id) {
                 via.emplace_back(connection.transport);
             }
@@ -364,6 +371,115 @@ json::Value ControlServer::status() const {
     };
 }
 
+std::string ControlServer::show_pairing_code() {
+    std::lock_guard lock(pairing_mutex_);
+    return pairing_.show(options_.random, options_.clock->monotonic_ns()).code;
+}
+
+void ControlServer::cancel_pairing() {
+    std::lock_guard lock(pairing_mutex_);
+    pairing_.discard();
+}
+
+MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth& auth) {
+    const auto text_param = [&](std::string_view key) {
+        const json::Value* value = params.find(key);
+        return value != nullptr && value->if_string() != nullptr ? *value->if_string()
+                                                                  : std::string();
+    };
+    const auto unauthorized = [](std::string message) {
+        return std::unexpected(RpcError{std::move(message), std::nullopt, rpc_code::unauthorized});
+    };
+    const std::string code = text_param("code");
+    std::string name = text_param("name");
+    {
+        const size_t first = name.find_first_not_of(" \t\r\n\f\v");
+        const size_t last = name.find_last_not_of(" \t\r\n\f\v");
+        name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        name = without_controls(name, 60);
+        if (name.empty()) {
+            name = "Device";
+        }
+    }
+    std::optional<std::string> noise_key;
+    bool noise_key_bad = false;
+    if (const json::Value* given = params.find("noise_key"); given && given->if_string()) {
+        std::string lower;
+        for (const char c : *given->if_string()) {
+            lower += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+        }
+        noise_key_bad = lower.size() != 64 ||
+                        lower.find_first_not_of("0123456789abcdef") != std::string::npos;
+        noise_key = lower;
+    }
+
+    std::lock_guard pairing_lock(pairing_mutex_);
+    const auto now = options_.clock->monotonic_ns();
+    const PairingCode* showing = pairing_.current(now);
+    if (showing == nullptr) {
+        return unauthorized(std::string(no_code_text) +
+                            ": open Settings \u203a Remote control and choose Pair a device");
+    }
+    if (noise_key_bad && pairing_code_matches(showing->code, code)) {
+        return std::unexpected(RpcError{"noise_key is 64 hex digits (an X25519 public key)",
+                                        std::nullopt, rpc_code::invalid_params});
+    }
+    if (auto claimed = pairing_.claim(code, now); !claimed) {
+        return unauthorized(std::string(claimed.error()));
+    }
+    const std::string token = new_random_hex_secret(options_.random);
+    const std::string device_id = new_random_hex_secret(options_.random).substr(0, 16);
+    std::vector<std::string> scopes;
+    {
+        std::lock_guard lock(settings_mutex_);
+        scopes = pair_preset_scopes(settings_.pair_preset)
+                     .value_or(std::vector<std::string>{"control", "chat", "broadcast", "manage"});
+        if (noise_key) {
+            std::erase_if(settings_.devices,
+                          [&](const Device& device) { return device.noise_key == noise_key; });
+        }
+        Device device;
+        device.id = device_id;
+        device.name = name;
+        device.token_sha256 = sha256_hex(token);
+        device.paired_ms = options_.clock->unix_ms();
+        device.last_seen_ms = options_.clock->unix_ms();
+        device.noise_key = noise_key;
+        device.scopes = scopes;
+        settings_.devices.push_back(std::move(device));
+        if (auto saved = save_remote_control_settings(data_folder_, settings_); !saved) {
+            return std::unexpected(RpcError{"can't save the device: " + saved.error(),
+                                            std::nullopt, -32014});
+        }
+    }
+    json::Value fingerprint;
+    {
+        std::lock_guard lock(identity_mutex_);
+        if (identity_) {
+            fingerprint = certificate_fingerprint(identity_->certificate);
+        }
+    }
+    json::Array scope_list;
+    for (const std::string& scope : scopes) {
+        scope_list.emplace_back(scope);
+    }
+    json::Object answer{
+        {"token", token},
+        {"device_id", device_id},
+        {"name", name},
+        {"instance_name", current_instance_name()},
+        {"protocol", "tandra/1"},
+        {"scopes", std::move(scope_list)},
+        {"fingerprint", std::move(fingerprint)},
+        {"relay", nullptr},
+    };
+    {
+        std::lock_guard lock(auth.mutex);
+        auth.auth = SessionAuth{AuthKind::device, device_id};
+    }
+    return json::Value(std::move(answer));
+}
+
 void ControlServer::serve_connection(int socket, bool network) {
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -404,8 +520,10 @@ void ControlServer::serve_connection(int socket, bool network) {
 void ControlServer::run_session(net::WsServerConnection& ws, const Admission& admission,
                                 const std::string& transport) {
     const Clock& clock = *options_.clock;
+    auto shared_auth = std::make_shared<SharedAuth>();
+    shared_auth->auth = admission.auth;
     Connection entry{next_connection_.fetch_add(1), transport,
-                     std::make_shared<std::atomic<bool>>(false), admission.auth};
+                     std::make_shared<std::atomic<bool>>(false), shared_auth};
     {
         std::lock_guard lock(conns_mutex_);
         conns_.push_back(entry);
@@ -422,14 +540,17 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         }
     }
     auto requests = std::make_shared<SessionRequests>();
-    const SessionAuth auth = admission.auth;
     const std::weak_ptr<ControlServer> weak = weak_from_this();
-    requests->run = [weak, auth](std::string_view method, const json::Value&,
-                                 std::vector<std::string>&) -> MethodOutcome {
+    requests->run = [weak, shared_auth](std::string_view method, const json::Value& params,
+                                        std::vector<std::string>&) -> MethodOutcome {
         auto server = weak.lock();
+        const SessionAuth auth = shared_auth->get();
         if (auth.kind == AuthKind::pairing) {
             if (method == "ping") {
                 return json::Value(json::Object{{"pong", true}});
+            }
+            if (method == "pair.claim" && server != nullptr) {
+                return server->claim_pairing(params, *shared_auth);
             }
             return std::unexpected(RpcError{"pair first (pair.claim with the code Studio shows)",
                                             std::nullopt, rpc_code::unauthorized});
@@ -445,7 +566,7 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         return std::unexpected(RpcError{"no such method: " + std::string(method), std::nullopt,
                                         rpc_code::method_not_found});
     };
-    (void)ws.send_text(jsonrpc_notification_text("hello", hello_params(auth)));
+    (void)ws.send_text(jsonrpc_notification_text("hello", hello_params(admission.auth)));
 
     const auto start = clock.monotonic_ns();
     auto last_heard = start;
@@ -491,14 +612,14 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                     break;
             }
         }
-        if (reason.empty() && auth.kind == AuthKind::device &&
+        if (reason.empty() && shared_auth->get().kind == AuthKind::device &&
             clock.monotonic_ns() - last_heard > device_silence_limit) {
             reason = "nothing from the device for " +
                      std::to_string(device_silence_limit.count()) + " s";
         }
     }
 
-    if (auth.kind == AuthKind::device) {
+    if (const SessionAuth auth = shared_auth->get(); auth.kind == AuthKind::device) {
         std::string name = admission.name;
         {
             std::lock_guard lock(settings_mutex_);

@@ -18,7 +18,9 @@
 #include "control/files/certificate.h"
 #include "control/files/discovery.h"
 #include "control/files/settings.h"
+#include "control/proto/pairing_code.h"
 #include "control/server/admission.h"
+#include "control/server/jsonrpc.h"
 #include "control/server/listener.h"
 #include "json/value.h"
 
@@ -58,14 +60,28 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     std::string current_instance_name() const;
     json::Object hello_params(const SessionAuth& auth) const;
 
+    // A new pairing code in place of any other, for 300 s; returns it.
+    std::string show_pairing_code();
+    // Closes the pairing window.
+    void cancel_pairing();
+
     // Runs one accepted connection to its end (the connection threads' body).
     void serve_connection(int socket, bool network);
 
+    // A session's admission, which a pairing claim turns into a device's.
+    struct SharedAuth {
+        mutable std::mutex mutex;
+        SessionAuth auth;
+        SessionAuth get() const {
+            std::lock_guard lock(mutex);
+            return auth;
+        }
+    };
     struct Connection {
         uint64_t number = 0;
         std::string transport;  // "local", "network"
         std::shared_ptr<std::atomic<bool>> kick;
-        SessionAuth auth;
+        std::shared_ptr<SharedAuth> auth;
     };
 
   private:
@@ -76,6 +92,7 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     void run_session(net::WsServerConnection& ws, const Admission& admission,
                      const std::string& transport);
     size_t session_count() const;
+    MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth);
 
     std::shared_ptr<ControlHost> host_;
     std::filesystem::path data_folder_;
@@ -99,6 +116,8 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     std::vector<Connection> conns_;
     mutable std::mutex error_mutex_;
     std::optional<std::string> error_;
+    mutable std::mutex pairing_mutex_;
+    PairingCodeSlot pairing_;
     std::atomic<uint64_t> next_connection_{0};
     std::atomic<bool> stopped_{false};
 };

@@ -253,3 +253,85 @@ TEST_F(ControlServerTest, TheStatusShowsWhatTheSettingsFileReadReported) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+std::string typed_like_a_person(const std::string& code) {
+    std::string typed;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (i == 4) {
+            typed += '-';
+        }
+        typed += static_cast<char>(std::tolower(static_cast<unsigned char>(code[i])));
+    }
+    return typed;
+}
+
+std::string claim(const std::string& code, int id, const std::string& extra = {}) {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+           R"(,"method":"pair.claim","params":{"code":")" + code + R"(","name":" Kitchen\u0007 tablet ")" +
+           extra + "}}";
+}
+
+std::string error_message(const json::Value& line) {
+    auto answer = json::parse_json_value(*line.find("got")->if_string());
+    const json::Value* error = answer ? answer->find("error") : nullptr;
+    return error ? *error->find("message")->if_string() : "no error: " + text_of(*answer);
+}
+
+TEST_F(ControlServerTest, ADeviceClaimsTheCodeOnShowThenReconnectsWithItsToken) {
+    const std::string ca = certificate_pem();
+    const std::string first = server_->show_pairing_code();
+    std::vector<std::string> words{"open", network_url("/pair"), ca, "-"};
+    for (int i = 0; i < 5; ++i) {
+        words.push_back(claim("WRONG000", i));
+    }
+    words.push_back(claim(first, 9));
+    auto guessing = run_peer(words);
+    ASSERT_EQ(guessing.size(), 8u);
+    for (size_t i = 2; i < 6; ++i) {
+        EXPECT_EQ(error_message(guessing[i]), "that isn't the code Studio shows");
+    }
+    EXPECT_EQ(error_message(guessing[6]), "too many wrong codes: show a new one in Studio");
+    EXPECT_EQ(error_message(guessing[7]),
+              "no pairing code is showing in Studio: open Settings \u203a Remote control and "
+              "choose Pair a device");
+
+    const std::string code = server_->show_pairing_code();
+    auto pairing = run_peer({"open", network_url("/pair"), ca, "-",
+                             claim(typed_like_a_person(code), 1, R"(,"noise_key":"xyz")"),
+                             claim(typed_like_a_person(code), 2),
+                             R"({"jsonrpc":"2.0","id":3,"method":"ping"})",
+                             claim(code, 4)});
+    ASSERT_EQ(pairing.size(), 6u);
+    EXPECT_EQ(error_message(pairing[2]), "noise_key is 64 hex digits (an X25519 public key)");
+    auto answer = json::parse_json_value(*pairing[3].find("got")->if_string());
+    ASSERT_TRUE(answer);
+    const json::Value* result = answer->find("result");
+    ASSERT_NE(result, nullptr) << text_of(*answer);
+    const std::string token = *result->find("token")->if_string();
+    const std::string device_id = *result->find("device_id")->if_string();
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(device_id.size(), 16u);
+    EXPECT_EQ(text_of(*result->find("name")), R"("Kitchen tablet")");
+    EXPECT_EQ(text_of(*result->find("scopes")), R"(["control","chat","broadcast","manage"])");
+    EXPECT_EQ(text_of(*result->find("fingerprint")),
+              text_of(*server_->status().find("fingerprint")));
+    EXPECT_NE(pairing[4].find("got")->if_string()->find("time_ms"), std::string::npos);
+    EXPECT_EQ(error_message(pairing[5]), "this connection is already paired");
+
+    // Only the token's digest is kept.
+    std::ifstream file(folder_ / settings_file_name);
+    const std::string stored((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(stored.find(token), std::string::npos);
+    EXPECT_NE(stored.find(sha256_hex(token)), std::string::npos);
+
+    auto again = run_peer({"open", network_url("/?token=" + token), ca, "-",
+                           R"({"jsonrpc":"2.0","id":1,"method":"ping"})"});
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(text_of(*again[1].find("hello")->find("params")->find("auth")), R"("device")");
+}
+
+}  // namespace
+}  // namespace tandra::control
