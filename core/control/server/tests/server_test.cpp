@@ -12,6 +12,7 @@
 
 #include "control/files/secret_file.h"
 #include "control/testing/fake_host.h"
+#include "net/ws/ws_connection.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "testing/poll_until.h"
@@ -331,6 +332,94 @@ TEST_F(ControlServerTest, ADeviceClaimsTheCodeOnShowThenReconnectsWithItsToken) 
                            R"({"jsonrpc":"2.0","id":1,"method":"ping"})"});
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(text_of(*again[1].find("hello")->find("params")->find("auth")), R"("device")");
+}
+
+}  // namespace
+}  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+// Reads until a text or the end; a bound only a hang reaches.
+std::optional<net::WsMessage> next_message(net::WsConnection& connection) {
+    const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto got = connection.read_for(100ms);
+        if (!got) {
+            return net::WsMessage{net::WsFrame::close, got.error().message, std::nullopt, {}};
+        }
+        if (*got && (*got)->frame != net::WsFrame::ping && (*got)->frame != net::WsFrame::pong) {
+            return **got;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ControlServerSilenceTest, ASilentDeviceIsDroppedAfter45SecondsAndALocalProgramNever) {
+    const auto folder = tandra::testing::fresh_test_folder("tandra-control-silence");
+    RemoteControlSettings settings = default_remote_control_settings();
+    settings.token = std::string(64, 'c');
+    settings.port = free_port();
+    settings.network_port = free_port();
+    settings.allow_network = true;
+    Device phone;
+    phone.id = "dev-phone";
+    phone.name = "Phone";
+    phone.token_sha256 = sha256_hex(device_token);
+    settings.devices = {phone};
+    ASSERT_TRUE(save_remote_control_settings(folder, settings));
+    ManualClock clock(1'700'000'000'000);
+    ControlServerOptions options;
+    options.clock = &clock;
+    auto server = ControlServer::start(std::make_shared<testing::FakeHost>(), folder, "1", options);
+    const json::Value status = server->status();
+    const auto port = [&](std::string_view key) {
+        return std::to_string(std::get<uint64_t>(status.find(key)->data));
+    };
+    const std::string pem = (folder / "trusted.pem").string();
+    ASSERT_EQ(std::system(("openssl x509 -inform der -in '" +
+                           (folder / certificate_file_name).string() + "' -out '" + pem + "'")
+                              .c_str()),
+              0);
+    net::WsOptions secure;
+    secure.ca_file = pem;
+    secure.resolve = {std::string(certificate_host_name) + ":" + port("network_port") +
+                      ":127.0.0.1"};
+    auto device = net::WsConnection::connect("wss://" + std::string(certificate_host_name) + ":" +
+                                                 port("network_port") + "/?token=" + device_token,
+                                             secure);
+    ASSERT_TRUE(device) << device.error().message;
+    auto local = net::WsConnection::connect("ws://127.0.0.1:" + port("port") + "/?token=" +
+                                            std::string(64, 'c'));
+    ASSERT_TRUE(local) << local.error().message;
+    ASSERT_TRUE(next_message(*device));  // the greetings
+    ASSERT_TRUE(next_message(*local));
+
+    ::testing::internal::CaptureStderr();
+    clock.advance(device_silence_limit + 1ms);
+    const auto ended = next_message(*device);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->frame, net::WsFrame::close);
+    EXPECT_NE(logged.find("remote control: \"Phone\" (network) disconnected after 45 s: nothing "
+                          "from the device for 45 s\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find(device_token), std::string::npos);
+
+    clock.advance(std::chrono::hours(1));
+    ASSERT_TRUE(local->send_text(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+    const auto pong = next_message(*local);
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->data, R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":1700003645001}})");
+
+    server->stop();
+    const auto closing = next_message(*local);
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->frame, net::WsFrame::close);
+    EXPECT_TRUE(poll_until([&] { return server.use_count() == 1; }));
+    server.reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
