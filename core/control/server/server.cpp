@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "control/controller/pairing.h"
@@ -43,6 +44,16 @@ std::string disconnect_reason(const Error& error) {
 std::string rpc_error_text(std::string message) {
     return json::to_compact_text(jsonrpc_error(
         nullptr, RpcError{std::move(message), std::nullopt, rpc_code::invalid_request}));
+}
+
+// "view", "control", "moderate", "full" (the four in any order) or "custom".
+std::string preset_for_scopes(std::vector<std::string> scopes) {
+    std::sort(scopes.begin(), scopes.end());
+    if (scopes.empty()) return "view";
+    if (scopes == std::vector<std::string>{"control"}) return "control";
+    if (scopes == std::vector<std::string>{"chat"}) return "moderate";
+    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"}) return "full";
+    return "custom";
 }
 
 }  // namespace
@@ -315,6 +326,7 @@ json::Value ControlServer::status() const {
             {"name", device.name},
             {"noise", device.noise_key.has_value()},
             {"paired_ms", device.paired_ms},
+            {"preset", preset_for_scopes(device.scopes)},
             {"scopes", std::move(scopes)},
             {"via", std::move(via)},
         });
@@ -349,7 +361,50 @@ json::Value ControlServer::status() const {
     for (const std::string& note : notes) {
         settings_report.emplace_back(note);
     }
+    bool pairing = false;
+    {
+        std::lock_guard lock(pairing_mutex_);
+        pairing = pairing_.current(options_.clock->monotonic_ns()) != nullptr;
+    }
+    json::Array presets;
+    for (const char* preset : {"view", "control", "moderate", "full"}) {
+        json::Array scopes;
+        for (const std::string& scope : pair_preset_scopes(preset).value_or(std::vector<std::string>{})) {
+            scopes.emplace_back(scope);
+        }
+        presets.emplace_back(json::Object{{"id", preset}, {"scopes", std::move(scopes)}});
+    }
+    // The compatibility port, the advertisement and the relay do not run from this server yet:
+    // their settings are reported, and what runs as not running.
+    json::Object obs{
+        {"allow_network", copy.obs.allow_network},
+        {"auth_required", copy.obs.auth_required},
+        {"enabled", copy.obs.enabled},
+        {"error", nullptr},
+        {"password", copy.obs.password},
+        {"port", copy.obs.port},
+        {"running", false},
+    };
+    json::Object relay{
+        {"devices", 0},    {"enabled", copy.relay}, {"error", nullptr},
+        {"rid", nullptr},  {"state", "off"},        {"url", copy.relay_url},
+    };
+    json::Value address;
+    if (!network_port.is_null()) {
+        if (auto home = home_network_address()) {
+            address = ip_address_text(*home);
+        }
+    }
     return json::Object{
+        {"address", std::move(address)},
+        {"advert_error", nullptr},
+        {"advertised", false},
+        {"noise_key", nullptr},
+        {"obs", std::move(obs)},
+        {"pairing", pairing},
+        {"presets", std::move(presets)},
+        {"relay", std::move(relay)},
+        {"studio_id", nullptr},
         {"allow_network", copy.allow_network},
         {"connections", snapshot.size()},
         {"devices", std::move(devices)},

@@ -117,7 +117,7 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     mutable std::mutex error_mutex_;
     std::optional<std::string> error_;
     mutable std::mutex pairing_mutex_;
-    PairingCodeSlot pairing_;
+    mutable PairingCodeSlot pairing_;  // reading it drops an expired code
     std::atomic<uint64_t> next_connection_{0};
     std::atomic<bool> stopped_{false};
 };

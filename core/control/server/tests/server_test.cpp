@@ -424,3 +424,48 @@ TEST(ControlServerSilenceTest, ASilentDeviceIsDroppedAfter45SecondsAndALocalProg
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
+    server_->show_pairing_code();
+    const json::Value status = server_->status();
+    const std::string token = std::string(64, 'a');
+    const struct {
+        const char* key;
+        std::string value;
+    } cases[] = {
+        {"advert_error", "null"},
+        {"advertised", "false"},
+        {"allow_network", "true"},
+        {"connections", "0"},
+        {"devices", R"([{"connected":false,"id":"dev-phone","last_seen_ms":null,"last_via":null,"name":"Phone","noise":false,"paired_ms":0,"preset":"moderate","scopes":["chat"],"via":[]}])"},
+        {"discovery", '"' + (folder_ / "control.json").string() + '"'},
+        {"enabled", "true"},
+        {"error", "null"},
+        {"instance_name", R"("Desk")"},
+        {"network_running", "true"},
+        {"noise_key", "null"},
+        {"obs", R"({"allow_network":false,"auth_required":true,"enabled":false,"error":null,"password":"","port":4455,"running":false})"},
+        {"pair_preset", R"("full")"},
+        {"pairing", "true"},
+        {"presets", R"([{"id":"view","scopes":[]},{"id":"control","scopes":["control"]},{"id":"moderate","scopes":["chat"]},{"id":"full","scopes":["control","chat","broadcast","manage"]}])"},
+        {"relay", R"({"devices":0,"enabled":false,"error":null,"rid":null,"state":"off","url":")" +
+                      std::string(default_relay_endpoint()) + R"("})"},
+        {"running", "true"},
+        {"scopes", R"(["control","chat","broadcast","manage"])"},
+        {"settings_report", "[]"},
+        {"studio_id", "null"},
+        {"token", '"' + token + '"'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_of(status_member(status, c.key)), c.value) << c.key;
+    }
+    EXPECT_NE(port("port"), 0);
+    EXPECT_NE(port("network_port"), 0);
+    EXPECT_EQ(status_member(status, "fingerprint").if_string()->size(), 64u);
+}
+
+}  // namespace
+}  // namespace tandra::control
