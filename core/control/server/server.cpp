@@ -106,6 +106,12 @@ RemoteControlSettings ControlServer::settings() const {
     return settings_;
 }
 
+bool ControlServer::device_listed(const std::string& id) const {
+    std::lock_guard lock(settings_mutex_);
+    return std::any_of(settings_.devices.begin(), settings_.devices.end(),
+                       [&](const Device& device) { return device.id == id; });
+}
+
 size_t ControlServer::session_count() const {
     std::lock_guard lock(conns_mutex_);
     return conns_.size();
@@ -436,6 +442,24 @@ void ControlServer::cancel_pairing() {
     pairing_.discard();
 }
 
+json::Value ControlServer::revoke_device(const std::string& id) {
+    {
+        std::lock_guard lock(settings_mutex_);
+        std::erase_if(settings_.devices, [&](const Device& device) { return device.id == id; });
+        (void)save_remote_control_settings(data_folder_, settings_);
+    }
+    {
+        std::lock_guard lock(conns_mutex_);
+        for (Connection& connection : conns_) {
+            const SessionAuth auth = connection.auth->get();
+            if (auth.kind == AuthKind::device && auth.device_id == id) {
+                connection.kick->store(true);
+            }
+        }
+    }
+    return status();
+}
+
 MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth& auth) {
     const auto text_param = [&](std::string_view key) {
         const json::Value* value = params.find(key);
@@ -596,7 +620,8 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
     }
     auto requests = std::make_shared<SessionRequests>();
     const std::weak_ptr<ControlServer> weak = weak_from_this();
-    requests->run = [weak, shared_auth](std::string_view method, const json::Value& params,
+    const std::weak_ptr<std::atomic<bool>> kick_flag = entry.kick;
+    requests->run = [weak, shared_auth, kick_flag](std::string_view method, const json::Value& params,
                                         std::vector<std::string>&) -> MethodOutcome {
         auto server = weak.lock();
         const SessionAuth auth = shared_auth->get();
@@ -608,6 +633,13 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                 return server->claim_pairing(params, *shared_auth);
             }
             return std::unexpected(RpcError{"pair first (pair.claim with the code Studio shows)",
+                                            std::nullopt, rpc_code::unauthorized});
+        }
+        if (auth.kind == AuthKind::device && server != nullptr && !server->device_listed(auth.device_id)) {
+            if (auto kick = kick_flag.lock()) {
+                kick->store(true);
+            }
+            return std::unexpected(RpcError{"this device was removed in Studio: pair it again",
                                             std::nullopt, rpc_code::unauthorized});
         }
         if (method == "ping") {

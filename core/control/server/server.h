@@ -64,6 +64,8 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     std::string show_pairing_code();
     // Closes the pairing window.
     void cancel_pairing();
+    // Forgets the paired device (the file is saved) and ends its sessions; answers the status.
+    json::Value revoke_device(const std::string& id);
 
     // Runs one accepted connection to its end (the connection threads' body).
     void serve_connection(int socket, bool network);
@@ -92,6 +94,7 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     void run_session(net::WsServerConnection& ws, const Admission& admission,
                      const std::string& transport);
     size_t session_count() const;
+    bool device_listed(const std::string& id) const;
     MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth);
 
     std::shared_ptr<ControlHost> host_;

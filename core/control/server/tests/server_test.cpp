@@ -469,3 +469,43 @@ TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST_F(ControlServerTest, ARevokedDeviceLosesItsSessionAtOnce) {
+    net::WsOptions secure;
+    secure.ca_file = certificate_pem();
+    const std::string network = std::to_string(port("network_port"));
+    secure.resolve = {std::string(certificate_host_name) + ":" + network + ":127.0.0.1"};
+    auto device = net::WsConnection::connect("wss://" + std::string(certificate_host_name) + ":" +
+                                                 network + "/?token=" + device_token,
+                                             secure);
+    ASSERT_TRUE(device) << device.error().message;
+    ASSERT_TRUE(next_message(*device));  // the greeting
+    EXPECT_TRUE(poll_until([&] {
+        return text_of(*server_->status().find("connections")) == "1";
+    }));
+
+    ::testing::internal::CaptureStderr();
+    const json::Value status = server_->revoke_device("dev-phone");
+    EXPECT_EQ(text_of(*status.find("devices")), "[]");
+    const auto ended = next_message(*device);
+    EXPECT_TRUE(poll_until([&] {
+        return text_of(*server_->status().find("connections")) == "0";
+    }));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->frame, net::WsFrame::close);
+    // The device is gone from the settings, so the line names it as it was admitted.
+    EXPECT_TRUE(logged.starts_with("remote control: \"Phone\" (network) disconnected after "))
+        << logged;
+    EXPECT_TRUE(logged.ends_with(" s: removed, or fell too far behind\n")) << logged;
+    EXPECT_TRUE(server_->settings().devices.empty());
+    EXPECT_EQ(read_remote_control_settings(read_whole_file(folder_ / settings_file_name).value())
+                  ->settings.devices.size(),
+              0u);
+}
+
+}  // namespace
+}  // namespace tandra::control
