@@ -78,6 +78,10 @@ void wake(uint16_t port, bool ipv6) {
 
 }  // namespace
 
+namespace {
+void accept_connections(ControlListener::Shared& shared, int socket);
+}  // namespace
+
 std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::open(
     const std::string& address, uint16_t first_port, ListenerHooks hooks) {
     const uint32_t last = std::min<uint32_t>(uint32_t{first_port} + control_port_range - 1, 65535);
@@ -92,12 +96,14 @@ std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::op
             continue;
         }
         std::unique_ptr<ControlListener> listener(new ControlListener());
-        listener->hooks_ = std::move(hooks);
+        listener->shared_ = std::make_shared<Shared>();
+        listener->shared_->hooks = std::move(hooks);
+        listener->shared_->port = static_cast<uint16_t>(port);
         listener->port_ = static_cast<uint16_t>(port);
         listener->ipv6_ = address.find(':') != std::string::npos;
         try {
-            listener->thread_ = std::thread([raw = listener.get(), fd = *socket] {
-                raw->accept_loop(fd);
+            listener->thread_ = std::thread([shared = listener->shared_, fd = *socket] {
+                accept_connections(*shared, fd);
             });
         } catch (const std::system_error& error) {
             ::close(*socket);
@@ -109,12 +115,15 @@ std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::op
                            " are all taken (" + failure + ")");
 }
 
-void ControlListener::accept_loop(int socket) {
-    const std::string name = "tandra-ctl-" + std::to_string(port_);
+namespace {
+
+void accept_connections(ControlListener::Shared& shared, int socket) {
+    const std::string name = "tandra-ctl-" + std::to_string(shared.port);
     pthread_setname_np(pthread_self(), name.c_str());
+    const ListenerHooks& hooks = shared.hooks;
     while (true) {
         const int connection = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (stop_.load() || hooks_.server_stopped()) {
+        if (shared.stop.load() || hooks.server_stopped()) {
             if (connection >= 0) {
                 ::close(connection);
             }
@@ -123,12 +132,12 @@ void ControlListener::accept_loop(int socket) {
         if (connection < 0) {
             continue;
         }
-        if (hooks_.session_count() >= max_control_sessions) {
+        if (hooks.session_count() >= max_control_sessions) {
             ::close(connection);
             continue;
         }
         try {
-            std::thread([serve = hooks_.serve, connection] {
+            std::thread([serve = hooks.serve, connection] {
                 pthread_setname_np(pthread_self(), "tandra-ctl-conn");
                 serve(connection);
             }).detach();
@@ -139,8 +148,10 @@ void ControlListener::accept_loop(int socket) {
     ::close(socket);
 }
 
+}  // namespace
+
 ControlListener::~ControlListener() {
-    stop_.store(true);
+    shared_->stop.store(true);
     wake(port_, ipv6_);
     if (thread_.joinable()) {
         if (thread_.get_id() == std::this_thread::get_id()) {

@@ -1,9 +1,8 @@
 #pragma once
 // One control port: a TCP listening socket on the first free port of a short range, an accepting
 // thread ("tandra-ctl-<port>": a thread name holds 15 characters) that starts one thread
-// ("tandra-ctl-conn") per connection,
-// and a cap on the sessions that may exist at once. Stopping wakes the blocked accept by
-// connecting to the port itself.
+// ("tandra-ctl-conn") per connection, and a cap on the sessions that may exist at once. Stopping
+// wakes the blocked accept by connecting to the port itself.
 
 #include <atomic>
 #include <cstdint>
@@ -40,12 +39,18 @@ class ControlListener {
     static std::expected<std::unique_ptr<ControlListener>, std::string> open(
         const std::string& address, uint16_t first_port, ListenerHooks hooks);
 
+    // What the accepting thread uses, shared with it: the thread may outlive the handle when the
+    // handle's last holder lets go on that very thread.
+    struct Shared {
+        ListenerHooks hooks;
+        std::atomic<bool> stop{false};
+        uint16_t port = 0;
+    };
+
   private:
     ControlListener() = default;
-    void accept_loop(int socket);
 
-    ListenerHooks hooks_;
-    std::atomic<bool> stop_{false};
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
     uint16_t port_ = 0;
     bool ipv6_ = false;
