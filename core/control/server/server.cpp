@@ -257,6 +257,35 @@ void ControlServer::stop_network_side() {
     }
 }
 
+void ControlServer::change_settings(const std::function<void(RemoteControlSettings&)>& change) {
+    std::lock_guard lock(settings_mutex_);
+    change(settings_);
+    (void)save_remote_control_settings(data_folder_, settings_);
+}
+
+json::Value ControlServer::renew_local_token() {
+    std::string token;
+    change_settings([&](RemoteControlSettings& settings) {
+        settings.token = new_random_hex_secret(options_.random);
+        token = settings.token;
+    });
+    {
+        std::lock_guard lock(registration_mutex_);
+        if (registration_) {
+            (void)registration_->update(registration_->entry().port, token);
+        }
+    }
+    {
+        std::lock_guard lock(conns_mutex_);
+        for (Connection& connection : conns_) {
+            if (connection.auth->get().kind == AuthKind::local) {
+                connection.kick->store(true);
+            }
+        }
+    }
+    return status();
+}
+
 void ControlServer::stop() {
     if (stopped_.exchange(true)) {
         return;

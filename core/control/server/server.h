@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,16 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     void reconfigure();
     // Stops every listener, withdraws the discovery entry and ends every session.
     void stop();
+    // The loopback listener, the discovery entry and the local sessions.
+    void stop_loopback_side();
+    // The home-network listener, the pairing window, the device and pairing sessions.
+    void stop_network_side();
+    // Changes the settings in place and saves the file (a failed save keeps the change in memory).
+    void change_settings(const std::function<void(RemoteControlSettings&)>& change);
+    // 64 lower-case hex digits of 32 bytes of the server's random source.
+    std::string new_secret() const { return new_random_hex_secret(options_.random); }
+    // A new local token, saved and listed in the discovery file; the local sessions end.
+    json::Value renew_local_token();
     json::Value status() const;
 
     RemoteControlSettings settings() const;
@@ -88,8 +99,6 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
 
   private:
     ControlServer() = default;
-    void stop_loopback_side();
-    void stop_network_side();
     void set_error(std::string text);
     void run_session(net::WsServerConnection& ws, const Admission& admission,
                      const std::string& transport);
