@@ -101,4 +101,41 @@ json::Value apply_control_settings(ControlServer& server, const json::Value& cha
     return server.status();
 }
 
+json::Value set_device_scopes(ControlServer& server, const std::string& device_id,
+                              const json::Value& params) {
+    std::optional<std::vector<std::string>> scopes;
+    if (const std::string* preset = text(params, "preset")) {
+        scopes = pair_preset_scopes(*preset);
+        if (!scopes) {
+            return json::Object{{"error", "no preset named " + *preset}};
+        }
+    } else if (const json::Value* list = params.find("scopes"); list && list->if_array()) {
+        scopes.emplace();
+        for (const char* known : {"control", "chat", "broadcast", "manage"}) {
+            for (const json::Value& item : *list->if_array()) {
+                if (item.if_string() && *item.if_string() == known) {
+                    scopes->push_back(known);
+                    break;
+                }
+            }
+        }
+    } else {
+        return json::Object{
+            {"error", "give a preset (view, control, moderate, full) or a list of scopes"}};
+    }
+    bool found = false;
+    server.change_settings([&](RemoteControlSettings& settings) {
+        for (Device& device : settings.devices) {
+            if (device.id == device_id) {
+                device.scopes = *scopes;
+                found = true;
+            }
+        }
+    });
+    if (!found) {
+        return json::Object{{"error", "no paired device with that id"}};
+    }
+    return server.status();
+}
+
 }  // namespace tandra::control

@@ -10,4 +10,10 @@ namespace tandra::control {
 
 json::Value apply_control_settings(ControlServer& server, const json::Value& changes);
 
+// A paired device's scopes from {"preset": name} (which wins) or {"scopes": [names]} (known names
+// kept in their fixed order, once each). Answers the status or {"error": text}; the device's open
+// sessions go on, checked by the new scopes from their next request.
+json::Value set_device_scopes(ControlServer& server, const std::string& device_id,
+                              const json::Value& params);
+
 }  // namespace tandra::control

@@ -127,3 +127,53 @@ TEST_F(SettingsChangesTest, ARenewedTokenIsListedAndTheOldOneNoLongerOpens) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST_F(SettingsChangesTest, ADevicesScopesComeFromAPresetOrAListOfKnownNames) {
+    server_->change_settings([](RemoteControlSettings& settings) {
+        Device phone;
+        phone.id = "dev-phone";
+        phone.name = "Phone";
+        settings.devices = {phone};
+    });
+    using Scopes = std::vector<std::string>;
+    const struct {
+        const char* params;
+        std::optional<Scopes> scopes;  // none: the answer is the error below
+        const char* error = "";
+    } cases[] = {
+        {R"({"preset":"moderate","scopes":["control"]})", Scopes{"chat"}},
+        {R"({"scopes":["manage","nope",3,"control","manage"]})", Scopes{"control", "manage"}},
+        {R"({"scopes":[]})", Scopes{}},
+        {R"({"preset":"everything"})", std::nullopt, "no preset named everything"},
+        {R"({"scopes":"control"})", std::nullopt,
+         "give a preset (view, control, moderate, full) or a list of scopes"},
+        {R"([])", std::nullopt, "give a preset (view, control, moderate, full) or a list of scopes"},
+    };
+    for (const auto& c : cases) {
+        server_->change_settings([](RemoteControlSettings& settings) {
+            settings.devices[0].scopes = {"broadcast"};
+        });
+        const json::Value answer = set_device_scopes(*server_, "dev-phone", parsed(c.params));
+        if (c.scopes) {
+            EXPECT_NE(answer.find("devices"), nullptr) << c.params;  // the status
+            EXPECT_EQ(server_->settings().devices[0].scopes, *c.scopes) << c.params;
+        } else {
+            EXPECT_EQ(json::to_compact_text(answer),
+                      json::to_compact_text(json::Object{{"error", c.error}}))
+                << c.params;
+            EXPECT_EQ(server_->settings().devices[0].scopes, Scopes{"broadcast"}) << c.params;
+        }
+    }
+    EXPECT_EQ(json::to_compact_text(set_device_scopes(*server_, "dev-gone", parsed(R"({"preset":"full"})"))),
+              R"({"error":"no paired device with that id"})");
+    EXPECT_EQ(read_remote_control_settings(read_whole_file(folder_ / settings_file_name).value())
+                  ->settings.devices.at(0)
+                  .scopes,
+              Scopes{"broadcast"});
+}
+
+}  // namespace
+}  // namespace tandra::control
