@@ -7,7 +7,9 @@ namespace tandra::control {
 
 namespace {
 
-json::Value error_answer(std::string text) { return json::Object{{"error", std::move(text)}}; }
+json::Value error_answer(std::string text) {
+    return json::Object{{"error", std::move(text)}};
+}
 
 std::string trimmed_secret(std::string_view value) {
     const size_t first = value.find_first_not_of(" \t\r\n\f\v");

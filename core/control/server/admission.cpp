@@ -30,9 +30,12 @@ std::string_view trim(std::string_view text) {
 }
 
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -43,7 +46,8 @@ std::string form_decode(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
+                   hex_digit(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
             i += 2;
         } else {
@@ -63,7 +67,9 @@ std::optional<std::string> first_parameter(
     return std::nullopt;
 }
 
-std::string clean_client_name(std::string_view raw) { return without_controls(raw, client_name_limit); }
+std::string clean_client_name(std::string_view raw) {
+    return without_controls(raw, client_name_limit);
+}
 
 }  // namespace
 
@@ -72,7 +78,11 @@ std::string without_controls(std::string_view raw, size_t limit) {
     size_t characters = 0;
     for (size_t i = 0; i < raw.size() && characters < limit;) {
         const auto byte = static_cast<unsigned char>(raw[i]);
-        size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        size_t length = byte < 0x80    ? 1
+                        : byte >= 0xF0 ? 4
+                        : byte >= 0xE0 ? 3
+                        : byte >= 0xC0 ? 2
+                                       : 1;
         length = std::min(length, raw.size() - i);
         const std::string_view character = raw.substr(i, length);
         i += length;
@@ -98,9 +108,12 @@ net::WsRefusal refusal(unsigned status, std::string_view body) {
 
 std::string_view auth_word(AuthKind kind) {
     switch (kind) {
-        case AuthKind::local: return "local";
-        case AuthKind::device: return "device";
-        case AuthKind::pairing: return "pairing";
+        case AuthKind::local:
+            return "local";
+        case AuthKind::device:
+            return "device";
+        case AuthKind::pairing:
+            return "pairing";
     }
     return "local";
 }
@@ -115,9 +128,10 @@ std::vector<std::pair<std::string, std::string>> form_parameters(std::string_vie
             continue;
         }
         const size_t equals = item.find('=');
-        parameters.emplace_back(
-            form_decode(item.substr(0, equals)),
-            equals == std::string_view::npos ? std::string() : form_decode(item.substr(equals + 1)));
+        parameters.emplace_back(form_decode(item.substr(0, equals)),
+                                equals == std::string_view::npos
+                                    ? std::string()
+                                    : form_decode(item.substr(equals + 1)));
     }
     return parameters;
 }
@@ -133,8 +147,9 @@ bool same_secret(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
-std::expected<Admitted, net::WsRefusal> admit_control_request(
-    const net::WsUpgradeRequest& request, const RemoteControlSettings& settings, bool network) {
+std::expected<Admitted, net::WsRefusal> admit_control_request(const net::WsUpgradeRequest& request,
+                                                              const RemoteControlSettings& settings,
+                                                              bool network) {
     const std::string_view target = request.target;
     const size_t question = target.find('?');
     const std::string_view path = target.substr(0, question);

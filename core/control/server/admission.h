@@ -42,8 +42,9 @@ struct Admitted {
 
 // `network`: the request came through the home-network (TLS) port. A refusal carries the status
 // and the one-line text the client is shown.
-std::expected<Admitted, net::WsRefusal> admit_control_request(
-    const net::WsUpgradeRequest& request, const RemoteControlSettings& settings, bool network);
+std::expected<Admitted, net::WsRefusal> admit_control_request(const net::WsUpgradeRequest& request,
+                                                              const RemoteControlSettings& settings,
+                                                              bool network);
 
 // The query's parameters in order, decoded as an HTML form ("+" a space, "%xx" a byte).
 std::vector<std::pair<std::string, std::string>> form_parameters(std::string_view query);

@@ -54,7 +54,8 @@ std::optional<json::Value> handle_request(const json::Value& request, const Meth
         return jsonrpc_error(id, not_a_request());
     }
     const json::Value* params = request.find("params");
-    MethodOutcome outcome = run(*method->if_string(), params ? *params : json::Value(), extra_texts);
+    MethodOutcome outcome =
+        run(*method->if_string(), params ? *params : json::Value(), extra_texts);
     if (!has_id) {
         return std::nullopt;
     }
@@ -66,8 +67,8 @@ std::vector<std::string> handle_request_text(std::string_view text, const Method
     auto parsed = json::parse_json_value(text);
     if (!parsed) {
         texts.push_back(json::to_compact_text(jsonrpc_error(
-            nullptr, RpcError{"not JSON: " + parsed.error().text(), std::nullopt,
-                              rpc_code::parse_error})));
+            nullptr,
+            RpcError{"not JSON: " + parsed.error().text(), std::nullopt, rpc_code::parse_error})));
         return texts;
     }
     std::vector<std::string> extra;

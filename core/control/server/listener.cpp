@@ -50,7 +50,8 @@ std::expected<int, std::string> bind_listening(const std::string& address, uint1
 
 // Connects to the port on the loopback address and lets go at once; failures are ignored.
 void wake(uint16_t port, bool ipv6) {
-    const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd =
+        ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return;
     }
@@ -102,9 +103,8 @@ std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::op
         listener->port_ = static_cast<uint16_t>(port);
         listener->ipv6_ = address.find(':') != std::string::npos;
         try {
-            listener->thread_ = std::thread([shared = listener->shared_, fd = *socket] {
-                accept_connections(*shared, fd);
-            });
+            listener->thread_ = std::thread(
+                [shared = listener->shared_, fd = *socket] { accept_connections(*shared, fd); });
         } catch (const std::system_error& error) {
             ::close(*socket);
             return std::unexpected(std::string(error.what()));

@@ -35,7 +35,8 @@ bool blank(std::string_view text) {
 }
 
 std::string disconnect_reason(const Error& error) {
-    if (error.message == net::ws_not_open || error.message.find("End of file") != std::string::npos) {
+    if (error.message == net::ws_not_open ||
+        error.message.find("End of file") != std::string::npos) {
         return "the device closed the connection";
     }
     return "the network dropped (" + error.message + ")";
@@ -49,10 +50,14 @@ std::string rpc_error_text(std::string message) {
 // "view", "control", "moderate", "full" (the four in any order) or "custom".
 std::string preset_for_scopes(std::vector<std::string> scopes) {
     std::sort(scopes.begin(), scopes.end());
-    if (scopes.empty()) return "view";
-    if (scopes == std::vector<std::string>{"control"}) return "control";
-    if (scopes == std::vector<std::string>{"chat"}) return "moderate";
-    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"}) return "full";
+    if (scopes.empty())
+        return "view";
+    if (scopes == std::vector<std::string>{"control"})
+        return "control";
+    if (scopes == std::vector<std::string>{"chat"})
+        return "moderate";
+    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"})
+        return "full";
     return "custom";
 }
 
@@ -60,11 +65,12 @@ std::string preset_for_scopes(std::vector<std::string> scopes) {
 
 const std::vector<std::string_view>& announced_topics() {
     static const std::vector<std::string_view> topics{
-        "scenes", "layers", "filters", "audio", "sources", "automations", "stream", "record",
-        "vcam", "ndi", "destinations", "stats", "meters", "chat", "activity", "stream_info",
-        "dynamic", "variables", "avatars", "collections", "replay", "media", "web", "transitions",
-        "update", "theme", "audio_groups", "quillet", "app_volume", "gpus", "network",
-        "source_settings"};
+        "scenes",  "layers",         "filters",      "audio",       "sources",      "automations",
+        "stream",  "record",         "vcam",         "ndi",         "destinations", "stats",
+        "meters",  "chat",           "activity",     "stream_info", "dynamic",      "variables",
+        "avatars", "collections",    "replay",       "media",       "web",          "transitions",
+        "update",  "theme",          "audio_groups", "quillet",     "app_volume",   "gpus",
+        "network", "source_settings"};
     return topics;
 }
 
@@ -94,7 +100,9 @@ std::shared_ptr<ControlServer> ControlServer::start(std::shared_ptr<ControlHost>
     return server;
 }
 
-ControlServer::~ControlServer() { stop(); }
+ControlServer::~ControlServer() {
+    stop();
+}
 
 void ControlServer::set_error(std::string text) {
     std::lock_guard lock(error_mutex_);
@@ -344,7 +352,8 @@ json::Value ControlServer::status() const {
     for (const Device& device : copy.devices) {
         json::Array via;
         for (const Seen& connection : snapshot) {
-            if (connection.auth.kind == AuthKind::device && connection.auth.device_id == device.id) {
+            if (connection.auth.kind == AuthKind::device &&
+                connection.auth.device_id == device.id) {
                 via.emplace_back(connection.transport);
             }
         }
@@ -356,7 +365,8 @@ json::Value ControlServer::status() const {
         devices.emplace_back(json::Object{
             {"connected", connected},
             {"id", device.id},
-            {"last_seen_ms", device.last_seen_ms ? json::Value(*device.last_seen_ms) : json::Value()},
+            {"last_seen_ms",
+             device.last_seen_ms ? json::Value(*device.last_seen_ms) : json::Value()},
             {"last_via", optional_text(device.last_via)},
             {"name", device.name},
             {"noise", device.noise_key.has_value()},
@@ -404,7 +414,8 @@ json::Value ControlServer::status() const {
     json::Array presets;
     for (const char* preset : {"view", "control", "moderate", "full"}) {
         json::Array scopes;
-        for (const std::string& scope : pair_preset_scopes(preset).value_or(std::vector<std::string>{})) {
+        for (const std::string& scope :
+             pair_preset_scopes(preset).value_or(std::vector<std::string>{})) {
             scopes.emplace_back(scope);
         }
         presets.emplace_back(json::Object{{"id", preset}, {"scopes", std::move(scopes)}});
@@ -421,8 +432,8 @@ json::Value ControlServer::status() const {
         {"running", false},
     };
     json::Object relay{
-        {"devices", 0},    {"enabled", copy.relay}, {"error", nullptr},
-        {"rid", nullptr},  {"state", "off"},        {"url", copy.relay_url},
+        {"devices", 0},   {"enabled", copy.relay}, {"error", nullptr},
+        {"rid", nullptr}, {"state", "off"},        {"url", copy.relay_url},
     };
     json::Value address;
     if (!network_port.is_null()) {
@@ -493,7 +504,7 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
     const auto text_param = [&](std::string_view key) {
         const json::Value* value = params.find(key);
         return value != nullptr && value->if_string() != nullptr ? *value->if_string()
-                                                                  : std::string();
+                                                                 : std::string();
     };
     const auto unauthorized = [](std::string message) {
         return std::unexpected(RpcError{std::move(message), std::nullopt, rpc_code::unauthorized});
@@ -516,8 +527,8 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
         for (const char c : *given->if_string()) {
             lower += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
         }
-        noise_key_bad = lower.size() != 64 ||
-                        lower.find_first_not_of("0123456789abcdef") != std::string::npos;
+        noise_key_bad =
+            lower.size() != 64 || lower.find_first_not_of("0123456789abcdef") != std::string::npos;
         noise_key = lower;
     }
 
@@ -556,8 +567,8 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
         device.scopes = scopes;
         settings_.devices.push_back(std::move(device));
         if (auto saved = save_remote_control_settings(data_folder_, settings_); !saved) {
-            return std::unexpected(RpcError{"can't save the device: " + saved.error(),
-                                            std::nullopt, -32014});
+            return std::unexpected(
+                RpcError{"can't save the device: " + saved.error(), std::nullopt, -32014});
         }
     }
     json::Value fingerprint;
@@ -650,8 +661,9 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
     auto requests = std::make_shared<SessionRequests>();
     const std::weak_ptr<ControlServer> weak = weak_from_this();
     const std::weak_ptr<std::atomic<bool>> kick_flag = entry.kick;
-    requests->run = [weak, shared_auth, kick_flag](std::string_view method, const json::Value& params,
-                                        std::vector<std::string>&) -> MethodOutcome {
+    requests->run = [weak, shared_auth, kick_flag](std::string_view method,
+                                                   const json::Value& params,
+                                                   std::vector<std::string>&) -> MethodOutcome {
         auto server = weak.lock();
         const SessionAuth auth = shared_auth->get();
         if (auth.kind == AuthKind::pairing) {
@@ -664,7 +676,8 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
             return std::unexpected(RpcError{"pair first (pair.claim with the code Studio shows)",
                                             std::nullopt, rpc_code::unauthorized});
         }
-        if (auth.kind == AuthKind::device && server != nullptr && !server->device_listed(auth.device_id)) {
+        if (auth.kind == AuthKind::device && server != nullptr &&
+            !server->device_listed(auth.device_id)) {
             if (auto kick = kick_flag.lock()) {
                 kick->store(true);
             }
@@ -730,8 +743,8 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         }
         if (reason.empty() && shared_auth->get().kind == AuthKind::device &&
             clock.monotonic_ns() - last_heard > device_silence_limit) {
-            reason = "nothing from the device for " +
-                     std::to_string(device_silence_limit.count()) + " s";
+            reason = "nothing from the device for " + std::to_string(device_silence_limit.count()) +
+                     " s";
         }
     }
 
@@ -745,9 +758,8 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                 }
             }
         }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                 clock.monotonic_ns() - start)
-                                 .count();
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(clock.monotonic_ns() - start).count();
         std::fprintf(stderr, "remote control: \"%s\" (%s) disconnected after %lld s: %s\n",
                      name.c_str(), transport.c_str(), static_cast<long long>(seconds),
                      reason.c_str());

@@ -143,7 +143,8 @@ std::expected<void, WsAcceptError> upgrade(Stream& ws, State& state, const WsAdm
             ec = e;
             done = true;
         });
-        if (!drive(state.io, [&] { return done; }, deadline)) {
+        if (!drive(
+                state.io, [&] { return done; }, deadline)) {
             return refused("the secure connection timed out");
         }
         if (ec) {
@@ -158,7 +159,8 @@ std::expected<void, WsAcceptError> upgrade(Stream& ws, State& state, const WsAdm
         ec = e;
         done = true;
     });
-    if (!drive(state.io, [&] { return done; }, deadline)) {
+    if (!drive(
+            state.io, [&] { return done; }, deadline)) {
         return refused("the opening request timed out");
     }
     if (ec) {
@@ -179,8 +181,8 @@ std::expected<void, WsAcceptError> upgrade(Stream& ws, State& state, const WsAdm
     }
     auto decided = admission(shown);
     if (!decided) {
-        http::response<http::string_body> answer{
-            static_cast<http::status>(decided.error().status), 11};
+        http::response<http::string_body> answer{static_cast<http::status>(decided.error().status),
+                                                 11};
         answer.body() = decided.error().body;
         answer.prepare_payload();
         done = false;
@@ -188,11 +190,13 @@ std::expected<void, WsAcceptError> upgrade(Stream& ws, State& state, const WsAdm
             ec = e;
             done = true;
         });
-        drive(state.io, [&] { return done; }, deadline);
+        drive(
+            state.io, [&] { return done; }, deadline);
         if constexpr (std::is_same_v<Stream, SecureStream>) {
             done = false;
             transport.async_shutdown([&](beast::error_code) { done = true; });
-            drive(state.io, [&] { return done; }, std::min(deadline, Clock::now() + close_wait));
+            drive(
+                state.io, [&] { return done; }, std::min(deadline, Clock::now() + close_wait));
         }
         return refused("refused with " + std::to_string(decided.error().status),
                        decided.error().status);
@@ -222,7 +226,8 @@ std::expected<void, WsAcceptError> upgrade(Stream& ws, State& state, const WsAdm
         ec = e;
         done = true;
     });
-    if (!drive(state.io, [&] { return done; }, deadline)) {
+    if (!drive(
+            state.io, [&] { return done; }, deadline)) {
         return refused("the opening answer timed out");
     }
     if (ec) {
@@ -244,10 +249,12 @@ Result<void> finish_write(State& s, Start start) {
             done = true;
         });
     });
-    if (!drive(s.io, [&] { return done; }, Clock::now() + s.options.send_time_limit)) {
+    if (!drive(
+            s.io, [&] { return done; }, Clock::now() + s.options.send_time_limit)) {
         s.open = false;
         s.with_stream([](auto& ws) { beast::get_lowest_layer(ws).close(); });
-        drive(s.io, [&] { return done; }, Clock::now() + close_wait);
+        drive(
+            s.io, [&] { return done; }, Clock::now() + close_wait);
         return fail("sending timed out");
     }
     if (ec) {
@@ -303,7 +310,9 @@ WsServerConnection::WsServerConnection(WsServerConnection&&) noexcept = default;
 WsServerConnection& WsServerConnection::operator=(WsServerConnection&&) noexcept = default;
 WsServerConnection::~WsServerConnection() = default;
 
-bool WsServerConnection::is_open() const { return state_ != nullptr && state_->open; }
+bool WsServerConnection::is_open() const {
+    return state_ != nullptr && state_->open;
+}
 
 Result<std::optional<WsMessage>> WsServerConnection::read_for(std::chrono::milliseconds wait) {
     namespace ss = server_side;
@@ -332,7 +341,8 @@ Result<std::optional<WsMessage>> WsServerConnection::read_for(std::chrono::milli
             });
         });
     }
-    ss::drive(s.io, [&] { return s.read_done || !s.controls.empty(); }, ss::Clock::now() + wait);
+    ss::drive(
+        s.io, [&] { return s.read_done || !s.controls.empty(); }, ss::Clock::now() + wait);
     if (!s.controls.empty()) {
         return take_control();
     }
@@ -404,10 +414,10 @@ void WsServerConnection::close(std::optional<uint16_t> code, std::string_view re
             why.reason.assign(reason.data(), std::min<size_t>(reason.size(), 123));
         }
         bool done = false;
-        s.with_stream([&](auto& ws) {
-            ws.async_close(why, [&](ss::beast::error_code) { done = true; });
-        });
-        ss::drive(s.io, [&] { return done; }, ss::Clock::now() + ss::close_wait);
+        s.with_stream(
+            [&](auto& ws) { ws.async_close(why, [&](ss::beast::error_code) { done = true; }); });
+        ss::drive(
+            s.io, [&] { return done; }, ss::Clock::now() + ss::close_wait);
     }
     state_.reset();
 }

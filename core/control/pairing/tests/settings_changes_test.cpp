@@ -31,7 +31,9 @@ uint16_t free_port() {
     return ntohs(address.sin_port);
 }
 
-json::Value parsed(std::string_view text) { return json::parse_json_value(text).value(); }
+json::Value parsed(std::string_view text) {
+    return json::parse_json_value(text).value();
+}
 
 // The next close or failure of the connection, within a bound only a hang reaches.
 bool ends(net::WsConnection& connection) {
@@ -101,8 +103,8 @@ TEST_F(SettingsChangesTest, TurningRemoteControlOffEndsLocalSessionsAndWithdraws
     EXPECT_TRUE(read_discovery_file(folder_).instances.empty());
 
     const uint16_t moved = free_port();
-    apply_control_settings(*server_, parsed(R"({"enabled":true,"port":)" +
-                                            std::to_string(moved) + "}"));
+    apply_control_settings(*server_,
+                           parsed(R"({"enabled":true,"port":)" + std::to_string(moved) + "}"));
     ASSERT_EQ(read_discovery_file(folder_).instances.size(), 1u);
     EXPECT_EQ(read_discovery_file(folder_).instances[0].port,
               std::get<uint64_t>(server_->status().find("port")->data));
@@ -150,12 +152,12 @@ TEST_F(SettingsChangesTest, ADevicesScopesComeFromAPresetOrAListOfKnownNames) {
         {R"({"preset":"everything"})", std::nullopt, "no preset named everything"},
         {R"({"scopes":"control"})", std::nullopt,
          "give a preset (view, control, moderate, full) or a list of scopes"},
-        {R"([])", std::nullopt, "give a preset (view, control, moderate, full) or a list of scopes"},
+        {R"([])", std::nullopt,
+         "give a preset (view, control, moderate, full) or a list of scopes"},
     };
     for (const auto& c : cases) {
-        server_->change_settings([](RemoteControlSettings& settings) {
-            settings.devices[0].scopes = {"broadcast"};
-        });
+        server_->change_settings(
+            [](RemoteControlSettings& settings) { settings.devices[0].scopes = {"broadcast"}; });
         const json::Value answer = set_device_scopes(*server_, "dev-phone", parsed(c.params));
         if (c.scopes) {
             EXPECT_NE(answer.find("devices"), nullptr) << c.params;  // the status
@@ -167,7 +169,8 @@ TEST_F(SettingsChangesTest, ADevicesScopesComeFromAPresetOrAListOfKnownNames) {
             EXPECT_EQ(server_->settings().devices[0].scopes, Scopes{"broadcast"}) << c.params;
         }
     }
-    EXPECT_EQ(json::to_compact_text(set_device_scopes(*server_, "dev-gone", parsed(R"({"preset":"full"})"))),
+    EXPECT_EQ(json::to_compact_text(
+                  set_device_scopes(*server_, "dev-gone", parsed(R"({"preset":"full"})"))),
               R"({"error":"no paired device with that id"})");
     EXPECT_EQ(read_remote_control_settings(read_whole_file(folder_ / settings_file_name).value())
                   ->settings.devices.at(0)

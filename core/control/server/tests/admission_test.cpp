@@ -5,7 +5,8 @@
 namespace tandra::control {
 namespace {
 
-constexpr const char* local_token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr const char* local_token =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 constexpr const char* phone_token = "phone-secret";
 
 RemoteControlSettings settings_with_phone() {
@@ -34,10 +35,13 @@ struct Expected {
     std::string body;
 };
 
-Expected admitted(std::string name, AuthKind kind, std::string device = {}, bool encrypted = false) {
+Expected admitted(std::string name, AuthKind kind, std::string device = {},
+                  bool encrypted = false) {
     return Expected{Admission{std::move(name), {kind, std::move(device)}, encrypted}, 0, {}};
 }
-Expected refused(unsigned status, std::string body) { return Expected{std::nullopt, status, body}; }
+Expected refused(unsigned status, std::string body) {
+    return Expected{std::nullopt, status, body};
+}
 
 void check(const net::WsUpgradeRequest& r, bool network, const Expected& expected,
            const std::string& what) {
@@ -63,8 +67,7 @@ TEST(AdmissionTest, TheLoopbackPortAdmitsTheLocalTokenAlone) {
     } cases[] = {
         {"token, no name", request("/" + token_query), admitted("local", AuthKind::local)},
         {"empty path", request(token_query), admitted("local", AuthKind::local)},
-        {"no token", request("/"),
-         refused(401, "a token is required: read it from control.json")},
+        {"no token", request("/"), refused(401, "a token is required: read it from control.json")},
         {"a token one byte short", request(token_query.substr(0, token_query.size() - 1)),
          refused(401, "a token is required: read it from control.json")},
         {"a device's token", request(std::string("/?token=") + phone_token),
@@ -81,7 +84,8 @@ TEST(AdmissionTest, TheLoopbackPortAdmitsTheLocalTokenAlone) {
         {"another path", request("/x" + token_query), refused(404, "not here: connect to /")},
         {"paths are compared exactly", request("/Pair" + token_query),
          refused(404, "not here: connect to /")},
-        {"client from the query, form-decoded", request("/" + token_query + "&client=Stream+Deck%21"),
+        {"client from the query, form-decoded",
+         request("/" + token_query + "&client=Stream+Deck%21"),
          admitted("Stream Deck!", AuthKind::local)},
         {"header name wins over the query",
          request("/" + token_query + "&client=q", {{"X-Tandra-Client", "Desk"}}),
@@ -109,8 +113,7 @@ TEST(AdmissionTest, TheNetworkPortTellsDevicesPairingAndEncryptedSessions) {
         {"the local token is no device token", request(token_query),
          refused(401, "this device isn't paired (or was removed): pair it again")},
         {"/pair without a token", request("/pair"), admitted("pairing", AuthKind::pairing)},
-        {"/ without a token", request("/"),
-         refused(401, "a device token is required: pair first")},
+        {"/ without a token", request("/"), refused(401, "a device token is required: pair first")},
         {"/remote without anything", request("/remote?token=nope"),
          admitted("remote", AuthKind::pairing, {}, true)},
         {"another path", request("/x"), refused(404, "not here: connect to /")},

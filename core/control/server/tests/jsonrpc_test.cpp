@@ -23,10 +23,13 @@ MethodOutcome test_method(std::string_view method, const json::Value& params,
         extra.push_back(jsonrpc_notification_text("state", json::Object{{"topic", "scenes"}}));
         return json::Value(json::Object{});
     }
-    return std::unexpected(RpcError{"no such method", json::Value("x"), rpc_code::method_not_found});
+    return std::unexpected(
+        RpcError{"no such method", json::Value("x"), rpc_code::method_not_found});
 }
 
-std::vector<std::string> answer(std::string_view text) { return handle_request_text(text, test_method); }
+std::vector<std::string> answer(std::string_view text) {
+    return handle_request_text(text, test_method);
+}
 
 constexpr const char* invalid =
     R"({"error":{"code":-32600,"message":"a request is {\"jsonrpc\":\"2.0\",\"id\":…,\"method\":…,\"params\":{…}}"},)";
@@ -37,24 +40,30 @@ TEST(JsonRpcTest, EnvelopesBatchesAndIdsAreAnsweredAsTheProtocolSays) {
         const char* text;
         Texts answers;
     } cases[] = {
-        {"[]", {R"({"error":{"code":-32600,"message":"an empty batch"},"id":null,"jsonrpc":"2.0"})"}},
+        {"[]",
+         {R"({"error":{"code":-32600,"message":"an empty batch"},"id":null,"jsonrpc":"2.0"})"}},
         {R"([{"jsonrpc":"2.0","method":"ping"},{"jsonrpc":"2.0","method":"ping"}])", {}},
         {R"([{"jsonrpc":"2.0","method":"ping"},{"jsonrpc":"2.0","id":2,"method":"ping"}])",
          {R"([{"id":2,"jsonrpc":"2.0","result":{"pong":true}}])"}},
         {R"([1, {"jsonrpc":"2.0","id":1,"method":"ping"}])",
-         {std::string("[") + invalid + R"("id":null,"jsonrpc":"2.0"},{"id":1,"jsonrpc":"2.0","result":{"pong":true}}])"}},
+         {std::string("[") + invalid +
+          R"("id":null,"jsonrpc":"2.0"},{"id":1,"jsonrpc":"2.0","result":{"pong":true}}])"}},
         {R"({"jsonrpc":"2.0","method":"ping"})", {}},
         {R"({"jsonrpc":"2.0","id":null,"method":"ping"})",
          {R"({"id":null,"jsonrpc":"2.0","result":{"pong":true}})"}},
-        {R"({"jsonrpc":"1.0","id":7,"method":"ping"})", {std::string(invalid) + R"("id":7,"jsonrpc":"2.0"})"}},
-        {R"({"jsonrpc":2.0,"id":7,"method":"ping"})", {std::string(invalid) + R"("id":7,"jsonrpc":"2.0"})"}},
-        {R"({"jsonrpc":"2.0","id":7,"method":5})", {std::string(invalid) + R"("id":7,"jsonrpc":"2.0"})"}},
+        {R"({"jsonrpc":"1.0","id":7,"method":"ping"})",
+         {std::string(invalid) + R"("id":7,"jsonrpc":"2.0"})"}},
+        {R"({"jsonrpc":2.0,"id":7,"method":"ping"})",
+         {std::string(invalid) + R"("id":7,"jsonrpc":"2.0"})"}},
+        {R"({"jsonrpc":"2.0","id":7,"method":5})",
+         {std::string(invalid) + R"("id":7,"jsonrpc":"2.0"})"}},
         {R"({"method":"ping"})", {std::string(invalid) + R"("id":null,"jsonrpc":"2.0"})"}},
         {R"({"jsonrpc":"2.0","id":{"b":1,"a":[2]},"method":"ping"})",
          {R"({"id":{"a":[2],"b":1},"jsonrpc":"2.0","result":{"pong":true}})"}},
         {R"({"jsonrpc":"2.0","id":"e","method":"echo","params":[1,"x"]})",
          {R"({"id":"e","jsonrpc":"2.0","result":[1,"x"]})"}},
-        {R"({"jsonrpc":"2.0","id":"e","method":"echo"})", {R"({"id":"e","jsonrpc":"2.0","result":null})"}},
+        {R"({"jsonrpc":"2.0","id":"e","method":"echo"})",
+         {R"({"id":"e","jsonrpc":"2.0","result":null})"}},
         {R"({"params":0,"method":"nope","id":3,"jsonrpc":"2.0"})",
          {R"({"error":{"code":-32601,"data":"x","message":"no such method"},"id":3,"jsonrpc":"2.0"})"}},
         {R"([{"jsonrpc":"2.0","id":1,"method":"subscribe"},{"jsonrpc":"2.0","id":2,"method":"ping"}])",
@@ -70,7 +79,8 @@ TEST(JsonRpcTest, TextThatIsNotJsonGetsAParseErrorWithIdNull) {
     for (const char* text : {"{", R"({"jsonrpc":"2.0"} x)", ""}) {
         const auto texts = answer(text);
         ASSERT_EQ(texts.size(), 1u) << text;
-        EXPECT_TRUE(texts[0].starts_with(R"({"error":{"code":-32700,"message":"not JSON: )")) << texts[0];
+        EXPECT_TRUE(texts[0].starts_with(R"({"error":{"code":-32700,"message":"not JSON: )"))
+            << texts[0];
         EXPECT_TRUE(texts[0].ends_with(R"("},"id":null,"jsonrpc":"2.0"})")) << texts[0];
     }
 }
@@ -89,12 +99,14 @@ TEST(JsonRpcTest, TheThirtyThirdRequestInFlightIsRefusedAndTheNextAfterOneEndsIs
         return test_method("ping", params, extra);
     };
     for (int i = 0; i < 32; ++i) {
-        dispatch_request(session, R"({"jsonrpc":"2.0","id":)" + std::to_string(i) +
-                                      R"(,"method":"wait"})");
+        dispatch_request(session,
+                         R"({"jsonrpc":"2.0","id":)" + std::to_string(i) + R"(,"method":"wait"})");
     }
     dispatch_request(session, R"({"jsonrpc":"2.0","id":99,"method":"ping"})");
-    EXPECT_EQ(session->replies->take_all(),
-              std::vector<std::string>{R"({"error":{"code":-32600,"message":"too many requests at once"},"id":null,"jsonrpc":"2.0"})"});
+    EXPECT_EQ(
+        session->replies->take_all(),
+        std::vector<std::string>{
+            R"({"error":{"code":-32600,"message":"too many requests at once"},"id":null,"jsonrpc":"2.0"})"});
     {
         std::lock_guard lock(mutex);
         released = true;
@@ -113,7 +125,8 @@ TEST(JsonRpcTest, TheThirtyThirdRequestInFlightIsRefusedAndTheNextAfterOneEndsIs
         last = session->replies->take_all();
         return !last.empty();
     }));
-    EXPECT_EQ(last, std::vector<std::string>{R"({"id":100,"jsonrpc":"2.0","result":{"pong":true}})"});
+    EXPECT_EQ(last,
+              std::vector<std::string>{R"({"id":100,"jsonrpc":"2.0","result":{"pong":true}})"});
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 #include "control/files/secret_file.h"
 #include "control/testing/fake_host.h"
-#include "net/ws/ws_connection.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "net/ws/ws_connection.h"
 #include "testing/poll_until.h"
 #include "testing/python_stand_in.h"
 
@@ -75,7 +75,9 @@ uint16_t free_port() {
     return ntohs(address.sin_port);
 }
 
-std::string text_of(const json::Value& value) { return json::to_compact_text(value); }
+std::string text_of(const json::Value& value) {
+    return json::to_compact_text(value);
+}
 
 constexpr const char* device_token = "the-phone-token";
 
@@ -172,16 +174,21 @@ TEST_F(ControlServerTest, AProgramWithTheLocalTokenGetsALocalSessionThatAnswersJ
     EXPECT_EQ(params.find("topics")->if_array()->size(), 32u);
     EXPECT_EQ(text_of(params.find("topics")->if_array()->back()), R"("source_settings")");
     const auto got = [&](size_t i) { return *lines[i].find("got")->if_string(); };
-    EXPECT_EQ(got(2), R"({"error":{"code":-32600,"message":"an empty batch"},"id":null,"jsonrpc":"2.0"})");
+    EXPECT_EQ(got(2),
+              R"({"error":{"code":-32600,"message":"an empty batch"},"id":null,"jsonrpc":"2.0"})");
     auto batch = json::parse_json_value(got(3));
     ASSERT_TRUE(batch && batch->if_array() && batch->if_array()->size() == 2) << got(3);
     EXPECT_EQ(text_of(*(*batch->if_array())[0].find("id")), "null");
     const json::Value& pong = *(*batch->if_array())[1].find("result");
     EXPECT_EQ(text_of(*pong.find("pong")), "true");
     EXPECT_NE(pong.find("time_ms"), nullptr);
-    EXPECT_EQ(got(4), R"({"error":{"code":-32600,"message":"send JSON in text frames"},"id":null,"jsonrpc":"2.0"})");
+    EXPECT_EQ(
+        got(4),
+        R"({"error":{"code":-32600,"message":"send JSON in text frames"},"id":null,"jsonrpc":"2.0"})");
     EXPECT_TRUE(got(5).starts_with(R"({"error":{"code":-32601,)")) << got(5);
-    EXPECT_EQ(got(6), R"({"error":{"code":-32602,"message":"this connection is already paired"},"id":2,"jsonrpc":"2.0"})");
+    EXPECT_EQ(
+        got(6),
+        R"({"error":{"code":-32602,"message":"this connection is already paired"},"id":2,"jsonrpc":"2.0"})");
 }
 
 TEST_F(ControlServerTest, RefusedOpeningsGetTheirStatusAndText) {
@@ -193,10 +200,12 @@ TEST_F(ControlServerTest, RefusedOpeningsGetTheirStatusAndText) {
     } cases[] = {
         {{loopback_url("/"), "-"},
          R"({"body":"a token is required: read it from control.json","status":401})"},
-        {{loopback_url("/x?token=" + token), "-"}, R"({"body":"not here: connect to /","status":404})"},
+        {{loopback_url("/x?token=" + token), "-"},
+         R"({"body":"not here: connect to /","status":404})"},
         {{loopback_url("/?token=" + token), "-", "Sec-WebSocket-Protocol=chat"},
          R"({"body":"this server speaks the tandra.v1 subprotocol","status":400})"},
-        {{network_url("/"), ca}, R"({"body":"a device token is required: pair first","status":401})"},
+        {{network_url("/"), ca},
+         R"({"body":"a device token is required: pair first","status":401})"},
         {{network_url("/pair?token=stranger"), ca},
          R"({"body":"this device isn't paired (or was removed): pair it again","status":401})"},
     };
@@ -218,7 +227,8 @@ TEST_F(ControlServerTest, TheNetworkPortAdmitsPairedDevicesAndPairingOverTls) {
     const json::Value& params = *device[1].find("hello")->find("params");
     EXPECT_EQ(text_of(*params.find("auth")), R"("device")");
     EXPECT_EQ(text_of(*params.find("scopes")), R"(["chat"])");
-    EXPECT_TRUE(device[2].find("got")->if_string()->starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,)"));
+    EXPECT_TRUE(device[2].find("got")->if_string()->starts_with(
+        R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,)"));
     EXPECT_TRUE(poll_until([&] {
         return server_->settings().devices.at(0).last_via == std::optional<std::string>("network");
     }));
@@ -230,9 +240,11 @@ TEST_F(ControlServerTest, TheNetworkPortAdmitsPairedDevicesAndPairingOverTls) {
     const json::Value& pairing_params = *pairing[1].find("hello")->find("params");
     EXPECT_EQ(text_of(*pairing_params.find("auth")), R"("pairing")");
     EXPECT_EQ(pairing_params.find("scopes"), nullptr);
-    EXPECT_EQ(*pairing[2].find("got")->if_string(), R"({"id":1,"jsonrpc":"2.0","result":{"pong":true}})");
-    EXPECT_EQ(*pairing[3].find("got")->if_string(),
-              R"x({"error":{"code":-32001,"message":"pair first (pair.claim with the code Studio shows)"},"id":2,"jsonrpc":"2.0"})x");
+    EXPECT_EQ(*pairing[2].find("got")->if_string(),
+              R"({"id":1,"jsonrpc":"2.0","result":{"pong":true}})");
+    EXPECT_EQ(
+        *pairing[3].find("got")->if_string(),
+        R"x({"error":{"code":-32001,"message":"pair first (pair.claim with the code Studio shows)"},"id":2,"jsonrpc":"2.0"})x");
     const json::Value status = server_->status();
     EXPECT_EQ(status_member(status, "fingerprint").if_string()->size(), 64u);
 }
@@ -271,8 +283,8 @@ std::string typed_like_a_person(const std::string& code) {
 
 std::string claim(const std::string& code, int id, const std::string& extra = {}) {
     return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
-           R"(,"method":"pair.claim","params":{"code":")" + code + R"(","name":" Kitchen\u0007 tablet ")" +
-           extra + "}}";
+           R"(,"method":"pair.claim","params":{"code":")" + code +
+           R"(","name":" Kitchen\u0007 tablet ")" + extra + "}}";
 }
 
 std::string error_message(const json::Value& line) {
@@ -303,8 +315,7 @@ TEST_F(ControlServerTest, ADeviceClaimsTheCodeOnShowThenReconnectsWithItsToken) 
     auto pairing = run_peer({"open", network_url("/pair"), ca, "-",
                              claim(typed_like_a_person(code), 1, R"(,"noise_key":"xyz")"),
                              claim(typed_like_a_person(code), 2),
-                             R"({"jsonrpc":"2.0","id":3,"method":"ping"})",
-                             claim(code, 4)});
+                             R"({"jsonrpc":"2.0","id":3,"method":"ping"})", claim(code, 4)});
     ASSERT_EQ(pairing.size(), 6u);
     EXPECT_EQ(error_message(pairing[2]), "noise_key is 64 hex digits (an X25519 public key)");
     auto answer = json::parse_json_value(*pairing[3].find("got")->if_string());
@@ -389,8 +400,8 @@ TEST(ControlServerSilenceTest, ASilentDeviceIsDroppedAfter45SecondsAndALocalProg
                                                  port("network_port") + "/?token=" + device_token,
                                              secure);
     ASSERT_TRUE(device) << device.error().message;
-    auto local = net::WsConnection::connect("ws://127.0.0.1:" + port("port") + "/?token=" +
-                                            std::string(64, 'c'));
+    auto local = net::WsConnection::connect("ws://127.0.0.1:" + port("port") +
+                                            "/?token=" + std::string(64, 'c'));
     ASSERT_TRUE(local) << local.error().message;
     ASSERT_TRUE(next_message(*device));  // the greetings
     ASSERT_TRUE(next_message(*local));
@@ -411,7 +422,8 @@ TEST(ControlServerSilenceTest, ASilentDeviceIsDroppedAfter45SecondsAndALocalProg
     ASSERT_TRUE(local->send_text(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
     const auto pong = next_message(*local);
     ASSERT_TRUE(pong);
-    EXPECT_EQ(pong->data, R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":1700003645001}})");
+    EXPECT_EQ(pong->data,
+              R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":1700003645001}})");
 
     server->stop();
     const auto closing = next_message(*local);
@@ -440,17 +452,20 @@ TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
         {"advertised", "false"},
         {"allow_network", "true"},
         {"connections", "0"},
-        {"devices", R"([{"connected":false,"id":"dev-phone","last_seen_ms":null,"last_via":null,"name":"Phone","noise":false,"paired_ms":0,"preset":"moderate","scopes":["chat"],"via":[]}])"},
+        {"devices",
+         R"([{"connected":false,"id":"dev-phone","last_seen_ms":null,"last_via":null,"name":"Phone","noise":false,"paired_ms":0,"preset":"moderate","scopes":["chat"],"via":[]}])"},
         {"discovery", '"' + (folder_ / "control.json").string() + '"'},
         {"enabled", "true"},
         {"error", "null"},
         {"instance_name", R"("Desk")"},
         {"network_running", "true"},
         {"noise_key", "null"},
-        {"obs", R"({"allow_network":false,"auth_required":true,"enabled":false,"error":null,"password":"","port":4455,"running":false})"},
+        {"obs",
+         R"({"allow_network":false,"auth_required":true,"enabled":false,"error":null,"password":"","port":4455,"running":false})"},
         {"pair_preset", R"("full")"},
         {"pairing", "true"},
-        {"presets", R"([{"id":"view","scopes":[]},{"id":"control","scopes":["control"]},{"id":"moderate","scopes":["chat"]},{"id":"full","scopes":["control","chat","broadcast","manage"]}])"},
+        {"presets",
+         R"([{"id":"view","scopes":[]},{"id":"control","scopes":["control"]},{"id":"moderate","scopes":["chat"]},{"id":"full","scopes":["control","chat","broadcast","manage"]}])"},
         {"relay", R"({"devices":0,"enabled":false,"error":null,"rid":null,"state":"off","url":")" +
                       std::string(default_relay_endpoint()) + R"("})"},
         {"running", "true"},
@@ -478,22 +493,18 @@ TEST_F(ControlServerTest, ARevokedDeviceLosesItsSessionAtOnce) {
     secure.ca_file = certificate_pem();
     const std::string network = std::to_string(port("network_port"));
     secure.resolve = {std::string(certificate_host_name) + ":" + network + ":127.0.0.1"};
-    auto device = net::WsConnection::connect("wss://" + std::string(certificate_host_name) + ":" +
-                                                 network + "/?token=" + device_token,
-                                             secure);
+    auto device = net::WsConnection::connect(
+        "wss://" + std::string(certificate_host_name) + ":" + network + "/?token=" + device_token,
+        secure);
     ASSERT_TRUE(device) << device.error().message;
     ASSERT_TRUE(next_message(*device));  // the greeting
-    EXPECT_TRUE(poll_until([&] {
-        return text_of(*server_->status().find("connections")) == "1";
-    }));
+    EXPECT_TRUE(poll_until([&] { return text_of(*server_->status().find("connections")) == "1"; }));
 
     ::testing::internal::CaptureStderr();
     const json::Value status = server_->revoke_device("dev-phone");
     EXPECT_EQ(text_of(*status.find("devices")), "[]");
     const auto ended = next_message(*device);
-    EXPECT_TRUE(poll_until([&] {
-        return text_of(*server_->status().find("connections")) == "0";
-    }));
+    EXPECT_TRUE(poll_until([&] { return text_of(*server_->status().find("connections")) == "0"; }));
     const std::string logged = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->frame, net::WsFrame::close);

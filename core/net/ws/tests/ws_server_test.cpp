@@ -69,14 +69,15 @@ class OneConnectionServer {
                   if (!got) {
                       return;
                   }
-                  if (*got && ((*got)->frame == WsFrame::text || (*got)->frame == WsFrame::binary)) {
+                  if (*got &&
+                      ((*got)->frame == WsFrame::text || (*got)->frame == WsFrame::binary)) {
                       served_.messages.push_back(**got);
                       const std::string& data = (*got)->data;
-                      auto sent = (*got)->frame == WsFrame::text
-                                      ? connection->send_text(data)
-                                      : connection->send_binary(std::span(
-                                            reinterpret_cast<const uint8_t*>(data.data()),
-                                            data.size()));
+                      auto sent =
+                          (*got)->frame == WsFrame::text
+                              ? connection->send_text(data)
+                              : connection->send_binary(std::span(
+                                    reinterpret_cast<const uint8_t*>(data.data()), data.size()));
                       EXPECT_TRUE(sent);
                   }
               }
@@ -123,10 +124,11 @@ struct TestTls {
     std::string cert() const { return (folder / "cert.pem").string(); }
     TestTls() {
         const std::string key = (folder / "key.pem").string();
-        const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 "
-                                 "-nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                                 "subjectAltName=IP:127.0.0.1 -keyout '" +
-                                 key + "' -out '" + cert() + "' 2>/dev/null";
+        const std::string make =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 "
+            "-nodes -days 1 -subj /CN=127.0.0.1 -addext "
+            "subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + cert() + "' 2>/dev/null";
         if (std::system(make.c_str()) != 0) {
             ADD_FAILURE() << "openssl could not make a certificate";
             return;
@@ -155,9 +157,11 @@ TEST(WsServerTest, PythonClientExchangesTextAndBinaryOverPlainAndTls) {
         bool secure;
     };
     for (const Case& c : {Case{false}, Case{true}}) {
-        OneConnectionServer server(accept_with("tandra.v1"), c.secure ? tls.context.get() : nullptr);
-        const std::string url = std::string(c.secure ? "wss" : "ws") + "://127.0.0.1:" +
-                                std::to_string(server.port()) + "/pair?token=a%20b";
+        OneConnectionServer server(accept_with("tandra.v1"),
+                                   c.secure ? tls.context.get() : nullptr);
+        const std::string url = std::string(c.secure ? "wss" : "ws") +
+                                "://127.0.0.1:" + std::to_string(server.port()) +
+                                "/pair?token=a%20b";
         const std::string output =
             run_peer(url + " " + tls.cert() + " chat,tandra.v1 'X-Tandra-Client=desk'");
         EXPECT_EQ(output,
@@ -233,12 +237,14 @@ TEST(WsServerTest, OpeningsThatAreNoUpgradeGetNoAnswerAndReachNoCallback) {
         std::string bytes;
     } cases[] = {
         {"plain GET", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
-        {"HTTP/1.0", "GET / HTTP/1.0\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
-                     "13\r\n\r\n"},
-        {"version 8", "GET / HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
-                      "8\r\n\r\n"},
+        {"HTTP/1.0",
+         "GET / HTTP/1.0\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
+         "13\r\n\r\n"},
+        {"version 8",
+         "GET / HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
+         "8\r\n\r\n"},
         {"bytes after the request", upgrade + "\x81\x00"},
         {"not HTTP", "hello\r\n\r\n"},
     };
@@ -263,8 +269,7 @@ TEST(WsServerTest, AnUnfinishedOpeningEndsAtTheTimeLimit) {
         const int socket = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
         WsServerOptions options;
         options.handshake_time_limit = 200ms;
-        auto connection = WsServerConnection::accept(
-            socket, accept_with(std::nullopt), options);
+        auto connection = WsServerConnection::accept(socket, accept_with(std::nullopt), options);
         if (!connection) {
             error = connection.error();
         }
