@@ -61,19 +61,24 @@ json::Value apply_control_settings(ControlServer& server, const json::Value& cha
     const json::Value* obs = c.find("obs");
     const bool obs_object = obs != nullptr && obs->is_object();
     server.change_settings([&](RemoteControlSettings& s) {
-        if (auto v = flag(c, "enabled"))
+        if (auto v = flag(c, "enabled")) {
             s.enabled = *v;
-        if (auto v = port_value(c, "port"))
+        }
+        if (auto v = port_value(c, "port")) {
             s.port = *v;
-        if (auto v = flag(c, "allow_network"))
+        }
+        if (auto v = flag(c, "allow_network")) {
             s.allow_network = *v;
-        if (auto v = port_value(c, "network_port"))
+        }
+        if (auto v = port_value(c, "network_port")) {
             s.network_port = *v;
+        }
         if (const std::string* v = text(c, "instance_name")) {
             s.instance_name = first_characters(trimmed(*v), instance_name_limit);
         }
-        if (auto v = flag(c, "relay"))
+        if (auto v = flag(c, "relay")) {
             s.relay = *v;
+        }
         if (const std::string* v = text(c, "relay_url")) {
             const std::string url = trimmed(*v);
             s.relay_url = url.empty() ? std::string(default_relay_endpoint())
@@ -83,14 +88,18 @@ json::Value apply_control_settings(ControlServer& server, const json::Value& cha
             s.pair_preset = *v;
         }
         if (obs_object) {
-            if (auto v = flag(*obs, "enabled"))
+            if (auto v = flag(*obs, "enabled")) {
                 s.obs.enabled = *v;
-            if (auto v = flag(*obs, "allow_network"))
+            }
+            if (auto v = flag(*obs, "allow_network")) {
                 s.obs.allow_network = *v;
-            if (auto v = flag(*obs, "auth_required"))
+            }
+            if (auto v = flag(*obs, "auth_required")) {
                 s.obs.auth_required = *v;
-            if (auto v = port_value(*obs, "port"))
+            }
+            if (auto v = port_value(*obs, "port")) {
                 s.obs.port = *v;
+            }
             if (const std::string* v = text(*obs, "password"); v && !v->empty()) {
                 s.obs.password = *v;
             }

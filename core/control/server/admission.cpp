@@ -1,5 +1,7 @@
 #include "control/server/admission.h"
 
+#include "base/hex.h"
+
 namespace tandra::control {
 
 namespace {
@@ -30,13 +32,7 @@ std::string_view trim(std::string_view text) {
 }
 
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return hex_digit_value(c);
 }
 
 std::string form_decode(std::string_view text) {

@@ -50,14 +50,18 @@ std::string rpc_error_text(std::string message) {
 // "view", "control", "moderate", "full" (the four in any order) or "custom".
 std::string preset_for_scopes(std::vector<std::string> scopes) {
     std::sort(scopes.begin(), scopes.end());
-    if (scopes.empty())
+    if (scopes.empty()) {
         return "view";
-    if (scopes == std::vector<std::string>{"control"})
+    }
+    if (scopes == std::vector<std::string>{"control"}) {
         return "control";
-    if (scopes == std::vector<std::string>{"chat"})
+    }
+    if (scopes == std::vector<std::string>{"chat"}) {
         return "moderate";
-    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"})
+    }
+    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"}) {
         return "full";
+    }
     return "custom";
 }
 
