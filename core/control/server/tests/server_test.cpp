@@ -520,3 +520,69 @@ TEST_F(ControlServerTest, ARevokedDeviceLosesItsSessionAtOnce) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST(ControlServerPairingClockTest, AnExpiredCodeClaimsNothingAndTheSameKeyPairsOnce) {
+    const auto folder = tandra::testing::fresh_test_folder("tandra-control-pairing-clock");
+    RemoteControlSettings settings = default_remote_control_settings();
+    settings.token = std::string(64, 'f');
+    settings.port = free_port();
+    settings.network_port = free_port();
+    settings.allow_network = true;
+    ASSERT_TRUE(save_remote_control_settings(folder, settings));
+    ManualClock clock(1'700'000'000'000);
+    ControlServerOptions options;
+    options.clock = &clock;
+    auto server = ControlServer::start(std::make_shared<testing::FakeHost>(), folder, "1", options);
+    const std::string network =
+        std::to_string(std::get<uint64_t>(server->status().find("network_port")->data));
+    const std::string pem = (folder / "trusted.pem").string();
+    ASSERT_EQ(std::system(("openssl x509 -inform der -in '" +
+                           (folder / certificate_file_name).string() + "' -out '" + pem + "'")
+                              .c_str()),
+              0);
+    net::WsOptions secure;
+    secure.ca_file = pem;
+    secure.resolve = {std::string(certificate_host_name) + ":" + network + ":127.0.0.1"};
+    // One pairing session's answer to one claim.
+    const auto claim_once = [&](const std::string& code, const std::string& noise_key) {
+        auto session = net::WsConnection::connect(
+            "wss://" + std::string(certificate_host_name) + ":" + network + "/pair", secure);
+        EXPECT_TRUE(session) << session.error().message;
+        if (!session) {
+            return std::string();
+        }
+        next_message(*session);  // the greeting
+        EXPECT_TRUE(session->send_text(
+            R"({"jsonrpc":"2.0","id":1,"method":"pair.claim","params":{"code":")" + code +
+            R"(","name":"Pad","noise_key":")" + noise_key + R"("}})"));
+        auto answer = next_message(*session);
+        session->close();
+        return answer ? answer->data : std::string();
+    };
+    const std::string key(64, 'A');
+
+    const std::string stale = server->show_pairing_code();
+    clock.advance(std::chrono::seconds(300));
+    EXPECT_NE(claim_once(stale, key).find("no pairing code is showing in Studio"),
+              std::string::npos);
+    EXPECT_EQ(json::to_compact_text(*server->status().find("pairing")), "false");
+
+    EXPECT_NE(claim_once(server->show_pairing_code(), key).find("\"result\""), std::string::npos);
+    const std::string again = claim_once(server->show_pairing_code(), key);
+    EXPECT_NE(again.find("\"result\""), std::string::npos) << again;
+    const auto devices = server->settings().devices;
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].noise_key, std::optional<std::string>(std::string(64, 'a')));
+    EXPECT_NE(again.find(devices[0].id), std::string::npos);
+
+    server->stop();
+    EXPECT_TRUE(poll_until([&] { return server.use_count() == 1; }));
+    server.reset();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tandra::control
