@@ -586,3 +586,29 @@ TEST(ControlServerPairingClockTest, AnExpiredCodeClaimsNothingAndTheSameKeyPairs
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST_F(ControlServerTest, AMessageOverOneMebibyteEndsTheSessionAndOneAtTheLimitIsAnswered) {
+    auto local = net::WsConnection::connect(loopback_url("/?token=" + std::string(64, 'a')));
+    ASSERT_TRUE(local) << local.error().message;
+    ASSERT_TRUE(next_message(*local));  // the greeting
+    // A request padded to exactly 1 MiB with white space is still answered.
+    std::string request = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    request.append(1024 * 1024 - request.size(), ' ');
+    ASSERT_TRUE(local->send_text(request));
+    const auto answer = next_message(*local);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->data.starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true)"))
+        << answer->data.substr(0, 80);
+
+    (void)local->send_text(request + " ");
+    const auto ended = next_message(*local);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->frame, net::WsFrame::close);
+    EXPECT_TRUE(poll_until([&] { return text_of(*server_->status().find("connections")) == "0"; }));
+}
+
+}  // namespace
+}  // namespace tandra::control
