@@ -1,0 +1,137 @@
+#pragma once
+// The remote-control server: the settings it runs by, the loopback port for programs on this
+// computer (its entry in the discovery file holds the local token), the home-network port (TLS
+// with the server's own certificate) for paired devices and pairing, the live sessions and the
+// last failure. It has no thread of its own; its listeners and sessions run on theirs and hold it
+// by shared reference. The studio is reached only through the host interface.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "control/controller/control_host.h"
+#include "control/files/certificate.h"
+#include "control/files/discovery.h"
+#include "control/files/settings.h"
+#include "control/proto/pairing_code.h"
+#include "control/server/admission.h"
+#include "control/server/jsonrpc.h"
+#include "control/server/listener.h"
+#include "json/value.h"
+
+namespace tandra::control {
+
+inline constexpr int catalog_version = 24;
+inline constexpr std::chrono::seconds device_silence_limit{45};
+
+// The state topics and protocol features a session's greeting announces, in their order.
+const std::vector<std::string_view>& announced_topics();
+const std::vector<std::string_view>& announced_features();
+
+struct ControlServerOptions {
+    const Clock* clock = &system_clock();
+    RandomSource random;  // empty: the system's random numbers
+    // Where a session's turn waits for the client; 20 ms.
+    std::chrono::milliseconds poll{20};
+};
+
+class ControlServer : public std::enable_shared_from_this<ControlServer> {
+  public:
+    // Reads the settings of `data_folder` (a bad field is reported and defaulted) and brings the
+    // listeners up as they ask. Never fails: what can't start is reported in the status.
+    static std::shared_ptr<ControlServer> start(std::shared_ptr<ControlHost> host,
+                                                std::filesystem::path data_folder,
+                                                std::string version,
+                                                ControlServerOptions options = {});
+    ~ControlServer();
+
+    // Starts what the settings ask for and is missing, stops what they turn off.
+    void reconfigure();
+    // Stops every listener, withdraws the discovery entry and ends every session.
+    void stop();
+    // The loopback listener, the discovery entry and the local sessions.
+    void stop_loopback_side();
+    // The home-network listener, the pairing window, the device and pairing sessions.
+    void stop_network_side();
+    // Changes the settings in place and saves the file (a failed save keeps the change in memory).
+    void change_settings(const std::function<void(RemoteControlSettings&)>& change);
+    // 64 lower-case hex digits of 32 bytes of the server's random source.
+    std::string new_secret() const { return new_random_hex_secret(options_.random); }
+    // A new local token, saved and listed in the discovery file; the local sessions end.
+    json::Value renew_local_token();
+    json::Value status() const;
+
+    RemoteControlSettings settings() const;
+    std::string current_instance_name() const;
+    json::Object hello_params(const SessionAuth& auth) const;
+
+    // A new pairing code in place of any other, for 300 s; returns it.
+    std::string show_pairing_code();
+    // Closes the pairing window.
+    void cancel_pairing();
+    // Forgets the paired device (the file is saved) and ends its sessions; answers the status.
+    json::Value revoke_device(const std::string& id);
+
+    // Runs one accepted connection to its end (the connection threads' body).
+    void serve_connection(int socket, bool network);
+
+    // A session's admission, which a pairing claim turns into a device's.
+    struct SharedAuth {
+        mutable std::mutex mutex;
+        SessionAuth auth;
+        SessionAuth get() const {
+            std::lock_guard lock(mutex);
+            return auth;
+        }
+    };
+    struct Connection {
+        uint64_t number = 0;
+        std::string transport;  // "local", "network"
+        std::shared_ptr<std::atomic<bool>> kick;
+        std::shared_ptr<SharedAuth> auth;
+    };
+
+  private:
+    ControlServer() = default;
+    void set_error(std::string text);
+    void run_session(net::WsServerConnection& ws, const Admission& admission,
+                     const std::string& transport);
+    size_t session_count() const;
+    bool device_listed(const std::string& id) const;
+    MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth);
+
+    std::shared_ptr<ControlHost> host_;
+    std::filesystem::path data_folder_;
+    std::string version_;
+    ControlServerOptions options_;
+
+    mutable std::mutex settings_mutex_;
+    RemoteControlSettings settings_;
+    std::vector<std::string> settings_notes_;  // what the read of the settings file reported
+
+    mutable std::mutex loopback_mutex_;
+    std::unique_ptr<ControlListener> loopback_;
+    mutable std::mutex network_mutex_;
+    std::unique_ptr<ControlListener> network_;
+    mutable std::mutex identity_mutex_;
+    std::optional<RemoteCertificate> identity_;
+    TlsServerConfig tls_;
+    mutable std::mutex registration_mutex_;
+    std::optional<DiscoveryRegistration> registration_;
+    mutable std::mutex conns_mutex_;
+    std::vector<Connection> conns_;
+    mutable std::mutex error_mutex_;
+    std::optional<std::string> error_;
+    mutable std::mutex pairing_mutex_;
+    mutable PairingCodeSlot pairing_;  // reading it drops an expired code
+    std::atomic<uint64_t> next_connection_{0};
+    std::atomic<bool> stopped_{false};
+};
+
+}  // namespace tandra::control
