@@ -1,6 +1,7 @@
 // Plug-in packages through the plug-in request entry with a core open: a signed package as the
 // package writer makes it installed into the plug-ins folder, listed, read back, rolled back and
-// removed, and a file that is no package refused without touching what is installed.
+// removed, a file that is no package refused without touching what is installed, and the
+// version a running host loaded kept by the next installations and known to the package side.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "bundle/package/package_signing.h"
@@ -28,9 +30,11 @@ const ffi_testing::ScratchFolder& scratch() {
     static const ffi_testing::ScratchFolder folder;
     return folder;
 }
+// The stand-in host program loads any installed library as a plug-in that offers nothing.
 const bool plugins_in_scratch =
     (setenv("TANDRA_PLUGINS_DIR", (scratch().path() / "plugins").c_str(), 1),
-     setenv("TANDRA_ACCOUNT_STORE", "memory", 1), true);
+     setenv("TANDRA_ACCOUNT_STORE", "memory", 1),
+     setenv("TANDRA_PLUGIN_HOST", TANDRA_PLUGIN_TEST_HOST, 1), true);
 
 std::string plugin_json(const std::string& version) {
     return R"({"id":"com.example.waves","name":"Waves","version":")" + version +
@@ -156,6 +160,59 @@ TEST(PluginPackagesThroughTheRequests, AFileThatIsNoPackageIsRefusedAndTheInstal
     // While no host has loaded the plug-in the package side keeps no version for it.
     EXPECT_EQ(bundle::loaded_plugin_version("com.example.waves"), std::nullopt);
     EXPECT_EQ(text(ask(request("remove", "id", "com.example.waves"))), R"({"ok":true})");
+}
+
+std::set<std::string> version_folders() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch().path() / "plugins" / "com.example.waves")) {
+        if (entry.is_directory()) {
+            names.insert(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST(PluginPackagesThroughTheRequests, TheVersionARunningHostLoadedIsKeptAndKnownToThePackageSide) {
+    ASSERT_TRUE(plugins_in_scratch);
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    ASSERT_EQ(text(member(ask(request("install", "path", signed_package("1.0.0").string())), "ok")),
+              "true");
+    EXPECT_EQ(bundle::loaded_plugin_version("com.example.waves"), std::nullopt);
+    const json::Value started = ask(request("schema", "type_id", "plugin.com.example.waves/sea"));
+    ASSERT_EQ(text(started), R"({"loading":true})");
+    const json::Value loaded = request("loaded", "id", "com.example.waves");
+    ASSERT_TRUE(poll_until([&] { return text(ask(loaded)) == R"({"loaded":"1.0.0"})"; }))
+        << text(ask(loaded));
+    EXPECT_EQ(bundle::loaded_plugin_version("com.example.waves"), "1.0.0");
+
+    // Two newer versions without a restart, by the plug-in request and by the package side's own
+    // request: the second would sweep 1.0.0 were it not loaded.
+    const struct {
+        std::string version;
+        bool by_package_side;
+    } installs[] = {{"2.0.0", false}, {"3.0.0", true}};
+    for (const auto& c : installs) {
+        const std::string path = signed_package(c.version).string();
+        const json::Value installed =
+            c.by_package_side
+                ? json::parse_json_value(
+                      take(core_bundle_request(
+                          core.get(), json::to_compact_text(json::Value(json::Object{
+                                          {"op", "install_plugin"}, {"path", path}}))
+                                          .c_str())))
+                      .value_or(json::Value(nullptr))
+                : ask(json::Value(
+                      json::Object{{"op", "install"}, {"path", path}, {"reload", false}}));
+        EXPECT_EQ(text(member(installed, "loaded")), R"("1.0.0")") << text(installed);
+        EXPECT_EQ(text(member(installed, "restart_pending")), "true") << text(installed);
+        EXPECT_EQ(text(member(installed, "previous")), c.by_package_side ? R"("2.0.0")" : R"("1.0.0")");
+    }
+    EXPECT_EQ(version_folders(), (std::set<std::string>{"1.0.0", "2.0.0", "3.0.0"}));
+    EXPECT_EQ(read_version(), R"("3.0.0")");
+
+    EXPECT_EQ(text(ask(request("remove", "id", "com.example.waves"))), R"({"ok":true})");
+    EXPECT_TRUE(poll_until(
+        [&] { return !bundle::loaded_plugin_version("com.example.waves").has_value(); }));
 }
 
 }  // namespace
