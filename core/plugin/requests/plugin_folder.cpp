@@ -10,7 +10,7 @@
 namespace tandra::plugin::requests {
 
 std::filesystem::path plugins_dir(const std::filesystem::path& data_dir) {
-    if (const char* set = std::getenv("TANDRA_PLUGINS_DIR")) {
+    if (const char* set = std::getenv("TANDRA_PLUGINS_DIR"); set != nullptr && *set != '\0') {
         return set;
     }
     return data_dir / "plugins";

@@ -45,7 +45,7 @@ class PluginFolder {
     virtual Result<bool> rollback(std::string_view id) = 0;
 };
 
-// TANDRA_PLUGINS_DIR when set, else `data_dir` / "plugins"; nothing is made or checked.
+// TANDRA_PLUGINS_DIR when set and not empty (as the package side reads it), else `data_dir` / "plugins"; nothing is made or checked.
 std::filesystem::path plugins_dir(const std::filesystem::path& data_dir);
 
 // The signed plug-in packages installed under `dir`, read, installed, removed and rolled back by
