@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -187,8 +188,32 @@ std::array<uint64_t, 3> parse_version_triple(std::string_view text) {
     return triple;
 }
 
-std::optional<std::string> loaded_plugin_version(std::string_view) {
-    return std::nullopt;
+namespace {
+
+std::mutex& loaded_versions_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+LoadedPluginVersions& loaded_versions() {
+    static LoadedPluginVersions answer;
+    return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> loaded_plugin_version(std::string_view id) {
+    LoadedPluginVersions answer;
+    {
+        std::lock_guard guard(loaded_versions_lock());
+        answer = loaded_versions();
+    }
+    return answer ? answer(id) : std::nullopt;
+}
+
+void set_loaded_plugin_versions(LoadedPluginVersions answer) {
+    std::lock_guard guard(loaded_versions_lock());
+    loaded_versions() = std::move(answer);
 }
 
 std::expected<void, PackageError> write_file_atomically(const fs::path& path, std::string_view bytes) {

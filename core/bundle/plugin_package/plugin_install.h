@@ -45,7 +45,12 @@ std::expected<void, PackageError> write_file_atomically(const std::filesystem::p
 
 std::array<uint64_t, 3> parse_version_triple(std::string_view text);
 
-// The version the plug-in manager has loaded for the id: none until a manager answers.
+// The version a running host of the plug-in manager has loaded for the id: none until a
+// manager's answer is given.
 std::optional<std::string> loaded_plugin_version(std::string_view id);
+
+// Who answers loaded_plugin_version (the process's manager); an empty one answers none again.
+using LoadedPluginVersions = std::function<std::optional<std::string>(std::string_view id)>;
+void set_loaded_plugin_versions(LoadedPluginVersions answer);
 
 }  // namespace tandra::bundle

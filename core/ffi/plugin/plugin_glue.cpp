@@ -5,6 +5,7 @@
 
 #include "audio/control/core_audio.h"
 #include "base/uuid.h"
+#include "bundle/plugin_package/plugin_install.h"
 #include "ffi/plugin/plugin_operation.h"
 #include "model/collection/data_folder.h"
 #include "model/records/values/new_id.h"
@@ -45,7 +46,8 @@ std::shared_ptr<plugin::requests::PluginFolder> plugin_folder() {
     Glue& g = glue();
     std::lock_guard guard(g.lock);
     if (!g.folder) {
-        g.folder = plugin::requests::empty_plugin_folder(plugin::requests::plugins_dir(data_dir()));
+        g.folder =
+            plugin::requests::package_plugin_folder(plugin::requests::plugins_dir(data_dir()));
     }
     return g.folder;
 }
@@ -98,6 +100,12 @@ void start_plugin_glue(CoreAudio& audio) {
         studio = g.studio;
     }
     set_split_plugin_host(audio, studio);
+    // The package side's installations keep the version a running host loaded.
+    bundle::set_loaded_plugin_versions(
+        [held = std::weak_ptr<plugin::manager::Manager>(manager)](std::string_view id) {
+            auto running = held.lock();
+            return running ? running->loaded_plugin(std::string(id)) : std::nullopt;
+        });
     set_manager_operation_handler([](const json::Value& request) {
         auto context = request_context();
         return plugin::requests::run_plugin_request(request, context);
@@ -117,6 +125,7 @@ void stop_plugin_glue() {
         return;
     }
     set_manager_operation_handler({});
+    bundle::set_loaded_plugin_versions({});
     render::plugin_frames::install_process_plugin_manager(nullptr);
     if (manager) {
         manager->destroy_all_instances();

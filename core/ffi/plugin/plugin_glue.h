@@ -16,8 +16,8 @@ struct CoreAudio;
 // The process's manager, made on the first call.
 std::shared_ptr<plugin::manager::Manager> plugin_manager();
 
-// The plug-ins folder the requests and the resolver read; until the package side gives one, a
-// folder under the data folder that holds no plug-in.
+// The plug-ins folder the requests and the resolver read: unless another is set, the signed
+// packages installed in the plug-ins folder under the data folder (or TANDRA_PLUGINS_DIR).
 std::shared_ptr<plugin::requests::PluginFolder> plugin_folder();
 void set_plugin_folder(std::shared_ptr<plugin::requests::PluginFolder> folder);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The installed plug-ins as the plug-ins folder holds them: what the requests read of each,
-// and the folder's operations. The package side reads, installs, removes and rolls back the
-// signed packages; until it is given, a folder that holds no plug-in answers for it.
+// The installed plug-ins as the plug-ins folder holds them, and the folder's operations. The
+// package side reads, installs, removes and rolls back the signed packages; a folder that holds
+// no plug-in stands in for it where no packages are wanted.
 
 #include <filesystem>
 #include <memory>
@@ -11,36 +11,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "bundle/plugin_package/installed_plugins.h"
 
 namespace tandra::plugin::requests {
 
-struct InstalledSourceType {
-    std::string id;
-    std::string name;
-    bool video = false;
-    bool audio = false;
-};
-
-struct InstalledFilterType {
-    std::string id;
-    std::string name;
-};
-
-struct InstalledPlugin {
-    std::string id;
-    std::string name;
-    std::string version;
-    std::filesystem::path folder;  // of the installed version
-    std::vector<InstalledSourceType> source_types;
-    std::vector<InstalledFilterType> filter_types;
-    std::vector<std::string> permissions;
-    std::string trust = "community";  // "first_party", "verified" or "community"
-    std::optional<std::string> library_sha256;
-    std::optional<std::string> previous;           // the version the installer replaced
-    std::optional<std::string> unrunnable;         // why it can't run
-    std::optional<std::filesystem::path> library;  // for this computer
-    std::optional<std::string> library_checksum;   // of that library
-};
+// One record of an installed plug-in for both sides: the package side's.
+using bundle::InstalledPlugin;
 
 struct BrokenPlugin {
     std::string id;
@@ -69,10 +45,14 @@ class PluginFolder {
     virtual Result<bool> rollback(std::string_view id) = 0;
 };
 
-// TANDRA_PLUGINS_DIR when set, else `data_dir` / "plugins"; nothing is made or checked.
+// TANDRA_PLUGINS_DIR when set and not empty (as the package side reads it), else `data_dir` / "plugins"; nothing is made or checked.
 std::filesystem::path plugins_dir(const std::filesystem::path& data_dir);
 
-// The folder at `dir` as long as no package side is given: it holds nothing, reads every id
+// The signed plug-in packages installed under `dir`, read, installed, removed and rolled back by
+// the package side (each operation locks the plug-in's folder).
+std::shared_ptr<PluginFolder> package_plugin_folder(std::filesystem::path dir);
+
+// The folder at `dir` without the package side: it holds nothing, reads every id
 // as "<id> isn't installed", and installs nothing.
 std::shared_ptr<PluginFolder> empty_plugin_folder(std::filesystem::path dir);
 

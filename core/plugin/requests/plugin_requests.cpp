@@ -276,7 +276,7 @@ struct Requests {
         return object({{"loaded", optional_text(loaded)},
                        {"ok", true},
                        {"plugin", plugin_to_json(*installed, manager.get(), context.revocation)},
-                       {"previous", optional_text(installed->previous)},
+                       {"previous", optional_text(installed->replaced)},
                        {"restart_pending", loaded.has_value() && !restarted},
                        {"restarted", restarted}});
     }
@@ -490,27 +490,25 @@ Result<host::PluginInstallation> resolve_plugin(PluginFolder& folder,
     if (plugin->unrunnable) {
         return fail(*plugin->unrunnable);
     }
-    if (!plugin->library || !plugin->library_checksum) {
+    if (!plugin->binary || !plugin->binary_sha256) {
         return fail(plugin->name + " has no version for this computer");
     }
-    host::PluginTrust trust = plugin->trust == "first_party" ? host::PluginTrust::FirstParty
-                              : plugin->trust == "verified"  ? host::PluginTrust::Verified
-                                                             : host::PluginTrust::Community;
-    if (revocation && revocation(plugin->id, plugin->version, *plugin->library_checksum)) {
+    host::PluginTrust trust = plugin->trust == bundle::PluginTrust::first_party
+                                  ? host::PluginTrust::FirstParty
+                              : plugin->trust == bundle::PluginTrust::verified
+                                  ? host::PluginTrust::Verified
+                                  : host::PluginTrust::Community;
+    if (revocation && revocation(plugin->id, plugin->version, *plugin->binary_sha256)) {
         trust = host::PluginTrust::Blocked;
     }
-    return host::PluginInstallation{plugin->library->string(), *plugin->library_checksum, trust,
+    return host::PluginInstallation{plugin->binary->string(), *plugin->binary_sha256, trust,
                                     plugin->version};
 }
 
 json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* manager,
                            const RevocationLookup& revocation) {
-    const char* words =
-        plugin.trust == "first_party" ? "Made by Brackwater Media, Tandra Studio's publisher"
-        : plugin.trust == "verified"  ? "Reviewed and listed by Tandra Studio's publisher"
-                                      : "Not reviewed: runs on its own, with only what it asks for";
     json::Array sources;
-    for (const InstalledSourceType& type : plugin.source_types) {
+    for (const bundle::PluginSourceType& type : plugin.source_types) {
         sources.push_back(object({{"audio", type.audio},
                                   {"id", type.id},
                                   {"name", type.name},
@@ -518,19 +516,19 @@ json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* mana
                                   {"video", type.video}}));
     }
     json::Array filters;
-    for (const InstalledFilterType& type : plugin.filter_types) {
+    for (const bundle::PluginFilterType& type : plugin.filter_types) {
         filters.push_back(object({{"id", type.id},
                                   {"name", type.name},
                                   {"type_id", fmt::format("plugin.{}/{}", plugin.id, type.id)}}));
     }
     json::Array permissions(plugin.permissions.begin(), plugin.permissions.end());
     std::optional<std::string> revoked;
-    if (plugin.library_sha256 && revocation) {
-        revoked = revocation(plugin.id, plugin.version, *plugin.library_sha256);
+    if (plugin.binary_sha256 && revocation) {
+        revoked = revocation(plugin.id, plugin.version, *plugin.binary_sha256);
     }
     std::optional<host::HostState> phase =
         manager ? manager->plugin_host_state(plugin.id) : std::nullopt;
-    return object({{"dir", plugin.folder.string()},
+    return object({{"dir", plugin.dir.string()},
                    {"filter_types", std::move(filters)},
                    {"id", plugin.id},
                    {"name", plugin.name},
@@ -538,8 +536,8 @@ json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* mana
                    {"phase", phase ? manager::host_state_json(*phase) : Value(nullptr)},
                    {"revoked", optional_text(revoked)},
                    {"source_types", std::move(sources)},
-                   {"trust", plugin.trust},
-                   {"trust_words", words},
+                   {"trust", std::string(bundle::plugin_trust_text(plugin.trust))},
+                   {"trust_words", std::string(bundle::plugin_trust_words(plugin.trust))},
                    {"unrunnable", optional_text(plugin.unrunnable)},
                    {"version", plugin.version}});
 }
@@ -592,7 +590,7 @@ bool plugin_type_has_audio(PluginFolder& folder, std::string_view type_id) {
     }
     return std::any_of(
         plugin->source_types.begin(), plugin->source_types.end(),
-        [&](const InstalledSourceType& t) { return t.id == parts->second && t.audio; });
+        [&](const bundle::PluginSourceType& t) { return t.id == parts->second && t.audio; });
 }
 
 Result<void> press_plugin_button(manager::Manager* manager, std::string_view source_id,

@@ -93,11 +93,11 @@ InstalledPlugin installed(std::string id, std::string library, std::string versi
     plugin.id = std::move(id);
     plugin.name = "Acme Cards";
     plugin.version = std::move(version);
-    plugin.folder = "/home/u/.local/share/tandra/plugins/" + plugin.id + "/" + plugin.version;
+    plugin.dir = "/home/u/.local/share/tandra/plugins/" + plugin.id + "/" + plugin.version;
     plugin.source_types = {{"card", "Card", true, false}};
     plugin.permissions = {"network"};
-    plugin.library = std::move(library);
-    plugin.library_checksum = "00ff";
+    plugin.binary = std::move(library);
+    plugin.binary_sha256 = "00ff";
     return plugin;
 }
 
@@ -303,7 +303,7 @@ TEST(PluginRequests, InstallRemoveAndRollbackGoThroughTheFolderAndRestartTheHost
     ASSERT_TRUE(eventually([&] { return manager->loaded_plugin("acme.cards") == "1.0.0"; }));
 
     InstalledPlugin newer = installed("acme.cards", card_info, "1.1.0");
-    newer.previous = "1.0.0";
+    newer.replaced = "1.0.0";
     front.folder->next_install = newer;
     const std::string kept =
         front.ask(R"({"op":"install","path":"/tmp/acme.tandraplugin","reload":false})");
@@ -332,7 +332,7 @@ TEST(PluginRequests, APluginResolvesIntoItsLaunchOrTheReasonItCant) {
     unrunnable.unrunnable = "it needs a newer Tandra Studio";
     folder.plugins["stuck"] = unrunnable;
     InstalledPlugin elsewhere = installed("mac", "");
-    elsewhere.library.reset();
+    elsewhere.binary.reset();
     folder.plugins["mac"] = elsewhere;
     folder.plugins["bad"] = installed("bad", "/p/bad.so");
     const RevocationLookup revoked = [](std::string_view id, std::string_view, std::string_view) {
