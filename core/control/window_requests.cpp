@@ -118,6 +118,13 @@ json::Array object_elements(const json::Array& values) {
     return objects;
 }
 
+// Held while an operation uses the attached core, and while one is forgotten; taken before
+// "control".
+NamedLock<bool>& in_use_lock() {
+    static NamedLock<bool> lock("attached");
+    return lock;
+}
+
 json::Array array_member(const json::Object& document, std::string_view key) {
     const auto it = document.find(key);
     if (it == document.end() || !it->second.is_array()) {
@@ -287,9 +294,15 @@ AttachedCore attached_remote_core() {
     return control_lock().strict()->attached;
 }
 
+void with_attached_core(const std::function<void(const AttachedCore&)>& use) {
+    auto in_use = in_use_lock().strict();
+    use(attached_remote_core());
+}
+
 void forget_remote_core(const TandraCore* core) {
     std::shared_ptr<RemoteServer> server;
     {
+        auto in_use = in_use_lock().strict();
         auto held = control_lock().strict();
         if (core == nullptr || held->attached.core != core) {
             return;
@@ -303,6 +316,7 @@ void forget_remote_core(const TandraCore* core) {
 }
 
 void forget_remote_renderer(const TandraRenderer* renderer) {
+    auto in_use = in_use_lock().strict();
     auto held = control_lock().strict();
     if (renderer != nullptr && held->attached.renderer == renderer) {
         held->attached.renderer = nullptr;

@@ -95,6 +95,9 @@ void set_window_answer_clock(const Clock* clock);
 
 void attach_remote_core(AttachedCore attached);
 AttachedCore attached_remote_core();
+// Runs `use` with the attached core and renderer while neither can be forgotten: a core's close
+// or a renderer's release waits until `use` returns. `use` must not wait for the window.
+void with_attached_core(const std::function<void(const AttachedCore&)>& use);
 // A core or renderer that is being freed is forgotten, so that no request reaches it afterwards
 // (the window attaches the next one itself). Others attached stay.
 void forget_remote_core(const TandraCore* core);

@@ -3,10 +3,14 @@
 // shell state; the settings, pairing and device entries reach the running server.
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "automation/variables/session_variables.h"
+#include "control/host/studio_control_host.h"
 #include "control/window_requests.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
@@ -36,6 +40,16 @@ char* server_answer(Ask ask) {
     return value_to_c_string(server ? ask(*server) : not_started_answer());
 }
 
+// Remote clients see the session variables: a change wakes the running server. Added once; it
+// does nothing while the service is stopped.
+void listen_to_variables() {
+    static std::once_flag added;
+    std::call_once(added, [] {
+        add_variable_listener(
+            [](std::string_view, const std::optional<std::string>&) { notify_remote_control(); });
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -50,6 +64,8 @@ char* core_remote_start(const char* folder, const char* version,
         start.version = bad_c_text(version) ? std::string("0.1.0") : std::string(version);
         start.callback = callback;
         start.user = user;
+        start.make_host = [] { return std::make_shared<StudioControlHost>(data_dir() / "collections"); };
+        listen_to_variables();
         return value_to_c_string(start_remote_service(std::move(start)));
     });
 }
