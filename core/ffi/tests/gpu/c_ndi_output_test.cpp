@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "clock/renderer/tests/program/colour_clips.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
 #include "ffi/tandra_core.h"
 #include "media/test_media/test_media.h"
 #include "output/ndi/tests/fixture/recording_runtime.h"
