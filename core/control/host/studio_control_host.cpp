@@ -1,5 +1,6 @@
 #include "control/host/studio_control_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -7,6 +8,8 @@
 #include "base/uuid.h"
 #include "control/host/collection_list.h"
 #include "control/window_requests.h"
+#include "chat/chat_bus.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
@@ -160,7 +163,29 @@ json::Array StudioControlHost::list_destinations() {
 
 json::Object StudioControlHost::viewer_counts() {
     const auto shell = shell_state();
-    return shell ? shell->viewers : json::Object{};
+    json::Object counts = shell ? shell->viewers : json::Object{};
+    for (const auto& [platform, count] : current_chat_control()->bus().viewer_counts_snapshot()) {
+        counts.insert_or_assign(platform, json::Value(count));
+    }
+    return counts;
+}
+
+std::vector<std::string> StudioControlHost::lit_chat_platforms() {
+    const auto shell = shell_state();
+    const json::Array off = shell ? shell->chat_off : json::Array{};
+    std::vector<std::string> platforms;
+    for (const auto& [key, state] : current_chat_control()->bus().connections_snapshot()) {
+        // The connection table is keyed by the platform's JSON text.
+        auto word = json::parse_json_value(key);
+        platforms.push_back(word && word->is_string() ? *word->if_string() : key);
+    }
+    std::sort(platforms.begin(), platforms.end());
+    std::erase_if(platforms, [&](const std::string& platform) {
+        return std::any_of(off.begin(), off.end(), [&](const json::Value& word) {
+            return word.is_string() && *word.if_string() == platform;
+        });
+    });
+    return platforms;
 }
 
 std::optional<json::Value> StudioControlHost::theme_state() {
@@ -314,7 +339,6 @@ HostAnswer StudioControlHost::reconnect_device(const Uuid&) { return missing(); 
 HostAnswer StudioControlHost::post_chat_message(const std::string&, const std::string&) {
     return missing();
 }
-std::vector<std::string> StudioControlHost::lit_chat_platforms() { return {}; }
 HostAnswer StudioControlHost::chat_modes(const std::string&) { return missing(); }
 HostAnswer StudioControlHost::set_chat_modes(const std::string&, const json::Object&) { return missing(); }
 HostAnswer StudioControlHost::clear_chat(const std::string&) { return missing(); }

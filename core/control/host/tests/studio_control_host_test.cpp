@@ -16,6 +16,8 @@
 #include "control/host/collection_list.h"
 #include "control/host/studio_control_host.h"
 #include "control/window_requests.h"
+#include "chat/chat_bus.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/tests/c_interface_support.h"
 #include "json/write.h"
 
@@ -304,6 +306,23 @@ TEST_F(StudioHostTest, OperationsOnTheCoreAnswerForThemselvesWithoutOne) {
     EXPECT_EQ(host_text(host->run_automation(Uuid{})), "error: no such automation");
     EXPECT_EQ(host_text(host->save_screenshot(json::Object{{"kind", "program"}}, std::nullopt, "", "", "")),
               "error: screenshots need the GPU preview running");
+}
+
+
+// The shell's viewer counts and chat switches meet the chat bus of the open core.
+TEST_F(StudioHostTest, ViewerCountsAndLitChatsJoinTheShellStateWithTheChatBus) {
+    auto core = ffi_testing::open_in_memory();
+    chat::ChatBus& bus = current_chat_control()->bus();
+    bus.set_viewer_count(ChatPlatform::twitch, 9);
+    for (ChatPlatform platform : {ChatPlatform::youtube, ChatPlatform::kick, ChatPlatform::twitch}) {
+        bus.set_connection_state(platform, connections::Live{});
+    }
+    core_remote_shell_state(R"({"chat_off":["kick"],"viewers":{"kick":7,"twitch":5}})");
+    EXPECT_EQ(json::to_compact_text(json::Value(host->viewer_counts())), R"({"kick":7,"twitch":9})");
+    EXPECT_EQ(host->lit_chat_platforms(), (std::vector<std::string>{"twitch", "youtube"}));
+    core_remote_shell_state(R"({"chat_off":[]})");
+    EXPECT_EQ(host->lit_chat_platforms(), (std::vector<std::string>{"kick", "twitch", "youtube"}));
+    bus.set_viewer_count(ChatPlatform::twitch, std::nullopt);
 }
 
 }  // namespace
