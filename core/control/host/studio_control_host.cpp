@@ -7,6 +7,7 @@
 #include "automation/variables/session_variables.h"
 #include "base/uuid.h"
 #include "control/host/collection_list.h"
+#include "control/host/outputs_report.h"
 #include "control/window_requests.h"
 #include "chat/chat_bus.h"
 #include "ffi/chat/chat_control_slot.h"
@@ -220,6 +221,18 @@ control::OutputsStatus StudioControlHost::outputs_status() {
         status.clock = entry_answer(core_renderer_stats(attached.renderer));
         if (attached.core != nullptr) {
             status.live = entry_answer(core_live_status(attached.core));
+            // The recording names its own rate; the main canvas's is not read yet.
+            status.recording = recording_with_seconds(entry_answer(core_record_status(attached.core)), 60);
+            json::Value camera = entry_answer(core_vcam_status(attached.core));
+            if (camera.is_object()) {
+                json::Object reported;
+                for (const char* key : {"device", "dropped", "frames"}) {
+                    if (const json::Value* member = camera.find(key)) {
+                        reported.insert_or_assign(key, *member);
+                    }
+                }
+                status.virtual_camera = std::move(reported);
+            }
         }
         json::Value ndi = entry_answer(core_ndi_status(attached.renderer));
         if (const json::Value* on = ndi.find("on"); on && on->if_bool() && *on->if_bool()) {
