@@ -1259,6 +1259,39 @@ TANDRA_API void core_remote_window_state(const char* document);
 /* The core and renderer (may be null) remote requests work with until the next call. */
 TANDRA_API void core_remote_attach_renderer(TandraCore* core, TandraRenderer* renderer);
 
+/* ---- The remote-control service ---- */
+
+/* Starts the service with the window's request callback, the server's folder (null or empty: the
+ * data folder) and the application version (null: "0.1.0"); while it runs, only replaces the
+ * callback. Answers the server's status as JSON text, released through core_free_string. Ids of
+ * forwarded calls start at 1 with each start; the answer goes back through core_remote_answer. */
+TANDRA_API char* core_remote_start(const char* folder, const char* version,
+                                   TandraWindowRequestCallback callback, void* user);
+/* Ends every call still waiting for the window, then stops the server. Harmless twice. */
+TANDRA_API void core_remote_stop(void);
+/* The core (null: nothing happens) and renderer (null keeps the one attached before) remote
+ * control works with. Forgotten before a start. */
+TANDRA_API void core_remote_attach(TandraCore* core, TandraRenderer* renderer);
+/* The server's status; before a start {"enabled":false,"error":"not started","running":false}. */
+TANDRA_API char* core_remote_control_settings_json(void);
+/* The window's answer to forwarded call `id`: any JSON (null or unparsable counts as {}); an
+ * object with an "error" text fails the call with that text. An id nobody waits for is ignored. */
+TANDRA_API void core_remote_answer(uint64_t id, const char* answer);
+/* The window's shell state: "destinations" (objects), "chat_off" and "stream_info_off" (texts),
+ * "viewers" and "theme" (objects); a member absent or of another kind leaves its part as it was.
+ * Dropped before a start. */
+TANDRA_API void core_remote_shell_state(const char* state);
+/* The settings, pairing and device entries reach the running server and answer its JSON (before
+ * a start {"error":"not started"}; core_remote_pair_cancel then does nothing). Text arguments:
+ * null or broken JSON reads as {}, a null device id as the empty id. */
+TANDRA_API char* core_set_remote_control_settings(const char* settings);
+TANDRA_API char* core_remote_pair_begin(void);
+TANDRA_API void core_remote_pair_cancel(void);
+TANDRA_API char* core_remote_new_token(void);
+TANDRA_API char* core_remote_new_relay_address(void);
+TANDRA_API char* core_remote_device_remove(const char* device);
+TANDRA_API char* core_remote_device_access(const char* device, const char* change);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include <QDir>
 #include <QHash>
 #include <QJsonArray>
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
@@ -111,6 +115,25 @@ TEST_F(RemoteUnderXvfb, ARemoteGoLiveSaysWhyItCantGoLive) {
     });
     EXPECT_EQ(ask({{"op", "go_live"}}), QJsonObject({{"error", "Turn on a destination in Studio first."}}));
     EXPECT_EQ(window_->toast()->text(), "Stream info left as it is on each platform.");
+}
+
+
+// The core forwards a go-live to the window it started remote control with; the window's answer
+// goes back through the core to the request that waits for it.
+TEST_F(RemoteUnderXvfb, AGoLiveTheCoreForwardsReachesTheWindowAndItsAnswerComesBack) {
+    tandra::setRemoteReplySink({});
+    QSettings().setValue("destinations/on", QStringList());
+    QSettings().setValue("streamInfo/skipOnGoLive", true);
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    auto answer = std::async(std::launch::async, [] {
+        char* text = core_test_ask_window(R"({"destination":null,"op":"go_live"})", 0);
+        const QJsonObject parsed = QJsonDocument::fromJson(QByteArray(text ? text : "null")).object();
+        core_free_string(text);
+        return parsed;
+    });
+    ASSERT_TRUE(eventually([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(answer.get(), QJsonObject({{"error", "Turn on a destination in Studio first."}}));
+    qunsetenv("TANDRA_TEST_HOOKS");
 }
 
 }  // namespace

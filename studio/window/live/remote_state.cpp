@@ -143,7 +143,7 @@ void publish(const QJsonObject& document) {
         return;
     }
     using StateEntry = void(const char* document);
-    static StateEntry* const entry = optionalCoreEntry<StateEntry>("core_remote_window_state");
+    static StateEntry* const entry = optionalCoreEntry<StateEntry>("core_remote_shell_state");
     if (entry) {
         entry(text.constData());
     }

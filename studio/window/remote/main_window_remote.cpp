@@ -84,7 +84,7 @@ void MainWindow::attachRemoteRenderer(bool withPreview) {
         mainPreview_->initGpu();
         drawing = mainPreview_->renderer();
     }
-    core_remote_attach_renderer(attachedCoreHandle_, drawing);
+    core_remote_attach(attachedCoreHandle_, drawing);
 }
 
 }  // namespace tandra

@@ -38,7 +38,7 @@ void remoteCallback(void* user, uint64_t id, const char* request) {
 void installRemoteHandler(MainWindow* window) {
     installedWindowSlot() = window;
     const QByteArray version = QCoreApplication::applicationVersion().toUtf8();
-    core_free_string(core_remote_window_register(nullptr, version.constData(), &remoteCallback, nullptr));
+    core_free_string(core_remote_start(nullptr, version.constData(), &remoteCallback, nullptr));
     window->attachRemoteRenderer(false);
     CoreClient& core = window->coreClient();
     QObject::connect(&core, &CoreClient::changed, window, [window, &core] {
@@ -56,7 +56,7 @@ void removeRemoteHandler(MainWindow* window) {
         return;
     }
     installedWindowSlot().clear();
-    core_remote_window_unregister();
+    core_remote_stop();
 }
 
 MainWindow* installedRemoteWindow() {
@@ -69,7 +69,7 @@ void sendRemoteReply(quint64 id, const QJsonObject& reply) {
         return;
     }
     const QByteArray text = QJsonDocument(reply).toJson(QJsonDocument::Compact);
-    core_remote_window_reply(id, text.constData());
+    core_remote_answer(id, text.constData());
 }
 
 void refreshRemoteState() {

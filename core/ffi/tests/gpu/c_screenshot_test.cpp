@@ -26,10 +26,13 @@
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/still_freezer.h"
+#include "control/host/studio_control_host.h"
+#include "control/window_requests.h"
 #include "render/frame/program/tests/frames/colour_swap_filter.h"
 #include "render/frame/program/tests/frames/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
+#include "json/write.h"
 #include "media/capture/capture_shared.h"
 #include "model/records/values/new_id.h"
 #include "model/state/tests/model_fixtures.h"
@@ -581,6 +584,50 @@ TEST(CScreenshot, AFrozenStillIsAPictureThatAPictureSourceShowsByItsKey) {
     ASSERT_FALSE(gone);
     EXPECT_TRUE(gone.error().message.ends_with("that source isn't in the collection"))
         << gone.error().message;
+}
+
+
+std::string shot_error(const control::HostAnswer& answer) {
+    return answer ? "(saved)" : answer.error();
+}
+
+// Remote control's screenshot goes through the studio's host to the preview the window attached.
+TEST(CScreenshot, RemoteControlsShotIsTakenFromTheAttachedPreview) {
+    Collection collection;
+    Renderer renderer = showing(collection.state);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+    take(core_remote_start(scratch.path().c_str(), "1.0", nullptr, nullptr));
+    auto host = control_host();
+    ASSERT_TRUE(host);
+    const json::Value program = json::Object{{"kind", "program"}};
+    const auto shoot_through_host = [&] {
+        control::HostAnswer answer = std::unexpected(std::string("not asked"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            answer = (*host)->save_screenshot(program, std::nullopt, "", "", "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (!answer && answer.error() == "the GPU is still starting" &&
+                 std::chrono::steady_clock::now() < deadline);
+        return answer;
+    };
+    EXPECT_EQ(shot_error(shoot_through_host()), "screenshots need the GPU preview running");
+
+    auto core = ffi_testing::open_in_memory();
+    core_remote_attach(core.get(), renderer.get());
+    const control::HostAnswer shot = shoot_through_host();
+    ASSERT_TRUE(shot) << shot.error();
+    ASSERT_TRUE(shot->if_array() && shot->if_array()->size() == 1) << json::to_compact_text(*shot);
+    const fs::path path(*shot->if_array()->at(0).if_string());
+    EXPECT_EQ(path.parent_path(), scratch.path());
+    const Png png = read_png(path);
+    ASSERT_EQ(png.width, 64u);
+    EXPECT_EQ(png.at(32, 18), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+
+    // A released preview is forgotten: the next shot needs one again.
+    renderer.reset();
+    EXPECT_EQ(shot_error(shoot_through_host()), "screenshots need the GPU preview running");
+    core_remote_stop();
 }
 
 }  // namespace
