@@ -109,7 +109,10 @@ int runStudio(int argc, char** argv) {
     installSpinScrubber();
     const QStringList arguments = app.arguments();
     const bool snapshot = arguments.contains(QStringLiteral("--snapshot"));
-    const QStringList files = snapshot ? QStringList() : ownfiles::commandLineFiles(arguments);
+    // A launch that installs a theme does that alone: its bundle is not handed to a running studio.
+    const bool installingTheme = arguments.contains(QStringLiteral("--install-theme"));
+    const QStringList files =
+        snapshot || installingTheme ? QStringList() : ownfiles::commandLineFiles(arguments);
     QString stuckMessage;
     if (!files.isEmpty()) {
         if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
