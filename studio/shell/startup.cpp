@@ -32,6 +32,7 @@
 #include "shell/preview_startup.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
+#include "theme/core_theme_bundles.h"
 #include "theme/theme_manager.h"
 #include "widgets/spin_scrubber.h"
 #include "window/chrome/repaint_counter.h"
@@ -108,7 +109,10 @@ int runStudio(int argc, char** argv) {
     installSpinScrubber();
     const QStringList arguments = app.arguments();
     const bool snapshot = arguments.contains(QStringLiteral("--snapshot"));
-    const QStringList files = snapshot ? QStringList() : ownfiles::commandLineFiles(arguments);
+    // A launch that installs a theme does that alone: its bundle is not handed to a running studio.
+    const bool installingTheme = arguments.contains(QStringLiteral("--install-theme"));
+    const QStringList files =
+        snapshot || installingTheme ? QStringList() : ownfiles::commandLineFiles(arguments);
     QString stuckMessage;
     if (!files.isEmpty()) {
         if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
@@ -167,6 +171,25 @@ int runStudio(int argc, char** argv) {
             qWarning().noquote() << "theme warnings:" << warnings.join(QStringLiteral("; "));
         });
         themes.init();
+        // "--install-theme <bundle>": the core installs the bundle into the themes folder, and the
+        // launch ends there (0 installed, 1 not).
+        const qsizetype installAt = arguments.indexOf(QStringLiteral("--install-theme"));
+        if (installAt >= 0) {
+            const QString bundle = installAt + 1 < arguments.size() ? arguments.at(installAt + 1) : QString();
+            const QJsonObject installed =
+                bundle.isEmpty() ? QJsonObject{{"error", QStringLiteral("--install-theme needs a .tandratheme file")}}
+                                 : installThemeBundle(bundle, ThemeManager::userThemesDir());
+            guard->disarm();
+            recovery::setProcessGuard(nullptr);
+            if (!installed.value("ok").toBool()) {
+                qWarning().noquote() << "install-theme:" << installed.value("error").toString();
+                return 1;
+            }
+            themes.rescan();
+            qInfo().noquote() << "install-theme: installed" << installed.value("id").toString() << "in"
+                              << installed.value("dir").toString();
+            return 0;
+        }
         // "--theme <id>": this launch's look; a theme that won't apply ends the launch with 2.
         const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
         if (themeAt >= 0 && (themeAt + 1 >= arguments.size() || !themes.apply(arguments.at(themeAt + 1)))) {

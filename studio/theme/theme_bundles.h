@@ -1,7 +1,8 @@
 #pragma once
 // Writing a theme as a ".tandratheme" bundle: what the theme editor hands a writer, the files a
-// bundle holds, and the process-wide factory of writers. Writing bundles is the core's; until this
-// build has it, the writer the start-up installs says so.
+// bundle holds, and the process-wide factory of writers. Writing bundles is the core's: the start-up
+// installs the core's writer (theme/core_theme_bundles.h), or, with a core that has none, the
+// writer that says so.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -40,8 +41,8 @@ using BundleWriterFactory = std::function<std::unique_ptr<ThemeBundleWriter>()>;
 void setBundleWriterFactory(BundleWriterFactory factory);
 // A new writer, or none when no factory is installed.
 std::unique_ptr<ThemeBundleWriter> makeBundleWriter();
-// The writer of this build: the core can't write theme bundles yet, so every export is refused
-// with "This build can't write theme bundles yet.".
+// The writer for a core that can't write theme bundles: every export is refused with
+// "This build can't write theme bundles yet.".
 std::unique_ptr<ThemeBundleWriter> unavailableBundleWriter();
 
 // "theme.json", "preview.png" (1280 x 800) and "icon.png" (256 x 256), in this order.

@@ -29,6 +29,7 @@
 #include "theme/engine/built_in_themes.h"
 #include "theme/sheet/style_sheet_template.h"
 #include "theme/style_usage.h"
+#include "theme/core_theme_bundles.h"
 #include "theme/theme_bundles.h"
 #include "theme/theme_crossfade.h"
 #include "theme/theme_tokens.h"
@@ -159,7 +160,7 @@ void ThemeManager::init() {
         return;
     }
     initialised_ = true;
-    setBundleWriterFactory(&unavailableBundleWriter);
+    installCoreThemeBundles();
     QDir().mkpath(userThemesDir());
     followSystemAccent_ = QSettings().value(kAccentSetting, false).toBool();
     SystemAccent* accent = SystemAccent::instance();
@@ -274,7 +275,12 @@ void ThemeManager::loadThemeFonts(const Theme& theme) {
 QIcon ThemeManager::themeIcon(const QString& id) {
     const QString path = paths_.value(id);
     if (path.endsWith(QLatin1String(".tandratheme"))) {
-        // This build reads no bundles, so a bundle brings no icon.
+        // Each bundle is read once per process for its icon; one without stays without.
+        if (!bundleIcons_.contains(id)) {
+            QFile file(path);
+            const QImage picture = file.open(QIODevice::ReadOnly) ? readThemeBundleIcon(file.readAll()) : QImage();
+            bundleIcons_.insert(id, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+        }
         return bundleIcons_.value(id);
     }
     const QFileInfo file(path);

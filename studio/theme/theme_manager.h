@@ -104,7 +104,7 @@ class ThemeManager : public QObject {
     // the application is left as it was. Null when the theme's style sheet can't be built.
     QImage renderInTheme(const Theme& theme, const std::function<QWidget*()>& make,
                          const QSize& size, double dpr);
-    // The icon of a theme folder's "icon.png"; null when there is none.
+    // The icon of a theme folder's "icon.png" or of a bundle (read once); null when there is none.
     QIcon themeIcon(const QString& id);
     // The fonts of a theme folder's "fonts" sub-folder, each registered once per process.
     void loadThemeFonts(const Theme& theme);

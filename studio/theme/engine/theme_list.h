@@ -1,8 +1,8 @@
 #pragma once
 // The themes a user can choose from: the built-in one and the theme files of the user's themes
 // folder, each known by the header at the top of its file. Theme bundles (".tandratheme") are read
-// only through the core's bundle reader, which this build has not: a bundle's header reads as an
-// error.
+// only through the bundle reader the theme manager installs from the core; without one a bundle's
+// header reads as an error.
 
 #include <QList>
 #include <QString>
