@@ -10,7 +10,12 @@ TrimmedSpinBox::TrimmedSpinBox(int decimals, int minDecimals, QWidget* parent)
 TrimmedSpinBox::~TrimmedSpinBox() = default;
 
 QString TrimmedSpinBox::textFromValue(double value) const {
-    const QString text = locale().toString(value, 'f', decimals());
+    QString text = locale().toString(value, 'f', decimals());
+    // As the double spin box's own text: no group separators unless the box shows them, so that
+    // 1501 ms reads "1501 ms" and reads back as typed.
+    if (!isGroupSeparatorShown()) {
+        text.remove(locale().groupSeparator());
+    }
     const QString point = locale().decimalPoint();
     const qsizetype p = point.isEmpty() ? -1 : text.indexOf(point.at(0));
     if (p < 0) {

@@ -29,6 +29,7 @@ TEST(TrimmedSpinBox, ShowsOnlyTheDecimalsAValueNeeds) {
         {6, 0, QLocale::English, 1.5, "1.5"},     {6, 0, QLocale::English, 0.000001, "0.000001"},
         {0, 0, QLocale::English, 100.0, "100"},   {3, 0, QLocale::German, 1.5, "1,5"},
         {3, 1, QLocale::German, 2.0, "2,0"},      {3, 0, QLocale::German, 20.0, "20"},
+        {0, 0, QLocale::English, 1501.0, "1501"}, {3, 1, QLocale::German, 12345.5, "12345,5"},
     };
     for (const Case& c : cases) {
         TrimmedSpinBox box(c.decimals, c.minDecimals);
