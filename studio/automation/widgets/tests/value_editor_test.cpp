@@ -14,16 +14,14 @@
 #include <QSignalSpy>
 #include <QAbstractSpinBox>
 
+#include "automation/widgets/tests/json_text.h"
 #include "automation/widgets/value_editor.h"
 
 namespace tandra {
 namespace {
 
-QJsonObject object(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-std::string text(const QJsonObject& value) {
-    return QJsonDocument(value).toJson(QJsonDocument::Compact).toStdString();
-}
+using testing_support::jsonObject;
+using testing_support::jsonText;
 
 QComboBox* kindBox(AutomationValueEditor& editor) {
     return editor.findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly).value(0);
@@ -31,7 +29,7 @@ QComboBox* kindBox(AutomationValueEditor& editor) {
 
 // An arithmetic tree `levels` deep, a number at its bottom.
 QJsonObject nestedArithmetic(int levels) {
-    QJsonObject value = object(R"({"kind":"literal","value":{"type":"number","value":1}})");
+    QJsonObject value = jsonObject(R"({"kind":"literal","value":{"type":"number","value":1}})");
     for (int i = 0; i < levels; ++i) {
         value = QJsonObject{{"kind", "arithmetic"}, {"operator", "add"}, {"left", value},
                             {"right", value}};
@@ -48,21 +46,21 @@ TEST(ValueEditor, AnUntouchedEditorGivesBackWhatItWasGiven) {
         R"({"kind":"literal","value":{"type":"colour","value":"#fff"}})",
     };
     for (const char* value : values) {
-        AutomationValueEditor editor(object(value));
+        AutomationValueEditor editor(jsonObject(value));
         QSignalSpy changed(&editor, &AutomationValueEditor::changed);
-        EXPECT_EQ(text(editor.value()), text(object(value)));
+        EXPECT_EQ(jsonText(editor.value()), jsonText(jsonObject(value)));
         EXPECT_TRUE(editor.isValid()) << value;
         EXPECT_EQ(changed.count(), 0);
     }
     AutomationValueEditor empty;
-    EXPECT_EQ(text(empty.value()),
-              text(object(R"({"kind":"literal","value":{"type":"number","value":0}})")));
+    EXPECT_EQ(jsonText(empty.value()),
+              jsonText(jsonObject(R"({"kind":"literal","value":{"type":"number","value":0}})")));
     EXPECT_EQ(kindBox(empty)->currentText(), "Number");
 }
 
 TEST(ValueEditor, UnknownKindsAndTypesAreKeptAsTheyWere) {
     for (const char* value : {R"({"kind":"lookup"})", R"({"kind":"literal","value":{"type":"colour"}})"}) {
-        AutomationValueEditor editor(object(value));
+        AutomationValueEditor editor(jsonObject(value));
         QComboBox* kinds = kindBox(editor);
         EXPECT_EQ(kinds->currentIndex(), kinds->count() - 1);
         EXPECT_TRUE(kinds->currentText().startsWith("Unavailable (")) << value;
@@ -72,7 +70,7 @@ TEST(ValueEditor, UnknownKindsAndTypesAreKeptAsTheyWere) {
 }
 
 TEST(ValueEditor, EditingOneSideLeavesTheOtherAsItWas) {
-    const QJsonObject value = object(R"({"kind":"arithmetic","operator":"modulo",
+    const QJsonObject value = jsonObject(R"({"kind":"arithmetic","operator":"modulo",
         "left":{"kind":"literal","value":{"type":"number","value":0.12345678},"extra":1},
         "right":{"kind":"reference","name":"var.count"}})");
     AutomationValueEditor editor(value);
@@ -84,21 +82,21 @@ TEST(ValueEditor, EditingOneSideLeavesTheOtherAsItWas) {
     name->setText("var.total");
     QJsonObject expected = value;
     expected.insert("right", QJsonObject{{"kind", "reference"}, {"name", "var.total"}});
-    EXPECT_EQ(text(editor.value()), text(expected));
+    EXPECT_EQ(jsonText(editor.value()), jsonText(expected));
 }
 
 TEST(ValueEditor, AKindChangeStartsFromTheDefaults) {
-    AutomationValueEditor editor(object(R"({"kind":"literal","value":{"type":"number","value":5}})"));
+    AutomationValueEditor editor(jsonObject(R"({"kind":"literal","value":{"type":"number","value":5}})"));
     QSignalSpy changed(&editor, &AutomationValueEditor::changed);
     QComboBox* kinds = kindBox(editor);
     kinds->setCurrentIndex(kinds->findData("arithmetic"));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(text(editor.value()), text(object(R"({"kind":"arithmetic","operator":"add",
+    EXPECT_EQ(jsonText(editor.value()), jsonText(jsonObject(R"({"kind":"arithmetic","operator":"add",
         "left":{"kind":"literal","value":{"type":"number","value":0}},
         "right":{"kind":"literal","value":{"type":"number","value":0}}})")));
     kinds->setCurrentIndex(kinds->findData("number"));
-    EXPECT_EQ(text(editor.value()),
-              text(object(R"({"kind":"literal","value":{"type":"number","value":0}})")));
+    EXPECT_EQ(jsonText(editor.value()),
+              jsonText(jsonObject(R"({"kind":"literal","value":{"type":"number","value":0}})")));
 }
 
 TEST(ValueEditor, ValidityOfNamesAndDepth) {
@@ -107,40 +105,40 @@ TEST(ValueEditor, ValidityOfNamesAndDepth) {
         bool valid;
     };
     const Case cases[] = {
-        {object(R"({"kind":"reference","name":"   "})"), false},
-        {object(R"({"kind":"reference","name":" a "})"), true},
-        {object(R"({"kind":"arithmetic","left":{"kind":"reference","name":""}})"), false},
+        {jsonObject(R"({"kind":"reference","name":"   "})"), false},
+        {jsonObject(R"({"kind":"reference","name":" a "})"), true},
+        {jsonObject(R"({"kind":"arithmetic","left":{"kind":"reference","name":""}})"), false},
         {nestedArithmetic(7), true},
         {nestedArithmetic(8), false},
     };
     for (const Case& c : cases) {
         AutomationValueEditor editor(c.value);
-        EXPECT_EQ(editor.isValid(), c.valid) << text(c.value);
+        EXPECT_EQ(editor.isValid(), c.valid) << jsonText(c.value);
     }
     // The eighth level shows the kept note, and its JSON comes back unchanged.
     AutomationValueEditor deep(nestedArithmetic(8));
     EXPECT_FALSE(deep.findChildren<QLabel*>().isEmpty());
-    EXPECT_EQ(text(deep.value()), text(nestedArithmetic(8)));
+    EXPECT_EQ(jsonText(deep.value()), jsonText(nestedArithmetic(8)));
 }
 
 TEST(ValueEditor, EditedValuesAreWrittenInTheirForms) {
     AutomationValueEditor duration(
-        object(R"({"kind":"literal","value":{"type":"duration","value":1500.7}})"));
+        jsonObject(R"({"kind":"literal","value":{"type":"duration","value":1500.7}})"));
     QDoubleSpinBox* ms = duration.findChild<QDoubleSpinBox*>();
     ASSERT_NE(ms, nullptr);
     EXPECT_EQ(ms->value(), 1501);
     EXPECT_EQ(ms->text(), "1501 ms");
     ms->setValue(2000);
-    EXPECT_EQ(text(duration.value()),
-              text(object(R"({"kind":"literal","value":{"type":"duration","value":2000}})")));
+    EXPECT_EQ(jsonText(duration.value()),
+              jsonText(jsonObject(R"({"kind":"literal","value":{"type":"duration","value":2000}})")));
 
-    AutomationValueEditor flag(object(R"({"kind":"literal","value":{"type":"boolean","value":true}})"));
+    AutomationValueEditor flag(jsonObject(R"({"kind":"literal","value":{"type":"boolean","value":true}})"));
     QCheckBox* check = flag.findChild<QCheckBox*>();
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isChecked());
     check->setChecked(false);
-    EXPECT_EQ(text(flag.value()),
-              text(object(R"({"kind":"literal","value":{"type":"boolean","value":false}})")));
+    EXPECT_EQ(jsonText(flag.value()),
+              jsonText(jsonObject(R"({"kind":"literal","value":{"type":"boolean","value":false}})")));
 
     const QString longText(5000, QLatin1Char('x'));
     const QJsonObject words{{"kind", "literal"},
