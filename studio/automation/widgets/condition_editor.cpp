@@ -110,9 +110,7 @@ void AutomationConditionEditor::rebuild() {
         buildGroupForm(form, key);
     } else if (key == QLatin1String("not") && editable) {
         buildNegationForm(form, key);
-    } else {
-        // The leaf kinds' forms come with the condition forms; until then they keep their
-        // stored condition as it was, as any kind this editor does not know.
+    } else if (!buildLeafForm(form, key)) {
         buildKeptForm(form, key);
     }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,9 @@ namespace tandra {
 // The kind chooser's key of a stored condition: its "kind" ("all" when missing), and for
 // "media_progress" the key "media_progress/" with its "point" ("percent" when missing).
 QString conditionKindKey(const QJsonObject& condition);
+// The layers of every scene as (scene name › label, item id), each once per scene however many
+// canvases show it; an unlabelled item takes its node's name, else its id.
+QList<std::pair<QString, QString>> conditionLayerChoices(const QJsonObject& collection);
 
 class AutomationConditionEditor : public QWidget {
     Q_OBJECT
@@ -45,6 +49,8 @@ class AutomationConditionEditor : public QWidget {
     void buildGroupForm(QFormLayout* form, const QString& key);
     void buildNegationForm(QFormLayout* form, const QString& key);
     void buildKeptForm(QFormLayout* form, const QString& key);
+    // The leaf kinds' forms (condition_forms.cpp); false for a key that has none.
+    bool buildLeafForm(QFormLayout* form, const QString& key);
 
     QJsonObject collection_;
     QJsonObject storedCondition_;
