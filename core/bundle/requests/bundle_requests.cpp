@@ -197,8 +197,9 @@ Answer rollback_theme(const Request& request) {
     return json::Value(std::move(answer));
 }
 
-// The installation itself; no plug-in host runs in this build, so nothing is loaded, nothing
-// restarts and "reload" changes nothing.
+// The installation itself. A version a running host has loaded is kept, and the answer says a
+// restart is pending: the window restarts the plug-in once nothing is on air, so "reload" changes
+// nothing here.
 Answer install_plugin_package(const Request& request) {
     auto path = required_text(request.value, "path");
     if (!path) {
