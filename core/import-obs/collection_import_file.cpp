@@ -28,7 +28,8 @@ std::string errno_text(int error) {
 
 std::expected<std::string, std::string> read_obs_collection_file(
     const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe given as the file is refused below instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return std::unexpected(cant_read(path, errno_text(errno)));
     }
