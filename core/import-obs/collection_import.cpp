@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "import-obs/capture_sources.h"
 #include "import-obs/obs_source_kinds.h"
+#include "import-obs/scene_dividers.h"
 #include "import-obs/secret_scrub.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
@@ -327,24 +329,32 @@ class Conversion {
             const std::string name = text_or(*entry, "name", "Unnamed");
             const json::Value* settings = member(*entry, "settings");
             const ObsKind kind = studio_type_for_obs_kind(obs_id);
-            place_source(*entry, kind, obs_id, name,
-                         settings != nullptr ? *settings : empty_object());
-            count_kind(kind.status, obs_id, name);
+            const ObsKindStatus status = place_source(
+                *entry, kind, obs_id, name, settings != nullptr ? *settings : empty_object());
+            count_kind(status, obs_id, name);
         }
     }
 
-    void place_source(const json::Value& entry, const ObsKind& kind, const std::string& obs_id,
-                      const std::string& name, const json::Value& settings) {
+    // Makes the source; answers the kind status its conversion settled on.
+    ObsKindStatus place_source(const json::Value& entry, const ObsKind& kind,
+                               const std::string& obs_id, const std::string& name,
+                               const json::Value& settings) {
         commands::CreateSource create;
         create.id = node_id(entry);
         create.type_id = kind.type_id;
         create.name = free_name(name);
+        ObsKindStatus status = kind.status;
+        // The conversions read the settings as they are; the copy that is kept is scrubbed for
+        // every kind, raw ones too, since it is saved and travels in bundles.
+        json::Value carried;
         if (kind.settings != ObsSettingsForm::own) {
-            // Raw kinds' conversions read the settings as they are; the copy that is kept is
-            // scrubbed like every other, since it is saved and travels in bundles.
-            create.props.values.insert_or_assign(
-                "obs_settings", Value(PropertyOpaque{scrub_secret_settings(
-                                    settings, report_.secret_count)}));
+            carried = scrub_secret_settings(settings, report_.secret_count);
+        }
+        SourceTurn turn{obs_id, name, settings, carried, create.props.values, status, report_};
+        convert_capture_source(turn);
+        if (kind.settings != ObsSettingsForm::own) {
+            create.props.values.insert_or_assign("obs_settings",
+                                                 Value(PropertyOpaque{std::move(carried)}));
             if (kind.keeps_obs_id) {
                 create.props.values.insert_or_assign("obs_id", Value(PropertyText{obs_id}));
             }
@@ -352,9 +362,10 @@ class Conversion {
         const std::string studio_name = create.name;
         if (std::optional<std::string> refused = apply("Import source", {std::move(create)})) {
             report_.problems.push_back(fmt::format("source \"{}\": {}", name, *refused));
-            return;
+            return status;
         }
         note_rename("source", name, studio_name);
+        return status;
     }
 
     void count_kind(ObsKindStatus status, const std::string& obs_id, const std::string& name) {
@@ -400,6 +411,15 @@ class Conversion {
         }
         for (const json::Value* scene : ordered) {
             const std::string name = text_or(*scene, "name", "Scene");
+            if (std::optional<std::string> label = divider(*scene, name)) {
+                const std::optional<std::string> shown =
+                    label->empty() ? std::nullopt : std::optional<std::string>(*label);
+                if (!apply("Import divider",
+                           {commands::CreateSceneDivider{node_id(*scene), shown, std::nullopt}})) {
+                    report_.dividers.emplace_back(name, *label);
+                }
+                continue;
+            }
             const std::string studio_name = free_name(name);
             if (std::optional<std::string> refused =
                     apply("Import scene", {commands::CreateScene{node_id(*scene), studio_name,
@@ -411,6 +431,20 @@ class Conversion {
             ++report_.scene_count;
             note_rename("scene", name, studio_name);
         }
+    }
+
+    // The label of an empty scene that no layer shows and whose name is decorated like a
+    // divider; none for every other scene.
+    std::optional<std::string> divider(const json::Value& scene, const std::string& name) const {
+        const json::Value* settings = member(scene, "settings");
+        const json::Value* items = settings ? member(*settings, "items") : nullptr;
+        if (items != nullptr && items->is_array() && !items->if_array()->empty()) {
+            return std::nullopt;
+        }
+        if (placed_uuids_.contains(text_or(scene, "uuid", ""))) {
+            return std::nullopt;
+        }
+        return divider_label(name);
     }
 
     // Whether the group's layers lead back to the group itself, through any nesting. Walks
@@ -498,8 +532,8 @@ class Conversion {
     // that keeps its settings, and the report says why.
     void keep_looping_group(const json::Value& group, const std::string& name) {
         const json::Value* settings = member(group, "settings");
-        place_source(group, studio_type_for_obs_kind("group"), "group", name,
-                     settings != nullptr ? *settings : empty_object());
+        (void)place_source(group, studio_type_for_obs_kind("group"), "group", name,
+                           settings != nullptr ? *settings : empty_object());
         report_.problems.push_back(fmt::format(
             "group \"{}\" contains itself; kept as a placeholder, its layers not imported", name));
     }

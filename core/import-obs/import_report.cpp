@@ -70,6 +70,13 @@ std::string write_import_report(const ImportReport& report) {
          fmt::format("Imported \"{}\" ({} \u00d7 {})", report.name, report.canvas_width,
                      report.canvas_height));
     line(out, two, fmt::format("{} scenes, {} layers", report.scene_count, report.layer_count));
+    if (!report.dividers.empty()) {
+        line(out, two,
+             fmt::format("{} empty \"divider\" scenes became dividers:", report.dividers.size()));
+        for (const auto& [scene, label] : report.dividers) {
+            line(out, four, fmt::format("{}  \u2192  \u2014\u2014{}\u2014\u2014", scene, label));
+        }
+    }
     if (!report.groups.empty()) {
         line(out, two,
              fmt::format("{} OBS groups became nested scenes (listed under \"Groups from OBS\")",
@@ -126,7 +133,7 @@ ObsAttention obs_attention(const ImportReport& report) {
     for (const auto& [kind, names] : report.placeholders) {
         counts.placeholders += names.size();
     }
-    counts.pick_capture = report.pipewire_captures.size();
+    counts.pick_capture = report.pipewire_captures.size() + report.other_captures.size();
     counts.missing_files = report.missing_files.size();
     return counts;
 }

@@ -16,11 +16,14 @@ struct ImportReport {
     uint32_t canvas_height = 0;
     uint64_t scene_count = 0;
     uint64_t layer_count = 0;
+    std::vector<std::pair<std::string, std::string>> dividers;  // (scene name, label)
     std::vector<std::string> groups;  // OBS groups made into nested scenes
     std::map<std::string, uint64_t> shown_now;             // OBS kind -> sources
     std::map<std::string, uint64_t> pending_kinds;         // OBS kind -> sources
     std::map<std::string, std::vector<std::string>> placeholders;  // OBS kind -> names
     std::vector<std::string> pipewire_captures;
+    // Window, game and display captures of other systems, whose target is picked again here.
+    std::vector<std::string> other_captures;
     std::vector<std::pair<std::string, std::string>> missing_files;  // (label, path)
     struct NameChange {
         std::string kind;  // "scene", "group", "source"...

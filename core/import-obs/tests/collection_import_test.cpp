@@ -154,7 +154,10 @@ TEST(ObsCollectionImport, EachKindBecomesItsStudioTypeWithItsSettingsForm) {
               (std::map<std::string, std::vector<std::string>>{{"Image_Source", {"S20"}},
                                                                {"zz_plugin", {"S21"}}}));
     EXPECT_EQ(done.report.shown_now.at("vlc_source"), 1u);
-    EXPECT_EQ(done.report.problems, std::vector<std::string>{});
+    // The application sound capture names no application: its own line, and no other.
+    EXPECT_EQ(done.report.problems,
+              std::vector<std::string>{
+                  "\"S13\" had no application chosen in OBS; choose one in its Inspector"});
 }
 
 TEST(ObsCollectionImport, EveryCarriedSettingsCopyIsScrubbedRawKindsToo) {

@@ -28,6 +28,7 @@ TEST(ImportReportText, ListsAndCountsInTheirOrder) {
     report.canvas_height = 720;
     report.scene_count = 2;
     report.layer_count = 5;
+    report.dividers = {{"---- Cams ----", "Cams"}, {"=====", ""}};
     report.groups = {"Cams"};
     report.shown_now = {{"spout_capture", 1}, {"image_source", 2}};
     report.pending_kinds = {{"game_capture", 1}};
@@ -39,6 +40,9 @@ TEST(ImportReportText, ListsAndCountsInTheirOrder) {
     EXPECT_EQ(write_import_report(report),
               "Imported \"Night\" (1280 \u00d7 720)\n"
               "  2 scenes, 5 layers\n"
+              "  2 empty \"divider\" scenes became dividers:\n"
+              "    ---- Cams ----  \u2192  \u2014\u2014Cams\u2014\u2014\n"
+              "    =====  \u2192  \u2014\u2014\u2014\u2014\n"
               "  1 OBS groups became nested scenes (listed under \"Groups from OBS\")\n"
               "  Shown now: 3 sources (2 image_source, 1 spout_capture, on Windows)\n"
               "  Imported with their settings, shown once that source type lands: 1 (1 "
