@@ -1,6 +1,7 @@
 #include "import-obs/collection_import.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
@@ -18,6 +19,7 @@
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
 #include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/alias_entry.h"
 #include "model/records/values/name.h"
 #include "model/records/values/new_id.h"
 
@@ -113,6 +115,8 @@ class Conversion {
     std::unordered_map<std::string, Uuid> ids_by_name_;
     std::vector<const json::Value*> imported_scenes_;
     std::set<Uuid> obs_group_ids_;
+    std::vector<AliasEntry> aliases_;  // in the order they were made
+    int64_t import_time_ = 0;
     ModelState state_;
     EditHistory history_;
     Uuid canvas_;
@@ -221,6 +225,9 @@ class Conversion {
                                 "Import bootstrap " + uuid_text(new_id()));
         canvas_ = state_.canvases.begin()->first;
         bootstrap_ = state_.scenes.begin()->first;
+        import_time_ = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
     }
 
     void map_names() {
@@ -312,10 +319,17 @@ class Conversion {
         return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
     }
 
+    // A node whose name had to change keeps its OBS name as an alias, so that what still
+    // calls it by that name finds it.
     void note_rename(std::string_view kind, const std::string& obs_name,
-                     const std::string& studio_name) {
-        if (studio_name != trimmed(obs_name)) {
-            report_.name_changes.push_back({std::string(kind), obs_name, studio_name});
+                     const std::string& studio_name, const Uuid& node) {
+        if (studio_name == trimmed(obs_name)) {
+            return;
+        }
+        report_.name_changes.push_back({std::string(kind), obs_name, studio_name});
+        if (std::expected<Name, NameError> name = parse_name(obs_name)) {
+            aliases_.push_back(AliasEntry{namespaces::Inputs{}, std::move(*name), node,
+                                          AliasReason::import_dedupe, import_time_, true});
         }
     }
 
@@ -360,11 +374,12 @@ class Conversion {
             }
         }
         const std::string studio_name = create.name;
+        const Uuid id = create.id;
         if (std::optional<std::string> refused = apply("Import source", {std::move(create)})) {
             report_.problems.push_back(fmt::format("source \"{}\": {}", name, *refused));
             return status;
         }
-        note_rename("source", name, studio_name);
+        note_rename("source", name, studio_name, id);
         return status;
     }
 
@@ -411,25 +426,25 @@ class Conversion {
         }
         for (const json::Value* scene : ordered) {
             const std::string name = text_or(*scene, "name", "Scene");
+            const Uuid id = node_id(*scene);
             if (std::optional<std::string> label = divider(*scene, name)) {
                 const std::optional<std::string> shown =
                     label->empty() ? std::nullopt : std::optional<std::string>(*label);
                 if (!apply("Import divider",
-                           {commands::CreateSceneDivider{node_id(*scene), shown, std::nullopt}})) {
+                           {commands::CreateSceneDivider{id, shown, std::nullopt}})) {
                     report_.dividers.emplace_back(name, *label);
                 }
                 continue;
             }
             const std::string studio_name = free_name(name);
             if (std::optional<std::string> refused =
-                    apply("Import scene", {commands::CreateScene{node_id(*scene), studio_name,
-                                                                 std::nullopt}})) {
+                    apply("Import scene", {commands::CreateScene{id, studio_name, std::nullopt}})) {
                 report_.problems.push_back(fmt::format("scene \"{}\": {}", name, *refused));
                 continue;
             }
             imported_scenes_.push_back(scene);
             ++report_.scene_count;
-            note_rename("scene", name, studio_name);
+            note_rename("scene", name, studio_name, id);
         }
     }
 
@@ -502,7 +517,7 @@ class Conversion {
                     apply("Import group", {commands::CreateScene{id, studio_name, std::nullopt}})) {
                 report_.problems.push_back(fmt::format("group \"{}\": {}", name, *refused));
             } else if (state_.scenes.contains(id)) {
-                note_rename("group", name, studio_name);
+                note_rename("group", name, studio_name, id);
             }
             const json::Value* settings = member(group, "settings");
             const std::optional<double> cx = valid_size(settings ? member(*settings, "cx") : nullptr);
@@ -581,6 +596,11 @@ class Conversion {
     }
 
     void finish() {
+        for (const AliasEntry& alias : aliases_) {
+            if (state_.sources.contains(alias.target) || state_.scenes.contains(alias.target)) {
+                state_.aliases.insert_or_assign(alias_key(alias), alias);
+            }
+        }
         for (const Uuid& id : obs_group_ids_) {
             if (state_.scenes.contains(id)) {
                 state_.obs_groups.insert_or_assign(id, std::monostate{});

@@ -192,6 +192,14 @@ TEST(ObsCollectionImport, SourceNamesAndIdsFollowTheFile) {
               (std::vector<ImportReport::NameChange>{{"source", "card", "card (2)"}}));
     ASSERT_EQ(done.report.problems.size(), 1u);
     EXPECT_TRUE(done.report.problems[0].starts_with("source \"\": ")) << done.report.problems[0];
+    // The renamed source keeps its OBS name as an alias; no other alias is made.
+    ASSERT_EQ(done.collection.aliases.size(), 1u);
+    const AliasEntry& alias = done.collection.aliases.begin()->second;
+    EXPECT_EQ(alias.name.text(), "card");
+    EXPECT_EQ(alias.target, source_named(done.collection, "card (2)")->id);
+    EXPECT_EQ(alias.reason, AliasReason::import_dedupe);
+    EXPECT_TRUE(alias.obs);
+    EXPECT_GT(alias.created_at, 0);
 }
 
 TEST(ObsCollectionImport, ScenesFollowTheSceneListAndTheProgramSceneGoesOnAir) {
