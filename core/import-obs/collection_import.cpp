@@ -13,6 +13,7 @@
 
 #include "base/uuid.h"
 #include "import-obs/capture_sources.h"
+#include "import-obs/file_sources.h"
 #include "import-obs/obs_source_kinds.h"
 #include "import-obs/scene_dividers.h"
 #include "import-obs/secret_scrub.h"
@@ -364,8 +365,10 @@ class Conversion {
         if (kind.settings != ObsSettingsForm::own) {
             carried = scrub_secret_settings(settings, report_.secret_count);
         }
-        SourceTurn turn{obs_id, name, settings, carried, create.props.values, status, report_};
+        SourceTurn turn{obs_id,  name,   settings, carried, create.props.values,
+                        status,  report_, report_.canvas_height, options_.locate_file, entry};
         convert_capture_source(turn);
+        convert_file_source(turn);
         if (kind.settings != ObsSettingsForm::own) {
             create.props.values.insert_or_assign("obs_settings",
                                                  Value(PropertyOpaque{std::move(carried)}));
