@@ -114,6 +114,15 @@ void convert_picture(SourceTurn& turn) {
         "file", Value(PropertyPath{located(turn, file != nullptr ? *file : std::string())}));
 }
 
+std::string trim(std::string_view text) {
+    constexpr std::string_view space = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
+}
+
 std::optional<double> decimal(std::string_view text) {
     constexpr std::string_view space = " \t\n\v\f\r";
     const size_t first = text.find_first_not_of(space);
@@ -228,6 +237,29 @@ void convert_color(SourceTurn& turn) {
     turn.properties.insert_or_assign("size", in_canvas_heights(turn, width, height));
 }
 
+void convert_web_page(SourceTurn& turn) {
+    const json::Value& raw = turn.settings;
+    if (!flag(raw, "is_local_file", false)) {
+        const std::string* url = text_setting(raw, "url");
+        const std::string address = url != nullptr ? trim(*url) : std::string();
+        if (!address.empty()) {
+            // A page keeps its whole address; the scrub counted its query as left behind.
+            if (address.find_first_of("?#") != std::string::npos && turn.report.secret_count > 0) {
+                --turn.report.secret_count;
+            }
+            turn.properties.insert_or_assign("url", Value(PropertyUrl{address}));
+        }
+    }
+    const bool refresh = flag(turn.carried, "restart_when_active", false);
+    turn.properties.insert_or_assign("refresh_when_shown", Value(refresh));
+    if (refresh) {
+        turn.report.refresh_pages.push_back(turn.name);
+    }
+    turn.properties.insert_or_assign(
+        "size_hint", in_canvas_heights(turn, number(setting(raw, "width")).value_or(800),
+                                       number(setting(raw, "height")).value_or(600)));
+}
+
 }  // namespace
 
 void convert_file_source(SourceTurn& turn) {
@@ -241,6 +273,8 @@ void convert_file_source(SourceTurn& turn) {
         convert_playlist(turn);
     } else if (turn.obs_id == "color_source") {
         convert_color(turn);
+    } else if (turn.obs_id == "browser_source") {
+        convert_web_page(turn);
     }
 }
 

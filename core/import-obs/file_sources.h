@@ -1,5 +1,6 @@
 #pragma once
-// Pictures, slide shows, media files and colours: the properties their OBS settings give.
+// Pictures, slide shows, media files, colours and web pages: the properties their OBS settings
+// give.
 
 #include "import-obs/source_turn.h"
 

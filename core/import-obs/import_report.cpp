@@ -116,6 +116,12 @@ std::string write_import_report(const ImportReport& report) {
                              change.studio_name));
         }
     }
+    if (!report.refresh_pages.empty()) {
+        line(out, two,
+             fmt::format("Web pages that refresh when shown (on air): {} ({})",
+                         report.refresh_pages.size(),
+                         joined(report.refresh_pages, ", ", [](const std::string& n) { return n; })));
+    }
     if (report.secret_count != 0) {
         line(out, two,
              fmt::format("Secret-looking values left behind in OBS (tokens, keys, URL queries): {}",

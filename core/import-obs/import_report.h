@@ -32,6 +32,7 @@ struct ImportReport {
         friend bool operator==(const NameChange&, const NameChange&) = default;
     };
     std::vector<NameChange> name_changes;
+    std::vector<std::string> refresh_pages;  // web pages that refresh when shown
     uint64_t secret_count = 0;
     std::vector<std::string> problems;
     friend bool operator==(const ImportReport&, const ImportReport&) = default;

@@ -159,5 +159,27 @@ TEST(FileSources, ColoursReadTheirVersionsDefaults) {
     }
 }
 
+TEST(FileSources, WebPagesKeepTheirWholeAddressAndTheirSize) {
+    const Converted c = convert(R"(
+        {"id":"browser_source","name":"Alerts","settings":{"url":" https://example.org/a?token=1 ",
+            "restart_when_active":true,"width":1920,"height":1080}},
+        {"id":"browser_source","name":"Local","settings":{"is_local_file":true,
+            "url":"https://example.org/b?x=1","local_file":"/page.html"}},
+        {"id":"browser_source","name":"Blank","settings":{"url":"   "}})");
+    EXPECT_EQ(c.property("Alerts", "url"), R"({"t":"url","v":"https://example.org/a?token=1"})");
+    EXPECT_EQ(c.property("Alerts", "obs_settings"),
+              R"({"t":"opaque","v":{"height":1080,"restart_when_active":true,)"
+              R"("url":" https://example.org/a","width":1920}})");
+    EXPECT_EQ(c.property("Alerts", "refresh_when_shown"), R"({"t":"bool","v":true})");
+    EXPECT_EQ(c.property("Alerts", "size_hint"), R"({"t":"vec2","v":[1.7777777777777777,1.0]})");
+    EXPECT_EQ(c.property("Local", "url"), "none");
+    EXPECT_EQ(c.property("Local", "size_hint"),
+              R"({"t":"vec2","v":[0.7407407407407407,0.5555555555555556]})");
+    EXPECT_EQ(c.property("Blank", "url"), "none");
+    EXPECT_EQ(c.done.report.refresh_pages, std::vector<std::string>{"Alerts"});
+    // The kept address takes its count back; the local page's cut address stays counted.
+    EXPECT_EQ(c.done.report.secret_count, 1u);
+}
+
 }  // namespace
 }  // namespace tandra

@@ -35,6 +35,7 @@ TEST(ImportReportText, ListsAndCountsInTheirOrder) {
     report.placeholders = {{"zz_source", {"A", "B"}}};
     report.missing_files = {{"Logo", "/a.png"}, {"Intro", "/b.mp4"}};
     report.name_changes = {{"scene", "Main", "Main (2)"}};
+    report.refresh_pages = {"Alerts", "Chat"};
     report.secret_count = 3;
     report.problems = {"scene \"X\": the name is taken"};
     EXPECT_EQ(write_import_report(report),
@@ -52,6 +53,7 @@ TEST(ImportReportText, ListsAndCountsInTheirOrder) {
               "  1 renamed (OBS names are case-sensitive, Studio's aren't; OBS-compatible apps "
               "still use the OBS name):\n"
               "    scene \"Main\" \u2192 \"Main (2)\"\n"
+              "  Web pages that refresh when shown (on air): 2 (Alerts, Chat)\n"
               "  Secret-looking values left behind in OBS (tokens, keys, URL queries): 3\n"
               "  Problem: scene \"X\": the name is taken\n");
 }
