@@ -20,8 +20,9 @@ constexpr std::string_view show = R"({"name":"Show","current_program_scene":"Tal
     "sources":[
       {"id":"scene","name":"Intro","uuid":"11111111-1111-4111-8111-111111111111"},
       {"id":"scene","name":"Talk","uuid":"33333333-3333-4333-8333-333333333333"},
-      {"id":"browser_source","name":"Chat","uuid":"44444444-4444-4444-8444-444444444444",
-       "settings":{"url":"https://example.org/chat?token=abc"}},
+      {"id":"ffmpeg_source","name":"Feed","uuid":"44444444-4444-4444-8444-444444444444",
+       "settings":{"is_local_file":false,
+                   "input":"srt://203.0.113.9:9000?streamid=publish/live/abc&latency=20"}},
       {"id":"zz_plugin","name":"Odd","settings":{"server_password":"p"}}]})";
 
 std::filesystem::path write_text(const ScratchFolder& space, const std::string& name,
@@ -67,8 +68,9 @@ TEST(ImportObsEntry, TheNewFolderOpensAsTheImportedCollection) {
         const std::string state = take(core_state(core.get()));
         EXPECT_NE(state.find(R"("name":"Intro")"), std::string::npos) << state;
         EXPECT_NE(state.find(R"("name":"Talk")"), std::string::npos);
-        EXPECT_NE(state.find("https://example.org/chat"), std::string::npos);
-        EXPECT_EQ(state.find("token=abc"), std::string::npos);
+        EXPECT_NE(state.find(R"("srt://203.0.113.9:9000")"), std::string::npos);
+        EXPECT_EQ(state.find("streamid"), std::string::npos);
+        EXPECT_EQ(state.find("server_password"), std::string::npos);
         EXPECT_EQ(state.find("Import bootstrap"), std::string::npos);
     }
 }
