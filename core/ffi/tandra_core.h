@@ -309,6 +309,15 @@ TANDRA_API char* core_audio_smart_defaults_plan(TandraCore* core, const char* so
  * The folder is not created. */
 TANDRA_API char* core_collection_folder(const char* name);
 
+/* Imports an OBS Studio scene collection file into the new collection folder `folder` (both
+ * UTF-8 paths; the OBS file is only read). Answers {"attention":{"merged_cameras",
+ * "missing_files","pick_capture","placeholders","renamed"},"lock_volumes","name","ok":true,
+ * "replay","report","summary"}, or {"error":text,"ok":false} with nothing written;
+ * {"error":"bad arguments"} for a null or non-UTF-8 path. Free with core_free_string. */
+TANDRA_API char* core_import_obs(const char* source, const char* folder);
+/* The same entry under its longer name. */
+TANDRA_API char* core_import_obs_collection(const char* source, const char* folder);
+
 /* Monitor bus `bus` (1 to 4) plays on `device` (null: off; "": the system's default output) at
  * `volume` (0 to 1); the bus opens while some source sends to it. Answers {"ok":true} or
  * {"error": text}. */

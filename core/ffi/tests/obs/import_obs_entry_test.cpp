@@ -1,0 +1,104 @@
+// Importing an OBS scene collection through the C interface: the answer's members in their
+// order, the new folder opened as the collection the import made, and failures that answer
+// their text without writing anything.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "json/text_reader.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+
+constexpr std::string_view show = R"({"name":"Show","current_program_scene":"Talk",
+    "sources":[
+      {"id":"scene","name":"Intro","uuid":"11111111-1111-4111-8111-111111111111"},
+      {"id":"scene","name":"Talk","uuid":"33333333-3333-4333-8333-333333333333"},
+      {"id":"ffmpeg_source","name":"Feed","uuid":"44444444-4444-4444-8444-444444444444",
+       "settings":{"is_local_file":false,
+                   "input":"srt://203.0.113.9:9000?streamid=publish/live/abc&latency=20"}},
+      {"id":"zz_plugin","name":"Odd","settings":{"server_password":"p"}}]})";
+
+std::filesystem::path write_text(const ScratchFolder& space, const std::string& name,
+                                 std::string_view text) {
+    const std::filesystem::path path = space.path() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+const json::Value& at(const json::Value& value, std::string_view key) {
+    const json::Value* found = value.find(key);
+    EXPECT_NE(found, nullptr) << key;
+    static const json::Value none;
+    return found != nullptr ? *found : none;
+}
+
+TEST(ImportObsEntry, TheNewFolderOpensAsTheImportedCollection) {
+    ScratchFolder space;
+    const std::filesystem::path source = write_text(space, "Show.json", show);
+    const std::filesystem::path folder = space.path() / "Show";
+    for (auto entry : {core_import_obs, core_import_obs_collection}) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        const std::string answer = take(entry(source.c_str(), folder.c_str()));
+        ASSERT_TRUE(answer.starts_with(R"({"attention":{"merged_cameras":0,"missing_files":0,)"
+                                       R"("pick_capture":0,"placeholders":1,"renamed":0},)"
+                                       R"("lock_volumes":false,"name":"Show","ok":true,)"
+                                       R"("replay":null,"report":")"))
+            << answer;
+        std::expected<json::Value, json::ReadError> parsed = json::parse_json_value(answer);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*at(*parsed, "summary").if_string(),
+                  "1 layer is a plugin source Studio doesn't have yet (kept as a placeholder).");
+        const std::string report = *at(*parsed, "report").if_string();
+        EXPECT_NE(report.find("  Placeholder (plugin zz_plugin): Odd\n"), std::string::npos);
+        EXPECT_NE(report.find("  Secret-looking values left behind in OBS (tokens, keys, URL "
+                              "queries): 2\n"),
+                  std::string::npos)
+            << report;
+
+        CoreHandle core(core_open(folder.c_str(), nullptr));
+        ASSERT_NE(core, nullptr);
+        const std::string state = take(core_state(core.get()));
+        EXPECT_NE(state.find(R"("name":"Intro")"), std::string::npos) << state;
+        EXPECT_NE(state.find(R"("name":"Talk")"), std::string::npos);
+        EXPECT_NE(state.find(R"("srt://203.0.113.9:9000")"), std::string::npos);
+        EXPECT_EQ(state.find("streamid"), std::string::npos);
+        EXPECT_EQ(state.find("server_password"), std::string::npos);
+        EXPECT_EQ(state.find("Import bootstrap"), std::string::npos);
+    }
+}
+
+TEST(ImportObsEntry, FailuresAnswerTheirTextAndWriteNothing) {
+    ScratchFolder space;
+    const std::filesystem::path not_json = write_text(space, "bad.json", "not json");
+    const std::filesystem::path missing = space.path() / "missing.json";
+    const std::filesystem::path folder = space.path() / "new";
+    struct Case {
+        std::filesystem::path source;
+        std::string answer_start;
+    };
+    for (const Case& c : {Case{not_json, R"({"error":"not an OBS scene collection: )"},
+                          Case{missing, R"({"error":"can't read )" + missing.string() +
+                                            ": No such file or directory\",\"ok\":false}"}}) {
+        const std::string answer = take(core_import_obs(c.source.c_str(), folder.c_str()));
+        EXPECT_TRUE(answer.starts_with(c.answer_start)) << answer;
+        EXPECT_TRUE(answer.ends_with(R"(,"ok":false})")) << answer;
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    const std::string not_utf8 = "\xff.json";
+    for (auto [from, to] : {std::pair<const char*, const char*>{nullptr, folder.c_str()},
+                            {not_json.c_str(), nullptr},
+                            {not_utf8.c_str(), folder.c_str()}}) {
+        EXPECT_EQ(take(core_import_obs(from, to)), R"({"error":"bad arguments"})");
+    }
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,627 @@
+#include "import-obs/collection_import.h"
+
+#include <algorithm>
+#include <chrono>
+#include <array>
+#include <cmath>
+#include <fmt/format.h>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/uuid.h"
+#include "import-obs/capture_sources.h"
+#include "import-obs/file_sources.h"
+#include "import-obs/obs_source_kinds.h"
+#include "import-obs/scene_dividers.h"
+#include "import-obs/secret_scrub.h"
+#include "json/text_reader.h"
+#include "model/commands/command_error.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/alias_entry.h"
+#include "model/records/values/name.h"
+#include "model/records/values/new_id.h"
+
+namespace tandra {
+namespace {
+namespace conversion {
+
+const json::Value& empty_object() {
+    static const json::Value value{json::Object{}};
+    return value;
+}
+
+const json::Value* member(const json::Value& value, std::string_view key) {
+    return value.is_object() ? value.find(key) : nullptr;
+}
+
+std::string text_or(const json::Value& value, std::string_view key, std::string_view fallback) {
+    const json::Value* found = member(value, key);
+    const std::string* text = found != nullptr ? found->if_string() : nullptr;
+    return text != nullptr ? *text : std::string(fallback);
+}
+
+std::optional<double> number_of(const json::Value* value) {
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
+        return static_cast<double>(*u);
+    }
+    if (const auto* i = std::get_if<int64_t>(&value->data)) {
+        return static_cast<double>(*i);
+    }
+    if (const auto* d = std::get_if<double>(&value->data)) {
+        return *d;
+    }
+    return std::nullopt;
+}
+
+uint32_t canvas_side(double wanted) {
+    return static_cast<uint32_t>(std::clamp(std::round(wanted), 16.0, 16384.0));
+}
+
+struct GlobalAudioRow {
+    std::string_view key;
+    std::string_view default_name;
+};
+constexpr auto global_audio_rows = std::to_array<GlobalAudioRow>({
+    {"DesktopAudioDevice1", "Desktop Audio"},
+    {"DesktopAudioDevice2", "Desktop Audio 2"},
+    {"AuxAudioDevice1", "Mic/Aux"},
+    {"AuxAudioDevice2", "Mic/Aux 2"},
+    {"AuxAudioDevice3", "Mic/Aux 3"},
+    {"AuxAudioDevice4", "Mic/Aux 4"},
+});
+
+bool is_audio_kind(std::string_view obs_id) {
+    return studio_type_for_obs_kind(obs_id).type_id.starts_with("tandra.audio_");
+}
+
+bool is_container_kind(std::string_view obs_id) {
+    return obs_id == "scene" || obs_id == "group";
+}
+
+// The working state of one conversion.
+class Conversion {
+  public:
+    Conversion(const json::Value& root, const ImportOptions& options)
+        : root_(root), options_(options) {}
+
+    ImportedCollection run() {
+        read_canvas();
+        gather_sources();
+        gather_global_audio();
+        index_sources();
+        make_state();
+        map_names();
+        import_sources();
+        import_scenes();
+        import_groups();
+        import_program_scene();
+        finish();
+        return ImportedCollection{std::move(state_), std::move(report_)};
+    }
+
+  private:
+    const json::Value& root_;
+    const ImportOptions& options_;
+    ImportReport report_;
+    std::vector<json::Value> global_copies_;    // owned, with their corrected uuid and name
+    std::vector<const json::Value*> entries_;   // the source list
+    std::unordered_map<std::string, const json::Value*> by_uuid_;
+    std::unordered_set<std::string> placed_uuids_;
+    std::unordered_map<std::string, Uuid> ids_by_name_;
+    std::vector<const json::Value*> imported_scenes_;
+    std::set<Uuid> obs_group_ids_;
+    std::vector<AliasEntry> aliases_;  // in the order they were made
+    int64_t import_time_ = 0;
+    ModelState state_;
+    EditHistory history_;
+    Uuid canvas_;
+    Uuid bootstrap_;
+
+    void read_canvas() {
+        report_.name = text_or(root_, "name", "");
+        double width = 1920;
+        double height = 1080;
+        if (const json::Value* resolution = member(root_, "resolution")) {
+            const json::Value* x = member(*resolution, "x");
+            const json::Value* y = member(*resolution, "y");
+            const std::optional<double> wx = x != nullptr ? number_of(x) : 0.0;
+            const std::optional<double> wy = y != nullptr ? number_of(y) : 0.0;
+            if (wx && wy && *wx > 0 && *wy > 0) {
+                width = *wx;
+                height = *wy;
+            }
+        }
+        report_.canvas_width = canvas_side(width);
+        report_.canvas_height = canvas_side(height);
+    }
+
+    void gather_sources() {
+        for (std::string_view list : {"sources", "groups"}) {
+            const json::Value* found = member(root_, list);
+            if (found == nullptr || !found->is_array()) {
+                continue;
+            }
+            for (const json::Value& entry : *found->if_array()) {
+                entries_.push_back(&entry);
+            }
+        }
+    }
+
+    void gather_global_audio() {
+        // The copies live in a vector that must not move once pointed at.
+        global_copies_.reserve(global_audio_rows.size());
+        const size_t listed = entries_.size();
+        for (const GlobalAudioRow& row : global_audio_rows) {
+            const json::Value* device = member(root_, row.key);
+            if (device == nullptr || !device->is_object()) {
+                continue;
+            }
+            const std::string obs_id = text_or(*device, "id", "");
+            std::string name = text_or(*device, "name", "");
+            if (name.empty()) {
+                name = std::string(row.default_name);
+            }
+            if (!is_audio_kind(obs_id)) {
+                report_.problems.push_back(fmt::format(
+                    "global audio device \"{}\" is an OBS {} source, which Studio can't open yet; "
+                    "not imported",
+                    name, obs_id));
+                continue;
+            }
+            const std::string own_uuid = text_or(*device, "uuid", "");
+            const bool has_uuid = parse_uuid_opt(own_uuid).has_value();
+            bool already_listed = false;
+            bool uuid_taken = false;
+            for (size_t i = 0; i < listed; ++i) {
+                const json::Value& entry = *entries_[i];
+                const std::string entry_uuid = text_or(entry, "uuid", "");
+                uuid_taken = uuid_taken || (has_uuid && entry_uuid == own_uuid);
+                if (!entry.is_object() || !is_audio_kind(text_or(entry, "id", ""))) {
+                    continue;
+                }
+                if (text_or(entry, "name", "\x01") == name ||
+                    (has_uuid && entry_uuid == own_uuid)) {
+                    already_listed = true;
+                    break;
+                }
+            }
+            if (already_listed) {
+                continue;
+            }
+            json::Value copy = *device;
+            json::Object& fields = *copy.if_object();
+            fields["uuid"] = json::Value(has_uuid && !uuid_taken ? own_uuid : uuid_text(new_id()));
+            fields["name"] = json::Value(name);
+            global_copies_.push_back(std::move(copy));
+            entries_.push_back(&global_copies_.back());
+        }
+    }
+
+    void index_sources() {
+        for (const json::Value* entry : entries_) {
+            if (const json::Value* uuid = member(*entry, "uuid"); uuid && uuid->is_string()) {
+                by_uuid_.emplace(*uuid->if_string(), entry);
+            }
+            const json::Value* settings = member(*entry, "settings");
+            const json::Value* items = settings ? member(*settings, "items") : nullptr;
+            if (items == nullptr || !items->is_array()) {
+                continue;
+            }
+            for (const json::Value& item : *items->if_array()) {
+                if (const json::Value* used = member(item, "source_uuid"); used && used->is_string()) {
+                    placed_uuids_.insert(*used->if_string());
+                }
+            }
+        }
+    }
+
+    void make_state() {
+        state_ = new_collection(report_.canvas_width, report_.canvas_height, options_.frame_rate,
+                                "Import bootstrap " + uuid_text(new_id()));
+        canvas_ = state_.canvases.begin()->first;
+        bootstrap_ = state_.scenes.begin()->first;
+        import_time_ = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    }
+
+    void map_names() {
+        for (const json::Value* entry : entries_) {
+            const json::Value* name = member(*entry, "name");
+            const json::Value* uuid = member(*entry, "uuid");
+            if (name == nullptr || !name->is_string() || uuid == nullptr || !uuid->is_string() ||
+                ids_by_name_.contains(*name->if_string())) {
+                continue;
+            }
+            ids_by_name_.emplace(*name->if_string(),
+                                 parse_uuid_opt(*uuid->if_string()).value_or(new_id()));
+        }
+    }
+
+    // The node id of an entry: its uuid, else the id its name was given when it is the entry
+    // the name maps to, else a new one.
+    Uuid node_id(const json::Value& entry) {
+        const std::string uuid = text_or(entry, "uuid", "");
+        if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
+            return *parsed;
+        }
+        const json::Value* name = member(entry, "name");
+        if (name != nullptr && name->is_string() && member(entry, "uuid") != nullptr) {
+            for (const json::Value* first : entries_) {
+                const json::Value* first_name = member(*first, "name");
+                const json::Value* first_uuid = member(*first, "uuid");
+                if (first_name && first_name->is_string() && first_uuid &&
+                    first_uuid->is_string() && *first_name->if_string() == *name->if_string()) {
+                    if (first == &entry) {
+                        return ids_by_name_.at(*name->if_string());
+                    }
+                    break;
+                }
+            }
+        }
+        return new_id();
+    }
+
+    // Applies one import edit; the refusal's text, or none when it was committed.
+    std::optional<std::string> apply(std::string_view label, std::vector<Command> commands) {
+        Transaction transaction{std::string(label), origins::Import{}, std::move(commands),
+                                std::nullopt};
+        TransactionResult result = apply_transaction(state_, history_, std::move(transaction));
+        if (const auto* rejected = std::get_if<transaction_results::Rejected>(&result)) {
+            return command_error_text(rejected->error);
+        }
+        return std::nullopt;
+    }
+
+    bool name_in_use(std::string_view candidate) const {
+        const NameKey key = name_key(candidate);
+        for (const auto& [id, scene] : state_.scenes) {
+            if (name_key(scene->name) == key) {
+                return true;
+            }
+        }
+        for (const auto& [id, source] : state_.sources) {
+            if (name_key(source->name) == key) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The name trimmed, or the first of "name (2)", "name (3)"... that nothing uses yet.
+    std::string free_name(std::string_view wanted) const {
+        std::string trimmed(wanted);
+        if (std::expected<Name, NameError> parsed = parse_name(wanted)) {
+            trimmed = std::string(parsed->text());
+        }
+        if (!name_in_use(trimmed)) {
+            return trimmed;
+        }
+        for (uint64_t n = 2;; ++n) {
+            std::string candidate = fmt::format("{} ({})", trimmed, n);
+            if (!name_in_use(candidate)) {
+                return candidate;
+            }
+        }
+    }
+
+    static std::string trimmed(std::string_view text) {
+        constexpr std::string_view space = " \t\r\n";
+        const size_t first = text.find_first_not_of(space);
+        if (first == std::string_view::npos) {
+            return {};
+        }
+        return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
+    }
+
+    // A node whose name had to change keeps its OBS name as an alias, so that what still
+    // calls it by that name finds it.
+    void note_rename(std::string_view kind, const std::string& obs_name,
+                     const std::string& studio_name, const Uuid& node) {
+        if (studio_name == trimmed(obs_name)) {
+            return;
+        }
+        report_.name_changes.push_back({std::string(kind), obs_name, studio_name});
+        if (std::expected<Name, NameError> name = parse_name(obs_name)) {
+            aliases_.push_back(AliasEntry{namespaces::Inputs{}, std::move(*name), node,
+                                          AliasReason::import_dedupe, import_time_, true});
+        }
+    }
+
+    // Phase 1, every entry that is neither a scene nor a group.
+    void import_sources() {
+        for (const json::Value* entry : entries_) {
+            const std::string obs_id = text_or(*entry, "id", "");
+            if (is_container_kind(obs_id)) {
+                continue;
+            }
+            const std::string name = text_or(*entry, "name", "Unnamed");
+            const json::Value* settings = member(*entry, "settings");
+            const ObsKind kind = studio_type_for_obs_kind(obs_id);
+            const ObsKindStatus status = place_source(
+                *entry, kind, obs_id, name, settings != nullptr ? *settings : empty_object());
+            count_kind(status, obs_id, name);
+        }
+    }
+
+    // Makes the source; answers the kind status its conversion settled on.
+    ObsKindStatus place_source(const json::Value& entry, const ObsKind& kind,
+                               const std::string& obs_id, const std::string& name,
+                               const json::Value& settings) {
+        commands::CreateSource create;
+        create.id = node_id(entry);
+        create.type_id = kind.type_id;
+        create.name = free_name(name);
+        ObsKindStatus status = kind.status;
+        // The conversions read the settings as they are; the copy that is kept is scrubbed for
+        // every kind, raw ones too, since it is saved and travels in bundles.
+        json::Value carried;
+        if (kind.settings != ObsSettingsForm::own) {
+            carried = scrub_secret_settings(settings, report_.secret_count);
+        }
+        SourceTurn turn{obs_id,  name,   settings, carried, create.props.values,
+                        status,  report_, report_.canvas_height, options_.locate_file, entry};
+        convert_capture_source(turn);
+        convert_file_source(turn);
+        if (kind.settings != ObsSettingsForm::own) {
+            create.props.values.insert_or_assign("obs_settings",
+                                                 Value(PropertyOpaque{std::move(carried)}));
+            if (kind.keeps_obs_id) {
+                create.props.values.insert_or_assign("obs_id", Value(PropertyText{obs_id}));
+            }
+        }
+        const std::string studio_name = create.name;
+        const Uuid id = create.id;
+        if (std::optional<std::string> refused = apply("Import source", {std::move(create)})) {
+            report_.problems.push_back(fmt::format("source \"{}\": {}", name, *refused));
+            return status;
+        }
+        note_rename("source", name, studio_name, id);
+        return status;
+    }
+
+    void count_kind(ObsKindStatus status, const std::string& obs_id, const std::string& name) {
+        switch (status) {
+            case ObsKindStatus::shown: ++report_.shown_now[obs_id]; break;
+            case ObsKindStatus::pending: ++report_.pending_kinds[obs_id]; break;
+            case ObsKindStatus::placeholder: report_.placeholders[obs_id].push_back(name); break;
+        }
+    }
+
+    // Phase 3: the scenes in the order the scene list gives, then the rest in file order.
+    void import_scenes() {
+        std::vector<const json::Value*> scenes;
+        if (const json::Value* sources = member(root_, "sources"); sources && sources->is_array()) {
+            for (const json::Value& entry : *sources->if_array()) {
+                if (text_or(entry, "id", "") == "scene") {
+                    scenes.push_back(&entry);
+                }
+            }
+        }
+        std::vector<const json::Value*> ordered;
+        std::unordered_set<const json::Value*> placed;
+        if (const json::Value* order = member(root_, "scene_order"); order && order->is_array()) {
+            for (const json::Value& wanted : *order->if_array()) {
+                const json::Value* name = member(wanted, "name");
+                if (name == nullptr || !name->is_string()) {
+                    continue;
+                }
+                for (const json::Value* scene : scenes) {
+                    if (text_or(*scene, "name", "\x01") == *name->if_string()) {
+                        if (placed.insert(scene).second) {
+                            ordered.push_back(scene);
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+        for (const json::Value* scene : scenes) {
+            if (placed.insert(scene).second) {
+                ordered.push_back(scene);
+            }
+        }
+        for (const json::Value* scene : ordered) {
+            const std::string name = text_or(*scene, "name", "Scene");
+            const Uuid id = node_id(*scene);
+            if (std::optional<std::string> label = divider(*scene, name)) {
+                const std::optional<std::string> shown =
+                    label->empty() ? std::nullopt : std::optional<std::string>(*label);
+                if (!apply("Import divider",
+                           {commands::CreateSceneDivider{id, shown, std::nullopt}})) {
+                    report_.dividers.emplace_back(name, *label);
+                }
+                continue;
+            }
+            const std::string studio_name = free_name(name);
+            if (std::optional<std::string> refused =
+                    apply("Import scene", {commands::CreateScene{id, studio_name, std::nullopt}})) {
+                report_.problems.push_back(fmt::format("scene \"{}\": {}", name, *refused));
+                continue;
+            }
+            imported_scenes_.push_back(scene);
+            ++report_.scene_count;
+            note_rename("scene", name, studio_name, id);
+        }
+    }
+
+    // The label of an empty scene that no layer shows and whose name is decorated like a
+    // divider; none for every other scene.
+    std::optional<std::string> divider(const json::Value& scene, const std::string& name) const {
+        const json::Value* settings = member(scene, "settings");
+        const json::Value* items = settings ? member(*settings, "items") : nullptr;
+        if (items != nullptr && items->is_array() && !items->if_array()->empty()) {
+            return std::nullopt;
+        }
+        if (placed_uuids_.contains(text_or(scene, "uuid", ""))) {
+            return std::nullopt;
+        }
+        return divider_label(name);
+    }
+
+    // Whether the group's layers lead back to the group itself, through any nesting. Walks
+    // each scene and group once, so a loop anywhere in the file ends the walk.
+    bool contains_itself(const json::Value& group) const {
+        const std::string own = text_or(group, "uuid", "");
+        if (own.empty()) {
+            return false;
+        }
+        std::vector<const json::Value*> pending{&group};
+        std::unordered_set<const json::Value*> walked;
+        while (!pending.empty()) {
+            const json::Value* container = pending.back();
+            pending.pop_back();
+            if (!walked.insert(container).second) {
+                continue;
+            }
+            const json::Value* settings = member(*container, "settings");
+            const json::Value* items = settings ? member(*settings, "items") : nullptr;
+            if (items == nullptr || !items->is_array()) {
+                continue;
+            }
+            for (const json::Value& item : *items->if_array()) {
+                const std::string shown = text_or(item, "source_uuid", "");
+                if (shown == own) {
+                    return true;
+                }
+                const auto found = by_uuid_.find(shown);
+                if (found != by_uuid_.end() && is_container_kind(text_or(*found->second, "id", ""))) {
+                    pending.push_back(found->second);
+                }
+            }
+        }
+        return false;
+    }
+
+    // Phase 4: each group as a nested scene, framed at its own size.
+    void import_groups() {
+        const json::Value* groups = member(root_, "groups");
+        if (groups == nullptr || !groups->is_array() || groups->if_array()->empty()) {
+            return;
+        }
+        (void)apply("Import divider",
+                    {commands::CreateSceneDivider{new_id(), std::string("Groups from OBS"),
+                                                  std::nullopt}});
+        for (const json::Value& group : *groups->if_array()) {
+            const std::string name = text_or(group, "name", "Group");
+            if (contains_itself(group)) {
+                keep_looping_group(group, name);
+                continue;
+            }
+            const Uuid id = node_id(group);
+            const std::string studio_name = free_name(name);
+            if (std::optional<std::string> refused =
+                    apply("Import group", {commands::CreateScene{id, studio_name, std::nullopt}})) {
+                report_.problems.push_back(fmt::format("group \"{}\": {}", name, *refused));
+            } else if (state_.scenes.contains(id)) {
+                note_rename("group", name, studio_name, id);
+            }
+            const json::Value* settings = member(group, "settings");
+            const std::optional<double> cx = valid_size(settings ? member(*settings, "cx") : nullptr);
+            const std::optional<double> cy = valid_size(settings ? member(*settings, "cy") : nullptr);
+            const double height = report_.canvas_height;
+            (void)apply("Group size",
+                        {commands::SetLayoutFrame{
+                            id, canvas_,
+                            FrameSize{frame_sizes::Custom{cx.value_or(report_.canvas_width) / height,
+                                                          cy.value_or(height) / height}}}});
+            report_.groups.push_back(studio_name);
+            if (state_.scenes.contains(id)) {
+                obs_group_ids_.insert(id);
+            }
+        }
+    }
+
+    static std::optional<double> valid_size(const json::Value* value) {
+        const std::optional<double> size = number_of(value);
+        if (size && std::isfinite(*size) && *size > 0) {
+            return size;
+        }
+        return std::nullopt;
+    }
+
+    // A group that shows itself can't be a nested scene: it stays as a placeholder source
+    // that keeps its settings, and the report says why.
+    void keep_looping_group(const json::Value& group, const std::string& name) {
+        const json::Value* settings = member(group, "settings");
+        (void)place_source(group, studio_type_for_obs_kind("group"), "group", name,
+                           settings != nullptr ? *settings : empty_object());
+        report_.problems.push_back(fmt::format(
+            "group \"{}\" contains itself; kept as a placeholder, its layers not imported", name));
+    }
+
+    // Phase 10: the scene OBS had on air goes on air; the bootstrap scene goes when another
+    // scene is there to stay.
+    void import_program_scene() {
+        std::optional<Uuid> program;
+        const json::Value* current = member(root_, "current_program_scene");
+        const json::Value* wanted = nullptr;
+        if (current != nullptr && current->is_string()) {
+            for (const json::Value* entry : entries_) {
+                if (text_or(*entry, "id", "") == "scene" &&
+                    text_or(*entry, "name", "\x01") == *current->if_string()) {
+                    wanted = entry;  // the later of two equal names is found
+                }
+            }
+        }
+        if (wanted != nullptr && member(*wanted, "uuid") && member(*wanted, "uuid")->is_string()) {
+            const Uuid id = scene_id_of(*wanted);
+            if (state_.scenes.contains(id)) {
+                program = id;
+            }
+        }
+        if (!program && !imported_scenes_.empty()) {
+            program = scene_id_of(*imported_scenes_.front());
+        }
+        if (program) {
+            (void)apply("Program scene", {commands::SetProgram{canvas_, *program}});
+        }
+        if (state_.scenes.size() >= 2) {
+            (void)apply("Remove bootstrap", {commands::DeleteNode{bootstrap_}});
+        }
+    }
+
+    // The id the scene phase gave the entry (a scene without a valid uuid was given a new one,
+    // found by its name).
+    Uuid scene_id_of(const json::Value& entry) const {
+        const std::string uuid = text_or(entry, "uuid", "");
+        if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
+            return *parsed;
+        }
+        const auto found = ids_by_name_.find(text_or(entry, "name", ""));
+        return found != ids_by_name_.end() ? found->second : Uuid{};
+    }
+
+    void finish() {
+        for (const AliasEntry& alias : aliases_) {
+            if (state_.sources.contains(alias.target) || state_.scenes.contains(alias.target)) {
+                state_.aliases.insert_or_assign(alias_key(alias), alias);
+            }
+        }
+        for (const Uuid& id : obs_group_ids_) {
+            if (state_.scenes.contains(id)) {
+                state_.obs_groups.insert_or_assign(id, std::monostate{});
+            }
+        }
+    }
+};
+
+}  // namespace conversion
+}  // namespace
+
+std::expected<ImportedCollection, std::string> import_obs_collection(std::string_view text,
+                                                                     const ImportOptions& options) {
+    std::expected<json::Value, json::ReadError> root = json::parse_json_value(text);
+    if (!root) {
+        return std::unexpected("not an OBS scene collection: " + root.error().text());
+    }
+    return conversion::Conversion(*root, options).run();
+}
+
+}  // namespace tandra

@@ -1,0 +1,59 @@
+#pragma once
+// What an OBS collection import did, as a record the conversion fills, the plain-text report the
+// user reads, and the few sentences that say what needs their attention.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tandra {
+
+struct ImportReport {
+    std::string name;
+    uint32_t canvas_width = 0;
+    uint32_t canvas_height = 0;
+    uint64_t scene_count = 0;
+    uint64_t layer_count = 0;
+    std::vector<std::pair<std::string, std::string>> dividers;  // (scene name, label)
+    std::vector<std::string> groups;  // OBS groups made into nested scenes
+    std::map<std::string, uint64_t> shown_now;             // OBS kind -> sources
+    std::map<std::string, uint64_t> pending_kinds;         // OBS kind -> sources
+    std::map<std::string, std::vector<std::string>> placeholders;  // OBS kind -> names
+    std::vector<std::string> pipewire_captures;
+    // Window, game and display captures of other systems, whose target is picked again here.
+    std::vector<std::string> other_captures;
+    std::vector<std::pair<std::string, std::string>> missing_files;  // (label, path)
+    struct NameChange {
+        std::string kind;  // "scene", "group", "source"...
+        std::string obs_name;
+        std::string studio_name;
+        friend bool operator==(const NameChange&, const NameChange&) = default;
+    };
+    std::vector<NameChange> name_changes;
+    std::vector<std::string> refresh_pages;  // web pages that refresh when shown
+    uint64_t secret_count = 0;
+    std::vector<std::string> problems;
+    friend bool operator==(const ImportReport&, const ImportReport&) = default;
+};
+
+// Every line ends with a line feed; values are written as they are.
+std::string write_import_report(const ImportReport& report);
+
+// The counts the import answer gives under "attention".
+struct ObsAttention {
+    uint64_t renamed = 0;
+    uint64_t placeholders = 0;
+    uint64_t pick_capture = 0;
+    uint64_t missing_files = 0;
+    uint64_t merged_cameras = 0;
+    friend bool operator==(const ObsAttention&, const ObsAttention&) = default;
+};
+
+ObsAttention obs_attention(const ImportReport& report);
+
+// One sentence per count that is not 0, joined by one space; empty when every count is 0.
+std::string summarize_obs_import(const ObsAttention& counts);
+
+}  // namespace tandra

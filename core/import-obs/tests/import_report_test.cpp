@@ -1,0 +1,90 @@
+// The import report's text and the summary of what needs the user's attention.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import-obs/import_report.h"
+
+namespace tandra {
+namespace {
+
+TEST(ImportReportText, NameAndCanvasAloneGiveFourLines) {
+    ImportReport report;
+    report.name = "Show";
+    report.canvas_width = 1920;
+    report.canvas_height = 1080;
+    EXPECT_EQ(write_import_report(report),
+              "Imported \"Show\" (1920 \u00d7 1080)\n"
+              "  0 scenes, 0 layers\n"
+              "  Shown now: 0 sources ()\n"
+              "  Imported with their settings, shown once that source type lands: 0 ()\n");
+}
+
+TEST(ImportReportText, ListsAndCountsInTheirOrder) {
+    ImportReport report;
+    report.name = "Night";
+    report.canvas_width = 1280;
+    report.canvas_height = 720;
+    report.scene_count = 2;
+    report.layer_count = 5;
+    report.dividers = {{"---- Cams ----", "Cams"}, {"=====", ""}};
+    report.groups = {"Cams"};
+    report.shown_now = {{"spout_capture", 1}, {"image_source", 2}};
+    report.pending_kinds = {{"game_capture", 1}};
+    report.placeholders = {{"zz_source", {"A", "B"}}};
+    report.missing_files = {{"Logo", "/a.png"}, {"Intro", "/b.mp4"}};
+    report.name_changes = {{"scene", "Main", "Main (2)"}};
+    report.refresh_pages = {"Alerts", "Chat"};
+    report.secret_count = 3;
+    report.problems = {"scene \"X\": the name is taken"};
+    EXPECT_EQ(write_import_report(report),
+              "Imported \"Night\" (1280 \u00d7 720)\n"
+              "  2 scenes, 5 layers\n"
+              "  2 empty \"divider\" scenes became dividers:\n"
+              "    ---- Cams ----  \u2192  \u2014\u2014Cams\u2014\u2014\n"
+              "    =====  \u2192  \u2014\u2014\u2014\u2014\n"
+              "  1 OBS groups became nested scenes (listed under \"Groups from OBS\")\n"
+              "  Shown now: 3 sources (2 image_source, 1 spout_capture, on Windows)\n"
+              "  Imported with their settings, shown once that source type lands: 1 (1 "
+              "game_capture)\n"
+              "  Placeholder (plugin zz_source): A, B\n"
+              "  Files not found on this computer: 2\n"
+              "  1 renamed (OBS names are case-sensitive, Studio's aren't; OBS-compatible apps "
+              "still use the OBS name):\n"
+              "    scene \"Main\" \u2192 \"Main (2)\"\n"
+              "  Web pages that refresh when shown (on air): 2 (Alerts, Chat)\n"
+              "  Secret-looking values left behind in OBS (tokens, keys, URL queries): 3\n"
+              "  Problem: scene \"X\": the name is taken\n");
+}
+
+TEST(ImportSummary, SentencesFollowTheirOrderAndNumbers) {
+    struct Case {
+        ObsAttention counts;
+        std::string summary;
+    };
+    const std::string names2 =
+        "2 names were adjusted (OBS names are case-sensitive; your OBS apps still use the "
+        "original names).";
+    const std::string placeholder1 =
+        "1 layer is a plugin source Studio doesn't have yet (kept as a placeholder).";
+    for (const Case& c : {
+             Case{{}, ""},
+             Case{{.missing_files = 1}, "1 file isn't on this computer."},
+             Case{{.renamed = 2, .placeholders = 1}, names2 + " " + placeholder1},
+             Case{{.placeholders = 5, .pick_capture = 3},
+                  "3 captures need you to pick their display or window in the Inspector. 5 "
+                  "layers are plugin sources Studio doesn't have yet (kept as placeholders)."},
+             Case{{.merged_cameras = 1},
+                  "Several OBS sources used the same camera; they're one camera source now, "
+                  "shown in each of their scenes."},
+             Case{{.missing_files = 18446744073709551615u},
+                  "18446744073709551615 files aren't on this computer."},
+             Case{{.missing_files = 1000}, "1000 files aren't on this computer."},
+         }) {
+        EXPECT_EQ(summarize_obs_import(c.counts), c.summary);
+    }
+}
+
+}  // namespace
+}  // namespace tandra
