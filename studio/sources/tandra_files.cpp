@@ -42,7 +42,7 @@ bool TandraFiles::isOwnFile(const QString& path) {
 
 TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
     const QFileInfo info(path);
-    // A package is told by its name alone: none opens in this build, there or not.
+    // A package is told by its name alone: a drop takes it before anything reads the file.
     if (isOwnFile(path) && !info.isDir()) {
         return Kind::Package;
     }
@@ -67,6 +67,7 @@ TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
 bool TandraFiles::open(const QString& path) {
     const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto gone = [&] { return tr("Couldn't open “%1”: it isn't there anymore.").arg(name); };
     switch (kindOf(path)) {
         case Kind::Collection:
             return openCollection_ && openCollection_(absolute);
@@ -75,12 +76,16 @@ bool TandraFiles::open(const QString& path) {
         case Kind::Media:
             return addFileSource(absolute, QStringLiteral("tandra.media"));
         case Kind::Missing:
-            toast_(tr("Couldn't open “%1”: it isn't there anymore.").arg(name), 8000);
+            toast_(gone(), 8000);
             break;
         case Kind::Folder:
             toast_(tr("“%1” isn't a collection: it holds no collection.json.").arg(name), 8000);
             break;
         case Kind::Package:
+            if (!QFileInfo::exists(absolute)) {
+                toast_(gone(), 8000);
+                break;
+            }
             if (packagesAvailable()) {
                 return openPackage(absolute);
             }

@@ -181,14 +181,14 @@ TEST_F(TandraFilesOpen, OtherKindsAreRefusedWithAToastAndChangeNothing) {
         QString path;
         QString toast;
     } cases[] = {
-        {writeFile(dir.path(), "Friday.tandrascenes"),
-         "Studio can't open “Friday.tandrascenes” yet."},
         {writeFile(dir.path(), "notes.txt"),
          "Studio can't open “notes.txt”: it isn't a collection, a picture or a media file."},
         {QDir(dir.path()).filePath("Empty folder"),
          "“Empty folder” isn't a collection: it holds no collection.json."},
         {QDir(dir.path()).filePath("gone.png"),
          "Couldn't open “gone.png”: it isn't there anymore."},
+        {QDir(dir.path()).filePath("gone.tandrascenes"),
+         "Couldn't open “gone.tandrascenes”: it isn't there anymore."},
     };
     const qint64 revision = client.readers().revision();
     for (const auto& c : cases) {

@@ -239,7 +239,7 @@ TEST(MainWindow, AFileItCannotOpenIsSaidSoAndTheWindowComesForward) {
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.toast()->isVisible());
     EXPECT_EQ(window.toast()->text(),
-              QString::fromUtf8("Studio can't open “<b>Friday.tandrascenes” yet."));
+              QString::fromUtf8("Couldn't open “<b>Friday.tandrascenes”: it isn't there anymore."));
 
     QStringList opened;
     window.setFileOpener([&opened](const QString& path) {

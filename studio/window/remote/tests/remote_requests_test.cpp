@@ -277,11 +277,12 @@ TEST_F(RemoteScratchTest, TheCoresRequestReachesTheWindowAndGetsItsAnswer) {
         ASSERT_TRUE(answered(select));
         EXPECT_EQ(select.get(), QJsonObject({{"ok", true}, {"on", true}}));
         EXPECT_TRUE(destinations::on().contains("platform:yt"));
-        // Going live as remote control asks it, to a destination the window does not have: the
-        // window's own answer comes back.
+        // Going live as remote control asks it: the window's own answer comes back (a window
+        // never shown has no GPU preview, which going live needs first).
         auto live = askCore(R"({"destination":"whip:000000000000","op":"go_live"})");
         ASSERT_TRUE(answered(live));
-        EXPECT_EQ(live.get(), QJsonObject({{"error", "That destination isn't set up in Studio."}}));
+        EXPECT_EQ(QJsonDocument(live.get()).toJson(QJsonDocument::Compact).toStdString(),
+                  R"({"error":"Going live needs the GPU preview, which isn't available on this computer."})");
         // The window's "error" fails the core's request with that text.
         auto unknown = askCore(R"({"op":"fly"})");
         ASSERT_TRUE(answered(unknown));

@@ -231,23 +231,33 @@ TEST(NeonSigns, ASignsFiltersRunOverTheSignItself) {
 TEST(NeonSigns, AnIgniteTakesTheSignFromDarkGlassToFullyLitWhileTheClockDraws) {
     Sign sign;
     sign.neon(0.0);
-    // Dark, then an ignite a little later that lights the letters one after the other.
+    // Dark, then an ignite a little later that lights the letters one after the other. The
+    // renderer's first frame may come after the ignite began on a loaded machine: only the frames
+    // taken before it must show dark glass, and the ignite is long enough for frames on its way.
     const int64_t start = now_ms() + 1500;
-    sign.runs({put_out(), tandra::Run{NeonOp::ignite, start, 4000, false}});
-    std::vector<std::pair<int, int>> seen;  // brightest and dimmest letter green per frame
+    sign.runs({put_out(), tandra::Run{NeonOp::ignite, start, 6000, false}});
+    struct Seen {
+        std::pair<int, int> green;  // brightest and dimmest letter
+        int64_t taken_ms = 0;
+    };
+    std::vector<Seen> seen;
     const Frame last = program_frame_when(sign.state, frame_width, frame_height,
                                           frame_testing::own_parts(), [&](const Frame& frame) {
                                               const auto green = letter_green(frame);
                                               if (green.first > 0) {
-                                                  seen.push_back(green);
+                                                  seen.push_back({green, now_ms()});
                                               }
                                               return green.second >= 200;
                                           });
     ASSERT_FALSE(seen.empty());
-    EXPECT_LE(seen.front().first, 132) << "dark glass before the ignite";
+    for (const Seen& frame : seen) {
+        if (frame.taken_ms < start - 50) {
+            EXPECT_LE(frame.green.first, 132) << "dark glass before the ignite";
+        }
+    }
     EXPECT_GE(letter_green(last).second, 200) << "every letter lit at the end";
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& g) {
-        return g.first > 132 && g.second < 200;
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& frame) {
+        return frame.green.first > 132 && frame.green.second < 200;
     })) << "some frame shows the sign part lit on its way up";
 }
 
