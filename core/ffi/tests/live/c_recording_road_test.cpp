@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "base/listed_threads.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tests/live/live_road.h"
+#include "json/write.h"
 #include "testing/ffprobe.h"
 
 namespace tandra::live_road {
@@ -408,8 +410,9 @@ TEST(RecordingRoad, AHostThatExitsWhileRecordingEndsCleanlyWithItsFile) {
         const std::filesystem::path file = air.folder.path() / "left-open.mp4";
         ffi_testing::write_file(note, file.string());
         const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
-        if (answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()))
-                .find("ok") == nullptr) {
+        const auto started = answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
+        if (started.find("ok") == nullptr) {
+            std::fprintf(stderr, "the recording did not start: %s\n", json::to_compact_text(started).c_str());
             std::_Exit(4);
         }
         if (!wait_for([&] {
