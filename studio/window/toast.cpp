@@ -74,6 +74,7 @@ void Toast::showMessage(const QString& text, int msec, const QString& actionText
     raise();
     show();
     hideTimer_->start(msec);
+    emit messageShown(text);
 }
 
 void Toast::fitText(const QString& text, const QString& actionText) {

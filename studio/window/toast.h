@@ -20,6 +20,10 @@ class Toast : public QLabel {
                      std::function<void()> action = {});
     void place();
 
+  signals:
+    // Each message as it is shown (a later one may replace it before anyone reads it).
+    void messageShown(const QString& text);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

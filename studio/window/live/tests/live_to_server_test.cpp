@@ -263,6 +263,11 @@ TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
         EXPECT_EQ(box->defaultButton()->text(), "Go live now");
         box->defaultButton()->click();
     });
+    // Every message shown from here: on a loaded machine the encoder's lost-frames note can
+    // take the toast's place before the test looks.
+    QStringList toasts;
+    QObject::connect(window.toast(), &Toast::messageShown, window.toast(),
+                     [&toasts](const QString& text) { toasts << text; });
     ASSERT_TRUE(testing_support::withPopupMenu([&] { destinationsButton->click(); }, [](QMenu* menu) {
         QAction* two = testing_support::menuEntry(menu, "Two");
         ASSERT_NE(two, nullptr);
@@ -272,8 +277,8 @@ TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
         << QJsonDocument(live->lastAnswer()).toJson().toStdString();
     // The answer comes back after the core added it.
     EXPECT_TRUE(eventually([&] {
-        return window.toast()->text() == "Going live there too. Everything else carries on.";
-    })) << window.toast()->text().toStdString() << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+        return toasts.contains("Going live there too. Everything else carries on.");
+    })) << toasts.join(" | ").toStdString() << QJsonDocument(live->lastAnswer()).toJson().toStdString();
 }
 
 // One platform on nginx with a stream delay; the window goes live through the Go live window.
