@@ -1,7 +1,6 @@
 #include "bundle/theme/bundle_summary.h"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -30,12 +29,6 @@ const std::string* text_member(const json::Value& value, std::string_view key) {
 }
 
 // One decimal, or none, rounded to the nearest with ties to even (the current rounding mode).
-std::string fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
 std::string quoted(std::string_view name) {
     return "\u201c" + std::string(name) + "\u201d";
 }
@@ -248,23 +241,6 @@ json::Value text_list(const std::vector<std::string>& texts) {
 
 std::string count_phrase(uint64_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
-std::string byte_size_text(uint64_t bytes) {
-    constexpr uint64_t kib = 1024;
-    constexpr uint64_t mib = kib * 1024;
-    constexpr uint64_t gib = mib * 1024;
-    if (bytes < kib) {
-        return std::to_string(bytes) + " bytes";
-    }
-    if (bytes < mib) {
-        return fixed(static_cast<double>(bytes) / kib, 0) + " KB";
-    }
-    if (bytes < gib) {
-        const double megabytes = static_cast<double>(bytes) / mib;
-        return fixed(megabytes, megabytes < 10 ? 1 : 0) + " MB";
-    }
-    return fixed(static_cast<double>(bytes) / gib, 1) + " GB";
 }
 
 std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 
 #include "bundle/package/package_error.h"
 #include "bundle/package/signatures.h"
+#include "gallery/gallery_error.h"  // byte_size_text, the one way sizes are told in words
 #include "json/value.h"
 
 namespace tandra::bundle {
@@ -40,9 +41,6 @@ struct BundleSummary {
 
 // n, a space, and `one` when n is 1, else `many`.
 std::string count_phrase(uint64_t n, std::string_view one, std::string_view many);
-
-// "1023 bytes", "2 KB", "5.0 MB", "15 MB", "1.5 GB": rounded to the nearest, ties to even.
-std::string byte_size_text(uint64_t bytes);
 
 std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesystem::path& path);
 

@@ -52,8 +52,4 @@ std::filesystem::path plugins_dir(const std::filesystem::path& data_dir);
 // the package side (each operation locks the plug-in's folder).
 std::shared_ptr<PluginFolder> package_plugin_folder(std::filesystem::path dir);
 
-// The folder at `dir` without the package side: it holds nothing, reads every id
-// as "<id> isn't installed", and installs nothing.
-std::shared_ptr<PluginFolder> empty_plugin_folder(std::filesystem::path dir);
-
 }  // namespace tandra::plugin::requests

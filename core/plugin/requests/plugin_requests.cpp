@@ -507,39 +507,18 @@ Result<host::PluginInstallation> resolve_plugin(PluginFolder& folder,
 
 json::Value plugin_to_json(const InstalledPlugin& plugin, manager::Manager* manager,
                            const RevocationLookup& revocation) {
-    json::Array sources;
-    for (const bundle::PluginSourceType& type : plugin.source_types) {
-        sources.push_back(object({{"audio", type.audio},
-                                  {"id", type.id},
-                                  {"name", type.name},
-                                  {"type_id", fmt::format("plugin.{}/{}", plugin.id, type.id)},
-                                  {"video", type.video}}));
-    }
-    json::Array filters;
-    for (const bundle::PluginFilterType& type : plugin.filter_types) {
-        filters.push_back(object({{"id", type.id},
-                                  {"name", type.name},
-                                  {"type_id", fmt::format("plugin.{}/{}", plugin.id, type.id)}}));
-    }
-    json::Array permissions(plugin.permissions.begin(), plugin.permissions.end());
+    // The installed record as the package side writes it, with what only a running studio knows.
+    json::Value out = bundle::plugin_to_json(plugin);
     std::optional<std::string> revoked;
     if (plugin.binary_sha256 && revocation) {
         revoked = revocation(plugin.id, plugin.version, *plugin.binary_sha256);
     }
     std::optional<host::HostState> phase =
         manager ? manager->plugin_host_state(plugin.id) : std::nullopt;
-    return object({{"dir", plugin.dir.string()},
-                   {"filter_types", std::move(filters)},
-                   {"id", plugin.id},
-                   {"name", plugin.name},
-                   {"permissions", std::move(permissions)},
-                   {"phase", phase ? manager::host_state_json(*phase) : Value(nullptr)},
-                   {"revoked", optional_text(revoked)},
-                   {"source_types", std::move(sources)},
-                   {"trust", std::string(bundle::plugin_trust_text(plugin.trust))},
-                   {"trust_words", std::string(bundle::plugin_trust_words(plugin.trust))},
-                   {"unrunnable", optional_text(plugin.unrunnable)},
-                   {"version", plugin.version}});
+    json::Object& members = *out.if_object();
+    members.insert_or_assign("revoked", optional_text(revoked));
+    members.insert_or_assign("phase", phase ? manager::host_state_json(*phase) : Value(nullptr));
+    return out;
 }
 
 std::vector<PluginSourceType> plugin_source_types(manager::Manager* manager) {
