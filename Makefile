@@ -15,12 +15,13 @@ jobs:
 setup:
 	@scripts/setup
 
+# A failed run ends with why each entry failed, where a shortened log still shows it.
 test: setup
 	scripts/check-tree
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	scripts/check-layers build/dev
-	ctest --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS) || { scripts/failed-test-output build/dev; exit 1; }
 
 # The optimised studio alone: the program and what it loads or starts, not the test programs.
 release: setup

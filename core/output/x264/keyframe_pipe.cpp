@@ -63,17 +63,27 @@ KeyframePipe::~KeyframePipe() {
 
 Result<KeyframePipe> create_keyframe_pipe() {
     static std::atomic<uint64_t> counter{0};
-    // Taken first: a failed creation uses its number up too, so no name is ever tried twice.
-    const uint64_t number = counter.fetch_add(1);
     auto folder = private_folder();
     if (!folder) {
         return fail("can't make the keyframe pipe: " + folder.error().message);
     }
-    const std::string path = *folder + "/" + keyframe_pipe_file_name(::getpid(), number);
-    if (::mkfifo(path.c_str(), 0600) != 0) {
-        return fail("can't make the keyframe pipe: " + std::string(std::strerror(errno)));
+    // A name can be taken by a process that ended without removing its FIFO and had this
+    // process's id before: that name is left alone and the next number tried.
+    constexpr int most_tries = 64;
+    int error = 0;
+    for (int tried = 0; tried < most_tries; ++tried) {
+        // Taken first: every try uses its number up, so no name is ever tried twice.
+        const uint64_t number = counter.fetch_add(1);
+        const std::string path = *folder + "/" + keyframe_pipe_file_name(::getpid(), number);
+        if (::mkfifo(path.c_str(), 0600) == 0) {
+            return KeyframePipe(path);
+        }
+        error = errno;
+        if (error != EEXIST) {
+            break;
+        }
     }
-    return KeyframePipe(path);
+    return fail("can't make the keyframe pipe: " + std::string(std::strerror(error)));
 }
 
 Result<OwnedFd> connect_keyframe_pipe(const std::string& name) {

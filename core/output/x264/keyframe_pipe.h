@@ -31,8 +31,8 @@ class KeyframePipe {
 std::string keyframe_pipe_file_name(int process_id, uint64_t number);
 
 // The FIFO named with this process's id and the next number of a process-wide counter (from 0;
-// a failed creation takes its number too), or "can't make the keyframe pipe: " + the system's
-// text (a name already taken among them).
+// every try takes its number), skipping names already taken (left by an ended process that had
+// this id), or "can't make the keyframe pipe: " + the system's text.
 Result<KeyframePipe> create_keyframe_pipe();
 
 // The frame-type line of a picture (x264's qpfile form without a QP): its number among the

@@ -337,9 +337,9 @@ TEST(RecordingRoad, APausedRecordingSaysSoAndResumesWhereItStopped) {
         ASSERT_NE(air.renderer, nullptr);
         const std::filesystem::path file = air.folder.path() / name;
         const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
-        ASSERT_NE(
-            answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())).find("ok"),
-            nullptr);
+        const json::Value started =
+            answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
+        ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
         json::Value status;
         // Waits for the count to reach `at_least`; false when the recording failed first.
         const auto counted = [&](std::string_view what, uint64_t at_least) {

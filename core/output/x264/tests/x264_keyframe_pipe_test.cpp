@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tandra {
 namespace {
@@ -22,7 +23,7 @@ uint64_t number_of(const std::string& path) {
     return std::stoull(path.substr(path.rfind('-') + 1));
 }
 
-TEST(KeyframePipe, NamesCarryTheProcessIdAndANumberThatEveryCreationTakes) {
+TEST(KeyframePipe, NamesCarryTheProcessIdAndTheFirstFreeNumber) {
     EXPECT_EQ(keyframe_pipe_file_name(4242, 0), "tandra-x264-4242-0");
     EXPECT_EQ(keyframe_pipe_file_name(4242, 1), "tandra-x264-4242-1");
 
@@ -35,18 +36,21 @@ TEST(KeyframePipe, NamesCarryTheProcessIdAndANumberThatEveryCreationTakes) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    // The next name is taken already: the creation fails with the system's text and its number
-    // is used up all the same.
+    // The next names are taken already, as an ended process with this id leaves them: they are
+    // skipped and left alone, and the creation takes the first free number.
     const std::string folder = first->name().substr(0, first->name().rfind('/') + 1);
-    const std::string taken = folder + keyframe_pipe_file_name(::getpid(), number + 1);
-    ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0);
-    auto refused = create_keyframe_pipe();
-    ::unlink(taken.c_str());
-    ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().message, "can't make the keyframe pipe: File exists");
+    std::vector<std::string> taken;
+    for (uint64_t later : {number + 1, number + 2}) {
+        taken.push_back(folder + keyframe_pipe_file_name(::getpid(), later));
+        ASSERT_EQ(::mkfifo(taken.back().c_str(), 0600), 0);
+    }
     auto third = create_keyframe_pipe();
+    for (const std::string& name : taken) {
+        EXPECT_EQ(::access(name.c_str(), F_OK), 0) << name;
+        ::unlink(name.c_str());
+    }
     ASSERT_TRUE(third.has_value()) << third.error().message;
-    EXPECT_EQ(number_of(third->name()), number + 2);
+    EXPECT_EQ(number_of(third->name()), number + 3);
 
     const std::string gone = first->name();
     first = std::unexpected(Error{});
