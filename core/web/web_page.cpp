@@ -5,6 +5,23 @@
 #include <utility>
 
 namespace tandra::web {
+namespace {
+
+// Each handle of the list in order, then the further one; a failing close is ignored.
+void close_share_handles(PageShareHandles& share) {
+    for (int handle : share.handles) {
+        if (handle >= 0) {
+            ::close(handle);
+        }
+    }
+    std::vector<int>().swap(share.handles);
+    if (share.further >= 0) {
+        ::close(share.further);
+        share.further = -1;
+    }
+}
+
+}  // namespace
 
 WebPage::~WebPage() {
     // The last holder runs this: no other thread can reach the page, so no lock is taken.
@@ -13,15 +30,7 @@ WebPage::~WebPage() {
     held_.reset();
     sound_.reset();
     if (share_) {
-        for (int handle : share_->handles) {
-            if (handle >= 0) {
-                ::close(handle);  // a failing close is ignored
-            }
-        }
-        std::vector<int>().swap(share_->handles);
-        if (share_->further >= 0) {
-            ::close(share_->further);
-        }
+        close_share_handles(*share_);
         share_.reset();
     }
     for (PageBufferMark& mark : busy_) {
@@ -130,6 +139,9 @@ std::vector<float> WebPage::take_sound() {
 
 void WebPage::set_share_handles(PageShareHandles handles) {
     std::lock_guard guard(share_lock_);
+    if (share_) {
+        close_share_handles(*share_);  // a set nobody took is replaced, not leaked
+    }
     share_ = std::move(handles);
 }
 

@@ -84,6 +84,7 @@ class WebPage {
     // The reading end of the ring the page's sound arrives in; the samples since the last take.
     void set_sound(PageSoundReader reader);
     std::vector<float> take_sound();
+    // Closes a set still here that nobody took.
     void set_share_handles(PageShareHandles handles);
     // The helper pool: the prepared handles, now its own.
     std::optional<PageShareHandles> take_share_handles();

@@ -26,11 +26,16 @@ std::vector<int> pipe_ends() {
 }
 
 TEST(WebPageRelease, HandlesStillPreparedForAHelperCloseWithThePageOnly) {
+    const std::vector<int> replaced = pipe_ends();
     const std::vector<int> kept = pipe_ends();
     const std::vector<int> further = pipe_ends();
     {
         auto page = std::make_shared<WebPage>();
+        page->set_share_handles({{replaced[0]}, replaced[1]});
         page->set_share_handles({kept, further[0]});
+        EXPECT_FALSE(is_open(replaced[0])) << "a set nobody took closes when it is replaced";
+        EXPECT_FALSE(is_open(replaced[1]));
+        EXPECT_TRUE(is_open(kept[0]));
     }
     for (int fd : {kept[0], kept[1], further[0]}) {
         EXPECT_FALSE(is_open(fd)) << fd;
