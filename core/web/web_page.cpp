@@ -1,8 +1,47 @@
 #include "web/web_page.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 namespace tandra::web {
+namespace {
+
+// Each handle of the list in order, then the further one; a failing close is ignored.
+void close_share_handles(PageShareHandles& share) {
+    for (int handle : share.handles) {
+        if (handle >= 0) {
+            ::close(handle);
+        }
+    }
+    std::vector<int>().swap(share.handles);
+    if (share.further >= 0) {
+        ::close(share.further);
+        share.further = -1;
+    }
+}
+
+}  // namespace
+
+WebPage::~WebPage() {
+    // The last holder runs this: no other thread can reach the page, so no lock is taken.
+    latest_.picture.reset();
+    error_.reset();
+    held_.reset();
+    sound_.reset();
+    if (share_) {
+        close_share_handles(*share_);
+        share_.reset();
+    }
+    for (PageBufferMark& mark : busy_) {
+        mark.reset();
+    }
+    std::vector<PageBufferMark>().swap(busy_);
+    still_.picture.reset();
+    std::string().swap(label_);
+    std::deque<PageInput>().swap(inputs_);
+    profile_.reset();
+}
 
 uint64_t WebPage::publish_picture(std::shared_ptr<const PagePicture> picture) {
     std::lock_guard guard(latest_lock_);
@@ -66,6 +105,75 @@ std::vector<PageInput> WebPage::wait_inputs(std::stop_token stop) {
                                  std::make_move_iterator(inputs_.end()));
     inputs_.clear();
     return taken;
+}
+
+void WebPage::set_error(std::optional<std::string> text) {
+    std::lock_guard guard(error_lock_);
+    error_ = std::move(text);
+}
+
+std::optional<std::string> WebPage::error() const {
+    std::lock_guard guard(error_lock_);
+    return error_;
+}
+
+void WebPage::hold_picture(std::shared_ptr<const PagePicture> picture) {
+    std::lock_guard guard(held_lock_);
+    held_ = std::move(picture);
+}
+
+std::shared_ptr<const PagePicture> WebPage::held_picture() const {
+    std::lock_guard guard(held_lock_);
+    return held_;
+}
+
+void WebPage::set_sound(PageSoundReader reader) {
+    std::lock_guard guard(audio_lock_);
+    sound_ = std::move(reader);
+}
+
+std::vector<float> WebPage::take_sound() {
+    std::lock_guard guard(audio_lock_);
+    return sound_ ? sound_->take() : std::vector<float>{};
+}
+
+void WebPage::set_share_handles(PageShareHandles handles) {
+    std::lock_guard guard(share_lock_);
+    if (share_) {
+        close_share_handles(*share_);  // a set nobody took is replaced, not leaked
+    }
+    share_ = std::move(handles);
+}
+
+std::optional<PageShareHandles> WebPage::take_share_handles() {
+    std::lock_guard guard(share_lock_);
+    return std::exchange(share_, std::nullopt);
+}
+
+PageBufferMark WebPage::mark_buffer(size_t index) {
+    std::lock_guard guard(busy_lock_);
+    if (busy_.size() <= index) {
+        busy_.resize(index + 1);
+    }
+    if (!busy_[index]) {
+        busy_[index] = std::make_shared<std::atomic<uint32_t>>(0);
+    }
+    return busy_[index];
+}
+
+bool WebPage::buffer_in_use(size_t index) const {
+    std::lock_guard guard(busy_lock_);
+    return index < busy_.size() && busy_[index] && busy_[index].use_count() > 1;
+}
+
+void WebPage::set_label(std::string label) {
+    std::lock_guard guard(label_lock_);
+    label_ = std::move(label);
+}
+
+std::string WebPage::label() const {
+    std::lock_guard guard(label_lock_);
+    return label_;
 }
 
 }  // namespace tandra::web

@@ -1,9 +1,11 @@
 #pragma once
-// One running web page as the rest of the core sees it: its newest picture, the still picture it
-// shows in its paused states, its mouse cursor, its queue of input events, and the profile it
-// keeps its logins in. The browser code writes the pictures and the cursor from its own threads
-// and drains the input queue on the page's worker; each part has its own lock, so no reader
-// ever waits on the browser.
+// One running web page as the rest of the core sees it: its newest picture, its last error, a
+// picture held for it, its sound, the handles prepared for the helper that opens it, the marks of
+// its picture buffers in use, the still picture it shows in its paused states, its label, its
+// mouse cursor, its queue of input events, and the profile it keeps its logins in. The browser
+// code writes them from its own threads and drains the input queue on the page's worker; each
+// part has its own lock, so no reader ever waits on the browser. The page's last holder lets it
+// go on its own thread, part by part in that order.
 
 #include <atomic>
 #include <condition_variable>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "web/page_input.h"
+#include "web/page_sound/page_sound_ring.h"
 
 namespace tandra::web {
 
@@ -43,12 +46,27 @@ struct OwnProfile {
     bool local_file = false;
 };
 
+// Descriptors prepared for the helper process that opens the page; the helper pool takes them
+// when it opens the page there. Whatever is still here when the page goes is closed.
+struct PageShareHandles {
+    std::vector<int> handles;
+    int further = -1;
+};
+
+// Held by a reader of one of the page's picture buffers for as long as it reads it.
+using PageBufferMark = std::shared_ptr<std::atomic<uint32_t>>;
+
 class WebPage {
   public:
     explicit WebPage(std::optional<OwnProfile> profile = std::nullopt)
         : profile_(std::move(profile)) {}
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
+    // The last holder's release, in order: the latest picture, the error, the held picture, the
+    // sound ring's reading end, the share handles still here (each of the list in order, then
+    // the further one), the buffer marks in buffer order, the still picture, the label, the
+    // queued input, the profile. A picture or a mark someone else still holds outlives the page.
+    ~WebPage();
 
     const std::optional<OwnProfile>& own_profile() const { return profile_; }
 
@@ -58,6 +76,24 @@ class WebPage {
     void set_still_picture(std::shared_ptr<const PagePicture> picture);
     void show_still(bool shown);
     void set_cursor(std::string name);
+    void set_error(std::optional<std::string> text);
+    std::optional<std::string> error() const;
+    // A picture kept for the page apart from its live and still ones.
+    void hold_picture(std::shared_ptr<const PagePicture> picture);
+    std::shared_ptr<const PagePicture> held_picture() const;
+    // The reading end of the ring the page's sound arrives in; the samples since the last take.
+    void set_sound(PageSoundReader reader);
+    std::vector<float> take_sound();
+    // Closes a set still here that nobody took.
+    void set_share_handles(PageShareHandles handles);
+    // The helper pool: the prepared handles, now its own.
+    std::optional<PageShareHandles> take_share_handles();
+    // The mark of buffer `index` (made when it has none): a reader holds it while it reads.
+    PageBufferMark mark_buffer(size_t index);
+    // Whether a reader holds buffer `index`'s mark.
+    bool buffer_in_use(size_t index) const;
+    void set_label(std::string label);
+    std::string label() const;
 
     // The newest picture (the still one while it is shown), unless its stamp is `since` or there
     // is none.
@@ -81,9 +117,27 @@ class WebPage {
     mutable std::mutex latest_lock_;  // "latest"
     StampedPicture latest_;
 
+    mutable std::mutex error_lock_;  // "error"
+    std::optional<std::string> error_;
+
+    mutable std::mutex held_lock_;  // "held"
+    std::shared_ptr<const PagePicture> held_;
+
+    std::mutex audio_lock_;  // "audio"
+    std::optional<PageSoundReader> sound_;
+
+    std::mutex share_lock_;  // "share"
+    std::optional<PageShareHandles> share_;
+
+    mutable std::mutex busy_lock_;  // "busy"
+    std::vector<PageBufferMark> busy_;  // by buffer index; null: no mark
+
     mutable std::mutex still_lock_;  // "still"
     StampedPicture still_;
     bool still_shown_ = false;
+
+    mutable std::mutex label_lock_;  // "label"
+    std::string label_;
 
     mutable std::mutex cursor_lock_;  // "cursor"
     std::string cursor_ = "arrow";

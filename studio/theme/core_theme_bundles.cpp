@@ -1,7 +1,9 @@
 #include "theme/core_theme_bundles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -145,6 +147,18 @@ QJsonObject installThemeBundle(const QString& path, const QString& themesFolder)
         return {{"error", bundleText("%1: this build can't read theme bundles").arg(path)}};
     }
     return bundleRequest({{"op", "install_theme"}, {"path", path}, {"themes_dir", themesFolder}});
+}
+
+bool keepDroppedBundle(const QString& path, const QString& themesFolder) {
+    const QString kept = QDir(themesFolder).filePath(QStringLiteral(".dropped"));
+    if (!QDir().mkpath(kept)) {
+        return false;
+    }
+    const QString target = QDir(kept).filePath(QFileInfo(path).fileName());
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        return false;
+    }
+    return QFile::rename(path, target);
 }
 
 }  // namespace tandra

@@ -41,4 +41,9 @@ void installCoreThemeBundles();
 // id): the core's answer, {"ok": true, "id", "name", "dir", "previous", "notes"} or {"error": text}.
 QJsonObject installThemeBundle(const QString& path, const QString& themesFolder);
 
+// A bundle dropped into the themes folder that the program has taken in: moved into the folder's
+// ".dropped" under its own name (an older file of that name there replaced), so that the folder
+// no longer holds it. False when it can't be moved; it then stays where it was.
+bool keepDroppedBundle(const QString& path, const QString& themesFolder);
+
 }  // namespace tandra

@@ -1,6 +1,7 @@
 #include "theme/theme_tokens.h"
 
 #include <QColor>
+#include <QJsonValue>
 
 #include "theme/engine/theme_contract.h"
 
@@ -26,6 +27,28 @@ QVariantMap ThemeTokens::tokens() const {
         }
     }
     return map;
+}
+
+QJsonObject ThemeTokens::remoteState() const {
+    QJsonObject tokens;
+    const QVariantMap held = this->tokens();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        const QVariant& value = it.value();
+        if (value.typeId() == QMetaType::QColor) {
+            tokens.insert(it.key(), QString::fromLatin1(tokenValueBytes(it.key(), value).toLower()));
+        } else if (value.typeId() == QMetaType::QString) {
+            tokens.insert(it.key(), value.toString());
+        } else {
+            bool number = false;
+            const double read = value.toDouble(&number);
+            tokens.insert(it.key(), number ? QJsonValue(read) : QJsonValue(value.toString()));
+        }
+    }
+    return QJsonObject{{"id", theme_.id},
+                       {"name", theme_.name},
+                       {"appearance", theme_.appearance},
+                       {"revision", revision_},
+                       {"tokens", tokens}};
 }
 
 QByteArray tokenValueBytes(const QString&, const QVariant& value) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -23,6 +24,10 @@ class ThemeTokens : public QObject {
     void setTheme(const Theme& theme);
     // Every contract token the theme holds, by name.
     QVariantMap tokens() const;
+    // The theme as remote-control clients read it: "id", "name", "appearance", "revision" and
+    // "tokens", every contract token the theme holds: a colour as "#rrggbbaa" in lower case, a
+    // text as it is (also one that reads as a number), a number as a number.
+    QJsonObject remoteState() const;
 
     const Theme& theme() const { return theme_; }
     int revision() const { return revision_; }

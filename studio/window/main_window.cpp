@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
@@ -66,6 +67,7 @@
 #include "sources/plugins/plugin_windows.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
+#include "theme/core_theme_bundles.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 #include "window/advanced_menu.h"
@@ -240,6 +242,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     });
     connect(&ThemeManager::instance(), &ThemeManager::themeError, toast_,
             [this](const QString& message) { showToast(message, 8000); });
+    connect(&ThemeManager::instance(), &ThemeManager::bundleDropped, this,
+            &MainWindow::takeDroppedBundle);
     installRemoteHandler(this);
 
     auto shortcut = [this](const QKeySequence& keys, auto handler) {
@@ -477,6 +481,13 @@ bool MainWindow::openFile(const QString& path) {
     raise();
     activateWindow();
     return fileOpener_ ? fileOpener_(path) : files_->open(path);
+}
+
+void MainWindow::takeDroppedBundle(const QString& path) {
+    const bool taken = fileOpener_ ? fileOpener_(path) : files_->open(path);
+    if (taken && !keepDroppedBundle(path, ThemeManager::userThemesDir())) {
+        qWarning().noquote() << "theme: couldn't move" << path << "into the themes folder's .dropped";
+    }
 }
 
 void MainWindow::connectHeaderBar() {

@@ -53,6 +53,9 @@ class MainWindow : public QMainWindow {
     // Puts another opener in the place of the window's own files object (which opens
     // collection folders, pictures and media files and refuses the rest).
     void setFileOpener(std::function<bool(const QString&)> opener);
+    // A theme bundle that appeared in the user's themes folder: opened as the program's own
+    // file, without bringing the window forward, and once taken kept in the folder's ".dropped".
+    void takeDroppedBundle(const QString& path);
     TandraFiles* files() const { return files_; }
     void setCollectionName(const QString& name);
     QString collectionName() const { return collectionName_; }

@@ -12,6 +12,7 @@
 #include "output/captions/caption_send.h"
 #include "plugin/host/process.h"
 #include "plugin/manager/bridges/studio_plugin_manager.h"
+#include "plugin/requests/gallery_revocations.h"
 #include "plugin/requests/plugin_requests.h"
 #include "render/sources/plugin_frames/manager_choice.h"
 #include "secrets/process_secret_store.h"
@@ -36,6 +37,7 @@ plugin::requests::RequestContext request_context() {
     context.manager = [] { return plugin_manager(); };
     context.folder = plugin_folder();
     context.secrets = &plugin_secret_store();
+    context.revocation = plugin::requests::gallery_revocations();
     context.new_handle = [] { return uuid_text(new_id()); };
     return context;
 }
@@ -68,7 +70,8 @@ std::shared_ptr<plugin::manager::Manager> plugin_manager() {
     }
     plugin::manager::ManagerSettings settings;
     settings.installed = [](std::string_view id) {
-        return plugin::requests::resolve_plugin(*plugin_folder(), {}, id);
+        return plugin::requests::resolve_plugin(*plugin_folder(),
+                                                plugin::requests::gallery_revocations(), id);
     };
     settings.host_program =
         plugin::host::find_plugin_host(plugin::host::this_process_host_search());

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -114,6 +115,40 @@ TEST_F(ThemeFollowing, TheAppliedTokensKeepTheContractAndARevisionPerChange) {
     for (const auto& c : cases) {
         EXPECT_EQ(tokenValueBytes(c.token, c.value), c.text) << c.token;
     }
+}
+
+TEST_F(ThemeFollowing, RemoteClientsReadTheAppliedThemeWithItsRevision) {
+    putFile("dusk.json", themeText("dusk", R"json("color.hover": "rgba(255, 255, 255, 0.045)",
+        "color.accent": "#0A84FF", "font.family": "1984", "radius.panel": 12.5,
+        "own.shade": "#123456")json"));
+    ThemeManager& themes = ThemeManager::instance();
+    themes.rescan();
+    ThemeTokens& tokens = ThemeTokens::instance();
+    ASSERT_TRUE(themes.apply("dusk"));
+    const QJsonObject state = tokens.remoteState();
+    EXPECT_EQ(state.value("id").toString(), "dusk");
+    EXPECT_EQ(state.value("appearance").toString(), "dark");
+    EXPECT_EQ(state.value("revision").toInt(), tokens.revision());
+    const QJsonObject values = state.value("tokens").toObject();
+    EXPECT_EQ(values.size(), themeContract().size()) << "contract tokens only";
+    EXPECT_FALSE(values.contains("own.shade"));
+    const struct {
+        const char* token;
+        QJsonValue value;
+    } cases[] = {
+        {"color.hover", "#ffffff0b"},
+        {"color.accent", "#0a84ffff"},
+        {"font.family", "1984"},  // a text stays a text
+        {"radius.panel", 12.5},
+        {"font.size.body", 13},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(values.value(c.token), c.value) << c.token;
+    }
+    ASSERT_TRUE(themes.apply("studio-light"));
+    EXPECT_EQ(tokens.remoteState().value("id").toString(), "studio-light");
+    EXPECT_EQ(tokens.remoteState().value("appearance").toString(), "light");
+    EXPECT_EQ(tokens.remoteState().value("revision").toInt(), state.value("revision").toInt() + 1);
 }
 
 TEST_F(ThemeFollowing, AThemeChangeFadesTheVisibleWindowsOnly) {

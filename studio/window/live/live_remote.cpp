@@ -7,6 +7,7 @@
 
 #include "core/core_jobs.h"
 #include "ffi/tandra_core.h"
+#include "theme/theme_tokens.h"
 #include "window/live/destinations.h"
 
 namespace tandra {
@@ -26,6 +27,7 @@ remotestate::Inputs LiveControl::remoteInputs() const {
     inputs.liveLabel = liveLabel_;
     inputs.serviceViewers = serviceViewers_;
     inputs.otherViewers = otherViewers_;
+    inputs.theme = ThemeTokens::instance().remoteState();
     return inputs;
 }
 

@@ -113,6 +113,7 @@ QJsonObject viewers(int serviceViewers, const QJsonObject& others) {
 QJsonObject document(const Inputs& inputs) {
     QSettings settings;
     return QJsonObject{
+        {"theme", inputs.theme},
         {"destinations", destinations(inputs)},
         {"chat_off", QJsonArray::fromStringList(settings.value(QStringLiteral("chat/allOff")).toStringList())},
         {"stream_info_off",

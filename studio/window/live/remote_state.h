@@ -27,6 +27,8 @@ struct Inputs {
     // The service's viewers, -1 while not known; the other platforms' counts by platform key.
     int serviceViewers = -1;
     QJsonObject otherViewers{};
+    // The active theme as remote clients read it (ThemeTokens::remoteState).
+    QJsonObject theme{};
 };
 
 // One entry per destination: the service (signed in only), the saved platforms, the WHIP
@@ -35,7 +37,7 @@ struct Inputs {
 QJsonArray destinations(const Inputs& inputs);
 // "orbisk" when the count is 0 or more, then every other count as it came.
 QJsonObject viewers(int serviceViewers, const QJsonObject& others);
-// The whole document: "destinations", "chat_off", "stream_info_off", "viewers".
+// The whole document: "theme", "destinations", "chat_off", "stream_info_off", "viewers".
 QJsonObject document(const Inputs& inputs);
 
 // The tooltip lines of the counts: "\n%n watching on Orbisk" when the stream goes to the

@@ -8,7 +8,7 @@
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
-#include "theme/theme_manager.h"
+#include "theme/theme_tokens.h"
 #include "window/live/live_control.h"
 #include "window/main_window.h"
 
@@ -46,7 +46,8 @@ void installRemoteHandler(MainWindow* window) {
             window->attachRemoteRenderer(window->isVisible());
         }
     });
-    QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, window,
+    // The applied tokens change after the windows restyled: published from them, never before.
+    QObject::connect(&ThemeTokens::instance(), &ThemeTokens::changed, window,
                      [window] { window->live()->publishRemoteState(); });
     window->live()->publishRemoteState();
 }

@@ -33,6 +33,7 @@
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
 #include "window/main_window.h"
+#include "theme/theme_manager.h"
 #include "window/toast.h"
 
 namespace tandra {
@@ -251,6 +252,48 @@ TEST_F(MainWindowFiles, APictureAVideoOrACollectionDroppedOnTheWindowOpens) {
 }
 
 QStringList* capturedLines = nullptr;
+
+// A bundle copied into the user's themes folder is opened as the program's own file; the one the
+// opener takes goes into ".dropped" (replacing an older copy), the refused one stays, and neither
+// is opened twice.
+TEST_F(MainWindowFiles, ABundleDroppedIntoTheThemesFolderIsOpenedAndKeptOnceTaken) {
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const QString themes = ThemeManager::userThemesDir();
+    ASSERT_TRUE(themes.startsWith(data.path()));
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put(themes + "/shared.tandratheme", "new bundle");
+    put(themes + "/declined.tandratheme", "other bundle");
+    put(themes + "/.dropped/shared.tandratheme", "old bundle");
+    QStringList opened;
+    window->setFileOpener([&opened](const QString& path) {
+        opened << QFileInfo(path).fileName();
+        return path.endsWith("/shared.tandratheme");
+    });
+    ThemeManager::instance().rescan();
+    EXPECT_TRUE(testing_support::eventually([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (QStringList{"declined.tandratheme", "shared.tandratheme"}));
+    EXPECT_FALSE(QFileInfo::exists(themes + "/shared.tandratheme"));
+    QFile kept(themes + "/.dropped/shared.tandratheme");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "new bundle");
+    EXPECT_TRUE(QFileInfo::exists(themes + "/declined.tandratheme")) << "refused: left alone";
+    ThemeManager::instance().rescan();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.size(), 2) << "each bundle is opened once";
+    if (savedDataHome.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+    ThemeManager::instance().rescan();
+}
 
 TEST_F(MainWindowFiles, TheLiveRecoverySwitchIsLogged) {
     QStringList lines;

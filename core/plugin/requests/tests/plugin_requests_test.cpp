@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "gallery/gallery_client.h"
+#include "gallery/gallery_index_rules.h"
+#include "gallery/tests/gallery_test_support.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "plugin/requests/gallery_revocations.h"
 #include "plugin/requests/plugin_requests.h"
 #include "secrets/memory_secret_store.h"
 
@@ -114,6 +119,8 @@ struct Front {
     std::mutex mutex;
     std::vector<std::string> lines;
     RequestContext context;
+    // What the manager's launches are checked against (none: nothing is revoked).
+    RevocationLookup revocation;
     int handles = 0;
 
     Front() {
@@ -126,7 +133,7 @@ struct Front {
             if (!made) {
                 manager::ManagerSettings settings;
                 settings.installed = [this](std::string_view id) {
-                    return resolve_plugin(*folder, {}, id);
+                    return resolve_plugin(*folder, revocation, id);
                 };
                 settings.host_program = TANDRA_PLUGIN_TEST_HOST;
                 settings.clock = std::make_shared<StillClock>();
@@ -347,6 +354,57 @@ TEST(PluginRequests, APluginResolvesIntoItsLaunchOrTheReasonItCant) {
               "Acme Cards has no version for this computer");
     EXPECT_EQ(resolve_plugin(folder, revoked, "gone").error().message,
               "no plug-in \"gone\" in the plug-ins folder");
+}
+
+// The gallery's cached index withdraws one version of a plug-in: that version is listed with the
+// reason and its host is never started; another version, and every plug-in before the gallery is
+// set up, runs as usual.
+TEST(PluginRequests, APluginTheGalleryWithdrewIsListedAsRevokedAndNeverStarts) {
+    gallery_testing::ScratchFolder cache;
+    gallery_testing::TestSigner signer;
+    json::Value index = gallery_testing::good_index_document();
+    json::Object withdrawn;
+    withdrawn.emplace("id", "acme.cards");
+    withdrawn.emplace("versions", json::Array{json::Value("1.0.0")});
+    withdrawn.emplace("reason", "It sends your stream key away");
+    withdrawn.emplace("date", "2026-12-02");
+    (*index.if_object())["revoked"].if_array()->push_back(json::Value(std::move(withdrawn)));
+    std::ofstream(cache.path() / "index.json", std::ios::binary)
+        << gallery_testing::envelope_text(gallery_testing::signed_parts(
+               signer, json::to_compact_text(index), gallery_index_domain));
+
+    const auto revoked_of = [](const std::string& list, const std::string& id) {
+        auto parsed = json::parse_json_value(list);
+        for (const json::Value& plugin : *(*parsed->if_object()).at("plugins").if_array()) {
+            if (*plugin.if_object()->at("id").if_string() == id) {
+                return json::to_compact_text(plugin.if_object()->at("revoked"));
+            }
+        }
+        return std::string("not listed");
+    };
+    Front front;
+    front.revocation = gallery_revocations();
+    front.context.revocation = gallery_revocations();
+    front.folder->plugins["acme.cards"] = installed("acme.cards", card_info, "1.0.0");
+    front.folder->plugins["acme.later"] = installed("acme.later", card_info, "1.1.0");
+    EXPECT_EQ(revoked_of(front.ask(R"({"op":"list"})"), "acme.cards"), "null")
+        << "no gallery set up yet";
+
+    set_gallery_client(std::make_shared<const GalleryClient>(GalleryClient::with_keys(
+        "https://gallery.example.com", cache.path(), "", {signer.public_key()})));
+    const std::string list = front.ask(R"({"op":"list"})");
+    EXPECT_EQ(revoked_of(list, "acme.cards"), R"("It sends your stream key away")") << list;
+    EXPECT_EQ(revoked_of(list, "acme.later"), "null") << list;
+    auto manager = front.context.manager();
+    manager->ensure_plugin_host("acme.cards");
+    ASSERT_TRUE(eventually([&] {
+        const auto state = manager->plugin_host_state("acme.cards");
+        return state && std::holds_alternative<host::state::Disabled>(*state);
+    }));
+    EXPECT_NE(json::to_compact_text(manager::host_state_json(*manager->plugin_host_state("acme.cards")))
+                  .find("it's on the revocation list"),
+              std::string::npos);
+    set_gallery_client(nullptr);
 }
 
 TEST(PluginRequests, TheCatalogueListsTheSourcesOfDescribedPluginsByTypeId) {

@@ -16,6 +16,8 @@
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "theme/theme_manager.h"
+#include "theme/theme_tokens.h"
 #include "window/live/destinations.h"
 #include "window/live/live_control.h"
 #include "window/live/remote_state.h"
@@ -142,6 +144,25 @@ TEST_F(RemoteStateWindowTest, TheWindowPublishesWhenItsDestinationsChange) {
     EXPECT_EQ(published_.last().value("viewers").toObject(), QJsonObject({{"orbisk", 4}, {"twitch", 2}}));
     live->pollViewers();
     EXPECT_EQ(asked, 1) << "not again within 30 s";
+}
+
+// Remote clients see the theme just applied, with the revision of its tokens, never the one before.
+TEST_F(RemoteStateWindowTest, TheWindowPublishesTheThemeEachTimeItChanges) {
+    ThemeManager& themes = ThemeManager::instance();
+    ASSERT_TRUE(themes.apply("studio-dark"));
+    for (const char* id : {"studio-light", "studio-dark"}) {
+        published_.clear();
+        ASSERT_TRUE(themes.apply(id));
+        ASSERT_EQ(published_.size(), 1) << id;
+        const QJsonObject theme = published_.last().value("theme").toObject();
+        EXPECT_EQ(theme.value("id").toString(), id);
+        EXPECT_EQ(theme.value("revision").toInt(), ThemeTokens::instance().revision()) << id;
+        EXPECT_EQ(theme.value("tokens").toObject().value("color.window").toString(),
+                  ThemeTokens::instance().remoteState().value("tokens").toObject().value("color.window").toString());
+    }
+    published_.clear();
+    ASSERT_TRUE(themes.apply("studio-dark"));
+    EXPECT_TRUE(published_.isEmpty()) << "the theme in effect again changes nothing";
 }
 
 TEST(RemoteStateViewers, AnAnswerWithAnErrorKnowsNoServiceCount) {
