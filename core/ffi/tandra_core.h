@@ -318,6 +318,28 @@ TANDRA_API char* core_import_obs(const char* source, const char* folder);
 /* The same entry under its longer name. */
 TANDRA_API char* core_import_obs_collection(const char* source, const char* folder);
 
+/* Reads the Touch Portal page file `path` (UTF-8; a regular file of at most 64 MiB) against the
+ * open collection and proposes one automation a button: {"empty","notes","page","proposals",
+ * "unmapped"}, or {"error":text} ("can't read <path>: <why>", "this isn't a Touch Portal page...").
+ * Nothing changes. Free with core_free_string. */
+TANDRA_API char* core_touchportal_scan(TandraCore* core, const char* path);
+/* The same entry under the front end's name. */
+TANDRA_API char* core_touch_portal_preview(TandraCore* core, const char* path);
+/* Reads the page again and adds the chosen proposals (`choices`: a JSON array of {"index",
+ * "explicit"}) as one undoable step; answers as core_apply_transaction does, or {"error":text}
+ * ("nothing chosen" when no choice is usable). */
+TANDRA_API char* core_touchportal_import(TandraCore* core, const char* path, const char* choices);
+/* The same entry under the front end's name. */
+TANDRA_API char* core_touch_portal_create(TandraCore* core, const char* path, const char* choices);
+
+/* The home-network permission NDI needs: 0 allowed, 1 missing, 2 blocked, -1 unknown. On this
+ * system 0 when neither firewalld nor ufw is active, else -1: they filter by port, not program. */
+TANDRA_API int32_t core_firewall_check(void);
+TANDRA_API int32_t core_firewall_home_network_state(void);
+/* {"cancelled":false,"error":text}: the studio never changes the firewall here. */
+TANDRA_API char* core_firewall_allow(void);
+TANDRA_API char* core_firewall_allow_home_network(void);
+
 /* Monitor bus `bus` (1 to 4) plays on `device` (null: off; "": the system's default output) at
  * `volume` (0 to 1); the bus opens while some source sends to it. Answers {"ok":true} or
  * {"error": text}. */

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include "ffi/tandra_core.h"
+
 namespace tandra {
 namespace {
 
@@ -36,8 +38,19 @@ FirewallVerdict lookAtFirewall() {
         std::lock_guard held(memory().lock);
         look = memory().access.look;
     }
-    // Without a look of its own this system answers that it can't tell.
-    return look ? look() : FirewallVerdict::unknown;
+    if (look) {
+        return look();
+    }
+    // The core's answer: 0 allowed, 1 missing, 2 blocked, -1 can't tell.
+    switch (core_firewall_check()) {
+        case 0:
+            return FirewallVerdict::allowed;
+        case 1:
+        case 2:
+            return FirewallVerdict::blocked;
+        default:
+            return FirewallVerdict::unknown;
+    }
 }
 
 qint64 nowMs() {

@@ -16,9 +16,10 @@ namespace tandra {
 
 enum class FirewallVerdict { unknown, allowed, blocked };
 
-// How the studio asks this computer's firewall. This system has no per-program firewall
-// permission to ask about, so its own look answers "unknown" and the prompt never shows; tests
-// put a firewall of their own in (empty members put this system's back).
+// How the studio asks this computer's firewall. Without a look of its own it asks the core, which
+// on this system answers allowed or can't tell (its firewalls filter by port, not program), so
+// the prompt never shows; tests put a firewall of their own in (empty members put the core's
+// back).
 struct FirewallAccess {
     std::function<FirewallVerdict()> look{};
     std::function<bool()> allow{};  // true when the permission was added

@@ -1,10 +1,10 @@
-#include "live/button_report.h"
+#include "import-touchportal/button_report.h"
 
 #include <utility>
 
 #include "json/record.h"
 
-namespace tandra::live {
+namespace tandra::touchportal {
 
 std::string_view note_kind_text(NoteKind kind) {
     switch (kind) {
@@ -48,4 +48,4 @@ json::Value button_note_to_json(const ImportNote& note) {
                                     {"message", json::Value(note.message)}});
 }
 
-}  // namespace tandra::live
+}  // namespace tandra::touchportal

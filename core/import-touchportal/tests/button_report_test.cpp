@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "json/write.h"
-#include "live/button_report.h"
+#include "import-touchportal/button_report.h"
 #include "model/automation/step_flow.h"
 
-namespace tandra::live {
+namespace tandra::touchportal {
 namespace {
 
 Rule drafted(std::string name) {
@@ -57,4 +57,4 @@ TEST(ButtonReport, ANoteWritesItsButtonKindAndMessage) {
 }
 
 }  // namespace
-}  // namespace tandra::live
+}  // namespace tandra::touchportal

@@ -13,7 +13,7 @@
 #include "json/value.h"
 #include "model/automation/rule.h"
 
-namespace tandra::live {
+namespace tandra::touchportal {
 
 struct ButtonProposal {
     std::string button;
@@ -47,4 +47,4 @@ Result<json::Value> button_proposal_to_json(const ButtonProposal& proposal);
 // {"button","kind","message"}.
 json::Value button_note_to_json(const ImportNote& note);
 
-}  // namespace tandra::live
+}  // namespace tandra::touchportal
