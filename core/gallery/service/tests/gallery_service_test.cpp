@@ -101,19 +101,21 @@ class RuntimeRequestsTest : public ::testing::Test {
         ::unsetenv("TANDRA_TEST_RUNTIME_BASE");
         ::unsetenv("TANDRA_PLUGINS_DIR");
     }
-    // Installs the plug-in whose "cpu" runtime has one package at `url`.
+    // Installs the plug-in whose "cpu" runtime has one package at `url`, its licence text in
+    // the package's file `license_file` (none: not in the package).
     void install(const std::string& url, const std::string& sha256, uint64_t bytes,
-                 const std::string& license = "MIT licence text\n") {
+                 const std::string& license = "MIT licence text\n",
+                 const std::string& license_file = "licenses/onnx.txt", bool declares = true) {
         const std::string hardware =
             R"(,"hardware":{"summary":"Any computer","backends":[{"id":"cpu","name":"Processor",)"
             R"("platforms":["linux-x64"],"cpu":{"minLogicalCores":1},"runtime":"cpu","timed":true}],)"
             R"("runtimes":{"cpu":{"linux-x64":{"unpackedBytes":200,"packages":[{"name":"onnxruntime",)"
             R"("version":"1.20.1","url":")" + url + R"(","sha256":")" + sha256 +
             R"(","bytes":)" + std::to_string(bytes) +
-            R"(,"license":{"name":"MIT","url":"https://opensource.org/license/mit","text":"licenses/onnx.txt"},)"
+            R"(,"license":{"name":"MIT","url":"https://opensource.org/license/mit","text":")" + license_file + R"("},)"
             R"("extract":[{"from":"lib/","to":"bin"}]}]}}}})";
         PackageSpec spec;
-        spec.files = check_testing::plugin_files(check_testing::plugin_json(hardware));
+        spec.files = check_testing::plugin_files(check_testing::plugin_json(declares ? hardware : ""));
         spec.files.emplace_back("licenses/onnx.txt", license);
         const fs::path package =
             folder.write("waves.tandraplugin", check_testing::package_file_bytes(spec));
@@ -227,6 +229,43 @@ TEST_F(RuntimeRequestsTest, ADownloadRunsOncePerRuntimeAndStopsWhenCancelled) {
     }
     EXPECT_EQ(left, std::vector<std::string>{"accepted.json"});
     EXPECT_EQ(text(ask("{\"op\":\"runtime_remove\"," + plugin + "}")), R"({"ok":true,"removed":false})");
+}
+
+TEST_F(RuntimeRequestsTest, TermsComeFromTheInstalledPluginsSignedLicenceFiles) {
+    const std::string terms = R"({"op":"runtime_terms","id":"com.example.waves","runtime":"cpu"})";
+    const std::string first_key = terms_key();
+    ASSERT_EQ(text(ask(R"({"op":"runtime_accept","id":"com.example.waves","runtime":"cpu","key":")" +
+                       first_key + "\"}")),
+              R"({"ok":true})");
+
+    // Another licence text is other terms: the acceptance of the first key doesn't count.
+    install(server.address("/pkg.tar.gz"), gallery_sha256_hex(archive_bytes), 0, "Changed terms\n");
+    const json::Value changed = ask(terms);
+    EXPECT_NE(member_text(*changed.find("terms"), "key"), first_key);
+    EXPECT_EQ(member_text(*changed.find("terms"), "accepted"), "false");
+    EXPECT_EQ(member_text(*changed.find("terms"), "bytes"), "0");  // a package without its size
+
+    const struct {
+        std::string license_file;
+        bool declares;
+        std::string answer;
+    } cases[] = {
+        {"licenses/missing.txt", true, ""},
+        {"licenses/onnx.txt", false,
+         R"({"error":"Waves doesn't declare any runtimes","error_kind":"runtime"})"},
+    };
+    for (const auto& c : cases) {
+        install(server.address("/pkg.tar.gz"), gallery_sha256_hex(archive_bytes),
+                archive_bytes.size(), "MIT licence text\n", c.license_file, c.declares);
+        const json::Value answer = ask(terms);
+        if (c.answer.empty()) {
+            EXPECT_EQ(member_text(answer, "error_kind"), "runtime") << text(answer);
+            EXPECT_NE(member_text(answer, "error").find("licenses/missing.txt"), std::string::npos)
+                << text(answer);
+        } else {
+            EXPECT_EQ(text(answer), c.answer);
+        }
+    }
 }
 
 TEST_F(RuntimeRequestsTest, RequestsWithoutTheirMembersOrForAnUnknownPluginAreRefused) {
