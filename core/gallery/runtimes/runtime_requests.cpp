@@ -1,5 +1,6 @@
 #include "gallery/runtimes/runtime_requests.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -162,24 +163,35 @@ std::optional<std::pair<uint32_t, uint32_t>> as_version_pair(
     return std::pair{static_cast<uint32_t>(pair->first), static_cast<uint32_t>(pair->second)};
 }
 
+// The display devices of virtual machines: QEMU's and Bochs' standard card, VMware's, VirtualBox's,
+// virtio's, Red Hat's QXL and Hyper-V's.
+bool is_virtual_card(uint32_t pci_vendor) {
+    constexpr uint32_t vendors[] = {0x1234, 0x15ad, 0x80ee, 0x1af4, 0x1b36, 0x1414};
+    return std::ranges::find(vendors, pci_vendor) != std::end(vendors);
+}
+
 }  // namespace
 
-SystemFacts gather_system_facts() {
-    SystemFacts facts;
-    facts.platform = std::string(runtime_platform);
-    static const gpu::CudaDriverInventory cuda_devices = gpu::probe_cuda_devices();
-    for (const gpu::ListedAdapter& adapter : gpu::display_cards(gpu::SysfsPciDevices())) {
+std::vector<CardFacts> card_facts(std::span<const gpu::ListedAdapter> adapters,
+                                  const gpu::CudaDriverInventory& cuda,
+                                  const std::function<uint64_t(const gpu::AdapterId&)>& memory_bytes) {
+    std::vector<CardFacts> cards;
+    for (const gpu::ListedAdapter& adapter : adapters) {
         CardFacts card;
-        card.name = adapter.id.name.empty() ? gpu::vendor_display_name(adapter.id) : adapter.id.name;
+        card.name = adapter.id.name;
+        if (card.name.empty()) {
+            const std::string vendor = gpu::vendor_display_name(adapter.id);
+            card.name = vendor.empty() ? "Graphics card" : vendor + " graphics card";
+        }
         card.vendor = gpu::adapter_vendor(adapter.id);
         if (card.vendor.empty()) {
             card.vendor = "other";
         }
-        if (const uint64_t bytes = gpu::card_memory(adapter.id).bytes; bytes > 0) {
+        if (const uint64_t bytes = memory_bytes(adapter.id); bytes > 0) {
             card.memory_mb = bytes / 1'048'576;
         }
-        if (card.vendor == "nvidia" && cuda_devices) {
-            for (const gpu::CudaDriverDevice& device : *cuda_devices) {
+        if (card.vendor == "nvidia" && cuda) {
+            for (const gpu::CudaDriverDevice& device : *cuda) {
                 const bool same = device.device.pci ? device.device.pci == adapter.id.pci
                                                     : device.name == adapter.id.name;
                 if (same) {
@@ -188,9 +200,19 @@ SystemFacts gather_system_facts() {
                 }
             }
         }
-        card.unusable = adapter.paravirtualized || adapter.indirect_display || adapter.remote_session;
-        facts.cards.push_back(std::move(card));
+        card.unusable = is_virtual_card(adapter.id.vendor) || adapter.paravirtualized ||
+                        adapter.indirect_display || adapter.remote_session;
+        cards.push_back(std::move(card));
     }
+    return cards;
+}
+
+SystemFacts gather_system_facts() {
+    static const gpu::CudaDriverInventory cuda_devices = gpu::probe_cuda_devices();
+    SystemFacts facts;
+    facts.platform = std::string(runtime_platform);
+    facts.cards = card_facts(gpu::display_cards(gpu::SysfsPciDevices()), cuda_devices,
+                             [](const gpu::AdapterId& id) { return gpu::card_memory(id).bytes; });
     facts.cuda = as_version_pair(gpu::cuda_driver_version());
     facts.logical_processors = std::max(1u, std::thread::hardware_concurrency());
     return facts;
