@@ -59,7 +59,8 @@ bool blank(const std::optional<std::string>& text) {
     return !text || trim_white_space(*text).empty();
 }
 
-// At least four letters, every one of them a capital.
+// At least four letters, every one of them a capital (a letter of a script without capitals is
+// none, so a name in one is never shouting).
 bool is_shouting(std::string_view name) {
     size_t letters = 0;
     size_t at = 0;
@@ -70,8 +71,9 @@ bool is_shouting(std::string_view name) {
             at = std::max(at, start + 1);
             continue;
         }
-        if (u_hasBinaryProperty(static_cast<UChar32>(*c), UCHAR_ALPHABETIC)) {
-            if (!u_hasBinaryProperty(static_cast<UChar32>(*c), UCHAR_UPPERCASE)) {
+        const auto letter = static_cast<UChar32>(*c);
+        if (u_hasBinaryProperty(letter, UCHAR_ALPHABETIC)) {
+            if (!u_hasBinaryProperty(letter, UCHAR_UPPERCASE)) {
                 return false;
             }
             ++letters;

@@ -216,6 +216,7 @@ TEST_F(PackageReportTest, TheManifestCheckJudgesNameDescriptionAndPreview) {
         {"TV Set", "Calm.", {}, png, CheckStatus::pass, {}},
         {"ÉÇÀÜ", "Calm.", {}, png, CheckStatus::fail, {caps}},
         {"WAVEs OF THE SEA", "Calm.", {}, png, CheckStatus::pass, {}},
+        {"東京タワー", "Calm.", {}, png, CheckStatus::pass, {}},
         {std::string(61, 'A'), "Calm.", {}, png, CheckStatus::fail, {length, caps}},
         {"Waves", std::nullopt, {}, png, CheckStatus::warn, {bare}},
         {"Waves", "  " + std::string(4000, 'd') + "  ", {}, png, CheckStatus::pass, {}},
