@@ -7,15 +7,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 
 #include "bundle/plugin_package/plugin_install.h"
 #include "check_fixtures.h"
+#include "gallery/gallery_client.h"
 #include "gallery/gallery_fetch.h"
+#include "gallery/gallery_index_rules.h"
 #include "gallery/service/gallery_service.h"
 #include "gallery_stand_in.h"
+#include "gallery_test_support.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 
@@ -266,6 +270,54 @@ TEST_F(RuntimeRequestsTest, TermsComeFromTheInstalledPluginsSignedLicenceFiles) 
             EXPECT_EQ(text(answer), c.answer);
         }
     }
+}
+
+TEST_F(RuntimeRequestsTest, AGalleryItemsHardwareIsCheckedFromItsListedVersion) {
+    // The cached index lists the item with three versions: a readable declaration, one that
+    // doesn't read, and none.
+    json::Value document = gallery_testing::good_index_document();
+    json::Object& item = *(*document.if_object())["items"].if_array()->front().if_object();
+    json::Array& versions = *item["versions"].if_array();
+    versions.push_back(versions.back());
+    (*versions[2].if_object())["version"] = "1.9.0";
+    (*versions[2].if_object())["bundle"].if_object()->insert_or_assign("sha256", std::string(64, '9'));
+    (*versions[0].if_object())["hardware"] = *json::parse_json_value(
+        R"({"summary":"Any computer","backends":[{"id":"cpu","name":"Processor","platforms":["linux-x64"],"runtime":"cpu"}],)"
+        R"("runtimes":{"cpu":{"linux-x64":{"packages":[],"unpackedBytes":5}}}})");
+    (*versions[1].if_object())["hardware"] = *json::parse_json_value(R"({"backends":"many"})");
+    const gallery_testing::TestSigner signer;
+    const gallery_testing::ScratchFolder cache;
+    std::ofstream(cache.path() / "index.json", std::ios::binary)
+        << gallery_testing::envelope_text(gallery_testing::signed_parts(
+               signer, json::to_compact_text(document), gallery_index_domain));
+
+    const std::string check = R"({"op":"hardware_check","id":"com.example.dusk")";
+    EXPECT_EQ(text(ask(check + "}")), R"({"error":"The gallery hasn't loaded yet."})");
+    set_gallery_client(std::make_shared<const GalleryClient>(GalleryClient::with_keys(
+        "https://gallery.example.com", cache.path(), "TandraStudio/1.0", {signer.public_key()})));
+    const struct {
+        std::string request;
+        std::string answer;
+    } cases[] = {
+        {check + "}",
+         R"({"backend":"cpu","backend_name":"Processor","card":null,"declared":true,"ok":true,)"
+         R"("runtime":{"bytes":0,"id":"cpu","unpackedBytes":5},"runtime_installed":null,)"
+         R"("summary":"Any computer","verdict":"best","when_none":"warn","why":"Runs with Processor."})"},
+        {check + R"(,"version":"7.0.0"})", ""},  // not listed: the first version's
+        {check + R"(,"version":"1.10.0"})",
+         R"({"declared":true,"ok":true,"unreadable":"invalid type: string \"many\", expected a sequence"})"},
+        {check + R"(,"version":"1.9.0"})", R"({"declared":false,"ok":true})"},
+        {R"({"op":"hardware_check","id":"com.example.other"})", R"({"error":"That isn't in the gallery."})"},
+    };
+    std::string first;
+    for (const auto& c : cases) {
+        const std::string answer = text(ask(c.request));
+        if (first.empty()) {
+            first = answer;
+        }
+        EXPECT_EQ(answer, c.answer.empty() ? first : c.answer) << c.request;
+    }
+    set_gallery_client(nullptr);
 }
 
 TEST_F(RuntimeRequestsTest, RequestsWithoutTheirMembersOrForAnUnknownPluginAreRefused) {
