@@ -29,8 +29,8 @@ std::string entry_content(bundle::OpenedPackage& package, std::string_view path)
         return std::move(*whole);
     }
     std::string kept;
-    (void)bundle::stream_entry(package, path, [&](std::span<const char> piece) {
-        kept.append(piece.data(), std::min(piece.size(), judged_leading_bytes - kept.size()));
+    (void)bundle::stream_entry(package, path, [&](std::span<const char> chunk) {
+        kept.append(chunk.data(), std::min(chunk.size(), judged_leading_bytes - kept.size()));
         return kept.size() >= judged_leading_bytes ? ECANCELED : 0;
     });
     return kept;

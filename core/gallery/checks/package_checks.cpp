@@ -28,7 +28,7 @@ namespace {
 
 using bundle::PackageType;
 
-constexpr size_t hash_piece = 1'048'576;
+constexpr size_t hash_chunk = 1'048'576;
 constexpr size_t longest_name = 60;
 constexpr size_t longest_description = 4000;
 constexpr uint32_t preview_width = 1280;
@@ -309,9 +309,9 @@ std::expected<std::string, std::string> sha256_file(const std::filesystem::path&
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(),
                                                                    &EVP_MD_CTX_free);
     EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
-    std::vector<char> piece(hash_piece);
+    std::vector<char> chunk(hash_chunk);
     while (true) {
-        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -323,7 +323,7 @@ std::expected<std::string, std::string> sha256_file(const std::filesystem::path&
         if (got <= 0) {
             break;
         }
-        EVP_DigestUpdate(digest.get(), piece.data(), static_cast<size_t>(got));
+        EVP_DigestUpdate(digest.get(), chunk.data(), static_cast<size_t>(got));
     }
     ::close(fd);
     std::array<uint8_t, 32> sum{};

@@ -59,7 +59,7 @@ CheckResult package_design_check(bundle::PackageType kind, const std::optional<j
 CheckResult package_version_check(const std::optional<std::string>& version,
                                   const std::vector<std::string>& previous);
 
-// The file's SHA-256 as 64 lower-case hexadecimal digits, read in pieces of 1 MiB; or the
+// The file's SHA-256 as 64 lower-case hexadecimal digits, read in chunks of 1 MiB; or the
 // system's text of the failure.
 std::expected<std::string, std::string> sha256_file(const std::filesystem::path& path);
 

@@ -23,21 +23,21 @@ std::string quoted_json(std::string_view text) {
     return out;
 }
 
-std::string manifest_of(const PackageSpec& spec) {
-    std::string text = "{\"type\":" + quoted_json(spec.type) +
+std::string manifest_of(const FixturePackage& fixture) {
+    std::string text = "{\"type\":" + quoted_json(fixture.type) +
                        ",\"format\":1,\"created\":\"2026-01-02T03:04:05Z\",\"app\":\"1.0.0\","
-                       "\"name\":" + quoted_json(spec.name);
-    if (spec.description) {
-        text += ",\"description\":" + quoted_json(*spec.description);
+                       "\"name\":" + quoted_json(fixture.name);
+    if (fixture.description) {
+        text += ",\"description\":" + quoted_json(*fixture.description);
     }
-    if (spec.thumbnail) {
-        text += ",\"thumbnail\":" + quoted_json(*spec.thumbnail);
+    if (fixture.thumbnail) {
+        text += ",\"thumbnail\":" + quoted_json(*fixture.thumbnail);
     }
     text += ",\"contents\":[";
-    for (size_t i = 0; i < spec.files.size(); ++i) {
-        text += (i ? "," : "") + std::string("{\"path\":") + quoted_json(spec.files[i].name) +
-                ",\"sha256\":\"" + bundle::testing::sha256_hex(spec.files[i].bytes) +
-                "\",\"bytes\":" + std::to_string(spec.files[i].bytes.size()) + "}";
+    for (size_t i = 0; i < fixture.files.size(); ++i) {
+        text += (i ? "," : "") + std::string("{\"path\":") + quoted_json(fixture.files[i].name) +
+                ",\"sha256\":\"" + bundle::testing::sha256_hex(fixture.files[i].bytes) +
+                "\",\"bytes\":" + std::to_string(fixture.files[i].bytes.size()) + "}";
     }
     return text + "]}";
 }
@@ -58,19 +58,19 @@ std::string key_text(const bundle::SigningKey& key) {
     return hex_lower(key.public_key);
 }
 
-std::string package_file_bytes(const PackageSpec& spec) {
-    const std::string manifest = manifest_of(spec);
+std::string package_file_bytes(const FixturePackage& fixture) {
+    const std::string manifest = manifest_of(fixture);
     std::vector<FixtureEntry> entries{{"manifest.json", manifest}};
-    if (spec.signer != Signer::none) {
+    if (fixture.signer != Signer::none) {
         const std::string signature = bundle::sign_manifest(
-            manifest, spec.signer == Signer::makers ? makers_key() : developer_key());
+            manifest, fixture.signer == Signer::makers ? makers_key() : developer_key());
         entries.emplace_back("signature.ed25519", signature);
-        if (spec.signer == Signer::countersigned) {
+        if (fixture.signer == Signer::countersigned) {
             entries.emplace_back("countersignature.ed25519",
                                  bundle::countersign_manifest(manifest, signature, makers_key()));
         }
     }
-    entries.insert(entries.end(), spec.files.begin(), spec.files.end());
+    entries.insert(entries.end(), fixture.files.begin(), fixture.files.end());
     return bundle::testing::zip_bytes(entries);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Package files the check tests write: any listed files under a manifest with the name,
 // description and preview asked for, signed by a developer key, by the makers' key, countersigned
-// by it, or not at all; and the pieces a theme, plug-in or preset is made of.
+// by it, or not at all; and the files a theme, plug-in or preset is made of.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +18,7 @@ using bundle::testing::FixtureEntry;
 
 enum class Signer : uint8_t { none, developer, makers, countersigned };
 
-struct PackageSpec {
+struct FixturePackage {
     std::string type = "tandra.plugin";
     std::string name = "Waves";
     std::optional<std::string> description = "Moving water for a calm scene.";
@@ -33,7 +33,7 @@ const bundle::SigningKey& developer_key();
 // 64 lower-case hexadecimal digits.
 std::string key_text(const bundle::SigningKey& key);
 
-std::string package_file_bytes(const PackageSpec& spec);
+std::string package_file_bytes(const FixturePackage& fixture);
 
 // The PNG signature, a header chunk of that size, and padding.
 std::string png_of(uint32_t width, uint32_t height);

@@ -16,17 +16,17 @@ namespace {
 
 using check_testing::CheckFolder;
 using check_testing::FixtureEntry;
-using check_testing::PackageSpec;
+using check_testing::FixturePackage;
 
 const std::string elf = "\x7f" "ELF" + std::string(12, '\1');
 const std::string exe = "MZ" + std::string(14, '\1');
 
 class ContentReportTest : public ::testing::Test {
   protected:
-    const CheckResult* checked(const PackageSpec& spec, std::string_view id) {
+    const CheckResult* checked(const FixturePackage& fixture, std::string_view id) {
         PackageCheckRequest request;
         request.version = "1.0.0";
-        request.path = folder.write("file.tandra", check_testing::package_file_bytes(spec));
+        request.path = folder.write("file.tandra", check_testing::package_file_bytes(fixture));
         report = check_package(request, makers);
         for (const CheckResult& check : report.checks) {
             if (check.id == id) {
@@ -36,8 +36,8 @@ class ContentReportTest : public ::testing::Test {
         return nullptr;
     }
     // The check's details, or what the report holds instead when the check isn't in it.
-    std::vector<std::string> details_of(const PackageSpec& spec, std::string_view id) {
-        if (const CheckResult* check = checked(spec, id)) {
+    std::vector<std::string> details_of(const FixturePackage& fixture, std::string_view id) {
+        if (const CheckResult* check = checked(fixture, id)) {
             return check->details;
         }
         std::vector<std::string> instead{"no " + std::string(id) + " check"};
@@ -46,12 +46,12 @@ class ContentReportTest : public ::testing::Test {
         }
         return instead;
     }
-    static PackageSpec plugin_with(std::vector<FixtureEntry> extra, const std::string& members = "") {
-        PackageSpec spec;
-        spec.files = check_testing::plugin_files(check_testing::plugin_json(members));
-        spec.files.insert(spec.files.end(), extra.begin(), extra.end());
-        spec.thumbnail = "preview.png";
-        return spec;
+    static FixturePackage plugin_with(std::vector<FixtureEntry> extra, const std::string& members = "") {
+        FixturePackage fixture;
+        fixture.files = check_testing::plugin_files(check_testing::plugin_json(members));
+        fixture.files.insert(fixture.files.end(), extra.begin(), extra.end());
+        fixture.thumbnail = "preview.png";
+        return fixture;
     }
 
     CheckFolder folder;
@@ -141,11 +141,11 @@ TEST_F(ContentReportTest, AThemeOrPresetNeverCarriesCodeAndAThemesEntriesFollowI
          {"This preset is a transition, which this version of Studio doesn't have yet."}},
     };
     for (const Case& c : cases) {
-        PackageSpec spec;
-        spec.type = c.type;
-        spec.name = "Dusk";
-        spec.files = c.files;
-        const CheckResult* contents = checked(spec, "contents");
+        FixturePackage fixture;
+        fixture.type = c.type;
+        fixture.name = "Dusk";
+        fixture.files = c.files;
+        const CheckResult* contents = checked(fixture, "contents");
         ASSERT_NE(contents, nullptr) << c.files.back().name;
         if (c.problems.empty()) {
             EXPECT_EQ(contents->status, CheckStatus::pass) << c.files.back().name;
@@ -158,7 +158,7 @@ TEST_F(ContentReportTest, AThemeOrPresetNeverCarriesCodeAndAThemesEntriesFollowI
         }
     }
 
-    PackageSpec broken;
+    FixturePackage broken;
     broken.type = "tandra.preset";
     broken.files = {{"preset.json", "{oops"}};
     const CheckResult* contents = checked(broken, "contents");
@@ -187,9 +187,9 @@ TEST_F(ContentReportTest, PermissionsAreToldInWordsAndUnknownOnesFail) {
         std::string manifest = check_testing::plugin_json();
         manifest = manifest.substr(0, manifest.find(",\"permissions\"")) +
                    ",\"permissions\":" + c.permissions + "}";
-        PackageSpec spec = plugin_with({});
-        spec.files[0].bytes = manifest;
-        const CheckResult* permissions = checked(spec, "permissions");
+        FixturePackage fixture = plugin_with({});
+        fixture.files[0].bytes = manifest;
+        const CheckResult* permissions = checked(fixture, "permissions");
         ASSERT_NE(permissions, nullptr) << c.permissions;
         EXPECT_EQ(permissions->status, c.status) << c.permissions;
         EXPECT_EQ(permissions->details, c.details);
@@ -197,13 +197,13 @@ TEST_F(ContentReportTest, PermissionsAreToldInWordsAndUnknownOnesFail) {
     }
 
     // A refused plugin.json fails with its sentence; a plugin.json in a folder isn't the root one.
-    PackageSpec refused = plugin_with({});
+    FixturePackage refused = plugin_with({});
     refused.files[0].bytes = R"({"id":"waves"})";
     EXPECT_EQ(details_of(refused, "permissions"),
               std::vector<std::string>{"This plugin's plugin.json is wrong: its id \"waves\" isn't "
                                        "reverse-DNS (com.example.plugin)."});
     EXPECT_EQ(checked(refused, "host"), nullptr);
-    PackageSpec nested = plugin_with({{"sub/plugin.json", check_testing::plugin_json()}});
+    FixturePackage nested = plugin_with({{"sub/plugin.json", check_testing::plugin_json()}});
     nested.files[0].bytes = "[";
     EXPECT_EQ(details_of(nested, "permissions"),
               std::vector<std::string>{"There's no plugin.json."});
@@ -236,9 +236,9 @@ TEST_F(ContentReportTest, TheHostRunsAbiOneUpToFiveSourcePluginsBuiltForThisComp
             R"({"id":"com.example.waves","name":"Waves","version":"1.2.0","abi":)" + c.abi +
             R"(,"kinds":)" + c.kinds + "," + c.binaries +
             R"(,"sourceTypes":[{"id":"waves","name":"Waves"},{"id":"tide","name":"Tide"}]})";
-        PackageSpec spec = plugin_with({{"bin/windows-x64/waves.dll", exe}});
-        spec.files[0].bytes = manifest;
-        const CheckResult* host = checked(spec, "host");
+        FixturePackage fixture = plugin_with({{"bin/windows-x64/waves.dll", exe}});
+        fixture.files[0].bytes = manifest;
+        const CheckResult* host = checked(fixture, "host");
         ASSERT_NE(host, nullptr) << manifest << " " << report.checks[6].details[0];
         if (c.problems.empty()) {
             EXPECT_EQ(host->status, CheckStatus::pass) << manifest;

@@ -17,7 +17,7 @@ namespace {
 
 using check_testing::CheckFolder;
 using check_testing::FixtureEntry;
-using check_testing::PackageSpec;
+using check_testing::FixturePackage;
 using check_testing::Signer;
 
 std::vector<std::string> ids_of(const PackageReport& report) {
@@ -50,23 +50,23 @@ std::vector<std::string> details_of(const PackageReport& report, std::string_vie
 
 class PackageReportTest : public ::testing::Test {
   protected:
-    PackageReport check(const PackageSpec& spec, PackageCheckRequest request = {}) {
-        request.path = folder.write("waves.tandra", check_testing::package_file_bytes(spec));
+    PackageReport check(const FixturePackage& fixture, PackageCheckRequest request = {}) {
+        request.path = folder.write("waves.tandra", check_testing::package_file_bytes(fixture));
         return check_package(request, makers);
     }
-    static PackageSpec plugin(const std::string& extra = "") {
-        PackageSpec spec;
-        spec.files = check_testing::plugin_files(check_testing::plugin_json(extra));
-        spec.thumbnail = "preview.png";
-        return spec;
+    static FixturePackage plugin(const std::string& extra = "") {
+        FixturePackage fixture;
+        fixture.files = check_testing::plugin_files(check_testing::plugin_json(extra));
+        fixture.thumbnail = "preview.png";
+        return fixture;
     }
-    static PackageSpec theme() {
-        PackageSpec spec;
-        spec.type = "tandra.theme";
-        spec.name = "Dusk";
-        spec.files = check_testing::theme_files();
-        spec.thumbnail = "preview.png";
-        return spec;
+    static FixturePackage theme() {
+        FixturePackage fixture;
+        fixture.type = "tandra.theme";
+        fixture.name = "Dusk";
+        fixture.files = check_testing::theme_files();
+        fixture.thumbnail = "preview.png";
+        return fixture;
     }
 
     CheckFolder folder;
@@ -81,8 +81,8 @@ TEST_F(PackageReportTest, APluginRunsEveryCheckInOrderAndTheReportSaysWhatItLear
     for (char& c : *request.developer_key) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const PackageSpec spec = plugin();
-    const PackageReport report = check(spec, request);
+    const FixturePackage fixture = plugin();
+    const PackageReport report = check(fixture, request);
     EXPECT_EQ(ids_of(report),
               (std::vector<std::string>{"format", "kind", "signature", "manifest", "size",
                                         "contents", "permissions", "host", "hardware", "design",
@@ -91,7 +91,7 @@ TEST_F(PackageReportTest, APluginRunsEveryCheckInOrderAndTheReportSaysWhatItLear
         EXPECT_NE(c.status, CheckStatus::fail) << c.id << ": " << (c.details.empty() ? "" : c.details[0]);
     }
     EXPECT_TRUE(report.passed);
-    const std::string bytes = check_testing::package_file_bytes(spec);
+    const std::string bytes = check_testing::package_file_bytes(fixture);
     EXPECT_EQ(report.file, "waves.tandra");
     EXPECT_EQ(report.bytes, bytes.size());
     EXPECT_EQ(report.sha256, bundle::testing::sha256_hex(bytes));
@@ -133,7 +133,7 @@ TEST_F(PackageReportTest, AFileThatIsNoIntactPackageOrAPersonalKindEndsTheListEa
     EXPECT_EQ(text.bytes, 14u);
     EXPECT_FALSE(text.passed);
 
-    PackageSpec backup;
+    FixturePackage backup;
     backup.type = "tandra.backup";
     backup.files = {{"backup.json", "{}"}};
     const PackageReport personal = check(backup);
@@ -147,7 +147,7 @@ TEST_F(PackageReportTest, AFileThatIsNoIntactPackageOrAPersonalKindEndsTheListEa
     EXPECT_FALSE(personal.passed);
 
     // A listed file whose bytes differ from its fingerprint: the format check names it.
-    PackageSpec changed = plugin();
+    FixturePackage changed = plugin();
     changed.files[1].method = ZIP_CM_STORE;
     std::string bytes = check_testing::package_file_bytes(changed);
     request.path = folder.write("changed.tandra",
@@ -182,11 +182,11 @@ TEST_F(PackageReportTest, TheSignerDecidesTheSignatureCheck) {
          "resubmission of a listed file"},
     };
     for (const auto& c : cases) {
-        PackageSpec spec = plugin();
-        spec.signer = c.signer;
+        FixturePackage fixture = plugin();
+        fixture.signer = c.signer;
         PackageCheckRequest request;
         request.developer_key = c.registered;
-        const PackageReport report = check(spec, request);
+        const PackageReport report = check(fixture, request);
         const CheckResult* signature = find_check(report, "signature");
         ASSERT_NE(signature, nullptr) << c.detail;
         EXPECT_EQ(signature->status, c.status) << c.detail;
@@ -234,25 +234,25 @@ TEST_F(PackageReportTest, TheManifestCheckJudgesNameDescriptionAndPreview) {
          {caps, "preview.png isn't a PNG.", bare}},
     };
     for (const Case& c : cases) {
-        PackageSpec spec = plugin();
-        spec.name = c.name;
-        spec.description = c.description;
-        spec.files.pop_back();
+        FixturePackage fixture = plugin();
+        fixture.name = c.name;
+        fixture.description = c.description;
+        fixture.files.pop_back();
         if (!c.preview.empty()) {
-            spec.files.emplace_back("preview.png", c.preview);
+            fixture.files.emplace_back("preview.png", c.preview);
         } else {
-            spec.thumbnail.reset();
+            fixture.thumbnail.reset();
         }
         PackageCheckRequest request;
         request.gallery_description = c.gallery_description;
-        const PackageReport report = check(spec, request);
+        const PackageReport report = check(fixture, request);
         const CheckResult* manifest = find_check(report, "manifest");
         ASSERT_NE(manifest, nullptr) << c.name;
         EXPECT_EQ(manifest->status, c.status) << c.name;
         EXPECT_EQ(manifest->details, c.details) << c.name;
     }
 
-    PackageSpec bare_theme = theme();
+    FixturePackage bare_theme = theme();
     bare_theme.thumbnail.reset();
     EXPECT_EQ(details_of(check(bare_theme), "manifest"),
               std::vector<std::string>{
@@ -354,12 +354,12 @@ TEST_F(PackageReportTest, APluginsStylesheetsAreScannedForWrittenOutColours) {
         many += "a { color: #" + std::string(1, static_cast<char>('a' + i % 6)) + "0" +
                 std::to_string(i % 10) + "; }\n";
     }
-    PackageSpec spec = plugin();
-    spec.files.emplace_back("ui/a.css", many);
-    spec.files.emplace_back("ui/Dock.CSS", "b { background: red; }\n");
-    spec.files.emplace_back("UI/skipped.css", "c { color: blue; }\n");
-    spec.files.emplace_back("web/too.css", "c { color: blue; }\n");
-    const PackageReport report = check(spec);
+    FixturePackage fixture = plugin();
+    fixture.files.emplace_back("ui/a.css", many);
+    fixture.files.emplace_back("ui/Dock.CSS", "b { background: red; }\n");
+    fixture.files.emplace_back("UI/skipped.css", "c { color: blue; }\n");
+    fixture.files.emplace_back("web/too.css", "c { color: blue; }\n");
+    const PackageReport report = check(fixture);
     const CheckResult* design = find_check(report, "design");
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(design->status, CheckStatus::fail);
@@ -370,7 +370,7 @@ TEST_F(PackageReportTest, APluginsStylesheetsAreScannedForWrittenOutColours) {
     EXPECT_EQ(design->details[1], "ui/a.css:1: #a00");
     EXPECT_TRUE(design->details[40].starts_with("ui/a.css:40: ")) << design->details[40];
 
-    PackageSpec themed = plugin();
+    FixturePackage themed = plugin();
     themed.files.emplace_back("ui/a.css", "a { color: var(--tandra-color-text); }\n");
     EXPECT_EQ(details_of(check(themed), "design"),
               std::vector<std::string>{"1 stylesheet: every color comes from the theme"});
@@ -379,11 +379,11 @@ TEST_F(PackageReportTest, APluginsStylesheetsAreScannedForWrittenOutColours) {
 }
 
 TEST_F(PackageReportTest, APluginWhosePluginJsonIsNoJsonGetsNoHostOrHardwareCheck) {
-    PackageSpec spec = plugin();
-    spec.files[0].bytes = "{not json";
+    FixturePackage fixture = plugin();
+    fixture.files[0].bytes = "{not json";
     PackageCheckRequest request;
     request.version = "1.0.0";
-    const PackageReport report = check(spec, request);
+    const PackageReport report = check(fixture, request);
     EXPECT_EQ(ids_of(report),
               (std::vector<std::string>{"format", "kind", "signature", "manifest", "size",
                                         "contents", "permissions", "design", "version"}));
@@ -422,7 +422,7 @@ TEST(PackageChecks, TheRequestIsReadFromTheGallerysMembers) {
               "no path given");
 }
 
-TEST(PackageChecks, AFilesDigestIsReadInPiecesToTheEnd) {
+TEST(PackageChecks, AFilesDigestIsReadInChunksToTheEnd) {
     CheckFolder folder;
     const std::string bytes(3 * 1'048'576 + 17, 'x');
     EXPECT_EQ(sha256_file(folder.write("big.bin", bytes)).value(),

@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using check_testing::CheckFolder;
-using check_testing::PackageSpec;
+using check_testing::FixturePackage;
 using gallery_testing::GalleryStandIn;
 
 // A bound only a real hang reaches.
@@ -51,11 +51,11 @@ std::string member_text(const json::Value& value, std::string_view key) {
 
 TEST(GalleryServiceCheck, TheReportComesBackWithOkAndNeedsNoGallery) {
     CheckFolder folder;
-    PackageSpec spec;
-    spec.files = check_testing::plugin_files(check_testing::plugin_json());
-    spec.files.emplace_back("ui/dock.css", "a {\n  color: #ff0000;\n}\n");
-    spec.thumbnail = "preview.png";
-    const fs::path path = folder.write("waves.tandra", check_testing::package_file_bytes(spec));
+    FixturePackage fixture;
+    fixture.files = check_testing::plugin_files(check_testing::plugin_json());
+    fixture.files.emplace_back("ui/dock.css", "a {\n  color: #ff0000;\n}\n");
+    fixture.thumbnail = "preview.png";
+    const fs::path path = folder.write("waves.tandra", check_testing::package_file_bytes(fixture));
     const json::Value answer = ask(R"({"op":"check","path":")" + path.string() +
                                    R"(","version":"1.0.0","previous":["1.2.0"]})");
     EXPECT_EQ(member_text(answer, "ok"), "true");
@@ -118,11 +118,11 @@ class RuntimeRequestsTest : public ::testing::Test {
             R"(","bytes":)" + std::to_string(bytes) +
             R"(,"license":{"name":"MIT","url":"https://opensource.org/license/mit","text":")" + license_file + R"("},)"
             R"("extract":[{"from":"lib/","to":"bin"}]}]}}}})";
-        PackageSpec spec;
-        spec.files = check_testing::plugin_files(check_testing::plugin_json(declares ? hardware : ""));
-        spec.files.emplace_back("licenses/onnx.txt", license);
+        FixturePackage fixture;
+        fixture.files = check_testing::plugin_files(check_testing::plugin_json(declares ? hardware : ""));
+        fixture.files.emplace_back("licenses/onnx.txt", license);
         const fs::path package =
-            folder.write("waves.tandraplugin", check_testing::package_file_bytes(spec));
+            folder.write("waves.tandraplugin", check_testing::package_file_bytes(fixture));
         auto installed = bundle::install_plugin(package, folder.path() / "plugins", std::nullopt);
         ASSERT_TRUE(installed) << bundle::package_error_text(installed.error());
     }
