@@ -140,13 +140,20 @@ json::Value runtime_fetch(const std::filesystem::path& plugins, const std::strin
             return error_answer("That runtime is already downloading.");
         }
     }
-    auto receipt = fetch_runtime(plugins, *plugin, runtime,
-                                 "TandraStudio/" + gallery_studio_version(), *progress);
-    {
-        DownloadTable& table = downloads();
-        std::lock_guard guard(table.lock);
-        table.running.erase(key);
-    }
+    // The entry goes when the fetch ends, whichever way it ends.
+    struct Unregister {
+        const DownloadKey& key;
+        ~Unregister() {
+            DownloadTable& table = downloads();
+            std::lock_guard guard(table.lock);
+            table.running.erase(key);
+        }
+    };
+    auto receipt = [&] {
+        const Unregister unregister{key};
+        return fetch_runtime(plugins, *plugin, runtime, "TandraStudio/" + gallery_studio_version(),
+                             *progress);
+    }();
     if (!receipt) {
         return gallery_error_json(receipt.error());
     }
