@@ -4,7 +4,7 @@
 
 #include "base/unicode.h"
 
-namespace tandra {
+namespace tandra::checks {
 
 CheckResult check_of(std::string_view id, std::string_view title, CheckStatus status,
                      std::vector<std::string> details) {
@@ -38,4 +38,4 @@ std::string as_utf8_text(std::string_view bytes) {
     return out;
 }
 
-}  // namespace tandra
+}  // namespace tandra::checks

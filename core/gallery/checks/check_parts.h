@@ -7,7 +7,7 @@
 
 #include "answers/replies/package_check.h"
 
-namespace tandra {
+namespace tandra::checks {
 
 CheckResult check_of(std::string_view id, std::string_view title, CheckStatus status,
                      std::vector<std::string> details);
@@ -17,4 +17,4 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 // Every byte sequence that isn't UTF-8 replaced by U+FFFD.
 std::string as_utf8_text(std::string_view bytes);
 
-}  // namespace tandra
+}  // namespace tandra::checks

@@ -18,6 +18,10 @@
 namespace tandra {
 namespace {
 
+using checks::as_utf8_text;
+using checks::check_of;
+using checks::joined;
+
 using bundle::PackageType;
 
 constexpr size_t judged_leading_bytes = 16;

@@ -26,6 +26,10 @@
 namespace tandra {
 namespace {
 
+using checks::as_utf8_text;
+using checks::check_of;
+using checks::joined;
+
 using bundle::PackageType;
 
 constexpr size_t hash_chunk = 1'048'576;
