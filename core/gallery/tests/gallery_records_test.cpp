@@ -115,6 +115,8 @@ TEST(GalleryRecordReading, VersionsAssetsRevocationsAndCollections) {
          "invalid type: null, expected a boolean"},
         {read_message<GalleryItemVersion>,
          R"({"version":"1.0.0","date":"d","min_studio":null,"hardware":null,"bundle":)" + asset + "}", ""},
+        {read_message<GalleryItemVersion>,
+         R"({"version":"1.0.0","date":"d","hardware":"a GPU","bundle":)" + asset + "}", ""},
         {read_message<GalleryItemVersion>, R"(["1.0.0","d","",null,false])",
          "invalid length 5, expected struct ItemVersion with 7 elements"},
         {read_message<GalleryItemVersion>, R"(["1.0.0","d"])",
