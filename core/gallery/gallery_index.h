@@ -86,23 +86,26 @@ constexpr auto describe(json::As<Self>) {
 
 struct GalleryItemVersion {
     std::string version;  // a semantic version, as written
-    json::Value date;
-    json::Value notes;
+    std::string date;     // as the publisher wrote it, never read
+    std::string notes;
     std::optional<std::string> min_studio;  // the oldest studio that can use it
-    json::Value beta;
+    bool beta = false;
     Asset bundle;  // the package file
-    json::Value hardware;
+    json::Value hardware;  // null: the version states no hardware needs
     friend bool operator==(const GalleryItemVersion&, const GalleryItemVersion&) = default;
 };
+
+inline constexpr auto when_null = [](const json::Value& value) { return value.is_null(); };
 
 template <std::same_as<GalleryItemVersion> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record(
         "ItemVersion", json::required("version", &Self::version),
-        json::defaulted("date", &Self::date), json::defaulted("notes", &Self::notes),
-        json::optional_defaulted("min_studio", &Self::min_studio),
-        json::defaulted("beta", &Self::beta), json::required("bundle", &Self::bundle),
-        json::defaulted("hardware", &Self::hardware));
+        json::required("date", &Self::date), json::defaulted("notes", &Self::notes),
+        json::optional_defaulted("min_studio", &Self::min_studio).omit_when(json::when_none),
+        json::defaulted("beta", &Self::beta).omit_when(json::when_false),
+        json::required("bundle", &Self::bundle),
+        json::defaulted("hardware", &Self::hardware).omit_when(when_null));
 }
 
 struct GalleryItem {
@@ -110,13 +113,13 @@ struct GalleryItem {
     GalleryCategory category = GalleryCategory::themes;
     std::string name;
     std::string summary;
-    json::Value description;
+    std::string description;
     GalleryPublisher publisher;
     std::optional<GalleryThemeFacts> theme;
     GalleryArt art;
-    json::Value permissions;
-    json::Value license;
-    json::Value tags;
+    std::vector<std::string> permissions;
+    std::string license;
+    std::vector<std::string> tags;
     std::optional<std::string> homepage;
     std::vector<GalleryItemVersion> versions;  // newest first
     friend bool operator==(const GalleryItem&, const GalleryItem&) = default;
@@ -129,17 +132,17 @@ constexpr auto describe(json::As<Self>) {
         json::required("name", &Self::name), json::required("summary", &Self::summary),
         json::defaulted("description", &Self::description),
         json::required("publisher", &Self::publisher),
-        json::optional_defaulted("theme", &Self::theme), json::defaulted("art", &Self::art),
-        json::defaulted("permissions", &Self::permissions),
-        json::defaulted("license", &Self::license), json::defaulted("tags", &Self::tags),
-        json::optional_defaulted("homepage", &Self::homepage),
+        json::optional_defaulted("theme", &Self::theme).omit_when(json::when_none),
+        json::defaulted("art", &Self::art), json::defaulted("permissions", &Self::permissions),
+        json::required("license", &Self::license), json::defaulted("tags", &Self::tags),
+        json::optional_defaulted("homepage", &Self::homepage).omit_when(json::when_none),
         json::required("versions", &Self::versions));
 }
 
 struct GalleryCollection {
     std::string id;
     std::string title;  // names the collection in messages
-    json::Value subtitle;
+    std::string subtitle;
     std::vector<std::string> items;  // item ids
     friend bool operator==(const GalleryCollection&, const GalleryCollection&) = default;
 };
@@ -148,7 +151,7 @@ template <std::same_as<GalleryCollection> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record(
         "Collection", json::required("id", &Self::id), json::required("title", &Self::title),
-        json::defaulted("subtitle", &Self::subtitle), json::defaulted("items", &Self::items));
+        json::defaulted("subtitle", &Self::subtitle), json::required("items", &Self::items));
 }
 
 // A withdrawn item (every version when `versions` is empty) or withdrawn package files.
@@ -157,7 +160,7 @@ struct GalleryRevocation {
     std::vector<std::string> versions;
     std::vector<std::string> sha256;
     std::string reason;  // shown to the user
-    json::Value date;
+    std::string date;
     friend bool operator==(const GalleryRevocation&, const GalleryRevocation&) = default;
 };
 
@@ -165,8 +168,8 @@ template <std::same_as<GalleryRevocation> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record(
         "Revocation", json::required("id", &Self::id), json::defaulted("versions", &Self::versions),
-        json::defaulted("sha256", &Self::sha256), json::defaulted("reason", &Self::reason),
-        json::defaulted("date", &Self::date));
+        json::defaulted("sha256", &Self::sha256), json::required("reason", &Self::reason),
+        json::required("date", &Self::date));
 }
 
 struct GalleryPublisherProfile {
@@ -174,7 +177,7 @@ struct GalleryPublisherProfile {
     bool first_party = false;
     std::optional<std::string> key;
     std::optional<std::string> website;
-    json::Value about;
+    std::string about;
     std::optional<Asset> logo;
     std::optional<Asset> banner;
     friend bool operator==(const GalleryPublisherProfile&,

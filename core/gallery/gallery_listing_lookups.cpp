@@ -14,18 +14,6 @@ std::vector<std::string> version_texts(const GalleryItem& item) {
     return versions;
 }
 
-json::Value tags_list(const json::Value& tags) {
-    json::Array list;
-    if (const json::Array* given = tags.if_array()) {
-        for (const json::Value& tag : *given) {
-            if (tag.is_string()) {
-                list.push_back(tag);
-            }
-        }
-    }
-    return json::Value(std::move(list));
-}
-
 }  // namespace
 
 std::optional<json::Value> listing_current(std::string_view item_id) {
@@ -36,9 +24,12 @@ std::optional<json::Value> listing_current(std::string_view item_id) {
     }
     json::Object listing;
     listing.emplace("summary", item->summary);
-    listing.emplace("description",
-                    item->description.is_string() ? item->description : json::Value(std::string()));
-    listing.emplace("tags", tags_list(item->tags));
+    listing.emplace("description", item->description);
+    json::Array tags;
+    for (const std::string& tag : item->tags) {
+        tags.emplace_back(tag);
+    }
+    listing.emplace("tags", std::move(tags));
     return json::Value(std::move(listing));
 }
 

@@ -29,8 +29,9 @@ template <std::same_as<Asset> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record(
         "Asset", json::required("url", &Self::url), json::required("sha256", &Self::sha256),
-        json::required("size", &Self::size), json::optional_defaulted("width", &Self::width),
-        json::optional_defaulted("height", &Self::height));
+        json::required("size", &Self::size),
+        json::optional_defaulted("width", &Self::width).omit_when(json::when_none),
+        json::optional_defaulted("height", &Self::height).omit_when(json::when_none));
 }
 
 // From a parsed value: an object by member names, an array by position.

@@ -1,5 +1,6 @@
 // The gallery, publishing and runtime windows' one entry: a JSON request handed to the
-// process-wide gallery client, its answer returned as compact JSON.
+// process-wide gallery client, the package checks or the plug-in runtimes, its answer returned
+// as compact JSON.
 
 #include <mutex>
 #include <string>
@@ -10,7 +11,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
-#include "gallery/gallery_requests.h"
+#include "gallery/service/gallery_service.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 
@@ -49,7 +50,7 @@ json::Value gallery_request(const json::Value& request) {
         std::lock_guard lock(handler_lock());
         handler = installed_handler();
     }
-    return handler ? handler(request) : gallery_answer(request);
+    return handler ? handler(request) : gallery_service_answer(request);
 }
 
 }  // namespace tandra

@@ -71,6 +71,13 @@ TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
     EXPECT_EQ(take(core_gallery_request(R"({"op":"index"})")),
               R"({"error":"unknown gallery op \"index\""})");
     EXPECT_EQ(take(core_gallery_request("[]")), R"({"error":"unknown gallery op \"\""})");
+    // The package check and the runtime requests answer through the same entry, before any
+    // "configure".
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"check"})")), R"({"error":"no path given"})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"runtime_progress","id":"com.example.waves","runtime":"cpu"})")),
+              R"({"ok":true,"running":false})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"runtime_fetch","id":"com.example.waves"})")),
+              R"({"error":"no id or runtime given"})");
 }
 
 TEST(GalleryRequest, GalleryFailuresCarryTheirKind) {

@@ -31,7 +31,7 @@ class GalleryListingLookupsTest : public ::testing::Test {
         json::Value document = good_index_document();
         json::Object& item = *(*document.if_object())["items"].if_array()->front().if_object();
         item["description"] = "Dark and calm";
-        item["tags"] = json::Array{json::Value("dark"), json::Value(3), json::Value("calm")};
+        item["tags"] = json::Array{json::Value("dark"), json::Value("calm")};
         std::ofstream(cache.path() / "index.json", std::ios::binary) << envelope_text(
             signed_parts(signer, json::to_compact_text(document), gallery_index_domain));
     }

@@ -126,10 +126,12 @@ json::Value good_index_document() {
 
     json::Object newer;
     newer.emplace("version", "2.0.0");
+    newer.emplace("date", "2026-11-20");
     newer.emplace("min_studio", "1.4.0");
     newer.emplace("bundle", test_asset("https://cdn.example.com/dusk-2.0.0.zip", 'd'));
     json::Object older;
     older.emplace("version", "1.10.0");
+    older.emplace("date", "2026-03-02");
     older.emplace("bundle", test_asset("http://127.0.0.1:8080/dusk-1.10.0.zip", 'e'));
 
     json::Object item;
@@ -138,6 +140,7 @@ json::Value good_index_document() {
     item.emplace("name", "Dusk");
     item.emplace("summary", "A dark theme");
     item.emplace("publisher", std::move(publisher));
+    item.emplace("license", "CC-BY-4.0");
     item.emplace("theme", std::move(theme));
     item.emplace("art", std::move(art));
     item.emplace("homepage", "https://example.com/dusk");
@@ -161,6 +164,7 @@ json::Value good_index_document() {
     revocation.emplace("id", "com.example.old");
     revocation.emplace("sha256", json::Array{json::Value(std::string(64, 'f'))});
     revocation.emplace("reason", "It broke scenes");
+    revocation.emplace("date", "2026-11-30");
 
     json::Object index;
     index.emplace("schema", 1);

@@ -13,7 +13,7 @@ TEST(Asset, SizesAreWholeUnsignedNumbersThatNeverWrap) {
         read_asset,
         {
             {R"({"url":"u","sha256":"d","size":10})",
-             R"(ok {"url":"u","sha256":"d","size":10,"width":null,"height":null})"},
+             R"(ok {"url":"u","sha256":"d","size":10})"},
             {R"(["u","d",18446744073709551615,1920,1080])",
              R"(ok {"url":"u","sha256":"d","size":18446744073709551615,"width":1920,"height":1080})"},
             {R"({"url":"u","sha256":"d","size":-1})", "invalid value: integer `-1`, expected u64"},

@@ -1,0 +1,20 @@
+#pragma once
+// What the package checks share: a check made of its parts, texts joined, bytes read as text.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "answers/replies/package_check.h"
+
+namespace tandra::checks {
+
+CheckResult check_of(std::string_view id, std::string_view title, CheckStatus status,
+                     std::vector<std::string> details);
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator);
+
+// Every byte sequence that isn't UTF-8 replaced by U+FFFD.
+std::string as_utf8_text(std::string_view bytes);
+
+}  // namespace tandra::checks
