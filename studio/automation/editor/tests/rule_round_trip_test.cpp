@@ -1,0 +1,160 @@
+// The editor and the core's own rule reader on the same rules: a rule the core keeps opens in the
+// editor and comes back from it unchanged, and a rule made in the editor and saved through its
+// opener is committed by "create_rule", kept as written and reopens as saved; a stored rule goes
+// back by "update_rule".
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include "automation/editor/tests/editor_fixture.h"
+#include "testing/when_modal.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::EditorTest;
+using testing_support::object;
+using testing_support::text;
+
+using RuleRoundTrip = EditorTest;
+
+QJsonArray storedSteps(const testing_support::TwoScenes& ids) {
+    const QString red = testing_support::redLayer;
+    const QString blue = testing_support::blueLayer;
+    return QJsonArray{
+        QJsonObject{{"kind", "set_item_visible"}, {"item", red}, {"visible", false}},
+        QJsonObject{{"kind", "switch_scene"}, {"scene", ids.two}},
+        QJsonObject{{"kind", "wait"}, {"ms", 2500}, {"max_ms", 4000}},
+        QJsonObject{{"kind", "if"},
+                    {"when", object(R"({"kind":"live"})")},
+                    {"then", QJsonArray{QJsonObject{
+                                 {"kind", "label"},
+                                 {"name", "photo"},
+                                 {"action", object(R"({"kind":"screenshot","of":{"kind":"program"}})")}}}},
+                    {"otherwise", QJsonArray{object(R"({"kind":"stop","message":"done"})")}}},
+        QJsonObject{{"kind", "repeat"},
+                    {"times", object(R"({"kind":"literal","value":{"type":"number","value":3}})")},
+                    {"steps", QJsonArray{object(R"({"kind":"set_variable","name":"x","value":"1"})")}}},
+        QJsonObject{{"kind", "for"},
+                    {"ms", 1500},
+                    {"action", QJsonObject{{"kind", "set_item_visible"}, {"item", blue}, {"visible", true}}}},
+        object(R"({"kind":"output","output":"record","to":"on"})"),
+        object(R"({"kind":"wait_until","when":{"kind":"live"},"timeout_ms":10000,"on_timeout":"continue"})"),
+        QJsonObject{{"kind", "set_item_visible"}, {"item", red}, {"visible", true}},
+    };
+}
+
+TEST_F(RuleRoundTrip, ARuleTheCoreKeepsOpensAndComesBackUnchanged) {
+    const QString id = CoreClient::newId();
+    const QJsonObject rule{{"id", id},
+                           {"name", "Kept"},
+                           {"enabled", true},
+                           {"trigger", QJsonObject{{"kind", "layer_shown"}, {"item", testing_support::redLayer}}},
+                           {"steps", storedSteps(ids)},
+                           {"concurrency", "queue"},
+                           {"put_back", true},
+                           {"leave_user_changes", false},
+                           {"hotkey", "Ctrl+Minus"}};
+    QSignalSpy refused(&client, &CoreClient::commitRejected);
+    ASSERT_TRUE(client.transact("Rule", QJsonArray{QJsonObject{{"cmd", "create_rule"}, {"rule", rule}}}));
+    ASSERT_TRUE(refused.isEmpty()) << refused.value(0).value(0).toString().toStdString();
+    const QJsonObject kept = saved(id);
+    ASSERT_FALSE(kept.isEmpty());
+
+    auto editor = open(kept);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    const QJsonObject back = editor->rule();
+    EXPECT_EQ(text(back.value("steps")), text(kept.value("steps")));
+    EXPECT_EQ(text(back.value("trigger")), text(kept.value("trigger")));
+    for (const char* key : {"id", "name", "concurrency", "put_back", "leave_user_changes", "hotkey"}) {
+        EXPECT_EQ(text(back.value(QLatin1String(key))), text(kept.value(QLatin1String(key)))) << key;
+    }
+}
+
+TEST_F(RuleRoundTrip, ARuleMadeInTheEditorIsCreatedAndReopensAsSaved) {
+    QJsonObject written;
+    testing_support::whenModal([&written, this](QDialog* dialog) {
+        auto* editor = qobject_cast<AutomationEditor*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        editor->findChild<QLineEdit*>("ruleName")->setText("  Made here  ");
+        auto* trigger = editor->findChild<QComboBox*>("triggerBox");
+        trigger->setCurrentIndex(trigger->findData("layer_hidden"));
+        auto* layer = editor->findChild<QComboBox*>("layerBox");
+        layer->setCurrentIndex(layer->findData(testing_support::blueLayer));
+        editor->findChild<QKeySequenceEdit*>("hotkeyEdit")
+            ->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Period));
+        QWidget* first = editor->stepRows().first();
+        chooseKind(first, "hide");
+        field<QComboBox>(first, "layer")->setCurrentIndex(
+            field<QComboBox>(first, "layer")->findData(testing_support::redLayer));
+        editor->addStep({});
+        QWidget* wait = editor->stepRows().last();
+        chooseKind(wait, "wait");
+        field<QDoubleSpinBox>(wait, "secs")->setValue(0.001);
+        editor->addStep({});
+        QWidget* scene = editor->stepRows().last();
+        chooseKind(scene, "switch_scene");
+        field<QComboBox>(scene, "scene")->setCurrentIndex(field<QComboBox>(scene, "scene")->findData(ids.two));
+        editor->addStep({});
+        QWidget* variable = editor->stepRows().last();
+        chooseKind(variable, "set_variable");
+        field<QLineEdit>(variable, "varName")->setText(" count ");
+        field<QLineEdit>(variable, "value")->setText("{scene}");
+        editor->findChild<QCheckBox*>("onlyIfBox")->setChecked(true);
+        ASSERT_TRUE(editor->saveButton()->isEnabled());
+        written = editor->rule();
+        editor->saveButton()->click();
+    });
+    ASSERT_TRUE(editAutomation(client, {}, nullptr));
+    // A new rule's id is made afresh on every read of the dialog: the saved one is found by name.
+    QJsonObject kept;
+    for (const QJsonValue& rule : client.readers().collection().value("rules").toArray()) {
+        if (rule.toObject().value("name").toString() == "Made here") kept = rule.toObject();
+    }
+    ASSERT_FALSE(kept.isEmpty());
+    const QString id = kept.value("id").toString();
+    EXPECT_EQ(text(kept.value("trigger")), text(written.value("trigger")));
+    EXPECT_EQ(kept.value("hotkey").toString(), "Ctrl+Alt+Period");
+    EXPECT_EQ(text(kept.value("steps")),
+              text(QJsonArray{
+                  QJsonObject{{"kind", "set_item_visible"}, {"item", testing_support::redLayer}, {"visible", false}},
+                  object(R"({"kind":"wait","ms":1})"),
+                  QJsonObject{{"kind", "switch_scene"}, {"scene", ids.two}},
+                  object(R"({"kind":"set_variable","name":"count","value":"{scene}"})")}));
+    EXPECT_TRUE(kept.contains("only_if"));
+
+    // "leave_user_changes" is left out: the core keeps it only for triggers that put back.
+    auto reopened = open(kept);
+    const QJsonObject again = reopened->rule();
+    for (const char* key : {"id", "name", "trigger", "steps", "concurrency", "put_back", "hotkey",
+                            "only_if"}) {
+        EXPECT_EQ(text(again.value(QLatin1String(key))), text(kept.value(QLatin1String(key)))) << key;
+    }
+
+    // Saved again, the stored rule is updated in its place.
+    testing_support::whenModal([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("ruleName")->setText("Renamed");
+        qobject_cast<AutomationEditor*>(dialog)->saveButton()->click();
+    });
+    const qsizetype rules = client.readers().collection().value("rules").toArray().size();
+    ASSERT_TRUE(editAutomation(client, kept, nullptr));
+    EXPECT_EQ(saved(id).value("name").toString(), "Renamed");
+    EXPECT_EQ(client.readers().collection().value("rules").toArray().size(), rules);
+}
+
+TEST_F(RuleRoundTrip, ACancelledEditorSendsNothing) {
+    testing_support::whenModal([](QDialog* dialog) { dialog->reject(); });
+    const qint64 revision = client.readers().revision();
+    EXPECT_FALSE(editAutomation(client, object(R"({"name":"Never"})"), nullptr));
+    EXPECT_EQ(client.readers().revision(), revision);
+}
+
+}  // namespace
+}  // namespace tandra
