@@ -553,8 +553,10 @@ QJsonObject AutomationEditor::stepFromRow(QWidget* row) const {
                 const QColor c = QColor::fromString(colour->text().trimmed());
                 if (c.isValid()) {
                     value.insert("value", QJsonObject{{"t", "color"},
-                                                      {"v", QJsonObject{{"r", c.redF()}, {"g", c.greenF()},
-                                                                        {"b", c.blueF()}, {"a", 1.0}}}});
+                                                      {"v", QJsonObject{{"r", c.red() / 255.0},
+                                                                        {"g", c.green() / 255.0},
+                                                                        {"b", c.blue() / 255.0},
+                                                                        {"a", 1.0}}}});
                 }
             }
             values.fields.insert(name, value);
