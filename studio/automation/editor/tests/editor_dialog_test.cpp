@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QKeySequenceEdit>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "automation/editor/tests/editor_fixture.h"
@@ -169,6 +170,25 @@ TEST_F(EditorDialog, TheHotkeyIsWrittenByItsNamesAndReopensAsSaved) {
         control<QKeySequenceEdit>(*reopened, "hotkeyEdit")->clear();
         EXPECT_FALSE(reopened->rule().contains("hotkey")) << expected;
     }
+}
+
+// Where the core has no global keys the hotkey row says why, and the hotkey is still saved.
+TEST(EditorHotkeys, WhereHotkeysCantWorkTheRowSaysWhyAndStillSavesOne) {
+    QTemporaryDir settings;
+    testing_support::keepSettingsIn(settings.path());
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    if (!display.isNull()) qputenv("DISPLAY", display);
+    if (!wayland.isNull()) qputenv("WAYLAND_DISPLAY", wayland);
+    AutomationEditor editor(client, object(R"({"name":"Keys","hotkey":"Ctrl+Shift+K"})"));
+    auto* note = editor.findChild<QLabel*>("Muted");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Hotkeys don't work here: global hotkeys are not available on this system");
+    EXPECT_EQ(editor.rule().value("hotkey").toString(), "Ctrl+Shift+K");
 }
 
 TEST_F(EditorDialog, BlocksIndentTheirRowsAndAStrayEndKeepsSaveDisabled) {
