@@ -171,6 +171,7 @@ bool isFreezeKind(const QString& key) {
 
 const QStringList& stepFieldOrder() {
     static const QStringList order = {
+        "test",         "negate",
         "output",       "onoff",       "layer",         "framing",      "filter",
         "scene",        "shot",        "where",         "shown",        "in",
         "mirror",       "textLayer",   "words",         "audio",        "media",
@@ -178,7 +179,7 @@ const QStringList& stepFieldOrder() {
         "wall",         "wallPickScene", "wallWhole",   "wallCenter",   "wallTileFrom",
         "wallTile",     "wallShow",    "wallFolder",    "pluginSource", "pluginSetting",
         "pluginValue",  "db",          "with",          "waitFor",      "varName",
-        "value",        "pattern",     "setting",       "target",       "secs",
+        "match",        "value",        "pattern",     "setting",       "target",       "secs",
         "waitMax",      "easing",      "onTimeout",     "condition",    "expression",
         "scope",        "stillShot",   "stillInto",     "stillHidden",  "stillSave",
         "stepLabel",    "neonParts",   "neonColor",     "neonSecs",     "neonMode",

@@ -122,6 +122,30 @@ QWidget* AutomationEditor::stepField(QWidget* row, const QString& name) {
                 });
             }
         }
+    } else if (is("test") || is("match")) {
+        QComboBox* box =
+            is("test") ? keyedCombo({{tr("this scene is on air"), "scene_on_air"},
+                                     {tr("this layer shows"), "layer_visible"},
+                                     {tr("this filter is on"), "filter_enabled"},
+                                     {tr("this source is muted"), "muted"},
+                                     {tr("live"), "live"},
+                                     {tr("recording"), "recording"},
+                                     {tr("these words"), "text"}})
+                       : keyedCombo({{tr("are"), "is"},
+                                     {tr("contain"), "contains"},
+                                     {tr("start with"), "starts_with"},
+                                     {tr("end with"), "ends_with"},
+                                     {tr("are empty"), "empty"}});
+        const bool test = is("test");
+        connect(box, &QComboBox::currentIndexChanged, this, [this, row, test] {
+            applyStepKind(row);
+            if (test) validate();
+        });
+        widget = box;
+    } else if (is("negate")) {
+        auto* check = new QCheckBox(tr("not"));
+        check->setToolTip(tr("Turn the check around (\u201cis not\u201d)"));
+        widget = check;
     } else if (is("output")) {
         widget = keyedCombo({{tr("Streaming"), "stream"},
                              {tr("Recording"), "record"},

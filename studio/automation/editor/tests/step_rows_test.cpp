@@ -122,6 +122,9 @@ TEST_F(StepRows, AKindShowsItsFieldsInTheOneOrderAndKeepsTheOthersHidden) {
     EXPECT_EQ(editor->stepField(row, "secs"), secs) << "made once";
     EXPECT_EQ(editor->stepField(row, "nonsense"), nullptr);
 
+    for (const char* name : {"match", "test", "negate"}) {
+        EXPECT_NE(editor->stepField(row, name), nullptr) << name;
+    }
     auto* layout = qobject_cast<QHBoxLayout*>(row->layout());
     int last = layout->indexOf(kindOf(row));
     for (const QString& name : stepFieldOrder()) {
