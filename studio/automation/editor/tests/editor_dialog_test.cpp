@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 
 #include "automation/editor/tests/editor_fixture.h"
@@ -170,6 +171,25 @@ TEST_F(EditorDialog, TheHotkeyIsWrittenByItsNamesAndReopensAsSaved) {
         control<QKeySequenceEdit>(*reopened, "hotkeyEdit")->clear();
         EXPECT_FALSE(reopened->rule().contains("hotkey")) << expected;
     }
+}
+
+TEST_F(EditorDialog, AddingAndRemovingRowsChangesTheStepsAndTheCheck) {
+    auto editor = open(object(R"({"id":"r","name":"Rows","trigger":{"kind":"manual"},
+                                  "steps":[{"kind":"stop"}]})"));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    control<QPushButton>(*editor, "addStep")->click();
+    ASSERT_EQ(editor->stepRows().size(), 2);
+    EXPECT_FALSE(editor->saveButton()->isEnabled()) << "the new step has no layer yet";
+    auto* remove = editor->stepRows().last()->findChild<QToolButton*>();
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->toolTip(), "Remove step");
+    remove->click();
+    EXPECT_EQ(editor->stepRows().size(), 1);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    editor->stepRows().first()->findChild<QToolButton*>()->click();
+    EXPECT_TRUE(editor->stepRows().isEmpty());
+    EXPECT_FALSE(editor->saveButton()->isEnabled()) << "a rule needs a step";
+    EXPECT_EQ(text(editor->rule().value("steps")), text(QJsonArray()));
 }
 
 // Where the core has no global keys the hotkey row says why, and the hotkey is still saved.

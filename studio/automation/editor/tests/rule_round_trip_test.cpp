@@ -31,6 +31,9 @@ QJsonArray storedSteps(const testing_support::TwoScenes& ids) {
     return QJsonArray{
         QJsonObject{{"kind", "set_item_visible"}, {"item", red}, {"visible", false}},
         QJsonObject{{"kind", "switch_scene"}, {"scene", ids.two}},
+        QJsonObject{{"kind", "switch_scene"},
+                    {"scene", ids.one},
+                    {"transition", CoreClient::transitionInfo("fade", 300)}},
         QJsonObject{{"kind", "wait"}, {"ms", 2500}, {"max_ms", 4000}},
         QJsonObject{{"kind", "if"},
                     {"when", object(R"({"kind":"live"})")},
