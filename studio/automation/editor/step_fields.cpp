@@ -397,6 +397,7 @@ QWidget* AutomationEditor::stepField(QWidget* row, const QString& name) {
                                 {tr("Light-ups"), "light_ups"},
                                 {tr("Color cycle"), "cycle"},
                                 {tr("Holiday"), "holiday"}});
+        box->setToolTip(tr("What colors the parts are lit in"));
         connect(box, &QComboBox::currentIndexChanged, this, [this, row] {
             refreshNeonPalettes(row);
             validate();
