@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include "automation/editor/tests/editor_fixture.h"
+#include "theme/drag_reorder.h"
 
 namespace tandra {
 namespace {
@@ -190,6 +191,18 @@ TEST_F(EditorDialog, AddingAndRemovingRowsChangesTheStepsAndTheCheck) {
     EXPECT_TRUE(editor->stepRows().isEmpty());
     EXPECT_FALSE(editor->saveButton()->isEnabled()) << "a rule needs a step";
     EXPECT_EQ(text(editor->rule().value("steps")), text(QJsonArray()));
+}
+
+// A row moved by its grip's keys (the drag's own way of asking) lands where the move says.
+TEST_F(EditorDialog, AStepRowMovedByItsGripTakesItsNewPlace) {
+    auto editor = open(object(R"({"id":"r","name":"Order","trigger":{"kind":"manual"},
+        "steps":[{"kind":"stop","message":"one"},{"kind":"wait","ms":5},{"kind":"stop","message":"three"}]})"));
+    auto* reorder = editor->findChild<DragReorder*>();
+    ASSERT_NE(reorder, nullptr);
+    ASSERT_TRUE(reorder->moveBy(editor->stepRows().first()->property("tandra.stepId").toString(), 2));
+    EXPECT_EQ(text(editor->rule().value("steps")),
+              text(object(R"({"s":[{"kind":"wait","ms":5},{"kind":"stop","message":"three"},
+                                   {"kind":"stop","message":"one"}]})").value("s")));
 }
 
 // Where the core has no global keys the hotkey row says why, and the hotkey is still saved.
