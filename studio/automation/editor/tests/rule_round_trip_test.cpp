@@ -152,6 +152,31 @@ TEST_F(RuleRoundTrip, ARuleMadeInTheEditorIsCreatedAndReopensAsSaved) {
     EXPECT_EQ(client.readers().collection().value("rules").toArray().size(), rules);
 }
 
+// Each transition the switch step offers is one the core's reader keeps as the editor wrote it.
+TEST_F(RuleRoundTrip, EveryTransitionASwitchOffersIsKeptByTheCore) {
+    auto editor = open(object(R"({"name":"Switch","trigger":{"kind":"manual"},
+                                  "steps":[{"kind":"switch_scene"}]})"));
+    QWidget* row = editor->stepRows().first();
+    field<QComboBox>(row, "scene")->setCurrentIndex(field<QComboBox>(row, "scene")->findData(ids.two));
+    auto* with = field<QComboBox>(row, "with");
+    ASSERT_EQ(with->count(), 5) << "the usual one and four built-in kinds";
+    for (int entry = 0; entry < with->count(); ++entry) {
+        with->setCurrentIndex(entry);
+        ASSERT_TRUE(editor->saveButton()->isEnabled());
+        const QJsonObject rule = editor->rule();
+        QSignalSpy refused(&client, &CoreClient::commitRejected);
+        ASSERT_TRUE(client.transact("Rule", QJsonArray{QJsonObject{{"cmd", "create_rule"}, {"rule", rule}}}));
+        ASSERT_TRUE(refused.isEmpty()) << with->currentText().toStdString() << ": "
+                                       << refused.value(0).value(0).toString().toStdString();
+        const QJsonObject step = saved(rule.value("id").toString()).value("steps").toArray().first().toObject();
+        EXPECT_EQ(text(step), text(rule.value("steps").toArray().first())) << with->currentText().toStdString();
+        auto reopened = open(saved(rule.value("id").toString()));
+        EXPECT_EQ(field<QComboBox>(reopened->stepRows().first(), "with")->currentIndex(), entry);
+    }
+    const QJsonObject cut = QJsonDocument::fromJson(with->itemData(2).toString().toUtf8()).object();
+    EXPECT_EQ(text(cut), text(CoreClient::transitionInfo("cut", 0)));
+}
+
 TEST_F(RuleRoundTrip, ACancelledEditorSendsNothing) {
     testing_support::whenModal([](QDialog* dialog) { dialog->reject(); });
     const qint64 revision = client.readers().revision();
