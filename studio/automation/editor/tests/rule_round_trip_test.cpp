@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include "automation/editor/step_catalogue.h"
 #include "automation/editor/tests/editor_fixture.h"
 #include "testing/when_modal.h"
 
@@ -175,6 +176,32 @@ TEST_F(RuleRoundTrip, EveryTransitionASwitchOffersIsKeptByTheCore) {
     }
     const QJsonObject cut = QJsonDocument::fromJson(with->itemData(2).toString().toUtf8()).object();
     EXPECT_EQ(text(cut), text(CoreClient::transitionInfo("cut", 0)));
+}
+
+// Whatever kind a fresh row is given, a rule the editor lets be saved is one the core keeps as
+// written: Save is never enabled for a step the core refuses.
+TEST_F(RuleRoundTrip, EveryStepKindTheEditorLetsBeSavedIsKeptByTheCore) {
+    QStringList kept;
+    for (const StepKind& kind : stepKinds()) {
+        auto editor = open(object(R"({"name":"Kinds","trigger":{"kind":"manual"}})"));
+        QWidget* row = editor->stepRows().first();
+        chooseKind(row, kind.key);
+        if (!editor->saveButton()->isEnabled()) continue;
+        const QJsonObject rule = editor->rule();
+        QSignalSpy refused(&client, &CoreClient::commitRejected);
+        client.transact("Rule", QJsonArray{QJsonObject{{"cmd", "create_rule"}, {"rule", rule}}});
+        EXPECT_TRUE(refused.isEmpty()) << kind.key << ": "
+                                       << refused.value(0).value(0).toString().toStdString();
+        EXPECT_EQ(text(saved(rule.value("id").toString()).value("steps")), text(rule.value("steps")))
+            << kind.key;
+        kept.append(QLatin1String(kind.key));
+    }
+    // The layers, scenes and sources of the two scenes fill these at once.
+    for (const char* key : {"show", "hide", "switch_scene", "wait", "screenshot", "save_replay",
+                            "freeze_still", "output", "wait_transition", "stop", "restart_item",
+                            "show_for"}) {
+        EXPECT_TRUE(kept.contains(QLatin1String(key))) << key;
+    }
 }
 
 TEST_F(RuleRoundTrip, ACancelledEditorSendsNothing) {
