@@ -186,6 +186,21 @@ TEST_F(RuleRoundTrip, EveryStepKindTheEditorLetsBeSavedIsKeptByTheCore) {
         auto editor = open(object(R"({"name":"Kinds","trigger":{"kind":"manual"}})"));
         QWidget* row = editor->stepRows().first();
         chooseKind(row, kind.key);
+        // Each chooser left on nothing takes the first thing the collection offers; names get one.
+        for (QComboBox* box : row->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+            if (!box->isVisibleTo(row) || box == kindOf(row) || !box->currentData().toString().isEmpty()) {
+                continue;
+            }
+            for (int entry = 0; entry < box->count(); ++entry) {
+                const QString data = box->itemData(entry).toString();
+                if (!data.isEmpty() && data != "pick" && data != "tile") {
+                    box->setCurrentIndex(entry);
+                    break;
+                }
+            }
+        }
+        if (auto* name = field<QLineEdit>(row, "varName")) name->setText("count");
+        if (auto* target = field<QComboBox>(row, "freezeTarget")) target->setCurrentIndex(1);
         if (!editor->saveButton()->isEnabled()) continue;
         const QJsonObject rule = editor->rule();
         QSignalSpy refused(&client, &CoreClient::commitRejected);
@@ -199,7 +214,8 @@ TEST_F(RuleRoundTrip, EveryStepKindTheEditorLetsBeSavedIsKeptByTheCore) {
     // The layers, scenes and sources of the two scenes fill these at once.
     for (const char* key : {"show", "hide", "switch_scene", "wait", "screenshot", "save_replay",
                             "freeze_still", "output", "wait_transition", "stop", "restart_item",
-                            "show_for"}) {
+                            "show_for", "freeze_on", "freeze_toggle", "assign", "set_variable",
+                            "toggle_item"}) {
         EXPECT_TRUE(kept.contains(QLatin1String(key))) << key;
     }
 }
