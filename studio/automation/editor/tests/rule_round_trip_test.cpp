@@ -8,6 +8,7 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
@@ -217,6 +218,65 @@ TEST_F(RuleRoundTrip, EveryStepKindTheEditorLetsBeSavedIsKeptByTheCore) {
                             "show_for", "freeze_on", "freeze_toggle", "assign", "set_variable",
                             "toggle_item"}) {
         EXPECT_TRUE(kept.contains(QLatin1String(key))) << key;
+    }
+}
+
+// Every trigger choice the dialog writes itself, set up as a user would, is kept by the core and
+// reopens on the same choice with the same trigger.
+TEST_F(RuleRoundTrip, EveryTriggerTheDialogWritesIsKeptAndReopensAsSaved) {
+    const QString video = CoreClient::newId();
+    QSignalSpy refused(&client, &CoreClient::commitRejected);
+    client.transact("Video", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                    {"id", video},
+                                                    {"type_id", "tandra.media"},
+                                                    {"name", "Clip"},
+                                                    {"props", QJsonObject{{"values", QJsonObject()}}}}});
+    ASSERT_TRUE(refused.isEmpty()) << refused.value(0).value(0).toString().toStdString();
+    struct Case {
+        const char* choice;
+        std::function<void(AutomationEditor&)> setUp;
+    };
+    auto choose = [](AutomationEditor& editor, const char* box, const QString& data) {
+        auto* chooser = editor.findChild<QComboBox*>(QLatin1String(box));
+        chooser->setCurrentIndex(chooser->findData(data));
+    };
+    const Case cases[] = {
+        {"scene_on_air",
+         [&](AutomationEditor& editor) {
+             choose(editor, "sceneBox", ids.two);
+             editor.findChild<QCheckBox*>("stopOffAirBox")->setChecked(true);
+         }},
+        {"scene_off_air", [&](AutomationEditor& editor) { choose(editor, "sceneBox", ids.one); }},
+        {"layer_shown",
+         [&](AutomationEditor& editor) { choose(editor, "layerBox", testing_support::blueLayer); }},
+        {"media_reached/percent",
+         [&](AutomationEditor& editor) {
+             choose(editor, "mediaBox", video);
+             editor.findChild<QDoubleSpinBox*>("pointBox")->setValue(35);
+         }},
+        {"media_reached/seconds_left",
+         [&](AutomationEditor& editor) {
+             choose(editor, "mediaBox", video);
+             editor.findChild<QDoubleSpinBox*>("pointBox")->setValue(2.5);
+         }},
+        {"media_reached/finished", [&](AutomationEditor& editor) { choose(editor, "mediaBox", video); }},
+        {"manual", [](AutomationEditor&) {}},
+        {"recording", [](AutomationEditor&) {}},
+    };
+    for (const Case& c : cases) {
+        auto editor = open(object(R"({"name":"Triggers","steps":[{"kind":"stop"}]})"));
+        auto* trigger = editor->findChild<QComboBox*>("triggerBox");
+        trigger->setCurrentIndex(trigger->findData(QLatin1String(c.choice)));
+        c.setUp(*editor);
+        ASSERT_TRUE(editor->saveButton()->isEnabled()) << c.choice;
+        const QJsonObject rule = editor->rule();
+        ASSERT_TRUE(client.transact("Rule", QJsonArray{QJsonObject{{"cmd", "create_rule"}, {"rule", rule}}}));
+        ASSERT_TRUE(refused.isEmpty()) << c.choice << ": " << refused.value(0).value(0).toString().toStdString();
+        const QJsonObject kept = saved(rule.value("id").toString());
+        EXPECT_EQ(text(kept.value("trigger")), text(rule.value("trigger"))) << c.choice;
+        auto reopened = open(kept);
+        EXPECT_EQ(reopened->findChild<QComboBox*>("triggerBox")->currentData().toString(), c.choice);
+        EXPECT_EQ(text(reopened->rule().value("trigger")), text(rule.value("trigger"))) << c.choice;
     }
 }
 
