@@ -300,6 +300,9 @@ void AutomationEditor::buildForm(const QJsonObject& rule) {
 
     connect(layerBox_, &QComboBox::currentIndexChanged, this, &AutomationEditor::validate);
     connect(mediaBox_, &QComboBox::currentIndexChanged, this, &AutomationEditor::validate);
+    // A gone scene or detector keeps Save disabled, so choosing another re-checks too.
+    connect(sceneBox_, &QComboBox::currentIndexChanged, this, &AutomationEditor::validate);
+    connect(detectorBox_, &QComboBox::currentIndexChanged, this, &AutomationEditor::validate);
     connect(categoryPicker_, &CategoryPicker::chosen, this, &AutomationEditor::validate);
     connect(triggerOptions_, &AutomationTriggerOptions::changed, this, &AutomationEditor::validate);
 }
@@ -319,11 +322,13 @@ void AutomationEditor::loadTrigger() {
     if (t.value("kind").toString() == QLatin1String("media_reached")) {
         selectOrKeepGone(mediaBox_, t.value("source").toString());
     }
-    selectData(sceneBox_, t.value("scene").toString());
+    // A gone scene or detector stays shown and chosen, as a gone layer or video does: choosing
+    // the first entry instead would point the trigger elsewhere unseen.
+    selectOrKeepGone(sceneBox_, t.value("scene").toString());
     if (const QString item = t.value("item").toString(); !item.isEmpty()) {
         selectOrKeepGone(layerBox_, item);
     }
-    selectData(detectorBox_, t.value("detector").toString());
+    selectOrKeepGone(detectorBox_, t.value("detector").toString());
     if (const QJsonObject to = t.value("to").toObject(); !to.isEmpty()) {
         categoryPicker_->setCategory(to.value("slug").toString(), to.value("name").toString(), {});
     }
@@ -478,7 +483,13 @@ void AutomationEditor::validate() {
     good = good && tilePicksNamedOnce(picks);
     const QString c = triggerChoice();
     good = good && !nameEdit_->text().trimmed().isEmpty() && triggerOptions_->isComplete(c);
-    if (c == QLatin1String("detect") && currentText(detectorBox_).isEmpty()) good = false;
+    if (c == QLatin1String("detect") && (currentText(detectorBox_).isEmpty() || showsGone(detectorBox_))) {
+        good = false;
+    }
+    if ((c == QLatin1String("scene_on_air") || c == QLatin1String("scene_off_air")) &&
+        showsGone(sceneBox_)) {
+        good = false;
+    }
     if ((c == QLatin1String("layer_shown") || c == QLatin1String("layer_hidden")) &&
         (currentText(layerBox_).isEmpty() || showsGone(layerBox_))) {
         good = false;

@@ -137,8 +137,8 @@ TEST_F(EditorDialog, SaveWaitsForANameAStepAndTheTriggersOwnChoice) {
     EXPECT_FALSE(editor->rule().contains("only_if"));
 }
 
-// A trigger's layer that is gone is kept and shown, but the core refuses a rule naming it: Save
-// stays disabled until another layer is chosen. A step's gone layer is kept and may be saved.
+// A trigger's layer (or scene) that is gone is kept and shown, but the core refuses a rule naming
+// it: Save stays disabled until another is chosen. A step's gone layer is kept and may be saved.
 TEST_F(EditorDialog, ATriggersGoneLayerKeepsSaveDisabledAndAStepsIsKept) {
     const QString gone = "0192f3a0-7a5e-7000-8000-0000000dead0";
     auto editor = open(QJsonObject{
@@ -153,6 +153,20 @@ TEST_F(EditorDialog, ATriggersGoneLayerKeepsSaveDisabledAndAStepsIsKept) {
     layer->setCurrentIndex(layer->findData(testing_support::redLayer));
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     EXPECT_EQ(editor->rule().value("steps").toArray().first().toObject().value("item").toString(), gone);
+}
+
+TEST_F(EditorDialog, ATriggersGoneSceneIsShownAndKeepsSaveDisabled) {
+    const QString gone = "0192f3a0-7a5e-7000-8000-0000000dead1";
+    auto editor = open(QJsonObject{{"id", "r"},
+                                   {"name", "Gone"},
+                                   {"trigger", QJsonObject{{"kind", "scene_off_air"}, {"scene", gone}}},
+                                   {"steps", QJsonArray{object(R"({"kind":"stop"})")}}});
+    auto* scene = control<QComboBox>(*editor, "sceneBox");
+    EXPECT_EQ(scene->currentText(), "deleted (not available)");
+    EXPECT_EQ(editor->rule().value("trigger").toObject().value("scene").toString(), gone);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    scene->setCurrentIndex(scene->findData(ids.two));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
 }
 
 TEST_F(EditorDialog, TheHotkeyIsWrittenByItsNamesAndReopensAsSaved) {
