@@ -483,21 +483,20 @@ void AutomationEditor::validate() {
     good = good && tilePicksNamedOnce(picks);
     const QString c = triggerChoice();
     good = good && !nameEdit_->text().trimmed().isEmpty() && triggerOptions_->isComplete(c);
-    if (c == QLatin1String("detect") && (currentText(detectorBox_).isEmpty() || showsGone(detectorBox_))) {
-        good = false;
-    }
-    if ((c == QLatin1String("scene_on_air") || c == QLatin1String("scene_off_air")) &&
-        showsGone(sceneBox_)) {
-        good = false;
-    }
+    if (c == QLatin1String("detect") && currentText(detectorBox_).isEmpty()) good = false;
     if ((c == QLatin1String("layer_shown") || c == QLatin1String("layer_hidden")) &&
-        (currentText(layerBox_).isEmpty() || showsGone(layerBox_))) {
+        currentText(layerBox_).isEmpty()) {
         good = false;
     }
-    if (c.startsWith(QLatin1String("media_reached/")) &&
-        (currentText(mediaBox_).isEmpty() || showsGone(mediaBox_))) {
+    if (c.startsWith(QLatin1String("media_reached/")) && currentText(mediaBox_).isEmpty()) {
         good = false;
     }
+    // The core refuses a trigger naming a node that is gone.
+    QSet<QString> gone;
+    for (const QComboBox* box : {sceneBox_, layerBox_, mediaBox_, detectorBox_}) {
+        if (showsGone(box)) gone.insert(currentText(box));
+    }
+    if (!triggerReferencesAvailable(triggerObject(), gone)) good = false;
     if (c == QLatin1String("category_changed") && categoryPicker_->name().isEmpty()) good = false;
     if (onlyIfBox_->isChecked() && !conditionEditor_->isValid()) good = false;
 
