@@ -70,9 +70,10 @@ QString currentText(const QComboBox* box) { return box->currentData().toString()
 
 AutomationEditor::AutomationEditor(CoreClient& core, const QJsonObject& rule, QWidget* parent)
     : QDialog(parent), core_(core), openedRule_(rule) {
+    // Nothing is checked until the whole rule is in: the choosers filled below tell their changes.
+    loading_ = true;
     buildForm(rule);
     loadTrigger();
-    loading_ = true;
     const QJsonArray steps = rule.value("steps").toArray();
     addSteps(steps);
     if (stepRows().isEmpty()) {
