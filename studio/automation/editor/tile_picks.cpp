@@ -14,6 +14,7 @@
 #include "automation/editor/step_catalogue.h"
 #include "automation/model/step_choices.h"
 #include "core/core_client.h"
+#include "inspector/sections/neon/neon_palettes_dialog.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -112,8 +113,7 @@ void AutomationEditor::refreshNeonPalettes(QWidget* row) {
             {QT_TR_NOOP("Synthwave"), "synthwave"}, {QT_TR_NOOP("Ocean"), "ocean"},
             {QT_TR_NOOP("Fire"), "fire"}};
         for (const auto& [label, id] : builtIn) palette->addItem(tr(label), QLatin1String(id));
-        for (const QJsonValue& value :
-             core_.readers().collection().value("neon_palettes").toArray()) {
+        for (const QJsonValue& value : NeonPalettesDialog::readPalettes(&core_)) {
             const QJsonObject own = value.toObject();
             palette->addItem(own.value("name").toString(), own.value("id").toString());
         }
