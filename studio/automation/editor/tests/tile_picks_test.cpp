@@ -143,5 +143,24 @@ TEST_F(TilePicks, AStillIntoAPictureHasNoHiddenAndNeonModesShowTheirChoosers) {
     EXPECT_EQ(editor->stepFromRow(rows.at(3)).value("palette").toString(), "gone-one");
 }
 
+TEST_F(TilePicks, ACycleOffersTheCollectionsOwnPalettesAfterTheBuiltInOnes) {
+    const QString own = CoreClient::newId();
+    ASSERT_TRUE(client.transact(
+        "Palettes",
+        QJsonArray{QJsonObject{{"cmd", "set_neon_palettes"},
+                               {"palettes", QJsonArray{QJsonObject{
+                                                {"id", own},
+                                                {"name", "Mine"},
+                                                {"colors", QJsonArray{"#39ff6a", "#2de2ff"}}}}}}}));
+    auto editor = openSteps(
+        {QJsonObject{{"kind", "neon_colors"}, {"source", "L"}, {"mode", "cycle"}, {"palette", own}}});
+    QWidget* row = editor->stepRows().first();
+    auto* palette = field<QComboBox>(row, "neonPalette");
+    EXPECT_EQ(entries(palette), QStringList({"its palette as set", "Spectrum", "Main and accent",
+                                             "Synthwave", "Ocean", "Fire", "Mine"}));
+    EXPECT_EQ(palette->currentText(), "Mine");
+    EXPECT_EQ(editor->stepFromRow(row).value("palette").toString(), own);
+}
+
 }  // namespace
 }  // namespace tandra
