@@ -74,6 +74,20 @@ TEST_F(CoreQueries, WithoutACoreEveryQuestionAnswersEmpty) {
     EXPECT_FALSE(QSettings().contains("chat/sounds/on")) << "storing it is the caller's";
 }
 
+// A desktop without a display server has no global keys: the open core says so in its own words.
+TEST_F(CoreQueries, WithoutADisplayHotkeysSayWhyTheyCantWork) {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    EXPECT_EQ(client.hotkeyProblem(), "global hotkeys are not available on this system");
+    if (!display.isNull()) qputenv("DISPLAY", display);
+    if (!wayland.isNull()) qputenv("WAYLAND_DISPLAY", wayland);
+}
+
 // What a copy answers is what its paste takes: one moved layer's transform ends up on another,
 // the red source's settings on the blue source, once the plans are sent; a replace puts the blue
 // source in the red layer.
