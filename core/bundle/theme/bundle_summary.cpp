@@ -257,11 +257,7 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
     summary.created = manifest.created;
     summary.app = manifest.app;
     summary.file_bytes = package->size;
-    for (const Entry& entry : manifest.contents) {
-        if (entry.path.starts_with("media/")) {
-            ++summary.media_files;
-        }
-    }
+    summary.media_files = count_media_entries(manifest.contents);
     summary.media_bytes = listed_media_bytes(*package);
     summary.signature = package->signature;
     summary.upgraded_from = package->upgraded_from;
@@ -285,7 +281,7 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
             break;
         }
         case PackageType::theme: {
-            auto bytes = read_entry(*package, main);
+            auto bytes = read_listed_file(*package, main);
             if (!bytes) {
                 return std::unexpected(std::move(bytes.error()));
             }
@@ -368,7 +364,7 @@ std::expected<std::optional<std::string>, PackageError> bundle_preview(
     if (!package->manifest.thumbnail) {
         return std::optional<std::string>{};
     }
-    auto bytes = read_entry(*package, *package->manifest.thumbnail);
+    auto bytes = read_listed_file(*package, *package->manifest.thumbnail);
     if (!bytes) {
         return std::unexpected(std::move(bytes.error()));
     }
