@@ -375,7 +375,7 @@ std::expected<OpenedPackage, PackageError> with_names_twice_named(const Opening&
 void ZipCloser::operator()(zip* archive) const { zip_discard(archive); }
 
 std::expected<std::string, PackageError> read_entry_exact(zip* archive, uint64_t index,
-                                                             uint64_t size) {
+                                                         uint64_t size) {
     std::string out;
     const uint64_t count = TRY(unpack_pieces(archive, index, size, nullptr,
                                              [&](std::span<const char> piece)
@@ -441,7 +441,8 @@ std::expected<OpenedPackage, PackageError> open_package_bytes(
     return with_names_twice_named(opening);
 }
 
-std::expected<std::string, PackageError> read_listed_file(OpenedPackage& package, std::string_view name) {
+std::expected<std::string, PackageError> read_listed_file(OpenedPackage& package,
+                                                         std::string_view name) {
     const ListedFile* listed = TRY(find_listed(package, name));
     const uint64_t bound = name.ends_with(".json") ? package.limits.largest_json : largest_read_file;
     if (listed->entry.bytes > bound) {

@@ -66,7 +66,8 @@ std::expected<OpenedPackage, PackageError> open_package_bytes(
     std::span<const Ed25519PublicKey> trusted = built_in_trusted_keys());
 
 // A listed entry whole, bounded by the kind's JSON limit for ".json" names and 64 MiB otherwise.
-std::expected<std::string, PackageError> read_listed_file(OpenedPackage& package, std::string_view name);
+std::expected<std::string, PackageError> read_listed_file(OpenedPackage& package,
+                                                         std::string_view name);
 
 // Pieces of at most 1 MiB, in order; a sink returning an errno code other than 0 ends the stream.
 // Gives the count of bytes delivered, which is the listed size.
@@ -107,6 +108,6 @@ std::expected<void, PackageError> unpack_entry_at(OpenedPackage& package, std::s
 
 // Entry `index` whole, which must unpack to exactly `size` bytes.
 std::expected<std::string, PackageError> read_entry_exact(zip* archive, uint64_t index,
-                                                             uint64_t size);
+                                                         uint64_t size);
 
 }  // namespace tandra::bundle
