@@ -9,7 +9,7 @@
 
 #include "base/unicode.h"
 #include "bundle/names/safe_file_name.h"
-#include "gallery/gallery_index_rules.h"
+#include "bundle/names/kind_names.h"
 
 namespace tandra::bundle {
 namespace {
