@@ -7,6 +7,7 @@
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_kinds.h"
 #include "bundle/plugin_package/plugin_manifest.h"
+#include "bundle/preset/preset_check.h"
 #include "bundle/records/documents/profile.h"
 #include "bundle/theme/theme_header.h"
 
@@ -316,6 +317,9 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
             break;
         }
         case PackageType::preset:
+            if (auto checked = check_preset_value(*document); !checked) {
+                return std::unexpected(std::move(checked.error()));
+            }
             summary.contents = preset_lines(*document, kind_warnings);
             break;
         case PackageType::backup:
