@@ -14,7 +14,9 @@
 #include "bundle/preset/preset_making.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "model/automation/picture_library.h"
 #include "model/collection/model_handle.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 
@@ -280,6 +282,50 @@ TEST_F(PresetPackages, AnAutomationIsBoundByNameOrRefusedNamingWhatIsMissing) {
     const auto* step = std::get_if<StepSwitchScene>(&created->rule.steps[0]);
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->scene, intro);
+}
+
+TEST_F(PresetPackages, ADynamicSourceBringsItsLibraryAndItsMembersFollowItsNewName) {
+    ModelState here = new_collection(1920, 1080, 30, "Opening");
+    const Uuid title = new_id();
+    const Uuid logo = new_id();
+    const Uuid banner = new_id();
+    const std::vector<Command> made = {
+        commands::CreateSource{.id = title, .type_id = "tandra.dynamic", .name = "Title", .props = {}, .audio = {}},
+        commands::AddLibraryItem{.library = title, .id = logo, .type_id = "tandra.image", .name = "Title: Logo",
+                                 .props = {}, .audio = {}, .when = Match{MatchTimes{.from = 1080, .to = 1440, .days = 0}},
+                                 .index = std::nullopt},
+        commands::AddLibraryItem{.library = title, .id = banner, .type_id = "tandra.image", .name = "Title: Banner",
+                                 .props = {}, .audio = {}, .when = std::nullopt, .index = std::nullopt},
+    };
+    ASSERT_TRUE(apply_command_list(here, "made", made, false));
+    const Uuid layer = add_layer(here, here.scenes.begin()->first, item_contents::Source{title});
+    auto doc = make_preset(here, {PresetSelection::Kind::layer, layer});
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->kind, PresetKind::dynamic);
+    EXPECT_EQ(ids_of(doc->sources), sorted({title, logo, banner}));
+    const fs::path package = root_ / "title.tandrapreset";
+    ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::layer, layer}, package, {}));
+
+    ModelState there = new_collection(1280, 720, 30, "Stage");
+    add_source(there, "title");
+    auto dropped = import_preset_package(package, there, {.collection_folder = root_ / "target"});
+    ASSERT_TRUE(dropped) << package_error_text(dropped.error());
+    // The notes come in no fixed order; without a scene the layer stays out.
+    std::vector<std::string> notes = dropped->notes;
+    std::ranges::sort(notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{R"("Title" is called "Title 2" here (the name was taken))",
+                                               R"("Title: Banner" is called "Title 2: Banner" here (the name was taken))",
+                                               R"("Title: Logo" is called "Title 2: Logo" here (the name was taken))",
+                                               "there was no scene to place it on, so it's in the sources list only"}));
+    ASSERT_TRUE(apply_command_list(there, dropped->label, dropped->commands, false));
+    const std::optional<Uuid> added = named(there, "Title 2");
+    ASSERT_EQ(added, dropped->root);
+    const std::optional<dynamic::Library> library = dynamic_source_library(**there.sources.find(*added));
+    ASSERT_TRUE(library);
+    ASSERT_EQ(library->items.size(), 1u);
+    EXPECT_EQ(library->items[0].source, named(there, "Title 2: Logo"));
+    EXPECT_EQ(library->fallback, named(there, "Title 2: Banner"));
+    EXPECT_EQ((*there.sources.find(*named(there, "Title 2: Logo")))->owner, added);
 }
 
 TEST_F(PresetPackages, APresetTheCollectionRefusesLeavesNoMediaBehind) {
