@@ -194,7 +194,8 @@ protected:
 TEST_F(PresetPackages, ADroppedSceneIsOneTransactionThatUndoTakesBack) {
     Uuid scene;
     Uuid layer;
-    const ModelState here = made_here(scene, layer);
+    ModelState here = made_here(scene, layer);
+    testing::add_filter(here, scene, "Tint");
     const fs::path package = root_ / "intro.tandrapreset";
     auto exported = export_preset(here, {PresetSelection::Kind::scene, scene}, package, {});
     ASSERT_TRUE(exported) << package_error_text(exported.error());
@@ -236,6 +237,8 @@ TEST_F(PresetPackages, ADroppedSceneIsOneTransactionThatUndoTakesBack) {
     ASSERT_EQ(placed.layouts.size(), 1u);
     EXPECT_EQ(placed.layouts.begin()->first, main_canvas(*after)->id);
     ASSERT_EQ(placed.layouts.begin()->second.items.size(), 1u);
+    ASSERT_EQ(placed.filters.size(), 1u);
+    EXPECT_EQ(placed.filters[0].name, "Tint");
 
     ASSERT_TRUE(std::holds_alternative<transaction_results::Committed>(undo_and_wait(*model)));
     const std::shared_ptr<const ModelState> undone = model_snapshot(*model);
@@ -282,6 +285,31 @@ TEST_F(PresetPackages, AnAutomationIsBoundByNameOrRefusedNamingWhatIsMissing) {
     const auto* step = std::get_if<StepSwitchScene>(&created->rule.steps[0]);
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->scene, intro);
+}
+
+TEST_F(PresetPackages, AnEffectIsFoundOnItsOwnerByItsNameInAnyCase) {
+    ModelState here = new_collection(1920, 1080, 30, "Opening");
+    const Uuid camera = add_source(here, "Camera");
+    const Uuid blur = testing::add_filter(here, camera, "Blur");
+    const Uuid rule = add_rule(here, "Soften", TriggerManual{}, {Step{StepToggleFilter{blur}}});
+    EXPECT_EQ(named_ref_for_node(here, blur), std::optional<NamedRef>(named_refs::Effect{"Camera", "Blur"}));
+    const fs::path package = root_ / "soften.tandrapreset";
+    ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::automation, rule}, package, {}));
+
+    ModelState there = new_collection(1280, 720, 30, "Opening");
+    const Uuid their_camera = add_source(there, "CAMERA");
+    ModelState without = there;
+    const Uuid their_blur = testing::add_filter(there, their_camera, "BLUR");
+    auto dropped = import_preset_package(package, there, {.collection_folder = root_ / "target"});
+    ASSERT_TRUE(dropped) << package_error_text(dropped.error());
+    ASSERT_EQ(dropped->commands.size(), 1u);
+    const Rule& created = std::get<commands::CreateRule>(dropped->commands[0]).rule;
+    EXPECT_EQ(std::get<StepToggleFilter>(created.steps.at(0)).filter, their_blur);
+
+    auto refused = import_preset_package(package, without, {.collection_folder = root_ / "target"});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(package_error_text(refused.error()),
+              R"(This automation needs the effect "Blur" on "Camera" in this collection, and it isn't there.)");
 }
 
 TEST_F(PresetPackages, ADynamicSourceBringsItsLibraryAndItsMembersFollowItsNewName) {
