@@ -310,6 +310,14 @@ TEST_F(PresetPackages, AnEffectIsFoundOnItsOwnerByItsNameInAnyCase) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(package_error_text(refused.error()),
               R"(This automation needs the effect "Blur" on "Camera" in this collection, and it isn't there.)");
+
+    // A rule the collection's edits refuse is named with its step in the list of edits.
+    const Uuid empty = add_rule(here, "Nothing", TriggerManual{});
+    ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::automation, empty}, root_ / "nothing.tandrapreset", {}));
+    auto rejected = import_preset_package(root_ / "nothing.tandrapreset", there, {.collection_folder = root_ / "target"});
+    ASSERT_FALSE(rejected);
+    EXPECT_EQ(package_error_text(rejected.error()),
+              "This preset couldn't be added (step 1: value out of range: an automation needs at least one step).");
 }
 
 TEST_F(PresetPackages, ADynamicSourceBringsItsLibraryAndItsMembersFollowItsNewName) {
