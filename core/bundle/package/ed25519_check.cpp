@@ -80,8 +80,8 @@ bool ed25519_verifies(const Ed25519PublicKey& key, const std::array<uint8_t, 64>
 
 }  // namespace
 
-bool ed25519_verifies_strictly(const Ed25519PublicKey& key, const std::array<uint8_t, 64>& signature,
-                               std::string_view message) {
+bool ed25519_verifies_strictly(const Ed25519PublicKey& key,
+                               const std::array<uint8_t, 64>& signature, std::string_view message) {
     const std::span<const uint8_t, 32> signature_point(signature.data(), 32);
     const std::span<const uint8_t, 32> signature_scalar(signature.data() + 32, 32);
     if (is_weak_point(key) || is_weak_point(signature_point) ||

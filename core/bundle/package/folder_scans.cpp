@@ -27,7 +27,8 @@ void each_real_subfolder(const std::filesystem::path& folder, Take take) {
     const int fd = ::dirfd(listing.get());
     while (const dirent* entry = ::readdir(listing.get())) {
         struct stat info;
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) {
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(info.st_mode)) {
             continue;
         }
         const std::string name = valid_text(entry->d_name);

@@ -16,7 +16,9 @@
 namespace tandra::bundle {
 namespace {
 
-bool is_dynamic(const Source& source) { return source.type_id == "tandra.dynamic"; }
+bool is_dynamic(const Source& source) {
+    return source.type_id == "tandra.dynamic";
+}
 
 // The node ids of the document's sources and scenes and the names they have there.
 std::map<Uuid, std::string> old_names_of(const PresetDoc& doc) {
@@ -72,7 +74,8 @@ void rename_in_json(json::Value& value, const std::map<std::string, std::string>
         for (auto& [name, member] : *object) {
             rename_in_json(member, table);
             auto found = table.find(name);
-            renamed.insert_or_assign(found == table.end() ? name : found->second, std::move(member));
+            renamed.insert_or_assign(found == table.end() ? name : found->second,
+                                     std::move(member));
         }
         *object = std::move(renamed);
     }
@@ -104,7 +107,8 @@ std::expected<std::string, PackageError> make_unique_node_name(const ModelState&
         // Each numbered form is longer than the one before, so once the name rules refuse one
         // they refuse every later one.
         if (!parse_name(candidate)) {
-            return std::unexpected(preset_message("The name " + in_double_quotes(base) + " can't be given in this collection."));
+            return std::unexpected(preset_message("The name " + in_double_quotes(base) +
+                                                  " can't be given in this collection."));
         }
         if (preset_name_is_free(state, taken, candidate)) {
             taken.insert(to_lower(candidate));
@@ -122,8 +126,9 @@ bool rule_name_taken(const ModelState& state, std::string_view name) {
     return false;
 }
 
-std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, const json::Value& document,
-                                                    const Uuid& canvas, const std::optional<Uuid>& scene) {
+std::expected<AddedPreset, PackageError> add_preset(const ModelState& state,
+                                                    const json::Value& document, const Uuid& canvas,
+                                                    const std::optional<Uuid>& scene) {
     auto read = read_preset_doc(document);
     if (!read) {
         return std::unexpected(preset_message(read.error().text()));
@@ -137,11 +142,13 @@ std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, con
     std::map<Uuid, std::string> new_names;
     std::set<std::string> taken;
     for (const Scene& node : doc.scenes) {
-        new_names.insert_or_assign(node.id, TRY(make_unique_node_name(state, taken, node.name.text())));
+        new_names.insert_or_assign(node.id,
+                                   TRY(make_unique_node_name(state, taken, node.name.text())));
     }
     for (const Source& source : doc.sources) {
         if (!source.owner) {
-            new_names.insert_or_assign(source.id, TRY(make_unique_node_name(state, taken, source.name.text())));
+            new_names.insert_or_assign(
+                source.id, TRY(make_unique_node_name(state, taken, source.name.text())));
         }
     }
     for (const Source& source : doc.sources) {
@@ -153,18 +160,21 @@ std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, con
         if (rest.starts_with(prefix)) {
             rest.remove_prefix(prefix.size());
         }
-        const std::string wanted = text_or_empty(new_names, *source.owner) + ": " + std::string(rest);
+        const std::string wanted =
+            text_or_empty(new_names, *source.owner) + ": " + std::string(rest);
         new_names.insert_or_assign(source.id, TRY(make_unique_node_name(state, taken, wanted)));
     }
     for (const auto& [id, name] : new_names) {
         if (const std::string old = text_or_empty(old_names, id); old != name) {
-            added.notes.push_back(in_double_quotes(old) + " is called " + in_double_quotes(name) + " here (the name was taken)");
+            added.notes.push_back(in_double_quotes(old) + " is called " + in_double_quotes(name) +
+                                  " here (the name was taken)");
         }
     }
 
     std::vector<Command>& out = added.commands;
     for (const Scene& node : doc.scenes) {
-        out.emplace_back(commands::CreateScene{.id = node.id, .name = new_names[node.id], .index = std::nullopt});
+        out.emplace_back(commands::CreateScene{
+            .id = node.id, .name = new_names[node.id], .index = std::nullopt});
     }
     std::vector<Deferred> deferred;
     for (const Source& source : doc.sources) {
@@ -220,15 +230,17 @@ std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, con
                                                       .audio = member->audio,
                                                       .when = std::move(when),
                                                       .index = std::nullopt});
-            std::ranges::move(filter_commands(member->id, member->filters), std::back_inserter(out));
+            std::ranges::move(filter_commands(member->id, member->filters),
+                              std::back_inserter(out));
         }
         auto written = json::to_document(*library);
         if (!written) {
             return std::unexpected(preset_message(written.error().message));
         }
-        out.emplace_back(commands::SetProperty{.node = source.id,
-                                               .key = "library",
-                                               .value = Value{PropertyOpaque{std::move(*written)}}});
+        out.emplace_back(
+            commands::SetProperty{.node = source.id,
+                                  .key = "library",
+                                  .value = Value{PropertyOpaque{std::move(*written)}}});
     }
     for (Deferred& property : deferred) {
         if (property.key != "library") {
@@ -244,21 +256,26 @@ std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, con
             continue;
         }
         if (!std::holds_alternative<frame_sizes::Canvas>(layout->second.frame)) {
-            out.emplace_back(commands::SetLayoutFrame{.scene = node.id, .canvas = canvas, .frame = layout->second.frame});
+            out.emplace_back(commands::SetLayoutFrame{
+                .scene = node.id, .canvas = canvas, .frame = layout->second.frame});
         }
         for (const Item& item : layout->second.items) {
-            out.emplace_back(commands::AddItem{.scene = node.id, .canvas = canvas, .item = item, .index = std::nullopt});
+            out.emplace_back(commands::AddItem{
+                .scene = node.id, .canvas = canvas, .item = item, .index = std::nullopt});
         }
     }
     if (doc.item) {
         if (!scene) {
             if (doc.kind == PresetKind::source || doc.kind == PresetKind::dynamic) {
-                added.notes.emplace_back("there was no scene to place it on, so it's in the sources list only");
+                added.notes.emplace_back(
+                    "there was no scene to place it on, so it's in the sources list only");
             }
         } else if (const Shared<Scene>* target = state.scenes.find(*scene);
-                   target != nullptr && !std::holds_alternative<item_contents::Divider>(doc.item->content) &&
+                   target != nullptr &&
+                   !std::holds_alternative<item_contents::Divider>(doc.item->content) &&
                    (*target)->layouts.contains(canvas)) {
-            out.emplace_back(commands::AddItem{.scene = *scene, .canvas = canvas, .item = *doc.item, .index = std::nullopt});
+            out.emplace_back(commands::AddItem{
+                .scene = *scene, .canvas = canvas, .item = *doc.item, .index = std::nullopt});
         }
     }
     for (const Detector& detector : doc.detectors) {
@@ -279,11 +296,15 @@ std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, con
 
     ModelState copy = state;
     EditHistory history;
-    const TransactionResult tried = apply_transaction(
-        copy, history, Transaction{.label = added.label, .origin = origins::Ui{}, .commands = out, .coalesce = std::nullopt});
+    const TransactionResult tried = apply_transaction(copy, history,
+                                                      Transaction{.label = added.label,
+                                                                  .origin = origins::Ui{},
+                                                                  .commands = out,
+                                                                  .coalesce = std::nullopt});
     if (const auto* rejected = std::get_if<transaction_results::Rejected>(&tried)) {
-        return std::unexpected(preset_message("This preset couldn't be added (step " + std::to_string(rejected->index + 1) +
-                                       ": " + command_error_text(rejected->error) + ")."));
+        return std::unexpected(preset_message("This preset couldn't be added (step " +
+                                              std::to_string(rejected->index + 1) + ": " +
+                                              command_error_text(rejected->error) + ")."));
     }
     return added;
 }

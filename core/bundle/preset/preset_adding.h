@@ -29,8 +29,9 @@ struct AddedPreset {
 
 // document: the "preset.json" value with its ids already renewed; canvas: the collection's main
 // canvas; scene: where the preset's layer goes, if anywhere.
-std::expected<AddedPreset, PackageError> add_preset(const ModelState& state, const json::Value& document,
-                                                    const Uuid& canvas, const std::optional<Uuid>& scene);
+std::expected<AddedPreset, PackageError> add_preset(const ModelState& state,
+                                                    const json::Value& document, const Uuid& canvas,
+                                                    const std::optional<Uuid>& scene);
 
 // Every string equal to a key of the table, and every member name equal to one, becomes the
 // mapped text, at any depth.

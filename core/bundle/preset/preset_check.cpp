@@ -25,7 +25,8 @@ std::expected<void, PackageError> check_preset_value(const json::Value& value) {
     if (const json::Value* kind = value.find("kind");
         kind != nullptr && kind->if_string() != nullptr && *kind->if_string() == "transition") {
         return std::unexpected(package_fault(
-            PackageFault::message, "This preset is a transition, which this version of Studio doesn't have yet."));
+            PackageFault::message,
+            "This preset is a transition, which this version of Studio doesn't have yet."));
     }
     return {};
 }

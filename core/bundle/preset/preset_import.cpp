@@ -33,7 +33,9 @@ void renew_item(std::map<std::string, std::string>& table, const Item& item) {
     }
 }
 
-bool same_lower(std::string_view a, std::string_view b) { return to_lower(a) == to_lower(b); }
+bool same_lower(std::string_view a, std::string_view b) {
+    return to_lower(a) == to_lower(b);
+}
 
 const Item* first_item_showing(const Scene& scene, const Uuid& canvas, const Uuid& node) {
     const auto layout = scene.layouts.find(canvas);
@@ -43,7 +45,8 @@ const Item* first_item_showing(const Scene& scene, const Uuid& canvas, const Uui
     for (const Item& item : layout->second.items) {
         const auto* source = std::get_if<item_contents::Source>(&item.content);
         const auto* nested = std::get_if<item_contents::Scene>(&item.content);
-        if ((source != nullptr && source->source == node) || (nested != nullptr && nested->scene == node)) {
+        if ((source != nullptr && source->source == node) ||
+            (nested != nullptr && nested->scene == node)) {
             return &item;
         }
     }
@@ -119,12 +122,14 @@ std::string describe(const NamedRef& ref) {
             } else if constexpr (std::is_same_v<K, named_refs::Source>) {
                 return "the source " + in_double_quotes(kind.name);
             } else if constexpr (std::is_same_v<K, named_refs::Layer>) {
-                return "the layer " + in_double_quotes(kind.places) + " in " + in_double_quotes(kind.scene);
-            } else if constexpr (std::is_same_v<K, named_refs::Effect>) {
-                return "the effect " + in_double_quotes(kind.name) + " on " + in_double_quotes(kind.owner);
-            } else {
-                return "the framing " + in_double_quotes(kind.name) + " of " + in_double_quotes(kind.places) + " in " +
+                return "the layer " + in_double_quotes(kind.places) + " in " +
                        in_double_quotes(kind.scene);
+            } else if constexpr (std::is_same_v<K, named_refs::Effect>) {
+                return "the effect " + in_double_quotes(kind.name) + " on " +
+                       in_double_quotes(kind.owner);
+            } else {
+                return "the framing " + in_double_quotes(kind.name) + " of " +
+                       in_double_quotes(kind.places) + " in " + in_double_quotes(kind.scene);
             }
         },
         ref);
@@ -159,15 +164,16 @@ std::map<std::string, std::string> renewal_table(const PresetDoc& doc) {
     return table;
 }
 
-std::expected<PresetImport, PackageError> import_preset_package(const std::filesystem::path& package_path,
-                                                                const ModelState& state,
-                                                                const PresetImportOptions& options) {
+std::expected<PresetImport, PackageError> import_preset_package(
+    const std::filesystem::path& package_path, const ModelState& state,
+    const PresetImportOptions& options) {
     OpenedPackage package = TRY(open_package(package_path, PackageType::preset));
     json::Value value = TRY(read_json_entry(package, "preset.json"));
     TRY(check_preset_value(value));
     auto doc = read_preset_doc(value);
     if (!doc) {
-        return std::unexpected(preset_message("The preset inside couldn't be read: " + doc.error().text()));
+        return std::unexpected(
+            preset_message("The preset inside couldn't be read: " + doc.error().text()));
     }
     const Canvas* canvas = main_canvas(state);
     if (canvas == nullptr) {
@@ -191,7 +197,8 @@ std::expected<PresetImport, PackageError> import_preset_package(const std::files
         for (const std::string& description : missing) {
             joined += (joined.empty() ? "" : ", ") + description;
         }
-        return std::unexpected(preset_message("This automation needs " + joined + " in this collection, and it isn't there."));
+        return std::unexpected(preset_message("This automation needs " + joined +
+                                              " in this collection, and it isn't there."));
     }
     const std::string main_text = uuid_text(canvas->id);
     for (const Scene& scene : doc->scenes) {
@@ -201,7 +208,8 @@ std::expected<PresetImport, PackageError> import_preset_package(const std::files
     }
     rename_in_json(value, table);
 
-    const std::filesystem::path media = options.media_folder.value_or(options.collection_folder / "media");
+    const std::filesystem::path media =
+        options.media_folder.value_or(options.collection_folder / "media");
     MediaRestorer restorer(package, media, options.collection_folder, false);
     if (auto walked = walk_collection_media(value, restorer.visitor()); !walked) {
         restorer.undo_restore();

@@ -23,8 +23,9 @@ namespace tandra::bundle {
 
 struct PresetImportOptions {
     std::filesystem::path collection_folder;
-    std::optional<std::filesystem::path> media_folder{};  // the collection folder's "media" when absent
-    std::optional<Uuid> scene{};                           // where the preset's layer goes
+    std::optional<std::filesystem::path>
+        media_folder{};           // the collection folder's "media" when absent
+    std::optional<Uuid> scene{};  // where the preset's layer goes
 };
 
 struct PresetImport {
@@ -45,8 +46,8 @@ struct PresetImport {
 std::map<std::string, std::string> renewal_table(const PresetDoc& doc);
 
 // Media files it unpacked stay only when it succeeds.
-std::expected<PresetImport, PackageError> import_preset_package(const std::filesystem::path& package_path,
-                                                                const ModelState& state,
-                                                                const PresetImportOptions& options);
+std::expected<PresetImport, PackageError> import_preset_package(
+    const std::filesystem::path& package_path, const ModelState& state,
+    const PresetImportOptions& options);
 
 }  // namespace tandra::bundle

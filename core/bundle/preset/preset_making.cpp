@@ -95,7 +95,8 @@ std::vector<Uuid> referred_ids(const ModelState& state, const Uuid& id) {
             node_refs_of(filter.props, out);
         }
         if (const Canvas* canvas = main_canvas(state)) {
-            if (auto layout = (*scene)->layouts.find(canvas->id); layout != (*scene)->layouts.end()) {
+            if (auto layout = (*scene)->layouts.find(canvas->id);
+                layout != (*scene)->layouts.end()) {
                 for (const Item& item : layout->second.items) {
                     if (const std::optional<Uuid> node = shown_node(item)) {
                         out.push_back(*node);
@@ -128,9 +129,11 @@ std::optional<Uuid> trigger_node(const Trigger& trigger) {
     return std::visit(
         [](const auto& kind) -> std::optional<Uuid> {
             using K = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<K, TriggerSceneOnAir> || std::is_same_v<K, TriggerSceneOffAir>) {
+            if constexpr (std::is_same_v<K, TriggerSceneOnAir> ||
+                          std::is_same_v<K, TriggerSceneOffAir>) {
                 return kind.scene;
-            } else if constexpr (std::is_same_v<K, TriggerLayerShown> || std::is_same_v<K, TriggerLayerHidden>) {
+            } else if constexpr (std::is_same_v<K, TriggerLayerShown> ||
+                                 std::is_same_v<K, TriggerLayerHidden>) {
                 return kind.item;
             } else if constexpr (std::is_same_v<K, TriggerMediaReached> ||
                                  std::is_same_v<K, TriggerSourceStopped>) {
@@ -186,11 +189,16 @@ void make_automation(const ModelState& state, const Rule& rule, PresetDoc& doc) 
 
 std::string_view preset_kind_text(PresetKind kind) {
     switch (kind) {
-        case PresetKind::source: return "source";
-        case PresetKind::scene: return "scene";
-        case PresetKind::dynamic: return "dynamic";
-        case PresetKind::automation: return "automation";
-        case PresetKind::transition: return "transition";
+        case PresetKind::source:
+            return "source";
+        case PresetKind::scene:
+            return "scene";
+        case PresetKind::dynamic:
+            return "dynamic";
+        case PresetKind::automation:
+            return "automation";
+        case PresetKind::transition:
+            return "transition";
     }
     return "source";
 }
@@ -272,7 +280,8 @@ std::expected<PresetDoc, PackageError> make_preset(const ModelState& state,
         case PresetSelection::Kind::scene: {
             const Shared<Scene>* scene = state.scenes.find(selection.id);
             if (scene == nullptr) {
-                return std::unexpected(preset_message("That scene isn't in the collection any more."));
+                return std::unexpected(
+                    preset_message("That scene isn't in the collection any more."));
             }
             doc.kind = PresetKind::scene;
             doc.name = node_name(state, selection.id);
@@ -283,7 +292,8 @@ std::expected<PresetDoc, PackageError> make_preset(const ModelState& state,
         case PresetSelection::Kind::layer: {
             std::optional<FoundLayer> layer = find_layer(state, selection.id);
             if (!layer) {
-                return std::unexpected(preset_message("That layer isn't in the collection any more."));
+                return std::unexpected(
+                    preset_message("That layer isn't in the collection any more."));
             }
             const std::optional<Uuid> node = shown_node(layer->item);
             if (!node) {
@@ -298,15 +308,17 @@ std::expected<PresetDoc, PackageError> make_preset(const ModelState& state,
             } else {
                 sources.insert(*node);
                 const Shared<Source>* source = state.sources.find(*node);
-                doc.kind = source != nullptr && (*source)->type_id == "tandra.dynamic" ? PresetKind::dynamic
-                                                                                      : PresetKind::source;
+                doc.kind = source != nullptr && (*source)->type_id == "tandra.dynamic"
+                               ? PresetKind::dynamic
+                               : PresetKind::source;
             }
             break;
         }
         case PresetSelection::Kind::automation: {
             const Shared<Rule>* rule = state.rules.find(selection.id);
             if (rule == nullptr) {
-                return std::unexpected(preset_message("That automation isn't in the collection any more."));
+                return std::unexpected(
+                    preset_message("That automation isn't in the collection any more."));
             }
             make_automation(state, **rule, doc);
             return doc;

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FolderScans : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("tandra-scans-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
@@ -72,7 +72,8 @@ TEST_F(FolderScans, ACollectionFolderHoldsAPlainCollectionFile) {
     write(folder_ / "real" / "other.txt");
     fs::create_directories(folder_ / "folder-named" / "collection.json");
     fs::create_directories(folder_ / "linked");
-    fs::create_symlink(folder_ / "real" / "collection.json", folder_ / "linked" / "collection.json");
+    fs::create_symlink(folder_ / "real" / "collection.json",
+                       folder_ / "linked" / "collection.json");
     fs::create_directories(folder_ / "empty");
 
     EXPECT_TRUE(collection_folder_test(folder_ / "real"));

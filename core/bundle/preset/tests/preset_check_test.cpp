@@ -19,7 +19,8 @@ TEST(PresetCheck, RefusesWhatIsNoPresetTooNewOrATransition) {
         {R"({"schema":5})", "This isn't a Tandra preset."},
         {R"({"schema":"tandra.Preset"})", "This isn't a Tandra preset."},
         {R"({"schema":"tandra.preset","schema_version":2})",
-         "This file was made by a newer version of Tandra Studio (a newer Tandra Studio, file format 2). Update Studio to open it."},
+         "This file was made by a newer version of Tandra Studio (a newer Tandra Studio, file "
+         "format 2). Update Studio to open it."},
         {R"({"schema":"tandra.preset","schema_version":4294967297})", ""},
         {R"({"schema":"tandra.preset","schema_version":-1})", ""},
         {R"({"schema":"tandra.preset","schema_version":1.5})", ""},

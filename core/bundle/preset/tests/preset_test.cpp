@@ -74,7 +74,8 @@ TEST(PresetMaking, ASceneBringsEverythingItShowsOrRefersToOnceInIdOrder) {
     const Uuid nested_layer = add_layer(state, show, item_contents::Scene{nested});
     add_layer(state, nested, item_contents::Scene{show});  // the two show each other
     testing::edit_layer(state, nested_layer, [](Item& item) { item.linked_item = new_id(); });
-    const Uuid vertical = testing::add_canvas(state, "Vertical", CanvasRole{canvas_roles::Vertical{}});
+    const Uuid vertical =
+        testing::add_canvas(state, "Vertical", CanvasRole{canvas_roles::Vertical{}});
     testing::edit_scene(state, show, [&](Scene& scene) {
         scene.layouts.emplace(vertical, SceneLayout{vertical, FrameSize{}, {}});
     });
@@ -109,7 +110,8 @@ TEST(PresetMaking, ASceneBringsEverythingItShowsOrRefersToOnceInIdOrder) {
         {{PresetSelection::Kind::layer, new_id()}, "That layer isn't in the collection any more."},
         {{PresetSelection::Kind::layer, add_layer(state, show, item_contents::Divider{})},
          "A divider has nothing to share."},
-        {{PresetSelection::Kind::automation, new_id()}, "That automation isn't in the collection any more."},
+        {{PresetSelection::Kind::automation, new_id()},
+         "That automation isn't in the collection any more."},
     };
     for (const auto& r : refused) {
         auto made = make_preset(state, r.selection);
@@ -158,15 +160,16 @@ TEST(PresetNames, NamesAreFreeInTheCollectionAndWithinOneCall) {
 }
 
 TEST(PresetNames, RenamingRewritesWholeTextsAndMemberNamesOnly) {
-    json::Value value = json::parse_json_value(
-                            R"({"a":["a",{"a":1,"b":"xa"}],"n":5,"b":{"c":"a"},"d":null})")
-                            .value();
+    json::Value value =
+        json::parse_json_value(R"({"a":["a",{"a":1,"b":"xa"}],"n":5,"b":{"c":"a"},"d":null})")
+            .value();
     rename_in_json(value, {{"a", "z"}});
-    EXPECT_EQ(json::to_compact_text(value), R"({"b":{"c":"z"},"d":null,"n":5,"z":["z",{"b":"xa","z":1}]})");
+    EXPECT_EQ(json::to_compact_text(value),
+              R"({"b":{"c":"z"},"d":null,"n":5,"z":["z",{"b":"xa","z":1}]})");
 }
 
 class PresetPackages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("tandra-presets-" + std::to_string(::getpid()));
         fs::remove_all(root_);
@@ -212,25 +215,30 @@ TEST_F(PresetPackages, ADroppedSceneIsOneTransactionThatUndoTakesBack) {
     ASSERT_TRUE(dropped) << package_error_text(dropped.error());
     EXPECT_EQ(dropped->label, "Add preset \u201cIntro\u201d");
     EXPECT_EQ(dropped->kind, PresetKind::scene);
-    EXPECT_EQ(dropped->notes, (std::vector<std::string>{R"("Intro" is called "Intro 2" here (the name was taken))"}));
+    EXPECT_EQ(
+        dropped->notes,
+        (std::vector<std::string>{R"("Intro" is called "Intro 2" here (the name was taken))"}));
     EXPECT_EQ(dropped->files, 1u);
     EXPECT_EQ(dropped->bytes, 12u);
     EXPECT_NE(dropped->root, scene);  // every object has a fresh id
     EXPECT_EQ(bytes_of(root_ / "target" / "media" / "logo (2).png"), bytes_of(picture_));
 
     const std::unique_ptr<ModelHandle> model = spawn_model(there, std::nullopt);
-    const TransactionResult applied = submit_transaction(
-        *model, Transaction{.label = dropped->label, .origin = origins::Ui{}, .commands = dropped->commands,
-                            .coalesce = std::nullopt});
+    const TransactionResult applied =
+        submit_transaction(*model, Transaction{.label = dropped->label,
+                                               .origin = origins::Ui{},
+                                               .commands = dropped->commands,
+                                               .coalesce = std::nullopt});
     ASSERT_TRUE(std::holds_alternative<transaction_results::Committed>(applied));
     const std::shared_ptr<const ModelState> after = model_snapshot(*model);
     const std::optional<Uuid> added = named(*after, "Intro 2");
     ASSERT_EQ(added, dropped->root);
     const Shared<Source>* logo = after->sources.find(*named(*after, "Logo"));
     ASSERT_NE(logo, nullptr);
-    const auto* file = std::get_if<PropertyPath>((*logo)->props.values.find("file") != (*logo)->props.values.end()
-                                                     ? &(*logo)->props.values.find("file")->second
-                                                     : nullptr);
+    const auto* file =
+        std::get_if<PropertyPath>((*logo)->props.values.find("file") != (*logo)->props.values.end()
+                                      ? &(*logo)->props.values.find("file")->second
+                                      : nullptr);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(fs::path(file->text), root_ / "target" / "media" / "logo (2).png");
     const Scene& placed = **after->scenes.find(*added);
@@ -250,7 +258,8 @@ TEST_F(PresetPackages, AnAutomationIsBoundByNameOrRefusedNamingWhatIsMissing) {
     Uuid scene;
     Uuid layer;
     ModelState here = made_here(scene, layer);
-    const Uuid rule = add_rule(here, "Wave", TriggerLayerShown{layer}, {Step{StepSwitchScene{scene, std::nullopt}}});
+    const Uuid rule = add_rule(here, "Wave", TriggerLayerShown{layer},
+                               {Step{StepSwitchScene{scene, std::nullopt}}});
     const fs::path package = root_ / "wave.tandrapreset";
     ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::automation, rule}, package, {}));
 
@@ -262,10 +271,12 @@ TEST_F(PresetPackages, AnAutomationIsBoundByNameOrRefusedNamingWhatIsMissing) {
     const std::string layer_missing = R"(the layer "Logo" in "Intro")";
     EXPECT_EQ(package_error_text(refused.error()),
               "This automation needs " +
-                  (scene < layer ? scene_missing + ", " + layer_missing : layer_missing + ", " + scene_missing) +
+                  (scene < layer ? scene_missing + ", " + layer_missing
+                                 : layer_missing + ", " + scene_missing) +
                   " in this collection, and it isn't there.");
 
-    // A collection of its own with a scene "intro" showing "LOGO": names are compared by their keys.
+    // A collection of its own with a scene "intro" showing "LOGO": names are compared by their
+    // keys.
     ModelState with = new_collection(1280, 720, 30, "Opening");
     const Uuid logo = add_source(with, "LOGO");
     const Uuid intro = add_scene(with, "intro");
@@ -292,7 +303,8 @@ TEST_F(PresetPackages, AnEffectIsFoundOnItsOwnerByItsNameInAnyCase) {
     const Uuid camera = add_source(here, "Camera");
     const Uuid blur = testing::add_filter(here, camera, "Blur");
     const Uuid rule = add_rule(here, "Soften", TriggerManual{}, {Step{StepToggleFilter{blur}}});
-    EXPECT_EQ(named_ref_for_node(here, blur), std::optional<NamedRef>(named_refs::Effect{"Camera", "Blur"}));
+    EXPECT_EQ(named_ref_for_node(here, blur),
+              std::optional<NamedRef>(named_refs::Effect{"Camera", "Blur"}));
     const fs::path package = root_ / "soften.tandrapreset";
     ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::automation, rule}, package, {}));
 
@@ -308,16 +320,20 @@ TEST_F(PresetPackages, AnEffectIsFoundOnItsOwnerByItsNameInAnyCase) {
 
     auto refused = import_preset_package(package, without, {.collection_folder = root_ / "target"});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(package_error_text(refused.error()),
-              R"(This automation needs the effect "Blur" on "Camera" in this collection, and it isn't there.)");
+    EXPECT_EQ(
+        package_error_text(refused.error()),
+        R"(This automation needs the effect "Blur" on "Camera" in this collection, and it isn't there.)");
 
     // A rule the collection's edits refuse is named with its step in the list of edits.
     const Uuid empty = add_rule(here, "Nothing", TriggerManual{});
-    ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::automation, empty}, root_ / "nothing.tandrapreset", {}));
-    auto rejected = import_preset_package(root_ / "nothing.tandrapreset", there, {.collection_folder = root_ / "target"});
+    ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::automation, empty},
+                              root_ / "nothing.tandrapreset", {}));
+    auto rejected = import_preset_package(root_ / "nothing.tandrapreset", there,
+                                          {.collection_folder = root_ / "target"});
     ASSERT_FALSE(rejected);
     EXPECT_EQ(package_error_text(rejected.error()),
-              "This preset couldn't be added (step 1: value out of range: an automation needs at least one step).");
+              "This preset couldn't be added (step 1: value out of range: an automation needs at "
+              "least one step).");
 }
 
 TEST_F(PresetPackages, ADynamicSourceBringsItsLibraryAndItsMembersFollowItsNewName) {
@@ -326,12 +342,24 @@ TEST_F(PresetPackages, ADynamicSourceBringsItsLibraryAndItsMembersFollowItsNewNa
     const Uuid logo = new_id();
     const Uuid banner = new_id();
     const std::vector<Command> made = {
-        commands::CreateSource{.id = title, .type_id = "tandra.dynamic", .name = "Title", .props = {}, .audio = {}},
-        commands::AddLibraryItem{.library = title, .id = logo, .type_id = "tandra.image", .name = "Title: Logo",
-                                 .props = {}, .audio = {}, .when = Match{MatchTimes{.from = 1080, .to = 1440, .days = 0}},
+        commands::CreateSource{
+            .id = title, .type_id = "tandra.dynamic", .name = "Title", .props = {}, .audio = {}},
+        commands::AddLibraryItem{.library = title,
+                                 .id = logo,
+                                 .type_id = "tandra.image",
+                                 .name = "Title: Logo",
+                                 .props = {},
+                                 .audio = {},
+                                 .when = Match{MatchTimes{.from = 1080, .to = 1440, .days = 0}},
                                  .index = std::nullopt},
-        commands::AddLibraryItem{.library = title, .id = banner, .type_id = "tandra.image", .name = "Title: Banner",
-                                 .props = {}, .audio = {}, .when = std::nullopt, .index = std::nullopt},
+        commands::AddLibraryItem{.library = title,
+                                 .id = banner,
+                                 .type_id = "tandra.image",
+                                 .name = "Title: Banner",
+                                 .props = {},
+                                 .audio = {},
+                                 .when = std::nullopt,
+                                 .index = std::nullopt},
     };
     ASSERT_TRUE(apply_command_list(here, "made", made, false));
     const Uuid layer = add_layer(here, here.scenes.begin()->first, item_contents::Source{title});
@@ -349,14 +377,16 @@ TEST_F(PresetPackages, ADynamicSourceBringsItsLibraryAndItsMembersFollowItsNewNa
     // The notes come in no fixed order; without a scene the layer stays out.
     std::vector<std::string> notes = dropped->notes;
     std::ranges::sort(notes);
-    EXPECT_EQ(notes, (std::vector<std::string>{R"("Title" is called "Title 2" here (the name was taken))",
-                                               R"("Title: Banner" is called "Title 2: Banner" here (the name was taken))",
-                                               R"("Title: Logo" is called "Title 2: Logo" here (the name was taken))",
-                                               "there was no scene to place it on, so it's in the sources list only"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         R"("Title" is called "Title 2" here (the name was taken))",
+                         R"("Title: Banner" is called "Title 2: Banner" here (the name was taken))",
+                         R"("Title: Logo" is called "Title 2: Logo" here (the name was taken))",
+                         "there was no scene to place it on, so it's in the sources list only"}));
     ASSERT_TRUE(apply_command_list(there, dropped->label, dropped->commands, false));
     const std::optional<Uuid> added = named(there, "Title 2");
     ASSERT_EQ(added, dropped->root);
-    const std::optional<dynamic::Library> library = dynamic_source_library(**there.sources.find(*added));
+    const std::optional<dynamic::Library> library =
+        dynamic_source_library(**there.sources.find(*added));
     ASSERT_TRUE(library);
     ASSERT_EQ(library->items.size(), 1u);
     EXPECT_EQ(library->items[0].source, named(there, "Title 2: Logo"));
@@ -372,13 +402,15 @@ TEST_F(PresetPackages, APresetTheCollectionRefusesLeavesNoMediaBehind) {
     ASSERT_TRUE(export_preset(here, {PresetSelection::Kind::scene, scene}, package, {}));
     ModelState no_canvas = new_collection(1280, 720, 30, "Opening");
     no_canvas.canvases = {};
-    auto refused = import_preset_package(package, no_canvas, {.collection_folder = root_ / "target"});
+    auto refused =
+        import_preset_package(package, no_canvas, {.collection_folder = root_ / "target"});
     ASSERT_FALSE(refused);
     EXPECT_EQ(package_error_text(refused.error()), "This collection has no canvas.");
     EXPECT_FALSE(fs::exists(root_ / "target" / "media"));
 
-    auto missing_preview = export_preset(here, {PresetSelection::Kind::scene, scene}, root_ / "other.tandrapreset",
-                                         {.preview = root_ / "files" / "gone.png"});
+    auto missing_preview =
+        export_preset(here, {PresetSelection::Kind::scene, scene}, root_ / "other.tandrapreset",
+                      {.preview = root_ / "files" / "gone.png"});
     ASSERT_FALSE(missing_preview);
     EXPECT_EQ(missing_preview.error().fault, PackageFault::io);
     EXPECT_FALSE(fs::exists(root_ / "other.tandrapreset"));

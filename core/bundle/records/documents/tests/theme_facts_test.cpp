@@ -22,7 +22,8 @@ TEST(ThemeFacts, ReadFromEitherFormWithTheirDefaults) {
         const char* text;
         const char* written;  // or the reading's error
     } cases[] = {
-        {R"({"id":"dark","appearance":"dark"})", R"({"appearance":"dark","built_in":false,"id":"dark"})"},
+        {R"({"id":"dark","appearance":"dark"})",
+         R"({"appearance":"dark","built_in":false,"id":"dark"})"},
         {R"({"id":"dark","appearance":"dark","based_on":null,"extra":{"a":[1]}})",
          R"({"appearance":"dark","built_in":false,"id":"dark"})"},
         {R"({"appearance":"x","id":"neon","built_in":true,"based_on":{"id":"dark","name":"Dark","author":null}})",
@@ -55,14 +56,16 @@ TEST(ThemeFacts, RefusesMissingRepeatedAndMisshapenMembers) {
     for (const auto& c : cases) {
         auto facts = read_theme_facts(c.text);
         ASSERT_FALSE(facts) << c.text;
-        EXPECT_NE(facts.error().text().find(c.within), std::string::npos) << c.text << ": " << facts.error().text();
+        EXPECT_NE(facts.error().text().find(c.within), std::string::npos)
+            << c.text << ": " << facts.error().text();
     }
     auto based_on = read_based_on(R"(["dark"])");
     ASSERT_FALSE(based_on);
     EXPECT_NE(based_on.error().text().find("struct BasedOn with 3 elements"), std::string::npos)
         << based_on.error().text();
-    EXPECT_EQ(json::to_compact_text(based_on_value(read_based_on(R"(["dark","Dark"])").value()).value()),
-              R"({"id":"dark","name":"Dark"})");
+    EXPECT_EQ(
+        json::to_compact_text(based_on_value(read_based_on(R"(["dark","Dark"])").value()).value()),
+        R"({"id":"dark","name":"Dark"})");
 }
 
 }  // namespace
