@@ -1,6 +1,6 @@
 #pragma once
 // The strict check of an Ed25519 signature, shared by packages, the gallery's signed index and the
-// studio's release manifest: one piece of code decides what verifies.
+// studio's release manifest: one check decides what verifies.
 
 #include <array>
 #include <cstdint>

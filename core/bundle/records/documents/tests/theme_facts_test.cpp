@@ -41,7 +41,7 @@ TEST(ThemeFacts, ReadFromEitherFormWithTheirDefaults) {
 TEST(ThemeFacts, RefusesMissingRepeatedAndMisshapenMembers) {
     const struct {
         const char* text;
-        const char* within;  // a piece of the error's text
+        const char* within;  // a part of the error's text
     } cases[] = {
         {R"({"appearance":"dark"})", "missing field `id`"},
         {R"({"id":"dark"})", "missing field `appearance`"},
