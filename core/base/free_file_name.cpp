@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,20 +38,58 @@ Moved move_unless_taken(const fs::path& from, const fs::path& to, int& code) {
 
 }  // namespace
 
+std::string numbered_name(std::string_view name, uint64_t n, Numbering style) {
+    if (n <= 1) {
+        return std::string(name);
+    }
+    const std::string counter = std::to_string(n);
+    switch (style) {
+        case Numbering::hyphen:
+            return std::string(name) + "-" + counter;
+        case Numbering::bracketed:
+            return std::string(name) + " (" + counter + ")";
+        case Numbering::bracketed_in_the_stem: {
+            const size_t dot = name.rfind('.');
+            const size_t stem = dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+            return std::string(name.substr(0, stem)) + " (" + counter + ")" +
+                   std::string(name.substr(stem));
+        }
+    }
+    return std::string(name);
+}
+
 fs::path numbered_file_name(const fs::path& folder, std::string_view base,
                             std::string_view extension, uint64_t n) {
-    std::string name(base);
-    if (n > 1) {
-        name += " (" + std::to_string(n) + ")";
+    return folder / (numbered_name(base, n, Numbering::bracketed) + std::string(extension));
+}
+
+fs::path free_path_in_folder(const fs::path& folder, std::string_view name, Numbering style) {
+    for (uint64_t n = 1;; ++n) {
+        fs::path candidate = folder / numbered_name(name, n, style);
+        if (!file_name_taken(candidate)) {
+            return candidate;
+        }
     }
-    name += extension;
-    return folder / name;
+}
+
+std::expected<fs::path, int> create_free_folder(const fs::path& parent, std::string_view name,
+                                                Numbering style) {
+    constexpr uint64_t most_numbered_names = 100'000;
+    for (uint64_t n = 1; n <= most_numbered_names; ++n) {
+        fs::path candidate = parent / numbered_name(name, n, style);
+        if (::mkdir(candidate.c_str(), 0755) == 0) {
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return std::unexpected(errno);
+        }
+    }
+    return std::unexpected(EEXIST);
 }
 
 bool file_name_taken(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    return !error && status.type() != fs::file_type::not_found;
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 fs::path first_free_file_name(const fs::path& folder, std::string_view base,

@@ -10,6 +10,7 @@
 
 #include "answers/parsed/small_records.h"
 #include "answers/replies/pairing.h"
+#include "bundle/records/documents/theme_facts.h"
 #include "json/record_describe.h"
 #include "json/value.h"
 
@@ -68,21 +69,8 @@ constexpr auto describe(json::As<Self>) {
                         json::optional_defaulted("key", &Self::key));
 }
 
-struct GalleryThemeFacts {
-    std::string id;
-    std::string appearance;
-    bool built_in = false;
-    std::optional<BasedOn> based_on;
-    friend bool operator==(const GalleryThemeFacts&, const GalleryThemeFacts&) = default;
-};
-
-template <std::same_as<GalleryThemeFacts> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::record("ThemeFacts", json::required("id", &Self::id),
-                        json::required("appearance", &Self::appearance),
-                        json::defaulted("built_in", &Self::built_in),
-                        json::optional_defaulted("based_on", &Self::based_on));
-}
+// A gallery item that is a theme says what theme it is.
+using GalleryThemeFacts = bundle::ThemeFacts;
 
 struct GalleryItemVersion {
     std::string version;  // a semantic version, as written

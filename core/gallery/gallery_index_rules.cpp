@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/ascii.h"
+#include "bundle/names/kind_names.h"
 #include "base/unicode.h"
 #include "gallery/based_on_form.h"
 #include "gallery/semantic_version.h"
@@ -121,7 +122,7 @@ CheckResult check_item(const GalleryItem& item, std::unordered_set<std::string_v
         if (item.category != GalleryCategory::themes) {
             return unusable(label + " has theme facts but isn't a theme");
         }
-        if (!is_theme_id(item.theme->id)) {
+        if (!bundle::is_theme_id(item.theme->id)) {
             return unusable(label + ": theme id " + in_quotes(item.theme->id));
         }
         if (item.theme->based_on) {
@@ -217,11 +218,6 @@ bool is_reverse_dns_id(std::string_view id) {
         }
         id.remove_prefix(dot + 1);
     }
-}
-
-bool is_theme_id(std::string_view id) {
-    return !id.empty() && id.size() <= 64 && id.front() != '-' &&
-           std::ranges::all_of(id, is_id_character);
 }
 
 bool is_lower_hex_64(std::string_view text) {

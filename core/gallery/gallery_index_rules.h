@@ -20,8 +20,6 @@ bool is_allowed_gallery_address(std::string_view address);
 
 // At most 128 bytes, at least three '.'-separated parts of 'a'-'z', '0'-'9' and '-'.
 bool is_reverse_dns_id(std::string_view id);
-// 1 to 64 of 'a'-'z', '0'-'9' and '-', not beginning with '-'.
-bool is_theme_id(std::string_view id);
 // Exactly 64 lower-case hexadecimal digits (a creator's signing key, a SHA-256 digest).
 bool is_lower_hex_64(std::string_view text);
 

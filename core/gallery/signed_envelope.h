@@ -12,9 +12,9 @@
 #include <string_view>
 #include <variant>
 
-namespace tandra {
+#include "bundle/package/ed25519_check.h"
 
-using Ed25519PublicKey = std::array<uint8_t, 32>;
+namespace tandra {
 
 inline constexpr std::string_view signed_manifest_format = "tandra-signed-manifest/1";
 
@@ -34,12 +34,6 @@ struct EnvelopeUnusable {
     friend bool operator==(const EnvelopeUnusable&, const EnvelopeUnusable&) = default;
 };
 using EnvelopeFailure = std::variant<EnvelopeBadSignature, EnvelopeUntrustedKey, EnvelopeUnusable>;
-
-// Whether `signature` over `message` verifies with `key` in the strict form of Ed25519: the
-// scalar below the group order, neither the key nor the signature's point of small order or
-// spelled with a y beyond the field. Packages and the gallery share this one check.
-bool ed25519_verifies_strictly(const Ed25519PublicKey& key, const std::array<uint8_t, 64>& signature,
-                               std::string_view message);
 
 // The manifest text of a signed file whose key is one of `trusted_keys` and whose signature
 // verifies in the strict form of Ed25519 (canonical scalar; neither the key nor the signature's

@@ -13,6 +13,7 @@
 #include "bundle/collection/collection_package.h"
 #include "bundle/media/media_collector.h"
 #include "bundle/media/media_walk.h"
+#include "bundle/package/folder_scans.h"
 #include "bundle/names/free_names.h"
 #include "bundle/names/safe_file_name.h"
 #include "bundle/package/entry_name.h"
@@ -91,14 +92,13 @@ std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& requ
     if (!writer) {
         return std::unexpected(std::move(writer.error()));
     }
-    writer->forbid_texts(request.forbidden);
+    add_saved_keys(request.forbidden, *writer);
 
     std::vector<fs::path> folders;
     std::error_code code;
     for (fs::directory_iterator entries(request.data_folder / "collections", code), end; !code && entries != end;
          entries.increment(code)) {
-        std::error_code status_code;
-        if (fs::symlink_status(entries->path() / "collection.json", status_code).type() == fs::file_type::regular) {
+        if (collection_folder_test(entries->path())) {
             folders.push_back(entries->path());
         }
     }
@@ -206,12 +206,8 @@ std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& requ
     }
     summary.path = written->path;
     summary.bytes = written->size;
-    for (const Entry& entry : written->manifest.contents) {
-        if (entry.path.starts_with("media/")) {
-            ++summary.media_files;
-            summary.media_bytes += entry.bytes;
-        }
-    }
+    summary.media_files = count_media_entries(written->manifest.contents);
+    summary.media_bytes = media_entry_bytes(written->manifest.contents);
     summary.left_out = written->manifest.left_out;
     return summary;
 }
@@ -274,7 +270,7 @@ std::expected<RestoreSummary, PackageError> restore_backup(const fs::path& packa
                                               byte_size_text(needed) + " and the disk has " +
                                               byte_size_text(*room) + " free."));
     }
-    if (auto whole = check_all_entries(*package); !whole) {
+    if (auto whole = check_all_listed(*package); !whole) {
         return std::unexpected(std::move(whole.error()));
     }
     const fs::path collections_folder = data_folder / "collections";

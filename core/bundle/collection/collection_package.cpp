@@ -55,19 +55,6 @@ void drop_screenshot_folders(json::Value& document) {
     }
 }
 
-uint64_t media_entries(const std::vector<Entry>& entries, uint64_t* bytes) {
-    uint64_t count = 0;
-    for (const Entry& entry : entries) {
-        if (entry.path.starts_with("media/")) {
-            ++count;
-            if (bytes != nullptr) {
-                *bytes += entry.bytes;
-            }
-        }
-    }
-    return count;
-}
-
 }  // namespace
 
 uint64_t unowned_sources(const ModelState& state) {
@@ -97,7 +84,7 @@ std::expected<CollectionExport, PackageError> export_collection_package(
     if (!writer) {
         return std::unexpected(std::move(writer.error()));
     }
-    writer->forbid_texts(options.forbidden);
+    add_saved_keys(options.forbidden, *writer);
     MediaCollector collector(*writer, false);
     if (auto walked = walk_collection_media(*document, collector.visitor()); !walked) {
         return std::unexpected(std::move(walked.error()));
@@ -125,7 +112,8 @@ std::expected<CollectionExport, PackageError> export_collection_package(
     result.bytes = written->size;
     result.scenes = state.scenes.size();
     result.sources = unowned_sources(state);
-    result.media_files = media_entries(written->manifest.contents, &result.media_bytes);
+    result.media_files = count_media_entries(written->manifest.contents);
+    result.media_bytes = media_entry_bytes(written->manifest.contents);
     result.left_out = written->manifest.left_out;
     return result;
 }

@@ -1,6 +1,5 @@
 #include "bundle/media/media_collector.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,42 +8,21 @@
 #include <memory>
 
 #include "bundle/names/orderings.h"
+#include "bundle/package/folder_scans.h"
 #include "bundle/names/safe_file_name.h"
 
 namespace tandra::bundle {
 namespace {
 
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-
 // The files of a folder (not of its sub-folders) that are visible plain files, in the order the
 // folder's files are packed in.
 std::expected<std::vector<std::filesystem::path>, PackageError> visible_files(
     const std::filesystem::path& folder) {
-    std::unique_ptr<DIR, FolderCloser> listing(::opendir(folder.c_str()));
-    if (!listing) {
-        return std::unexpected(io_fault(errno));
+    auto listed = visible_files_of_folder(folder);
+    if (!listed) {
+        return std::unexpected(io_fault(listed.error()));
     }
-    std::vector<std::filesystem::path> files;
-    while (true) {
-        errno = 0;
-        const dirent* entry = ::readdir(listing.get());
-        if (entry == nullptr) {
-            if (errno != 0) {
-                return std::unexpected(io_fault(errno));
-            }
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        std::filesystem::path path = folder / name;
-        if (is_visible_plain_file(path)) {
-            files.push_back(std::move(path));
-        }
-    }
+    std::vector<std::filesystem::path> files = std::move(*listed);
     std::stable_sort(files.begin(), files.end(), folder_file_order);
     return files;
 }

@@ -1,5 +1,6 @@
 #include "bundle/names/kind_names.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/unicode.h"
@@ -52,6 +53,12 @@ std::string folder_slug(std::string_view name) {
         out.pop_back();
     }
     return out.empty() ? "imported" : out;
+}
+
+bool is_theme_id(std::string_view id) {
+    return !id.empty() && id.size() <= 64 && id.front() != '-' && std::ranges::all_of(id, [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+           });
 }
 
 }  // namespace tandra::bundle

@@ -1,6 +1,7 @@
 #pragma once
-// The text a package's manifest states its kind with ("tandra.theme"...), and the name of the
-// folder an imported scene collection gets, made from the collection's name.
+// The text a package's manifest states its kind with ("tandra.theme"...), the name of the
+// folder an imported scene collection gets, made from the collection's name, and the rule of a
+// theme's id.
 
 #include <optional>
 #include <string>
@@ -19,5 +20,8 @@ std::optional<PackageType> bundle_kind_from_text(std::string_view text);
 // (none at the start, none at the end): "My Stream Setup" gives "my-stream-setup". Never empty:
 // "imported" when nothing is left.
 std::string folder_slug(std::string_view name);
+
+// A theme's id: 1 to 64 of 'a'-'z', '0'-'9' and '-', not beginning with '-'.
+bool is_theme_id(std::string_view id);
 
 }  // namespace tandra::bundle

@@ -8,7 +8,6 @@
 #include "base/unicode.h"
 
 namespace tandra::bundle {
-namespace {
 
 std::string valid_text(std::string_view bytes) {
     if (is_valid_utf8(bytes)) {
@@ -21,6 +20,8 @@ std::string valid_text(std::string_view bytes) {
     }
     return out;
 }
+
+namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 

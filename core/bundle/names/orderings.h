@@ -28,6 +28,9 @@ bool text_order(std::string_view a, std::string_view b);
 // Component by component, "/" and "\" both separating: "a/b" before "a.txt", "a\b" equal to "a/b".
 bool path_order(std::string_view a, std::string_view b);
 
+// A file name's bytes as text, ill-formed sequences replaced by U+FFFD.
+std::string valid_text(std::string_view bytes);
+
 // An existing plain file (links followed) whose name does not begin with ".".
 bool is_visible_plain_file(const std::filesystem::path& path);
 

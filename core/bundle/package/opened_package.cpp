@@ -228,13 +228,13 @@ std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<Pa
 
     auto manifest_at = entries.find(std::string(manifest_entry));
     if (manifest_at == entries.end()) {
-        return std::unexpected(package_fault(PackageFault::bad_manifest, "there's no manifest.json"));
+        return std::unexpected(missing_manifest_error());
     }
     if (manifest_at->second.size > largest_manifest) {
         return std::unexpected(package_fault(PackageFault::too_large, "the manifest"));
     }
     package.manifest_bytes =
-        TRY(read_entry_by_index(archive, manifest_at->second.index, manifest_at->second.size));
+        TRY(read_entry_exact(archive, manifest_at->second.index, manifest_at->second.size));
     ReadManifest read = TRY(parse_manifest(package.manifest_bytes));
     package.manifest = std::move(read.manifest);
     package.upgraded_from = read.upgraded_from;
@@ -327,7 +327,7 @@ std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<Pa
         if (at->second.size > largest_signature_file) {
             return std::unexpected(package_fault(PackageFault::bad_signature));
         }
-        *slot = TRY(read_entry_by_index(archive, at->second.index, at->second.size));
+        *slot = TRY(read_entry_exact(archive, at->second.index, at->second.size));
     }
     if (package.countersignature_bytes && !package.signature_bytes) {
         return std::unexpected(package_fault(PackageFault::bad_signature));
@@ -374,8 +374,8 @@ std::expected<OpenedPackage, PackageError> with_names_twice_named(const Opening&
 
 void ZipCloser::operator()(zip* archive) const { zip_discard(archive); }
 
-std::expected<std::string, PackageError> read_entry_by_index(zip* archive, uint64_t index,
-                                                             uint64_t size) {
+std::expected<std::string, PackageError> read_entry_exact(zip* archive, uint64_t index,
+                                                         uint64_t size) {
     std::string out;
     const uint64_t count = TRY(unpack_pieces(archive, index, size, nullptr,
                                              [&](std::span<const char> piece)
@@ -441,7 +441,8 @@ std::expected<OpenedPackage, PackageError> open_package_bytes(
     return with_names_twice_named(opening);
 }
 
-std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std::string_view name) {
+std::expected<std::string, PackageError> read_listed_file(OpenedPackage& package,
+                                                         std::string_view name) {
     const ListedFile* listed = TRY(find_listed(package, name));
     const uint64_t bound = name.ends_with(".json") ? package.limits.largest_json : largest_read_file;
     if (listed->entry.bytes > bound) {
@@ -495,7 +496,7 @@ std::expected<std::string, PackageError> read_leading_bytes(OpenedPackage& packa
 
 std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
                                                          std::string_view name) {
-    const std::string bytes = TRY(read_entry(package, name));
+    const std::string bytes = TRY(read_listed_file(package, name));
     auto value = parse_document(bytes);
     if (!value) {
         return std::unexpected(package_fault(
@@ -504,7 +505,7 @@ std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
     return std::move(*value);
 }
 
-std::expected<void, PackageError> check_all_entries(OpenedPackage& package) {
+std::expected<void, PackageError> check_all_listed(OpenedPackage& package) {
     for (const Entry& entry : package.manifest.contents) {
         const ListedFile* listed = TRY(find_listed(package, entry.path));
         TRY(checked_unpack(package, *listed,
@@ -520,15 +521,7 @@ bool package_lists(const OpenedPackage& package, std::string_view name) {
 }
 
 uint64_t listed_media_bytes(const OpenedPackage& package) {
-    uint64_t total = 0;
-    for (const Entry& entry : package.manifest.contents) {
-        if (entry.path.starts_with("media/")) {
-            total = entry.bytes > std::numeric_limits<uint64_t>::max() - total
-                        ? std::numeric_limits<uint64_t>::max()
-                        : total + entry.bytes;
-        }
-    }
-    return total;
+    return media_entry_bytes(package.manifest.contents);
 }
 
 std::string sha256_hex(std::string_view bytes) {

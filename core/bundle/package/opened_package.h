@@ -66,7 +66,8 @@ std::expected<OpenedPackage, PackageError> open_package_bytes(
     std::span<const Ed25519PublicKey> trusted = built_in_trusted_keys());
 
 // A listed entry whole, bounded by the kind's JSON limit for ".json" names and 64 MiB otherwise.
-std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std::string_view name);
+std::expected<std::string, PackageError> read_listed_file(OpenedPackage& package,
+                                                         std::string_view name);
 
 // Pieces of at most 1 MiB, in order; a sink returning an errno code other than 0 ends the stream.
 // Gives the count of bytes delivered, which is the listed size.
@@ -88,7 +89,7 @@ std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::stri
 
 // Every listed file read whole in manifest order with its size and SHA-256 checked, the bytes
 // let go; the first failure.
-std::expected<void, PackageError> check_all_entries(OpenedPackage& package);
+std::expected<void, PackageError> check_all_listed(OpenedPackage& package);
 
 // Whether `name` is a listed path (exact bytes).
 bool package_lists(const OpenedPackage& package, std::string_view name);
@@ -106,7 +107,7 @@ std::expected<void, PackageError> unpack_entry_at(OpenedPackage& package, std::s
                                                   int folder_fd, std::string_view file_name);
 
 // Entry `index` whole, which must unpack to exactly `size` bytes.
-std::expected<std::string, PackageError> read_entry_by_index(zip* archive, uint64_t index,
-                                                             uint64_t size);
+std::expected<std::string, PackageError> read_entry_exact(zip* archive, uint64_t index,
+                                                         uint64_t size);
 
 }  // namespace tandra::bundle

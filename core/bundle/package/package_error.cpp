@@ -14,6 +14,10 @@ PackageError package_fault(PackageFault fault, std::string detail) {
     return error;
 }
 
+PackageError missing_manifest_error() {
+    return package_fault(PackageFault::bad_manifest, "there's no manifest.json");
+}
+
 PackageError io_fault(int code) {
     std::string text = std::strerror(code);
     text += " (os error " + std::to_string(code) + ")";

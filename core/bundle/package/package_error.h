@@ -37,6 +37,8 @@ struct PackageError {
 std::string package_error_text(const PackageError& error);
 
 PackageError package_fault(PackageFault fault, std::string detail = {});
+// The missing-manifest fault: "there's no manifest.json".
+PackageError missing_manifest_error();
 // The system's text for errno code `code`, then " (os error ", the code and ")".
 PackageError io_fault(int code);
 

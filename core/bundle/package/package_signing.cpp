@@ -185,7 +185,7 @@ std::expected<SignatureState, PackageError> sign_package(const std::filesystem::
     auto state = [&]() -> std::expected<SignatureState, PackageError> {
         TRY(write_signed(source, temporary, name, signature, mode));
         OpenedPackage signed_package = TRY(open_package(temporary, std::nullopt, trusted));
-        TRY(check_all_entries(signed_package));
+        TRY(check_all_listed(signed_package));
         return signed_package.signature;
     }();
     if (!state) {

@@ -201,6 +201,17 @@ PackageWriter::~PackageWriter() {
     }
 }
 
+void add_saved_keys(std::span<const std::string> keys, PackageWriter& writer) {
+    std::vector<std::string> kept;
+    for (const std::string& key : keys) {
+        const std::string_view trimmed = trim_white_space(key);
+        if (trimmed.size() >= 8) {
+            kept.emplace_back(trimmed);
+        }
+    }
+    writer.forbid_texts(std::move(kept));
+}
+
 void PackageWriter::forbid_texts(std::vector<std::string> texts) {
     for (std::string& text : texts) {
         forbidden_.push_back(std::move(text));

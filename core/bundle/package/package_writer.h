@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,13 @@ std::string created_text();
 std::expected<std::string, int> hash_file(const std::filesystem::path& path);
 // The same of an open file, read from where it stands to its end.
 std::expected<std::string, int> hash_open_file(int fd);
+
+class PackageWriter;
+
+// Adds the user's saved keys and passwords to the texts no file of the writer may hold: each
+// trimmed of white space, and only when at least 8 bytes remain (a shorter text would turn up by
+// chance in ordinary files).
+void add_saved_keys(std::span<const std::string> keys, PackageWriter& writer);
 
 class PackageWriter {
 public:

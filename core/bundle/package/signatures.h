@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "gallery/signed_envelope.h"
+#include "bundle/package/ed25519_check.h"
 
 namespace tandra::bundle {
 

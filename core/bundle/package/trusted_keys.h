@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "gallery/signed_envelope.h"
+#include "bundle/package/ed25519_check.h"
 
 namespace tandra::bundle {
 

@@ -200,6 +200,7 @@ std::expected<InstalledPlugin, PackageError> check_installed_version(const fs::p
         }
     }
     plugin.unrunnable = check_runs_here(*checked);
+    plugin.hardware = checked->hardware;
     plugin.trust = signing == Signing::publisher ? PluginTrust::first_party
                    : signing == Signing::listed  ? PluginTrust::verified
                                                  : PluginTrust::community;

@@ -36,6 +36,7 @@ struct InstalledPlugin {
     std::optional<std::string> binary_sha256;
     std::optional<std::string> replaced;
     std::optional<std::string> unrunnable;
+    std::optional<Hardware> hardware;  // as its "plugin.json" declares it, checked
     PluginTrust trust = PluginTrust::community;
 };
 

@@ -277,7 +277,7 @@ std::expected<InstalledPlugin, PackageError> install_plugin(const fs::path& pack
     if (auto refusal = check_runs_here(*manifest)) {
         return std::unexpected(install_message(std::move(*refusal)));
     }
-    if (auto whole = check_all_entries(*package); !whole) {
+    if (auto whole = check_all_listed(*package); !whole) {
         return std::unexpected(std::move(whole.error()));
     }
     auto folder = plugin_folder(root, manifest->id);

@@ -8,6 +8,7 @@
 #include "bundle/package/entry_name.h"
 #include "bundle/package/package_kinds.h"
 #include "bundle/records/documents/plugin_lists.h"
+#include "bundle/records/hardware/hardware_check.h"
 
 namespace tandra::bundle {
 namespace {
@@ -190,6 +191,17 @@ std::expected<PluginManifest, PackageError> check_plugin_json(
     }
     if (!manifest.filter_types.empty() && manifest.abi_min_minor < 5) {
         return std::unexpected(plugin_json_error("audio filters need plugin ABI 1.5 (abi.minMinor 5)"));
+    }
+    if (const json::Value* hardware = value.find("hardware"); hardware != nullptr && !hardware->is_null()) {
+        auto read = read_hardware(*hardware);
+        if (!read) {
+            return std::unexpected(
+                plugin_json_error("its hardware field can't be read (" + read.error().text() + ")"));
+        }
+        if (std::optional<std::string> problem = check_hardware(*read, manifest.platforms, has_file)) {
+            return std::unexpected(plugin_json_error(*problem));
+        }
+        manifest.hardware = std::move(*read);
     }
     manifest.permissions = string_list(value, "permissions");
     return manifest;

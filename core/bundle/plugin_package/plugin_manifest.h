@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bundle/package/package_error.h"
+#include "bundle/records/hardware/runtime_hardware.h"
 #include "json/value.h"
 
 namespace tandra::bundle {
@@ -44,6 +45,7 @@ struct PluginManifest {
     std::vector<std::pair<std::string, std::string>> binaries;  // platform, path; by platform
     std::vector<PluginSourceType> source_types;
     std::vector<PluginFilterType> filter_types;
+    std::optional<Hardware> hardware;  // the runtimes and graphics cards it needs, when it says
     std::vector<std::string> permissions;
 };
 

@@ -139,6 +139,36 @@ bool is_secret_setting_key(std::string_view key) {
            segment.ends_with("_secret") || segment.ends_with("_password");
 }
 
+std::string settings_lines_without_secrets(std::string_view text) {
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const size_t equals = line.find('=');
+        if (!is_secret_setting_key(equals == std::string_view::npos ? std::string_view() : line.substr(0, equals))) {
+            kept.append(line);
+            kept.push_back('\n');
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
+std::vector<std::string> names_not_in(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::string> out;
+    for (const std::string& name : a) {
+        if (std::ranges::find(b, name) == b.end()) {
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
 json::Value layout_without_geometry(const json::Value& layout) {
     json::Value copy = layout;
     if (json::Object* object = copy.if_object()) {
@@ -240,7 +270,7 @@ std::expected<WrittenPackage, PackageError> write_profile_package(const Profile&
     if (!writer) {
         return std::unexpected(std::move(writer.error()));
     }
-    writer->forbid_texts(std::move(secrets));
+    add_saved_keys(secrets, *writer);
     if (auto added = writer->add_bytes("profile.json", json::to_pretty_text(profile_to_json(profile)) + "\n");
         !added) {
         return std::unexpected(std::move(added.error()));
@@ -345,18 +375,8 @@ std::vector<std::string> profile_changes(const Profile& current, const Profile& 
             const std::string label = key == "destinations/platforms" ? "Platforms" : "WHIP servers";
             const std::vector<std::string> before = names_in(now);
             const std::vector<std::string> after = names_in(&value);
-            std::vector<std::string> added;
-            std::vector<std::string> removed;
-            for (const std::string& name : after) {
-                if (std::ranges::find(before, name) == before.end()) {
-                    added.push_back(name);
-                }
-            }
-            for (const std::string& name : before) {
-                if (std::ranges::find(after, name) == after.end()) {
-                    removed.push_back(name);
-                }
-            }
+            const std::vector<std::string> added = names_not_in(after, before);
+            const std::vector<std::string> removed = names_not_in(before, after);
             if (!added.empty()) {
                 lines.push_back(label + ": adds " + joined(added));
             }

@@ -27,6 +27,13 @@ inline constexpr std::string_view profile_prefixes[] = {"audio/", "canvas/", "de
 // From the key's last segment after "/" or ".", lower-cased, spaces and "-" as "_".
 bool is_secret_setting_key(std::string_view key);
 
+// The lines of a settings text ("key=value" each, split at line feeds) without those whose key,
+// the text before the first "=", names a secret; the kept lines in order, each ended by a line feed.
+std::string settings_lines_without_secrets(std::string_view text);
+
+// The texts of `a` that equal no text of `b` (byte for byte), in order.
+std::vector<std::string> names_not_in(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
 // A copy, without the top-level "geometry" member of an object.
 json::Value layout_without_geometry(const json::Value& layout);
 

@@ -9,6 +9,8 @@
 #include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
 #include "bundle/plugin_package/plugin_install.h"
+#include "bundle/preset/preset_import.h"
+#include "bundle/preset/preset_making.h"
 #include "bundle/profile/settings_profile.h"
 #include "bundle/requests/request_readers.h"
 #include "bundle/requests/saved_secrets.h"
@@ -326,25 +328,77 @@ Answer read_profile_request(const Request& request) {
     return with_ok(json::Value(std::move(answer)));
 }
 
-// The request's own checks of a preset export and drop; the preset documents themselves are not
-// in this build yet.
 Answer export_preset(const Request& request) {
-    const bool named = request_uuid(request.value, "layer") || request_uuid(request.value, "scene") ||
-                       request_uuid(request.value, "automation");
-    if (!named) {
+    std::optional<PresetSelection> target;
+    for (const auto& [member, kind] : {std::pair{"layer", PresetSelection::Kind::layer},
+                                       std::pair{"scene", PresetSelection::Kind::scene},
+                                       std::pair{"automation", PresetSelection::Kind::automation}}) {
+        if (const std::optional<Uuid> id = request_uuid(request.value, member)) {
+            target = PresetSelection{kind, *id};
+            break;
+        }
+    }
+    if (!target) {
         return std::unexpected(std::string("say which layer, scene or automation"));
     }
-    return not_built("export_preset");
+    PresetExportOptions options;
+    options.description = optional_text(request.value, "description");
+    if (auto preview = optional_text(request.value, "preview")) {
+        options.preview = *preview;
+    }
+    options.forbidden = saved_secrets_for_export(json_object_to_map(request.value, "settings"));
+    const std::shared_ptr<const ModelState> state = model_snapshot(*request.core->model);
+    auto path = required_text(request.value, "path");
+    if (!path) {
+        return std::unexpected(std::move(path.error()));
+    }
+    auto written = bundle::export_preset(*state, *target, *path, options);
+    if (!written) {
+        return std::unexpected(package_error_text(written.error()));
+    }
+    return with_ok(preset_export_to_json(*written));
 }
 
 Answer drop_preset(const Request& request) {
     if (request.core->folder.empty()) {
         return std::unexpected(std::string("this collection isn't saved in a folder"));
     }
-    if (auto path = required_text(request.value, "path"); !path) {
+    const std::shared_ptr<const ModelState> state = model_snapshot(*request.core->model);
+    PresetImportOptions options;
+    options.collection_folder = request.core->folder;
+    if (auto media = optional_text(request.value, "media_dir")) {
+        options.media_folder = *media;
+    }
+    options.scene = request_uuid(request.value, "scene");
+    auto path = required_text(request.value, "path");
+    if (!path) {
         return std::unexpected(std::move(path.error()));
     }
-    return not_built("drop_preset");
+    auto dropped = import_preset_package(*path, *state, options);
+    if (!dropped) {
+        return std::unexpected(package_error_text(dropped.error()));
+    }
+    const TransactionResult outcome = submit_transaction(
+        *request.core->model, Transaction{.label = dropped->label,
+                                          .origin = origins::Ui{},
+                                          .commands = dropped->commands,
+                                          .coalesce = std::nullopt});
+    if (const auto* rejected = std::get_if<transaction_results::Rejected>(&outcome)) {
+        return std::unexpected("This preset couldn't be added: " + command_error_text(rejected->error));
+    }
+    if (!std::holds_alternative<transaction_results::Committed>(outcome)) {
+        return std::unexpected(std::string("This preset has nothing in it."));
+    }
+    json::Object answer;
+    answer.emplace("kind", std::string(preset_kind_text(dropped->kind)));
+    answer.emplace("name", dropped->name);
+    answer.emplace("label", dropped->label);
+    answer.emplace("root", uuid_text(dropped->root));
+    answer.emplace("files", dropped->files);
+    answer.emplace("bytes", dropped->bytes);
+    answer.emplace("left_out", left_out_to_json(dropped->left_out));
+    answer.emplace("notes", texts_to_json(dropped->notes));
+    return with_ok(json::Value(std::move(answer)));
 }
 
 struct Operation {

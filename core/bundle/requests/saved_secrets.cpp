@@ -1,14 +1,19 @@
 #include "bundle/requests/saved_secrets.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
 #include <string_view>
 
 #include "base/unicode.h"
+#include "connect/actions/connect_actions.h"
+#include "connect/session.h"
 #include "json/text_reader.h"
 #include "model/collection/data_folder.h"
 #include "secrets/credential_slots.h"
+#include "secrets/process_secret_store.h"
+#include "services/account/account_service.h"
 
 namespace tandra::bundle {
 namespace {
@@ -49,15 +54,38 @@ std::vector<std::string> destination_ids(const std::map<std::string, json::Value
     return ids;
 }
 
+std::vector<std::string> connect_saved_keys(SecretStore& store) {
+    const auto session = connect::load_session(store);
+    if (!session) {
+        return {};
+    }
+    std::vector<std::string> keys{session->token};
+    if (auto key = store.get(std::string(connect::developer_key_prefix) + session->account); key && *key) {
+        keys.push_back(std::move(**key));
+    }
+    return keys;
+}
+
 std::vector<std::string> saved_secrets_for_export(const std::map<std::string, json::Value>& settings,
                                                   CredentialSlots& slots,
-                                                  const std::filesystem::path& data_folder) {
+                                                  const std::filesystem::path& data_folder,
+                                                  const AccountSecretSources& accounts) {
     std::vector<std::string> secrets;
-    for (const std::string& id : destination_ids(settings)) {
+    const std::vector<std::string> ids = destination_ids(settings);
+    if (accounts.publishing_keys) {
+        std::ranges::move(accounts.publishing_keys(), std::back_inserter(secrets));
+    }
+    for (const std::string& id : ids) {
         for (std::string_view word : credential_words) {
             if (auto secret = slots.read(id, word)) {
                 secrets.push_back(std::move(*secret));
             }
+        }
+    }
+    if (accounts.streaming_session) {
+        if (std::optional<Session> session = accounts.streaming_session()) {
+            secrets.push_back(std::move(session->access_token));
+            secrets.push_back(std::move(session->refresh_token));
         }
     }
     const std::string remote = file_text(data_folder / "remote-control.json");
@@ -71,7 +99,18 @@ std::vector<std::string> saved_secrets_for_export(const std::map<std::string, js
 }
 
 std::vector<std::string> saved_secrets_for_export(const std::map<std::string, json::Value>& settings) {
-    return saved_secrets_for_export(settings, credential_slots(), data_dir());
+    const AccountSecretSources accounts{
+        .publishing_keys =
+            [] {
+                std::lock_guard hold(connect_lock());
+                return connect_saved_keys(secret_store());
+            },
+        .streaming_session = []() -> std::optional<Session> {
+            const std::shared_ptr<AccountService> account = opened_account_service();
+            return account ? account->session().current_session() : std::nullopt;
+        },
+    };
+    return saved_secrets_for_export(settings, credential_slots(), data_dir(), accounts);
 }
 
 }  // namespace tandra::bundle

@@ -7,6 +7,7 @@
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_kinds.h"
 #include "bundle/plugin_package/plugin_manifest.h"
+#include "bundle/preset/preset_check.h"
 #include "bundle/records/documents/profile.h"
 #include "bundle/theme/theme_header.h"
 
@@ -257,11 +258,7 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
     summary.created = manifest.created;
     summary.app = manifest.app;
     summary.file_bytes = package->size;
-    for (const Entry& entry : manifest.contents) {
-        if (entry.path.starts_with("media/")) {
-            ++summary.media_files;
-        }
-    }
+    summary.media_files = count_media_entries(manifest.contents);
     summary.media_bytes = listed_media_bytes(*package);
     summary.signature = package->signature;
     summary.upgraded_from = package->upgraded_from;
@@ -285,7 +282,7 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
             break;
         }
         case PackageType::theme: {
-            auto bytes = read_entry(*package, main);
+            auto bytes = read_listed_file(*package, main);
             if (!bytes) {
                 return std::unexpected(std::move(bytes.error()));
             }
@@ -320,6 +317,9 @@ std::expected<BundleSummary, PackageError> summarize_bundle(const std::filesyste
             break;
         }
         case PackageType::preset:
+            if (auto checked = check_preset_value(*document); !checked) {
+                return std::unexpected(std::move(checked.error()));
+            }
             summary.contents = preset_lines(*document, kind_warnings);
             break;
         case PackageType::backup:
@@ -368,7 +368,7 @@ std::expected<std::optional<std::string>, PackageError> bundle_preview(
     if (!package->manifest.thumbnail) {
         return std::optional<std::string>{};
     }
-    auto bytes = read_entry(*package, *package->manifest.thumbnail);
+    auto bytes = read_listed_file(*package, *package->manifest.thumbnail);
     if (!bytes) {
         return std::unexpected(std::move(bytes.error()));
     }

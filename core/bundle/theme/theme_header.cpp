@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "gallery/gallery_index_rules.h"
+#include "bundle/names/kind_names.h"
 #include "json/text_reader.h"
 
 namespace tandra::bundle {

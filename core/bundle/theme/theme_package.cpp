@@ -9,7 +9,7 @@
 
 #include "base/unicode.h"
 #include "bundle/names/safe_file_name.h"
-#include "gallery/gallery_index_rules.h"
+#include "bundle/names/kind_names.h"
 
 namespace tandra::bundle {
 namespace {
@@ -145,7 +145,7 @@ std::expected<std::vector<std::string>, PackageError> check_theme_files(OpenedPa
     bool font = false;
     bool licence = false;
     for (const Entry& entry : package.manifest.contents) {
-        auto bytes = read_entry(package, entry.path);
+        auto bytes = read_listed_file(package, entry.path);
         if (!bytes) {
             return std::unexpected(std::move(bytes.error()));
         }
@@ -178,7 +178,7 @@ std::expected<ThemeBundle, PackageError> read_theme_bundle(std::string bytes) {
     if (!notes) {
         return std::unexpected(std::move(notes.error()));
     }
-    auto theme = read_entry(*package, "theme.json");
+    auto theme = read_listed_file(*package, "theme.json");
     if (!theme) {
         return std::unexpected(std::move(theme.error()));
     }
@@ -194,7 +194,7 @@ std::expected<ThemeBundle, PackageError> read_theme_bundle(std::string bytes) {
         if (!package_lists(*package, name)) {
             continue;
         }
-        auto picture = read_entry(*package, name);
+        auto picture = read_listed_file(*package, name);
         if (!picture) {
             return std::unexpected(std::move(picture.error()));
         }
@@ -271,7 +271,7 @@ std::expected<InstalledTheme, PackageError> install_theme_bundle(const fs::path&
     if (!notes) {
         return std::unexpected(std::move(notes.error()));
     }
-    auto theme = read_entry(*package, "theme.json");
+    auto theme = read_listed_file(*package, "theme.json");
     if (!theme) {
         return std::unexpected(std::move(theme.error()));
     }

@@ -26,12 +26,12 @@ json::Value failure_answer(const connect::ServiceError& error) {
     return json::Value(std::move(answer));
 }
 
+}  // namespace
+
 std::mutex& connect_lock() {
     static std::mutex lock;  // "Connect"
     return lock;
 }
-
-}  // namespace
 
 json::Value run_connect_action(const ConnectParts& parts, const json::Value& request) {
     const std::string op = text_argument(request, "op");

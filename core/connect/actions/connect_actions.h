@@ -3,6 +3,7 @@
 // process's one publishing client under the "Connect" lock, answered with the result object or
 // {"error", "error_kind", "report"}. Arguments missing or not texts are taken as empty texts.
 
+#include <mutex>
 #include <string_view>
 
 #include "connect/gallery.h"
@@ -23,6 +24,9 @@ struct ConnectParts {
 // One action over the given parts: "sign_in" (email), "verify" (email, code), "status",
 // "sign_out", "fingerprint"; any other op is "That Connect action isn't available." ("request").
 json::Value run_connect_action(const ConnectParts& parts, const json::Value& request);
+
+// The "Connect" lock: held by every action, and by whoever reads the publishing account's keys.
+std::mutex& connect_lock();
 
 // One action over the process's store and the service at `connect_service_address`, under the
 // "Connect" lock for the whole action.

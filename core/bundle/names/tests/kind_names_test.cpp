@@ -48,5 +48,19 @@ TEST(KindNames, FolderSlugsMergeOnlyReplacedRuns) {
     }
 }
 
+TEST(KindNames, ThemeIdsAreShortLowerCaseWordsJoinedByHyphens) {
+    const struct {
+        std::string id;
+        bool valid;
+    } cases[] = {
+        {"dark", true},   {"dark-", true},  {"neon-2", true},          {std::string(64, 'a'), true},
+        {"-dark", false}, {"Dark", false},  {"dark_1", false},         {std::string(65, 'a'), false},
+        {"", false},      {"da rk", false}, {"d\u00e4rk", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_theme_id(c.id), c.valid) << c.id;
+    }
+}
+
 }  // namespace
 }  // namespace tandra::bundle

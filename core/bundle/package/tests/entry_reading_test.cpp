@@ -42,7 +42,7 @@ TEST(EntryReading, AWholeReadIsBoundByTheNamesEndingAndTheKind) {
     for (const Case& c : cases) {
         auto opened = open_package_bytes(testing::package_bytes(c.type, {c.main, c.entry}), std::nullopt);
         ASSERT_TRUE(opened) << c.entry.name << ": " << package_error_text(opened.error());
-        auto whole = read_entry(*opened, c.entry.name);
+        auto whole = read_listed_file(*opened, c.entry.name);
         if (c.reads_whole) {
             ASSERT_TRUE(whole) << c.entry.name << ": " << package_error_text(whole.error());
             EXPECT_EQ(whole->size(), c.entry.bytes.size());
@@ -61,11 +61,11 @@ TEST(EntryReading, EmptyEntriesAndNamesOfAnotherCase) {
         testing::package_bytes("tandra.preset", {{"preset.json", "{}"}, {"empty.txt", ""}}),
         std::nullopt);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(read_entry(*opened, "empty.txt").value(), "");
+    EXPECT_EQ(read_listed_file(*opened, "empty.txt").value(), "");
     uint64_t pieces = 0;
     EXPECT_EQ(streamed_count(*opened, "empty.txt", &pieces), 0u);
     EXPECT_EQ(pieces, 0u);
-    EXPECT_EQ(package_error_text(read_entry(*opened, "Preset.json").error()),
+    EXPECT_EQ(package_error_text(read_listed_file(*opened, "Preset.json").error()),
               "Preset.json isn't in this file");
 }
 
@@ -139,7 +139,7 @@ TEST(EntryReading, BytesPastOrShortOfTheDeclaredSizeAreRefused) {
         ASSERT_FALSE(streamed) << c.what;
         EXPECT_EQ(package_error_text(streamed.error()), c.text) << c.what;
         EXPECT_LE(delivered, c.declared) << c.what;
-        auto whole = read_entry(*opened, "data.bin");
+        auto whole = read_listed_file(*opened, "data.bin");
         ASSERT_FALSE(whole) << c.what;
         EXPECT_EQ(package_error_text(whole.error()), c.text) << c.what;
     }
@@ -153,11 +153,11 @@ TEST(EntryReading, DamagedDataFailsItsChecksum) {
     auto opened = open_package_bytes(bytes, std::nullopt);
     ASSERT_TRUE(opened) << package_error_text(opened.error());
     for (const auto& failure :
-         {read_entry(*opened, "data.bin").error(), check_all_entries(*opened).error()}) {
+         {read_listed_file(*opened, "data.bin").error(), check_all_listed(*opened).error()}) {
         EXPECT_EQ(failure.fault, PackageFault::io);
         EXPECT_EQ(package_error_text(failure), "Invalid checksum");
     }
-    EXPECT_EQ(read_entry(*opened, "preset.json").value(), "{}");
+    EXPECT_EQ(read_listed_file(*opened, "preset.json").value(), "{}");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(OpeningPackages, AGoodPackageOpensFromMemoryAndFromAFile) {
     ASSERT_TRUE(from_file) << package_error_text(from_file.error());
     EXPECT_EQ(from_file->path, path.string());
     EXPECT_EQ(from_file->manifest_bytes, opened->manifest_bytes);
-    EXPECT_EQ(read_entry(*from_file, "media/a.png").value(), picture.bytes);
+    EXPECT_EQ(read_listed_file(*from_file, "media/a.png").value(), picture.bytes);
     std::filesystem::remove(path);
 
     auto missing = open_package(path, std::nullopt);
@@ -203,7 +203,7 @@ TEST(ReadingEntries, SizeAndFingerprintAreCheckedWhileUnpacking) {
     auto opened = open_package_bytes(bytes, std::nullopt);
     ASSERT_TRUE(opened) << package_error_text(opened.error());
 
-    EXPECT_EQ(read_entry(*opened, "data.bin").value(), data.bytes);
+    EXPECT_EQ(read_listed_file(*opened, "data.bin").value(), data.bytes);
     size_t pieces = 0;
     std::string streamed;
     ASSERT_TRUE(stream_entry(*opened, "data.bin", [&](std::span<const char> piece) {
@@ -217,7 +217,7 @@ TEST(ReadingEntries, SizeAndFingerprintAreCheckedWhileUnpacking) {
     auto refused = stream_entry(*opened, "data.bin", [](std::span<const char>) { return ENOSPC; });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().fault, PackageFault::io);
-    EXPECT_EQ(package_error_text(read_entry(*opened, "nope.txt").error()), "nope.txt isn't in this file");
+    EXPECT_EQ(package_error_text(read_listed_file(*opened, "nope.txt").error()), "nope.txt isn't in this file");
     EXPECT_EQ(read_json_entry(*opened, "preset.json").value().find("name")->if_string()[0], "x");
 
     // One changed digit of the listed fingerprint: the package opens, the read fails.
@@ -229,9 +229,9 @@ TEST(ReadingEntries, SizeAndFingerprintAreCheckedWhileUnpacking) {
                             preset_json, data}),
         std::nullopt);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(package_error_text(read_entry(*changed, "data.bin").error()),
+    EXPECT_EQ(package_error_text(read_listed_file(*changed, "data.bin").error()),
               "This file has been changed or damaged since it was made: data.bin");
-    EXPECT_EQ(read_entry(*changed, "preset.json").value(), preset_json.bytes);
+    EXPECT_EQ(read_listed_file(*changed, "preset.json").value(), preset_json.bytes);
 
     std::string upper = digest;
     for (char& c : upper) {
@@ -242,7 +242,7 @@ TEST(ReadingEntries, SizeAndFingerprintAreCheckedWhileUnpacking) {
                             preset_json, data}),
         std::nullopt);
     ASSERT_TRUE(upper_case);
-    EXPECT_TRUE(read_entry(*upper_case, "data.bin"));
+    EXPECT_TRUE(read_listed_file(*upper_case, "data.bin"));
 }
 
 TEST(ReadingEntries, ReadIsBoundedWhereStreamingIsNot) {
@@ -250,7 +250,7 @@ TEST(ReadingEntries, ReadIsBoundedWhereStreamingIsNot) {
     auto opened = open_package_bytes(package_bytes("tandra.scenes", {{"collection.json", "{}"}, video}),
                                      std::nullopt);
     ASSERT_TRUE(opened) << package_error_text(opened.error());
-    EXPECT_EQ(package_error_text(read_entry(*opened, "media/v.mp4").error()),
+    EXPECT_EQ(package_error_text(read_listed_file(*opened, "media/v.mp4").error()),
               "This file is too large to open: media/v.mp4");
     uint64_t count = 0;
     EXPECT_TRUE(stream_entry(*opened, "media/v.mp4", [&](std::span<const char> piece) {

@@ -42,7 +42,7 @@ TEST(PackageChecks, EveryListedFileIsVerifiedInManifestOrder) {
                                              {"mediax.png", "dddd"}};
     auto good = open_package_bytes(testing::package_bytes("tandra.scenes", files), std::nullopt);
     ASSERT_TRUE(good) << package_error_text(good.error());
-    EXPECT_TRUE(check_all_entries(*good));
+    EXPECT_TRUE(check_all_listed(*good));
     EXPECT_EQ(listed_media_bytes(*good), 3002u);
     EXPECT_TRUE(package_lists(*good, "media/0022/b.png"));
     EXPECT_FALSE(package_lists(*good, "media/0022/B.png"));
@@ -60,11 +60,11 @@ TEST(PackageChecks, EveryListedFileIsVerifiedInManifestOrder) {
     for (const Case& c : cases) {
         auto opened = open_package_bytes(with_digest_of(files, c.changed, "other"), std::nullopt);
         ASSERT_TRUE(opened) << c.text;
-        auto checked = check_all_entries(*opened);
+        auto checked = check_all_listed(*opened);
         ASSERT_FALSE(checked) << c.text;
         EXPECT_EQ(package_error_text(checked.error()), c.text);
         // A failed check leaves the package readable.
-        EXPECT_EQ(read_entry(*opened, "collection.json").value(), "{}");
+        EXPECT_EQ(read_listed_file(*opened, "collection.json").value(), "{}");
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(PackageWriting, AMediaFileUsedTwiceIsStoredOnceAndThePackageReadsBack) {
 
     auto opened = open_package(destination, PackageType::preset);
     ASSERT_TRUE(opened) << package_error_text(opened.error());
-    EXPECT_EQ(read_entry(*opened, media).value(), std::string(5000, 'v'));
+    EXPECT_EQ(read_listed_file(*opened, media).value(), std::string(5000, 'v'));
     EXPECT_EQ(opened->signature.signing, Signing::unsigned_package);
 
     const std::string script = R"(
@@ -103,6 +103,19 @@ print(len(infos))
     }
     EXPECT_EQ(::pclose(pipe), 0) << out;
     EXPECT_EQ(out, "4\n");
+}
+
+TEST_F(PackageWriting, ASavedKeyCountsWhenEightBytesRemainAfterTrimming) {
+    auto writer = PackageWriter::create(folder_ / "out.tpreset", PackageType::preset, "1.0.0");
+    ASSERT_TRUE(writer);
+    const std::vector<std::string> keys = {"  seven77  ", "\u3000eight888\t", "", "   "};
+    add_saved_keys(keys, *writer);
+    EXPECT_TRUE(writer->add_bytes("short.txt", "the word seven77 is no key"));
+    EXPECT_TRUE(writer->add_bytes("spaces.txt", "     "));
+    auto refused = writer->add_bytes("long.txt", "but eight888 is one");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().fault, PackageFault::secret_in_export);
+    EXPECT_EQ(refused.error().detail, "found in long.txt");
 }
 
 TEST_F(PackageWriting, RefusedEntriesAndAnUnfinishedWriterLeaveNothingBehind) {

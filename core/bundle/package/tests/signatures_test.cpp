@@ -179,5 +179,30 @@ print('verified')
     std::filesystem::remove(script_path);
 }
 
+TEST(Signatures, ASignatureWhoseScalarIsPushedPastTheGroupOrderIsRefused) {
+    // S + L is a second spelling of the same signature, which a strict check refuses.
+    const SigningKey developer = key_of_seed(9);
+    const std::string file = sign_manifest("manifest bytes", developer);
+    ASSERT_TRUE(verify_signature("manifest bytes", file, {}));
+    const size_t at = file.find("\"signature\": \"") + 14;
+    std::string hex = file.substr(at, 128);
+    static constexpr uint8_t order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                          0xa2, 0xde, 0xf9, 0xde, 0x14, 0, 0, 0, 0, 0, 0,
+                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
+    unsigned carry = 0;
+    for (size_t i = 0; i < 32; ++i) {
+        const unsigned byte = std::stoul(hex.substr(64 + 2 * i, 2), nullptr, 16);
+        const unsigned sum = byte + order[i] + carry;
+        carry = sum >> 8;
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", sum & 0xff);
+        hex.replace(64 + 2 * i, 2, digits);
+    }
+    ASSERT_EQ(carry, 0u);  // S + L still fits 32 bytes, as it does for every S below L
+    std::string malleated = file;
+    malleated.replace(at, 128, hex);
+    EXPECT_FALSE(verify_signature("manifest bytes", malleated, {}));
+}
+
 }  // namespace
 }  // namespace tandra::bundle

@@ -76,5 +76,31 @@ TEST(PluginManifests, WhatPassesIsReadAsWrittenAndToldWhetherItRunsHere) {
     EXPECT_EQ(check_runs_here(*newer), "Waves needs a newer Tandra Studio (plugin ABI 1.6).");
 }
 
+TEST(PluginManifests, AHardwareDeclarationIsCheckedAgainstTheBinariesItShips) {
+    const std::string source = base + R"(,"kinds":["source"],"sourceTypes":[{"id":"sea","name":"Sea"}])";
+    const std::string binary = R"(,"binaries":{"linux-x64":"bin/linux-x64/lib.so"})";
+    const std::string cpu = R"(,"hardware":{"backends":[{"id":"cpu","name":"N","platforms":["linux-x64"]}]})";
+
+    auto shipped = checked(source + binary + cpu);
+    ASSERT_TRUE(shipped) << package_error_text(shipped.error());
+    ASSERT_TRUE(shipped->hardware);
+    ASSERT_EQ(shipped->hardware->backends.size(), 1u);
+    EXPECT_EQ(shipped->hardware->backends[0].id, "cpu");
+    auto without = checked(source + binary + R"(,"hardware":null)");
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->hardware);
+
+    auto unshipped = checked(source + cpu);
+    ASSERT_FALSE(unshipped);
+    EXPECT_EQ(package_error_text(unshipped.error()),
+              "This plugin's plugin.json is wrong: hardware backend \"cpu\" lists linux-x64, but the plugin has "
+              "no linux-x64 binary.");
+    auto unreadable = checked(source + binary + R"(,"hardware":{"backends":5})");
+    ASSERT_FALSE(unreadable);
+    EXPECT_TRUE(package_error_text(unreadable.error())
+                    .starts_with("This plugin's plugin.json is wrong: its hardware field can't be read ("))
+        << package_error_text(unreadable.error());
+}
+
 }  // namespace
 }  // namespace tandra::bundle

@@ -91,5 +91,17 @@ TEST(SettingsProfiles, TheChangesAreToldOneLineEachInTheirOrder) {
     EXPECT_TRUE(profile_changes(incoming, incoming).empty());
 }
 
+TEST(SettingsProfiles, SettingsLinesLoseThoseWhoseKeyNamesASecret) {
+    EXPECT_EQ(settings_lines_without_secrets("audio/gain=3\nstream/key=abc\nnote\n"
+                                             "Twitch.Stream-Key=x=y\nchat/api_token=t\ncanvas/fps=60"),
+              "audio/gain=3\nnote\ncanvas/fps=60\n");
+    EXPECT_EQ(settings_lines_without_secrets(""), "");
+}
+
+TEST(SettingsProfiles, NamesNotInTheOtherListKeepTheirOrderAndCase) {
+    EXPECT_EQ(names_not_in({"b", "A", "c", "a"}, {"a", "d"}), (std::vector<std::string>{"b", "A", "c"}));
+    EXPECT_EQ(names_not_in({}, {"a"}), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tandra::bundle

@@ -20,6 +20,24 @@ std::expected<Manifest, json::ReadError> read_manifest(const json::Value& value)
     return read_record<Manifest>(value);
 }
 
+uint64_t count_media_entries(const std::vector<Entry>& entries) {
+    uint64_t count = 0;
+    for (const Entry& entry : entries) {
+        count += entry.path.starts_with("media/") ? 1 : 0;
+    }
+    return count;
+}
+
+uint64_t media_entry_bytes(const std::vector<Entry>& entries) {
+    uint64_t total = 0;
+    for (const Entry& entry : entries) {
+        if (entry.path.starts_with("media/")) {
+            total = entry.bytes > UINT64_MAX - total ? UINT64_MAX : total + entry.bytes;
+        }
+    }
+    return total;
+}
+
 std::string indent_compact(std::string_view compact) {
     std::string out;
     out.reserve(compact.size() * 2);

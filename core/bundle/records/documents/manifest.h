@@ -129,6 +129,12 @@ constexpr auto describe(json::As<Self>) {
 
 std::expected<Manifest, json::ReadError> read_manifest(const json::Value& value);
 
+// How many of the entries' paths begin with the six bytes "media/" (no case folding, no other
+// separator).
+uint64_t count_media_entries(const std::vector<Entry>& entries);
+// The listed sizes of those entries, summed (saturating).
+uint64_t media_entry_bytes(const std::vector<Entry>& entries);
+
 // "manifest.json": members in declaration order, two-space indent, one final line feed.
 Result<std::string> write_manifest_text(const Manifest& manifest);
 

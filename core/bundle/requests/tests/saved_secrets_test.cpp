@@ -1,5 +1,6 @@
-// The secrets an export is checked against: the destinations' credentials, found from the
-// settings in either of their forms, and the remote control's token.
+// The secrets an export is checked against: the publishing account's keys, the destinations'
+// credentials, found from the settings in either of their forms, the streaming session's tokens
+// and the remote control's token.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,33 @@ TEST_F(SavedSecrets, EveryStoredCredentialAndTheRemoteTokenAreListedInOrder) {
     EXPECT_EQ(saved_secrets_for_export({}, slots_, data_), std::vector<std::string>{"remote-123"});
     std::ofstream(data_ / "remote-control.json") << R"(["token"])";
     EXPECT_TRUE(saved_secrets_for_export({}, slots_, data_).empty());
+}
+
+TEST_F(SavedSecrets, TheAccountsKeysComeFirstAndTheStreamingSessionBeforeTheRemoteToken) {
+    std::ofstream(data_ / "remote-control.json") << R"({"token":"remote-123"})";
+    // The publishing client's own record of its session and the account's signing key.
+    MemorySecretStore connect_store;
+    ASSERT_TRUE(connect_store.set("connect-session", R"({"token":"bearer-77","account":42})"));
+    ASSERT_TRUE(connect_store.set("connect-key-42", std::string(64, 'c')));
+    EXPECT_EQ(connect_saved_keys(connect_store), (std::vector<std::string>{"bearer-77", std::string(64, 'c')}));
+    EXPECT_TRUE(connect_saved_keys(store_).empty());  // signed out
+
+    Session session;
+    session.access_token = "access-1";
+    session.refresh_token = "  ";
+    const AccountSecretSources accounts{
+        .publishing_keys = [&] { return connect_saved_keys(connect_store); },
+        .streaming_session = [&] { return std::optional<Session>(session); },
+    };
+    const std::map<std::string, json::Value> settings{{"destinations/platforms", setting(R"([{"id":"a"}])")}};
+    EXPECT_EQ(saved_secrets_for_export(settings, slots_, data_, accounts),
+              (std::vector<std::string>{"bearer-77", std::string(64, 'c'), "live_aaa", "refresh-a", "access-1",
+                                        "remote-123"}));
+    const AccountSecretSources signed_out{
+        .publishing_keys = [] { return std::vector<std::string>{}; },
+        .streaming_session = [] { return std::optional<Session>(); },
+    };
+    EXPECT_EQ(saved_secrets_for_export({}, slots_, data_, signed_out), std::vector<std::string>{"remote-123"});
 }
 
 }  // namespace

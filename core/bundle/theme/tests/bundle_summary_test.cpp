@@ -75,9 +75,9 @@ TEST_F(BundleSummaries, EachKindSaysWhatItHoldsAndAsksItsQuestion) {
            R"({"canvases":[{}],"settings":{"destinations/platforms":[1,2],"destinations/whip":[3],"audio/gain":1},"layout":{}})"}},
          {"canvas sizes", "3 destinations (no keys)", "audio", "dock layout"},
          "Apply the settings \u201cTest\u201d: canvas sizes, 3 destinations (no keys), audio, dock layout?"},
-        {"tandra.preset", {{"preset.json", R"({"kind":"source","sources":[1,2]})"}},
+        {"tandra.preset", {{"preset.json", R"({"schema":"tandra.preset","kind":"source","sources":[1,2]})"}},
          {"a layer", "2 sources"}, "Add \u201cTest\u201d to this collection: a layer, 2 sources?"},
-        {"tandra.preset", {{"preset.json", R"({"kind":"wall"})"}}, {"wall"},
+        {"tandra.preset", {{"preset.json", R"({"schema":"tandra.preset","kind":"wall"})"}}, {"wall"},
          "Add \u201cTest\u201d to this collection: wall?"},
         {"tandra.theme",
          {{"theme.json",
@@ -115,9 +115,9 @@ TEST_F(BundleSummaries, WarningsComeInTheirOrderAndOnlyWhereTheyApply) {
     } cases[] = {
         {"tandra.backup", {"backup.json", "{}"}, "", {}},
         {"tandra.profile", {"profile.json", "{}"}, "", {}},
-        {"tandra.preset", {"preset.json", R"({"kind":"automation","refs":{}})"}, "", {std::string(unsigned_warning)}},
+        {"tandra.preset", {"preset.json", R"({"schema":"tandra.preset","kind":"automation","refs":{}})"}, "", {std::string(unsigned_warning)}},
         {"tandra.preset",
-         {"preset.json", R"({"kind":"automation"})"},
+         {"preset.json", R"({"schema":"tandra.preset","kind":"automation"})"},
          R"(,"left_out":[{"used_by":"s","name":"a.png","reason":"missing"}])",
          {"This automation acts on scenes and layers by name; they need to be in the collection you drop it into.",
           "1 file wasn't in the file (not found when it was made): a.png. It shows as missing until you add it.",
@@ -169,6 +169,25 @@ TEST_F(BundleSummaries, AThemeThatIsNotAThemeIsRefusedWithItsReason) {
     ASSERT_FALSE(made);
     EXPECT_EQ(made.error().fault, PackageFault::too_new);
     EXPECT_EQ(made.error().format, 2u);
+}
+
+TEST_F(BundleSummaries, APresetThisVersionCannotAddIsRefusedBeforeItIsDescribed) {
+    const struct {
+        const char* document;
+        const char* refusal;
+    } cases[] = {
+        {R"({"kind":"scene"})", "This isn't a Tandra preset."},
+        {R"({"schema":"tandra.preset","schema_version":2,"kind":"scene"})",
+         "This file was made by a newer version of Tandra Studio (a newer Tandra Studio, file format 2). Update "
+         "Studio to open it."},
+        {R"({"schema":"tandra.preset","kind":"transition"})",
+         "This preset is a transition, which this version of Studio doesn't have yet."},
+    };
+    for (const auto& c : cases) {
+        auto made = summarize_bundle(write("tandra.preset", {{"preset.json", c.document}}));
+        ASSERT_FALSE(made) << c.document;
+        EXPECT_EQ(package_error_text(made.error()), c.refusal);
+    }
 }
 
 TEST(ByteSizeText, SizesAreRoundedToTheNearestWithTiesToEven) {

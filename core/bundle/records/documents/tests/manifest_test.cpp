@@ -148,5 +148,16 @@ TEST(Manifest, EveryMemberRoundTripsThroughItsText) {
     EXPECT_EQ(main_document_of(PackageType::backup), "backup.json");
 }
 
+TEST(Manifest, MediaEntriesAreThePathsBeginningWithMediaAndASlash) {
+    const std::vector<Entry> entries = {
+        {"media/x.png", "", 10},  {"Media/x.png", "", 100},  {"media", "", 1000},
+        {"media\\x.png", "", 10000}, {"preset.json", "", 5}, {"media/a/b.mp4", "", 20},
+    };
+    EXPECT_EQ(count_media_entries(entries), 2u);
+    EXPECT_EQ(media_entry_bytes(entries), 30u);
+    const std::vector<Entry> huge = {{"media/a", "", UINT64_MAX - 1}, {"media/b", "", 5}};
+    EXPECT_EQ(media_entry_bytes(huge), UINT64_MAX);
+}
+
 }  // namespace
 }  // namespace tandra::bundle
