@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(package_lists(*opened, name));
         check_safe_name(name);
     }
-    if (auto checked = check_all_entries(*opened); !checked) {
+    if (auto checked = check_all_listed(*opened); !checked) {
         require(!package_error_text(checked.error()).empty());
     }
     return 0;

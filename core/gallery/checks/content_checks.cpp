@@ -29,7 +29,7 @@ constexpr size_t theme_rule_leading_bytes = 64;
 
 // The entry whole, else as much of its first bytes as a stopped stream delivers.
 std::string entry_content(bundle::OpenedPackage& package, std::string_view path) {
-    if (auto whole = bundle::read_entry(package, path)) {
+    if (auto whole = bundle::read_listed_file(package, path)) {
         return std::move(*whole);
     }
     std::string kept;
@@ -205,7 +205,7 @@ std::optional<bundle::PackageError> inspect_theme_package(bundle::OpenedPackage&
     bool fonts = false;
     bool licenses = false;
     for (const bundle::Entry& entry : package.manifest.contents) {
-        auto bytes = bundle::read_entry(package, entry.path);
+        auto bytes = bundle::read_listed_file(package, entry.path);
         if (!bytes) {
             return bytes.error();
         }
@@ -225,7 +225,7 @@ std::optional<bundle::PackageError> inspect_theme_package(bundle::OpenedPackage&
             bundle::PackageFault::message,
             "this theme bundles fonts without their license (LICENSES/ is required with fonts)");
     }
-    auto theme = bundle::read_entry(package, "theme.json");
+    auto theme = bundle::read_listed_file(package, "theme.json");
     if (!theme) {
         return theme.error();
     }

@@ -152,7 +152,7 @@ CheckResult manifest_check(bundle::OpenedPackage& package, PackageType kind,
         } else {
             warnings.emplace_back("No preview.png: the card will show the icon only.");
         }
-    } else if (auto bytes = bundle::read_entry(package, *manifest.thumbnail)) {
+    } else if (auto bytes = bundle::read_listed_file(package, *manifest.thumbnail)) {
         if (const auto size = bundle::png_size(*bytes)) {
             if (size->first < preview_width || size->second < preview_height) {
                 warnings.push_back("preview.png is " + std::to_string(size->first) + " \u00d7 " +
