@@ -1,0 +1,182 @@
+// The studio host's operations on devices, captures and media: NDI senders, captions, device
+// reconnects, capture targets, sources' sizes, media playback, browser pages and the meters.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/uuid.h"
+#include "control/host/host_calls.h"
+#include "control/host/host_forms.h"
+#include "control/host/studio_control_host.h"
+#include "ffi/core_handle.h"
+#include "ffi/web/renderer_web_pages.h"
+#include "json/record_io.h"
+#include "json/write.h"
+#include "model/collection/model_handle.h"
+#include "model/state/model_state.h"
+#include "output/captions/caption_send.h"
+
+namespace tandra {
+namespace {
+
+using control::HostAnswer;
+using namespace host_calls;
+
+constexpr std::string_view asks_reconnect = "Reconnect to use it";
+
+// The open collection's source, as its published snapshot holds it.
+std::shared_ptr<const Source> snapshot_source(const TandraCore& core, const Uuid& id) {
+    if (core.model == nullptr) {
+        return nullptr;
+    }
+    const std::shared_ptr<const ModelState> state = model_snapshot(*core.model);
+    if (state == nullptr) {
+        return nullptr;
+    }
+    const auto* found = state->sources.find(id);
+    return found != nullptr ? *found : nullptr;
+}
+
+// A C entry's plain text; none for none.
+std::optional<std::string> entry_text(char* text) {
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    std::string copy = text;
+    core_free_string(text);
+    return copy;
+}
+
+}  // namespace
+
+bool status_asks_reconnect(std::string_view text) {
+    return text.size() >= asks_reconnect.size() && text.ends_with(asks_reconnect);
+}
+
+HostAnswer StudioControlHost::list_ndi_senders() {
+    const json::Value runtime = entry_answer(core_ndi_runtime());
+    const json::Value* available = runtime.find("available");
+    if (available == nullptr || available->if_bool() == nullptr || !*available->if_bool()) {
+        std::string message = member_text(runtime, "message");
+        if (message.empty()) {
+            message = "NDI® isn't installed on this computer.";
+        }
+        return refuse(std::move(message));
+    }
+    json::Value senders = entry_answer(core_ndi_sources(1500));
+    return senders.is_array() ? std::move(senders) : json::Value(json::Array{});
+}
+
+HostAnswer StudioControlHost::send_caption(const std::string& caption) {
+    return output::caption_send_result_to_json(output::send_captions(caption));
+}
+
+HostAnswer StudioControlHost::reconnect_device(const Uuid& source) {
+    const std::string id = uuid_text(source);
+    return with_core(refuse("no collection is open"), [&](TandraCore* core, TandraRenderer*) {
+        return entry_result(entry_answer(core_source_reconnect(core, id.c_str())));
+    });
+}
+
+json::Object StudioControlHost::list_capture_targets(const Uuid& source) {
+    json::Object without{{"error", "no collection is open"}};
+    return with_core(std::move(without), [&](TandraCore* core, TandraRenderer*) -> json::Object {
+        const std::shared_ptr<const Source> found = snapshot_source(*core, source);
+        if (found == nullptr) {
+            return {{"error", "that source isn't in the collection"}};
+        }
+        auto props = json::to_document(found->props);
+        const std::string source_json = json::to_compact_text(json::Object{
+            {"props", props ? std::move(*props) : json::Value(json::Object{})},
+            {"type_id", found->type_id}});
+        const std::optional<std::string> displays = entry_text(core_list_displays());
+        const std::optional<std::string> windows = entry_text(core_window_list(nullptr, 0));
+        json::Value answer = entry_answer(core_list_capture_targets(
+            source_json.c_str(), displays.value_or("[]").c_str(), windows.value_or("[]").c_str(),
+            0));
+        if (json::Object* object = answer.if_object()) {
+            return std::move(*object);
+        }
+        return {{"error", "the capture targets didn't read"}};
+    });
+}
+
+std::optional<control::NaturalSize> StudioControlHost::source_natural_size(const Uuid& source) {
+    const std::string id = uuid_text(source);
+    using Size = std::optional<control::NaturalSize>;
+    return with_renderer(Size(), [&](TandraCore*, TandraRenderer* renderer) -> Size {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (core_renderer_source_size(renderer, id.c_str(), &width, &height) == 1 && width > 0 &&
+            height > 0) {
+            return control::NaturalSize{width, height};
+        }
+        return std::nullopt;
+    });
+}
+
+json::Object StudioControlHost::media_statuses() {
+    return with_renderer(json::Object{}, [](TandraCore*, TandraRenderer* renderer) {
+        json::Value statuses = entry_answer(core_renderer_media_status(renderer, nullptr));
+        json::Object* object = statuses.if_object();
+        return object != nullptr ? std::move(*object) : json::Object{};
+    });
+}
+
+HostAnswer StudioControlHost::media_control(const Uuid& source,
+                                            const std::optional<std::string>& action,
+                                            std::optional<int64_t> seek_ms,
+                                            std::optional<uint32_t> playlist_item) {
+    json::Object request;
+    if (action) {
+        request.emplace("action", *action);
+    }
+    if (seek_ms) {
+        request.emplace("seek_ms", *seek_ms);
+    }
+    if (playlist_item) {
+        request.emplace("item", uint64_t{*playlist_item});
+    }
+    const std::string text = json::to_compact_text(json::Value(request));
+    const std::string id = uuid_text(source);
+    return with_renderer(refuse("media controls need the GPU preview running"),
+                         [&](TandraCore* core, TandraRenderer* renderer) -> HostAnswer {
+                             if (core == nullptr) {
+                                 return refuse("no collection is open");
+                             }
+                             return entry_result(entry_answer(
+                                 core_media_control(renderer, core, id.c_str(), text.c_str())));
+                         });
+}
+
+HostAnswer StudioControlHost::reload_web_page(const Uuid& source) {
+    const std::string id = uuid_text(source);
+    return with_renderer(
+        refuse("the GPU preview needs to be running to reload a web page"),
+        [&](TandraCore*, TandraRenderer* renderer) -> HostAnswer {
+            // Only a source whose page runs is reloaded.
+            const bool running = running_page_of(renderer, id.c_str()) != nullptr;
+            const bool reloaded = running && core_web_reload(renderer, id.c_str()) == 1;
+            return json::Value(json::Object{{"reloaded", reloaded}});
+        });
+}
+
+bool StudioControlHost::device_needs_reconnect(const Uuid& source) {
+    const std::string id = uuid_text(source);
+    return with_renderer(false, [&](TandraCore*, TandraRenderer* renderer) {
+        const std::optional<std::string> message =
+            entry_text(core_renderer_source_message(renderer, id.c_str()));
+        return message && status_asks_reconnect(*message);
+    });
+}
+
+json::Array StudioControlHost::meter_levels() {
+    return with_core(json::Array{}, [](TandraCore* core, TandraRenderer*) {
+        json::Value levels = entry_answer(core_audio_levels(core));
+        json::Array* array = levels.if_array();
+        return array != nullptr ? std::move(*array) : json::Array{};
+    });
+}
+
+}  // namespace tandra

@@ -1,0 +1,130 @@
+// The studio host's operations on the attached renderer's clock and outputs: the program clock's
+// tick count, the screenshot folder, pausing the recording, the replay buffer and its clips, and
+// the graphics cards.
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "clock/renderer/renderer_handle.h"
+#include "control/host/host_calls.h"
+#include "control/host/host_forms.h"
+#include "control/host/studio_control_host.h"
+#include "json/write.h"
+
+namespace tandra {
+namespace {
+
+using control::HostAnswer;
+using namespace host_calls;
+
+json::Value whole_or_zero(const json::Value* value) {
+    return value != nullptr && std::holds_alternative<uint64_t>(value->data) ? *value
+                                                                             : json::Value(0);
+}
+
+json::Value text_or_null_member(const json::Value& holder, std::string_view key) {
+    const json::Value* value = holder.find(key);
+    return value != nullptr && value->is_string() ? *value : json::Value();
+}
+
+std::optional<double> number_of(const json::Value* value) {
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
+        return static_cast<double>(*u);
+    }
+    if (const auto* i = std::get_if<int64_t>(&value->data)) {
+        return static_cast<double>(*i);
+    }
+    if (const auto* d = std::get_if<double>(&value->data)) {
+        return *d;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+json::Value replay_clip_answer(const json::Value& saved) {
+    json::Value seconds;
+    if (const std::optional<double> length = number_of(saved.find("seconds"));
+        length && std::isfinite(*length)) {
+        seconds = std::round(*length * 1000.0) / 1000.0;
+    }
+    return json::Object{{"bytes", whole_or_zero(saved.find("bytes"))},
+                        {"frames", whole_or_zero(saved.find("frames"))},
+                        {"path", text_or_null_member(saved, "path")},
+                        {"seconds", std::move(seconds)},
+                        {"vertical_path", text_or_null_member(saved, "vertical_path")}};
+}
+
+std::optional<uint64_t> StudioControlHost::program_frame_count() {
+    using Count = std::optional<uint64_t>;
+    return with_renderer(Count(), [](TandraCore*, TandraRenderer* renderer) -> Count {
+        if (renderer->state == nullptr) {
+            return std::nullopt;
+        }
+        const auto stats = renderer->state->stats.strict();
+        return stats->rendered + stats->idle;
+    });
+}
+
+std::optional<std::filesystem::path> StudioControlHost::screenshot_folder() {
+    using Folder = std::optional<std::filesystem::path>;
+    return with_renderer(Folder(), [](TandraCore*, TandraRenderer* renderer) -> Folder {
+        if (renderer->state == nullptr) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> folder = *renderer->state->shot_dir.strict();
+        if (!folder) {
+            return std::nullopt;
+        }
+        return std::filesystem::path(*folder);
+    });
+}
+
+HostAnswer StudioControlHost::pause_recording(const std::string& mode) {
+    return with_core(refuse("recording needs the GPU preview running"),
+                     [&](TandraCore* core, TandraRenderer*) {
+                         return entry_result(entry_answer(core_record_pause(core, mode.c_str())));
+                     });
+}
+
+HostAnswer StudioControlHost::replay_status() {
+    // A replay buffer that is off answers null, and so does a missing renderer.
+    return with_renderer(HostAnswer(json::Value()), [](TandraCore*, TandraRenderer* renderer) {
+        return HostAnswer(entry_answer(core_replay_status(renderer)));
+    });
+}
+
+HostAnswer StudioControlHost::save_replay(const std::optional<std::filesystem::path>& folder,
+                                          const std::optional<std::string>& naming) {
+    json::Object options;
+    if (folder && !folder->empty()) {
+        options.emplace("folder", folder->string());
+    }
+    if (naming) {
+        options.emplace("name", *naming);
+    }
+    const std::string text = json::to_compact_text(json::Value(options));
+    return with_renderer(refuse("the replay buffer needs the GPU preview running"),
+                         [&](TandraCore*, TandraRenderer* renderer) -> HostAnswer {
+                             HostAnswer saved = entry_result(
+                                 entry_answer(core_replay_save(renderer, text.c_str())));
+                             if (!saved) {
+                                 return saved;
+                             }
+                             return replay_clip_answer(*saved);
+                         });
+}
+
+HostAnswer StudioControlHost::graphics_card_inventory() {
+    json::Value report;
+    with_attached_core([&](const AttachedCore& attached) {
+        report = entry_answer(core_graphics_cards_state(attached.core, attached.renderer));
+    });
+    return entry_result(std::move(report));
+}
+
+}  // namespace tandra

@@ -1,0 +1,135 @@
+// The studio host's stream-information operations: the saved record, the platforms a change goes
+// to, saving a change the way the window's editor does (with what Orbisk needs beside it), and
+// the title and category the automations last heard.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "answers/parsed/stream_tag_slugs.h"
+#include "automation/triggers/stream_announcements.h"
+#include "control/host/host_calls.h"
+#include "control/host/host_forms.h"
+#include "control/host/studio_control_host.h"
+#include "json/write.h"
+
+namespace tandra {
+namespace {
+
+using control::HostAnswer;
+using namespace host_calls;
+
+json::Value stream_info_state() {
+    return entry_answer(core_stream_info_request("record", "0"));
+}
+
+// The category's name the automations hear: its own non-empty name; none otherwise.
+std::optional<std::string> category_name(const json::Value* category) {
+    if (category == nullptr || !category->is_object()) {
+        return std::nullopt;
+    }
+    const std::string name = member_text(*category, "name");
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+}  // namespace
+
+json::Value stream_info_change_request(const json::Value& record,
+                                       const std::vector<std::string>& platforms,
+                                       const json::Value& orbisk_channel) {
+    json::Array keys;
+    bool orbisk = false;
+    for (const std::string& platform : platforms) {
+        keys.emplace_back(platform);
+        orbisk = orbisk || platform == "orbisk";
+    }
+    json::Object request{{"platforms", std::move(keys)}, {"record", record}};
+    if (orbisk) {
+        json::Array tags;
+        for (std::string& slug : tag_slugs(record)) {
+            tags.emplace_back(std::move(slug));
+        }
+        const json::Value* languages = orbisk_channel.find("languages");
+        request.emplace(
+            "orbisk",
+            json::Object{{"description", member_text(orbisk_channel, "description")},
+                         {"extras_changed", false},
+                         {"languages", languages != nullptr && languages->is_array()
+                                           ? *languages
+                                           : json::Value(json::Array{})},
+                         {"sessionTags", std::move(tags)}});
+    }
+    return request;
+}
+
+json::Value StudioControlHost::stream_info_record() {
+    const json::Value state = stream_info_state();
+    const json::Value* record = state.find("record");
+    return record != nullptr ? *record : json::Value();
+}
+
+std::vector<std::string> StudioControlHost::lit_stream_platforms() {
+    const auto shell = shell_state();
+    const json::Array off = shell ? shell->stream_info_off : json::Array{};
+    const json::Value list = entry_answer(core_stream_info_request("platforms", ""));
+    std::vector<std::string> platforms;
+    const json::Array* entries = list.if_array();
+    if (entries == nullptr) {
+        return platforms;
+    }
+    for (const json::Value& entry : *entries) {
+        const json::Value* signed_in = entry.find("signed_in");
+        const json::Value* id = entry.find("id");
+        if (signed_in == nullptr || signed_in->if_bool() == nullptr || !*signed_in->if_bool() ||
+            id == nullptr || !id->is_string()) {
+            continue;
+        }
+        const bool opted_out = std::any_of(off.begin(), off.end(), [&](const json::Value& word) {
+            return word == *id;
+        });
+        if (!opted_out) {
+            platforms.push_back(*id->if_string());
+        }
+    }
+    return platforms;
+}
+
+HostAnswer StudioControlHost::apply_stream_info(const json::Value& record,
+                                                const std::vector<std::string>& platforms) {
+    // The channel's own description and languages are not read from the service yet: the
+    // change carries them empty and says its extras did not change.
+    const std::string request =
+        json::to_compact_text(stream_info_change_request(record, platforms, json::Value()));
+    json::Value answer = entry_answer(core_stream_info_request("set", request.c_str()));
+    const json::Value state = stream_info_state();
+    const json::Value* saved = state.find("record");
+    const json::Value* category = saved != nullptr ? saved->find("category") : nullptr;
+    const json::Value* title = saved != nullptr ? saved->find("title") : nullptr;
+    stream_announcements().announce_category_change(category_name(category));
+    stream_announcements().announce_title_change(
+        title != nullptr && title->is_string() ? std::optional<std::string>(*title->if_string())
+                                               : std::nullopt);
+    return answer;
+}
+
+std::optional<std::string> StudioControlHost::dynamic_category() {
+    return stream_announcements().current_category();
+}
+
+void StudioControlHost::set_dynamic_category(const std::optional<std::string>& category) {
+    stream_announcements().announce_category_change(
+        category && !category->empty() ? category : std::nullopt);
+}
+
+std::optional<std::string> StudioControlHost::dynamic_title() {
+    return stream_announcements().current_title();
+}
+
+void StudioControlHost::set_dynamic_title(const std::optional<std::string>& title) {
+    stream_announcements().announce_title_change(title);
+}
+
+}  // namespace tandra

@@ -1,0 +1,263 @@
+// The studio host's own operations, by area: the forms they turn answers into (Orbisk's chat
+// modes, the stream-information change, a replay clip, the avatars' items, a status that asks
+// for a reconnect), their refusals without the core, the preview or a service they need, and
+// what they read from a real core and its renderer.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/host/host_forms.h"
+#include "control/host/studio_control_host.h"
+#include "control/window_requests.h"
+#include "ffi/tests/c_interface_support.h"
+#include "ffi/tests/three_pictures.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "testing/poll_until.h"
+
+namespace tandra::host_operations {
+namespace {
+
+using control::HostAnswer;
+
+std::string host_text(const HostAnswer& answer) {
+    return answer ? json::to_compact_text(*answer) : "error: " + answer.error();
+}
+
+json::Value parsed(std::string_view text) {
+    auto value = json::parse_json_value(text);
+    EXPECT_TRUE(value) << text;
+    return value ? std::move(*value) : json::Value();
+}
+
+std::string compact(const json::Value& value) {
+    return json::to_compact_text(value);
+}
+
+// ---- The forms ----
+
+TEST(HostForms, ChatModesFromTheServiceTakeSlowModeOnlyWhenItIsOn) {
+    struct Case {
+        const char* answer;
+        const char* modes;
+    };
+    const std::vector<Case> cases = {
+        {R"({"slowMode":false,"slowModeSeconds":30,"followersOnly":true})",
+         R"({"emote_only":false,"followers_only":true,"slow_seconds":null,"subscribers_only":false})"},
+        {R"({"slowModeSeconds":10})",
+         R"({"emote_only":false,"followers_only":false,"slow_seconds":10,"subscribers_only":false})"},
+        {R"({"slowMode":"yes","slowModeSeconds":5,"emoteOnly":true,"subscribersOnly":1})",
+         R"({"emote_only":true,"followers_only":false,"slow_seconds":5,"subscribers_only":false})"},
+        {R"({"slowMode":true,"slowModeSeconds":0})",
+         R"({"emote_only":false,"followers_only":false,"slow_seconds":null,"subscribers_only":false})"},
+        {R"({"slowMode":true,"slowModeSeconds":-3})",
+         R"({"emote_only":false,"followers_only":false,"slow_seconds":null,"subscribers_only":false})"},
+        {R"({"slowMode":true,"slowModeSeconds":2.5})",
+         R"({"emote_only":false,"followers_only":false,"slow_seconds":null,"subscribers_only":false})"},
+        {R"([1,2])",
+         R"({"emote_only":false,"followers_only":false,"slow_seconds":null,"subscribers_only":false})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compact(chat_modes_from_service(parsed(c.answer))), c.modes) << c.answer;
+    }
+}
+
+TEST(HostForms, ChatModesToTheServiceSendOnlyWhatReads) {
+    struct Case {
+        const char* modes;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {R"({"slow_seconds":0})", R"({"slowMode":false,"slowModeSeconds":0})"},
+        {R"({"slow_seconds":45,"followers_only":false})",
+         R"({"followersOnly":false,"slowMode":true,"slowModeSeconds":45})"},
+        {R"({"slow_seconds":-5,"emote_only":"yes"})", "{}"},
+        {R"({"slow_seconds":null,"subscribers_only":true,"other":true})", R"({"subscribersOnly":true})"},
+        {R"({"emote_only":true})", R"({"emoteOnly":true})"},
+        {R"("slow")", "{}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compact(chat_modes_to_service(parsed(c.modes))), c.body) << c.modes;
+    }
+    // What one side writes the other reads back as the same modes.
+    const json::Value sent = parsed(
+        R"({"emote_only":true,"followers_only":false,"slow_seconds":20,"subscribers_only":true})");
+    EXPECT_EQ(compact(chat_modes_from_service(chat_modes_to_service(sent))), compact(sent));
+}
+
+TEST(HostForms, AStreamInformationChangeCarriesOrbisksExtrasOnlyForOrbisk) {
+    const json::Value record =
+        parsed(R"({"title":"Live","tags":["Just Chatting","  Über--Fun!!  ",7,"---",)"
+               R"("abcdefghijklmnopqrstuvwxyzabcdefghijklmn"]})");
+    EXPECT_EQ(compact(stream_info_change_request(record, {"twitch"}, json::Value())),
+              compact(parsed(R"({"platforms":["twitch"],"record":)" + compact(record) + "}")));
+
+    const json::Value with_orbisk =
+        stream_info_change_request(record, {"kick", "orbisk"}, json::Value());
+    EXPECT_EQ(compact(*with_orbisk.find("platforms")), R"(["kick","orbisk"])");
+    EXPECT_EQ(compact(*with_orbisk.find("orbisk")),
+              R"({"description":"","extras_changed":false,"languages":[],"sessionTags":)"
+              R"(["just-chatting","ber-fun","abcdefghijklmnopqrstuvwxyzabcdef"]})");
+
+    const json::Value channel = parsed(R"({"description":"Our show","languages":["en","de"]})");
+    EXPECT_EQ(compact(*stream_info_change_request(parsed(R"({"title":"x"})"), {"orbisk"}, channel)
+                           .find("orbisk")),
+              R"({"description":"Our show","extras_changed":false,"languages":["en","de"],)"
+              R"("sessionTags":[]})");
+}
+
+TEST(HostForms, AReplayClipIsAnsweredWithItsLengthToTheThousandth) {
+    struct Case {
+        const char* saved;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {R"({"ok":true,"path":"/clips/a.mp4","vertical_path":"/clips/a-vertical.mp4",)"
+         R"("seconds":12.3456,"bytes":1000,"frames":740})",
+         R"({"bytes":1000,"frames":740,"path":"/clips/a.mp4","seconds":12.346,)"
+         R"("vertical_path":"/clips/a-vertical.mp4"})"},
+        {R"({"path":"/clips/b.mp4","seconds":0.0005,"bytes":1,"frames":1})",
+         R"({"bytes":1,"frames":1,"path":"/clips/b.mp4","seconds":0.001,"vertical_path":null})"},
+        {R"({"path":"/clips/c.mp4","seconds":"long","vertical_path":null})",
+         R"({"bytes":0,"frames":0,"path":"/clips/c.mp4","seconds":null,"vertical_path":null})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compact(replay_clip_answer(parsed(c.saved))), c.answer) << c.saved;
+    }
+}
+
+TEST(HostForms, AvatarItemsShowEachPairingWithWhatTheLipSyncReports) {
+    const json::Value status = parsed(
+        R"({"feature":true,"pairings":[)"
+        R"({"id":"p1","name":"Ada","source_name":"Mic","host":"127.0.0.1","port":39539,"enabled":true},)"
+        R"({"id":"p2","name":"Bob","source_name":"Desk","host":"10.0.0.5","port":39540,"enabled":false}]})");
+    const json::Value running = parsed(R"([{"id":"p1","state":"sending","source":"mic-id"}])");
+    EXPECT_EQ(compact(json::Value(avatar_items(status, running))),
+              R"({"p1":{"enabled":true,"name":"Ada","protocol":"vmc","source":"mic-id",)"
+              R"("source_name":"Mic","state":"sending","target":"127.0.0.1:39539"},)"
+              R"("p2":{"enabled":false,"name":"Bob","protocol":"vmc","source":null,)"
+              R"("source_name":"Desk","state":"off","target":"10.0.0.5:39540"}})");
+    const json::Value off = parsed(R"({"feature":false,"pairings":[{"id":"p1","name":"Ada"}]})");
+    EXPECT_EQ(compact(json::Value(avatar_items(off, running))), "{}");
+}
+
+TEST(HostForms, OnlyAStatusEndingInTheInvitationAsksForAReconnect) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"A matching camera is connected. Reconnect to use it", true},
+        {"Reconnect to use it", true},
+        {"Reconnect to use it.", false},
+        {"Reconnect", false},
+        {"", false},
+        {"Reconnect to use it later", false},
+    };
+    for (const auto& [text, asks] : cases) {
+        EXPECT_EQ(status_asks_reconnect(text), asks) << text;
+    }
+}
+
+// ---- The operations on a host of their own ----
+
+class HostOperationsTest : public ::testing::Test {
+  protected:
+    ffi_testing::ScratchFolder data;
+    StudioControlHost host{data.path() / "collections"};
+    void TearDown() override { attach_remote_core({}); }
+};
+
+TEST_F(HostOperationsTest, EachOperationThatNeedsWhatIsMissingSaysWhatItNeeds) {
+    struct Case {
+        std::function<HostAnswer()> operation;
+        std::string answer;
+    };
+    const Uuid source{};
+    const std::vector<Case> cases = {
+        {[&] { return host.media_control(source, "play", std::nullopt, std::nullopt); },
+         "error: media controls need the GPU preview running"},
+        {[&] { return host.reload_web_page(source); },
+         "error: the GPU preview needs to be running to reload a web page"},
+        {[&] { return host.pause_recording("on"); }, "error: recording needs the GPU preview running"},
+        {[&] { return host.save_replay(std::nullopt, std::nullopt); },
+         "error: the replay buffer needs the GPU preview running"},
+        {[&] { return host.freeze_still(json::Object{{"kind", "program"}}, std::nullopt); },
+         "error: freezing a still needs the GPU preview running"},
+        {[&] { return host.reconnect_device(source); }, "error: no collection is open"},
+        {[&] { return host.chat_modes("twitch"); }, "error: Studio can't change twitch's chat modes"},
+        {[&] { return host.set_chat_modes("kick", json::Object{{"emote_only", true}}); },
+         "error: Studio can't change kick's chat modes"},
+        {[&] { return host.clear_chat("kick"); }, "error: Studio can't clear kick's chat"},
+        {[&] { return host.clear_chat("orbisk"); }, "error: Sign in to Orbisk in Studio first."},
+        {[&] { return host.clear_chat("twitch"); }, "error: Twitch isn't connected"},
+        {[&] { return host.check_for_update(); }, "error: updates aren't set up yet"},
+        {[&] { return host.install_update(true); }, "error: updates aren't set up yet"},
+        {[&] { return host.fire_plugin_trigger(source, "wave"); },
+         "error: that source's plugin isn't running"},
+        {[&] { return host.replay_status(); }, "null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_text(c.operation()), c.answer);
+    }
+    EXPECT_FALSE(host.program_frame_count());
+    EXPECT_FALSE(host.screenshot_folder());
+    EXPECT_FALSE(host.source_natural_size(source));
+    EXPECT_FALSE(host.device_needs_reconnect(source));
+    EXPECT_TRUE(host.meter_levels().empty());
+    EXPECT_TRUE(host.media_statuses().empty());
+    EXPECT_TRUE(host.web_page_statuses().empty());
+    EXPECT_FALSE(host.update_status());
+    EXPECT_EQ(compact(json::Value(host.list_capture_targets(source))),
+              R"({"error":"no collection is open"})");
+}
+
+TEST_F(HostOperationsTest, TheAutomationsHearTheTitleAndCategoryTheHostAnnounces) {
+    host.set_dynamic_title("Late show");
+    host.set_dynamic_category("Music");
+    EXPECT_EQ(host.dynamic_title(), "Late show");
+    EXPECT_EQ(host.dynamic_category(), "Music");
+    host.set_dynamic_category("");
+    EXPECT_EQ(host.dynamic_category(), std::nullopt) << "an empty category counts as none";
+    host.set_dynamic_title(std::nullopt);
+    EXPECT_EQ(host.dynamic_title(), std::nullopt);
+}
+
+TEST_F(HostOperationsTest, WithACoreButNoPreviewTheCoreAnswers) {
+    auto core = ffi_testing::open_in_memory();
+    attach_remote_core({core.get(), nullptr});
+    EXPECT_EQ(host_text(host.pause_recording("on")), "error: not recording");
+    EXPECT_EQ(host_text(host.reconnect_device(Uuid{})),
+              "error: That source isn't in the collection any more");
+    EXPECT_EQ(compact(json::Value(host.list_capture_targets(Uuid{}))),
+              R"({"error":"that source isn't in the collection"})");
+    EXPECT_EQ(host_text(host.media_control(Uuid{}, "play", std::nullopt, std::nullopt)),
+              "error: media controls need the GPU preview running");
+}
+
+TEST_F(HostOperationsTest, WithTheRendererTheClockAndItsOutputsAnswer) {
+    ffi_testing::ThreePictures s;
+    attach_remote_core({s.core.get(), s.renderer});
+    ASSERT_TRUE(poll_until([&] { return host.program_frame_count().value_or(0) > 0; }));
+    const uint64_t first = *host.program_frame_count();
+    ASSERT_TRUE(poll_until([&] { return host.program_frame_count().value_or(0) > first; }))
+        << "the count grows with the clock";
+
+    EXPECT_FALSE(host.screenshot_folder());
+    core_renderer_set_shot_dir(s.renderer, (data.path() / "shots").c_str());
+    EXPECT_EQ(host.screenshot_folder(), data.path() / "shots");
+
+    EXPECT_EQ(host_text(host.replay_status()), "null") << "no replay buffer runs";
+    EXPECT_EQ(host_text(host.save_replay(std::nullopt, std::nullopt)),
+              "error: the replay buffer isn't running");
+    const Uuid red_fill = parse_uuid("0192f3a0-7a5e-7000-8000-00000000b004").value();
+    EXPECT_EQ(host_text(host.reload_web_page(red_fill)), R"({"reloaded":false})")
+        << "a colour source runs no page";
+    EXPECT_FALSE(host.device_needs_reconnect(red_fill));
+    EXPECT_TRUE(host.media_statuses().empty()) << "the collection plays no media";
+    EXPECT_EQ(host_text(host.media_control(red_fill, "play", std::nullopt, std::nullopt)),
+              "error: that source isn't a media source");
+}
+
+}  // namespace
+}  // namespace tandra::host_operations
