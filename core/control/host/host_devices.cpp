@@ -5,6 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/application/native/application_volume.h"
+#include "audio/application/native/pipewire_graph.h"
+#include "audio/application/native/pipewire_sessions.h"
 #include "base/uuid.h"
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
@@ -169,6 +172,27 @@ bool StudioControlHost::device_needs_reconnect(const Uuid& source) {
             entry_text(core_renderer_source_message(renderer, id.c_str()));
         return message && status_asks_reconnect(*message);
     });
+}
+
+HostAnswer StudioControlHost::apply_app_volume(const std::string& executable,
+                                               std::optional<double> volume,
+                                               control::MuteChange mute) {
+    auto graph = audio::PipewireGraph::connect();
+    if (!graph) {
+        return refuse(graph.error().message);
+    }
+    audio::PipewireSessions sessions(std::move(*graph));
+    const std::optional<float> level =
+        volume ? std::optional<float>(static_cast<float>(*volume)) : std::nullopt;
+    const std::optional<bool> muted =
+        mute == control::MuteChange::Leave ? std::nullopt
+                                           : std::optional<bool>(mute == control::MuteChange::Mute);
+    auto reading = audio::set_application_volume(sessions, executable, level, muted);
+    if (!reading) {
+        return refuse(reading.error().message);
+    }
+    auto answer = json::parse_json_value(audio::application_volume_text(*reading));
+    return answer ? std::move(*answer) : json::Value();
 }
 
 json::Array StudioControlHost::meter_levels() {

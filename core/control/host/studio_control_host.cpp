@@ -294,11 +294,6 @@ HostAnswer StudioControlHost::freeze_still(const json::Value&,
                          });
 }
 
-HostAnswer StudioControlHost::apply_app_volume(const std::string&, std::optional<double>,
-                                               control::MuteChange) {
-    return refuse(std::string(host_operation_missing));
-}
-
 json::Object StudioControlHost::web_page_statuses() {
     return {};
 }

@@ -17,6 +17,7 @@
 #include "ffi/tests/three_pictures.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "testing/pipewire/pipewire_suite.h"
 #include "testing/poll_until.h"
 
 namespace tandra::host_operations {
@@ -257,6 +258,77 @@ TEST_F(HostOperationsTest, WithTheRendererTheClockAndItsOutputsAnswer) {
     EXPECT_TRUE(host.media_statuses().empty()) << "the collection plays no media";
     EXPECT_EQ(host_text(host.media_control(red_fill, "play", std::nullopt, std::nullopt)),
               "error: that source isn't a media source");
+}
+
+TEST_F(HostOperationsTest, ChatRequestsReachTheChatCoreAndSayWhyTheyCannot) {
+    auto core = ffi_testing::open_in_memory();
+    struct Case {
+        std::function<HostAnswer()> operation;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return host.post_chat_message("twitch", "hello"); },
+         "error: Twitch chat isn't connected"},
+        {[&] { return host.moderate_chat_user("kick", "ban", "troll", std::nullopt); },
+         "error: Kick isn't connected"},
+        {[&] { return host.moderate_chat_user("kick", "timeout", "troll", 60u); },
+         "error: Kick isn't connected"},
+        {[&] { return host.delete_chat_message("orbisk", "m1"); },
+         "error: Orbisk chat isn't connected"},
+        {[&] { return host.delete_chat_message("youtube", "m1"); },
+         "error: YouTube isn't connected"},
+        // An op that is no text is the empty op.
+        {[&] { return host.raid_request(json::Object{{"op", 5}}); },
+         R"({"error":"unknown raid request "})"},
+        // A remote client cannot register a scripted raid platform.
+        {[&] { return host.raid_request(json::Object{{"op", "test_platform"}}); },
+         R"({"error":"unknown raid request test_platform"})"},
+        {[&] { return host.emote_picker_request(json::Object{{"op", "nothing"}}); },
+         R"({"error":"unknown op nothing"})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_text(c.operation()), c.answer);
+    }
+}
+
+TEST_F(HostOperationsTest, StreamInformationIsSavedThroughTheStoreAndTheAutomationsHearIt) {
+    auto core = ffi_testing::open_in_memory();
+    EXPECT_TRUE(host.lit_stream_platforms().empty()) << "no platform is signed in";
+    // A platform that is not signed in refuses inside the answer; the record is kept anyway.
+    EXPECT_EQ(host_text(host.apply_stream_info(
+                  parsed(R"({"title":"Quiz night","category":{"name":"Trivia"},"tags":[]})"),
+                  {"twitch"})),
+              R"x({"twitch":{"error":"Sign in with Twitch first","notes":["category not changed )x"
+              R"x(on Twitch (Sign in with Twitch first)"]}})x");
+    EXPECT_EQ(compact(host.stream_info_record()),
+              R"({"category":{"name":"Trivia"},"tags":[],"title":"Quiz night"})");
+    EXPECT_EQ(host.dynamic_title(), "Quiz night");
+    EXPECT_EQ(host.dynamic_category(), "Trivia");
+}
+
+class HostApplicationVolumeTest : public testing::PipewireSuite {};
+
+TEST_F(HostApplicationVolumeTest, AnApplicationThatIsNotThereOrAVolumeOutOfRangeIsRefused) {
+    if (HasFatalFailure()) {
+        return;
+    }
+    StudioControlHost host{std::filesystem::temp_directory_path()};
+    struct Case {
+        std::optional<double> volume;
+        control::MuteChange mute;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, control::MuteChange::Leave, "error: nowhere-player isn't running"},
+        {0.5, control::MuteChange::Leave, "error: nowhere-player isn't running"},
+        {std::nullopt, control::MuteChange::Mute, "error: nowhere-player isn't running"},
+        {1.5, control::MuteChange::Leave, "error: an application's volume is 0 to 1, not 1.5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_text(host.apply_app_volume("nowhere-player", c.volume, c.mute)), c.answer);
+    }
+    EXPECT_EQ(host_text(host.apply_app_volume("  ", std::nullopt, control::MuteChange::Leave)),
+              "error: name an application (its .exe, such as Discord.exe)");
 }
 
 }  // namespace
