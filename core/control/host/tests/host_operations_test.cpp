@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +18,7 @@
 #include "control/host/studio_control_host.h"
 #include "control/window_requests.h"
 #include "ffi/tests/c_interface_support.h"
+#include "model/collection/data_folder.h"
 #include "ffi/tests/three_pictures.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -304,6 +309,63 @@ TEST_F(HostOperationsTest, StreamInformationIsSavedThroughTheStoreAndTheAutomati
               R"({"category":{"name":"Trivia"},"tags":[],"title":"Quiz night"})");
     EXPECT_EQ(host.dynamic_title(), "Quiz night");
     EXPECT_EQ(host.dynamic_category(), "Trivia");
+}
+
+// In a process of its own, with its data folder under `home`: two lip-sync pairings, one
+// running and one that cannot run, switched through the host; exits 0 when every answer is the
+// one expected, else says which on standard error.
+[[noreturn]] void switch_pairings(const std::filesystem::path& home) {
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    unsetenv("APPDATA");
+    int wrong = 0;
+    const auto expect = [&](const std::string& got, const std::string& wanted) {
+        if (got != wanted) {
+            std::fprintf(stderr, "got  %s\nwant %s\n", got.c_str(), wanted.c_str());
+            ++wrong;
+        }
+    };
+    {
+        ffi_testing::CoreHandle core(core_open(nullptr, nullptr));
+        StudioControlHost host{home};
+        expect(host_text(host.set_lipsync("Host", control::SwitchState::On)),
+               "error: Avatars is turned off (Settings › Advanced › Avatars)");
+        expect(compact(json::Value(host.avatars_state())), R"({"feature":false,"items":{}})");
+        ffi_testing::take(core_avatars_configure(
+            R"({"feature":true,"pairings":[)"
+            R"({"id":"0192f3a0-7a5e-4000-8000-0000000000c1","name":"Host","source_name":"Nobody",)"
+            R"("host":"127.0.0.1","port":39539,"enabled":true},)"
+            R"({"id":"0192f3a0-7a5e-4000-8000-0000000000c2","name":"Guest","source_name":"",)"
+            R"("host":"127.0.0.1","port":39540,"enabled":false}]})"));
+        const std::string items = compact(json::Value(host.avatars_state()));
+        expect(items.substr(0, 16), R"({"feature":true,)");
+        expect(std::to_string(items.find(R"("target":"127.0.0.1:39540")") != std::string::npos),
+               "1");
+        // Already on: nothing changes. By its name in another case, around blanks.
+        expect(host_text(host.set_lipsync("  hOST ", control::SwitchState::On)),
+               R"({"changed":false,"enabled":true,"name":"Host",)"
+               R"("pairing":"0192f3a0-7a5e-4000-8000-0000000000c1"})");
+        expect(host_text(host.set_lipsync("0192f3a0-7a5e-4000-8000-0000000000c1",
+                                          control::SwitchState::Toggle)),
+               R"({"changed":true,"enabled":false,"name":"Host",)"
+               R"("pairing":"0192f3a0-7a5e-4000-8000-0000000000c1"})");
+        expect(std::to_string(ffi_testing::read_file(data_dir() / "avatars.json")
+                                  .find("\"enabled\": false") != std::string::npos),
+               "1");
+        expect(host_text(host.set_lipsync("Guest", control::SwitchState::On)),
+               "error: \"Guest\" can't run: Choose whose voice moves the mouth.");
+        expect(host_text(host.set_lipsync("Guest", control::SwitchState::Off)),
+               R"({"changed":false,"enabled":false,"name":"Guest",)"
+               R"("pairing":"0192f3a0-7a5e-4000-8000-0000000000c2"})");
+        expect(host_text(host.set_lipsync(" Nobody ", control::SwitchState::Off)),
+               "error: there's no lip-sync pairing \" Nobody \"");
+    }
+    std::exit(wrong == 0 ? 0 : 1);
+}
+
+TEST(HostAvatars, PairingsAreSwitchedByIdOrNameAndOnlyOnesThatCanRunGoOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ffi_testing::ScratchFolder home;
+    EXPECT_EXIT(switch_pairings(home.path()), ::testing::ExitedWithCode(0), "");
 }
 
 class HostApplicationVolumeTest : public testing::PipewireSuite {};
