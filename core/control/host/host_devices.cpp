@@ -12,11 +12,14 @@
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/source_status_report.h"
 #include "ffi/core_handle.h"
 #include "ffi/web/renderer_web_pages.h"
 #include "json/record_io.h"
 #include "json/write.h"
 #include "model/collection/model_handle.h"
+#include "model/sources/alert_page.h"
 #include "model/state/model_state.h"
 #include "output/captions/caption_send.h"
 
@@ -52,6 +55,18 @@ std::optional<std::string> entry_text(char* text) {
 }
 
 }  // namespace
+
+json::Value page_status(bool running, const std::optional<std::string>& problem,
+                        const std::optional<std::string>& address) {
+    return json::Object{{"attempts", 0},
+                        {"can_reload", running},
+                        {"code", problem ? json::Value("engine") : json::Value()},
+                        {"http_status", json::Value()},
+                        {"message", problem ? json::Value(*problem) : json::Value()},
+                        {"retry_at_ms", json::Value()},
+                        {"state", problem ? "failed" : "ok"},
+                        {"url", address ? json::Value(*address) : json::Value()}};
+}
 
 bool status_asks_reconnect(std::string_view text) {
     return text.size() >= asks_reconnect.size() && text.ends_with(asks_reconnect);
@@ -163,6 +178,38 @@ HostAnswer StudioControlHost::reload_web_page(const Uuid& source) {
             const bool reloaded = running && core_web_reload(renderer, id.c_str()) == 1;
             return json::Value(json::Object{{"reloaded", reloaded}});
         });
+}
+
+json::Object StudioControlHost::web_page_statuses() {
+    return with_renderer(json::Object{}, [](TandraCore* core, TandraRenderer* renderer) {
+        json::Object statuses;
+        if (core == nullptr || core->model == nullptr || renderer->state == nullptr) {
+            return statuses;
+        }
+        const std::shared_ptr<const ModelState> state = model_snapshot(*core->model);
+        if (state == nullptr) {
+            return statuses;
+        }
+        for (const auto& [id, source] : state->sources) {
+            if (source->type_id != "tandra.browser") {
+                continue;
+            }
+            const std::string key = uuid_text(id);
+            const bool running = running_page_of(renderer, key.c_str()) != nullptr;
+            std::optional<std::string> problem;
+            if (const std::optional<json::Value> report = source_status_report(*renderer->state, id)) {
+                if (const json::Value* message = report->find("message");
+                    message != nullptr && message->is_string() && !message->if_string()->empty()) {
+                    problem = *message->if_string();
+                }
+            }
+            if (!running && !problem) {
+                continue;  // not in use: the topic shows it idle
+            }
+            statuses.insert_or_assign(key, page_status(running, problem, web_page_address(*source)));
+        }
+        return statuses;
+    });
 }
 
 bool StudioControlHost::device_needs_reconnect(const Uuid& source) {

@@ -3,6 +3,7 @@
 // stream-information change the editor's save takes, a saved replay clip, the avatars' pairing
 // items and the status line that asks for a device reconnect.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ json::Value replay_clip_answer(const json::Value& saved);
 // "source_name", "state", "target"} with what the running lip-sync reports of it ("off" while
 // it does not run); {} while the feature is off.
 json::Object avatar_items(const json::Value& status, const json::Value& running);
+
+// A browser page's status as the "web" topic shows it: {"attempts", "can_reload" (its page
+// runs), "code" ("engine" when it failed, else null), "http_status", "message" (why it failed),
+// "retry_at_ms", "state" ("failed" or "ok"), "url"}.
+json::Value page_status(bool running, const std::optional<std::string>& problem,
+                        const std::optional<std::string>& address);
 
 // A source's status line that ends "Reconnect to use it".
 bool status_asks_reconnect(std::string_view text);

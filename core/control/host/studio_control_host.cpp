@@ -294,10 +294,6 @@ HostAnswer StudioControlHost::freeze_still(const json::Value&,
                          });
 }
 
-json::Object StudioControlHost::web_page_statuses() {
-    return {};
-}
-
 HostAnswer StudioControlHost::network_card_inventory() {
     return refuse(std::string(host_operation_missing));
 }

@@ -151,6 +151,16 @@ TEST(HostForms, AvatarItemsShowEachPairingWithWhatTheLipSyncReports) {
     EXPECT_EQ(compact(json::Value(avatar_items(off, running))), "{}");
 }
 
+TEST(HostForms, APageStatusSaysWhyItFailedAndWhetherItCanReload) {
+    EXPECT_EQ(compact(page_status(true, std::nullopt, "https://example.com/overlay")),
+              R"({"attempts":0,"can_reload":true,"code":null,"http_status":null,"message":null,)"
+              R"("retry_at_ms":null,"state":"ok","url":"https://example.com/overlay"})");
+    EXPECT_EQ(compact(page_status(false, "The web engine couldn't start", std::nullopt)),
+              R"({"attempts":0,"can_reload":false,"code":"engine","http_status":null,)"
+              R"("message":"The web engine couldn't start","retry_at_ms":null,"state":"failed",)"
+              R"("url":null})");
+}
+
 TEST(HostForms, OnlyAStatusEndingInTheInvitationAsksForAReconnect) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"A matching camera is connected. Reconnect to use it", true},
