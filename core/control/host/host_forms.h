@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "json/value.h"
+#include "output/stream/card/network_cards.h"
+#include "output/stream/card/network_choice.h"
 
 namespace tandra {
 
@@ -40,6 +42,13 @@ json::Value replay_clip_answer(const json::Value& saved);
 // "source_name", "state", "target"} with what the running lip-sync reports of it ("off" while
 // it does not run); {} while the feature is off.
 json::Object avatar_items(const json::Value& status, const json::Value& running);
+
+// {"cards", "choice"}: every card that is not a loopback and has a usable address (not
+// 0.0.0.0, ::, 169.254/16 or fe80::/10), as {"addresses" (IPv4 first, none twice), "index",
+// "key", "name", "streams" (it is up, so a stream could leave by it), "up"}; the choice as
+// {"backup": {"key", "name"} or "none", "preferred": {"key", "name"} or "auto"}.
+json::Value network_cards_report(const output::stream::NetworkCards& cards,
+                                 const output::stream::NetworkChoice& choice);
 
 // A browser page's status as the "web" topic shows it: {"attempts", "can_reload" (its page
 // runs), "code" ("engine" when it failed, else null), "http_status", "message" (why it failed),

@@ -2,6 +2,9 @@
 // tick count, the screenshot folder, pausing the recording, the replay buffer and its clips, and
 // the graphics cards.
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -11,6 +14,8 @@
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
 #include "json/write.h"
+#include "output/stream/card/network_cards.h"
+#include "output/stream/card/network_choice.h"
 
 namespace tandra {
 namespace {
@@ -44,7 +49,65 @@ std::optional<double> number_of(const json::Value* value) {
     return std::nullopt;
 }
 
+bool usable(const output::stream::IpAddress& address) {
+    const auto& b = address.bytes;
+    if (!address.v6) {
+        const bool zero = b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0;
+        const bool link_local = b[0] == 169 && b[1] == 254;
+        return !zero && !link_local;
+    }
+    const bool zero = std::all_of(b.begin(), b.end(), [](uint8_t byte) { return byte == 0; });
+    const bool link_local = b[0] == 0xfe && (b[1] & 0xc0) == 0x80;
+    return !zero && !link_local;
+}
+
+std::string address_text(const output::stream::IpAddress& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(address.v6 ? AF_INET6 : AF_INET, address.bytes.data(), text, sizeof text);
+    return text;
+}
+
+json::Value pick_json(const std::optional<output::stream::CardReference>& pick, const char* none) {
+    if (!pick) {
+        return none;
+    }
+    return json::Object{{"key", pick->key.value_or("")}, {"name", pick->name.value_or("")}};
+}
+
 }  // namespace
+
+json::Value network_cards_report(const output::stream::NetworkCards& cards,
+                                 const output::stream::NetworkChoice& choice) {
+    json::Array listed;
+    for (const output::stream::NetworkCard& card : cards) {
+        const bool any_usable = std::any_of(card.addresses.begin(), card.addresses.end(), usable);
+        if (card.loopback || !any_usable) {
+            continue;
+        }
+        std::vector<output::stream::IpAddress> ordered;
+        for (const bool v6 : {false, true}) {
+            for (const output::stream::IpAddress& address : card.addresses) {
+                if (address.v6 == v6 &&
+                    std::find(ordered.begin(), ordered.end(), address) == ordered.end()) {
+                    ordered.push_back(address);
+                }
+            }
+        }
+        json::Array addresses;
+        for (const output::stream::IpAddress& address : ordered) {
+            addresses.emplace_back(address_text(address));
+        }
+        listed.push_back(json::Object{{"addresses", std::move(addresses)},
+                                      {"index", uint64_t{card.index}},
+                                      {"key", card.name},
+                                      {"name", card.name},
+                                      {"streams", card.up},
+                                      {"up", card.up}});
+    }
+    return json::Object{{"cards", std::move(listed)},
+                        {"choice", json::Object{{"backup", pick_json(choice.backup, "none")},
+                                                {"preferred", pick_json(choice.preferred, "auto")}}}};
+}
 
 json::Value replay_clip_answer(const json::Value& saved) {
     json::Value seconds;
@@ -117,6 +180,11 @@ HostAnswer StudioControlHost::save_replay(const std::optional<std::filesystem::p
                              }
                              return replay_clip_answer(*saved);
                          });
+}
+
+HostAnswer StudioControlHost::network_card_inventory() {
+    return network_cards_report(output::stream::list_network_cards(),
+                                output::stream::studio_network_choice());
 }
 
 HostAnswer StudioControlHost::graphics_card_inventory() {

@@ -294,8 +294,4 @@ HostAnswer StudioControlHost::freeze_still(const json::Value&,
                          });
 }
 
-HostAnswer StudioControlHost::network_card_inventory() {
-    return refuse(std::string(host_operation_missing));
-}
-
 }  // namespace tandra

@@ -161,6 +161,45 @@ TEST(HostForms, APageStatusSaysWhyItFailedAndWhetherItCanReload) {
               R"("url":null})");
 }
 
+output::stream::IpAddress v4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    output::stream::IpAddress address;
+    address.bytes[0] = a;
+    address.bytes[1] = b;
+    address.bytes[2] = c;
+    address.bytes[3] = d;
+    return address;
+}
+
+output::stream::IpAddress v6(std::initializer_list<uint8_t> leading, uint8_t last) {
+    output::stream::IpAddress address;
+    address.v6 = true;
+    std::copy(leading.begin(), leading.end(), address.bytes.begin());
+    address.bytes[15] = last;
+    return address;
+}
+
+TEST(HostForms, NetworkCardsListOnlyCardsAStreamCouldUseWithTheChoice) {
+    using output::stream::NetworkCard;
+    const std::vector<NetworkCard> cards = {
+        {"lo", 1, true, true, true, {v4(127, 0, 0, 1)}},
+        {"eth0", 2, true, true, false,
+         {v6({0x20, 0x01, 0x0d, 0xb8}, 5), v4(192, 168, 1, 20), v4(192, 168, 1, 20)}},
+        {"wlan0", 3, false, false, false, {v4(10, 0, 0, 7), v6({0xfe, 0x80}, 1)}},
+        {"usb0", 4, true, true, false, {v4(169, 254, 3, 4), v6({0xfe, 0x80}, 9)}},
+        {"tun0", 5, true, true, false, {}},
+    };
+    output::stream::NetworkChoice choice;
+    EXPECT_EQ(compact(network_cards_report(cards, choice)),
+              R"({"cards":[{"addresses":["192.168.1.20","2001:db8::5"],"index":2,"key":"eth0",)"
+              R"("name":"eth0","streams":true,"up":true},{"addresses":["10.0.0.7","fe80::1"],)"
+              R"("index":3,"key":"wlan0","name":"wlan0","streams":false,"up":false}],)"
+              R"("choice":{"backup":"none","preferred":"auto"}})");
+    choice.preferred = output::stream::CardReference{"eth0", "Ethernet"};
+    choice.backup = output::stream::CardReference{std::nullopt, "Wi-Fi"};
+    EXPECT_EQ(compact(*network_cards_report({}, choice).find("choice")),
+              R"({"backup":{"key":"","name":"Wi-Fi"},"preferred":{"key":"eth0","name":"Ethernet"}})");
+}
+
 TEST(HostForms, OnlyAStatusEndingInTheInvitationAsksForAReconnect) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"A matching camera is connected. Reconnect to use it", true},
