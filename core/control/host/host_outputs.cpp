@@ -5,11 +5,17 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "base/unicode.h"
 #include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/screenshot_service.h"
+#include "clock/renderer/still_freezer.h"
+#include "json/record_io.h"
+#include "model/records/automation/shot.h"
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
@@ -145,6 +151,50 @@ std::optional<std::filesystem::path> StudioControlHost::screenshot_folder() {
         }
         return std::filesystem::path(*folder);
     });
+}
+
+HostAnswer StudioControlHost::freeze_still(const json::Value& target,
+                                           const std::optional<std::filesystem::path>& folder) {
+    auto shot = json::read_value<Shot>(target);
+    return with_renderer(
+        refuse("freezing a still needs the GPU preview running"),
+        [&](TandraCore*, TandraRenderer* renderer) -> HostAnswer {
+            if (renderer->state == nullptr) {
+                return refuse("the preview closed");
+            }
+            if (!shot) {
+                return refuse("a still is of the program, a scene or a source: " +
+                              shot.error().text());
+            }
+            if (std::holds_alternative<ShotCaptures>(*shot)) {
+                return refuse("a still is taken of one source, a scene or what's on air");
+            }
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            Result<clock::FrozenStillKey> frozen = freeze_shot(*renderer->state, *shot, now);
+            if (!frozen) {
+                return refuse(frozen.error().message);
+            }
+            std::string path = frozen->key;
+            const std::string wanted = folder ? std::string(trim_white_space(folder->string())) : "";
+            if (!wanted.empty()) {
+                // Saved as "Still <date> <time>" in the folder as written.
+                auto saved = take_shot(*renderer->state, *shot, wanted, ShotSave{},
+                                       shot_naming_now(), now,
+                                       ShotFiling{.word = "Still", .literal_folder = true});
+                if (!saved) {
+                    return refuse(saved.error().message);
+                }
+                if (saved->empty()) {
+                    return refuse("the renderer gave no picture");
+                }
+                path = saved->front().string();
+            }
+            return json::Value(json::Object{{"height", uint64_t{frozen->height}},
+                                            {"path", std::move(path)},
+                                            {"width", uint64_t{frozen->width}}});
+        });
 }
 
 HostAnswer StudioControlHost::pause_recording(const std::string& mode) {

@@ -284,14 +284,4 @@ HostAnswer StudioControlHost::set_variable(const std::string& name,
     return json::Value();
 }
 
-// ---- Not carried out here yet ----
-
-HostAnswer StudioControlHost::freeze_still(const json::Value&,
-                                           const std::optional<std::filesystem::path>&) {
-    return with_renderer(refuse("freezing a still needs the GPU preview running"),
-                         [](TandraCore*, TandraRenderer*) {
-                             return refuse(std::string(host_operation_missing));
-                         });
-}
-
 }  // namespace tandra

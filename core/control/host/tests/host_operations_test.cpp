@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
 #include "control/window_requests.h"
@@ -38,6 +39,10 @@ json::Value parsed(std::string_view text) {
     auto value = json::parse_json_value(text);
     EXPECT_TRUE(value) << text;
     return value ? std::move(*value) : json::Value();
+}
+
+HostAnswer refuse_placeholder() {
+    return std::unexpected(std::string("not asked yet"));
 }
 
 std::string compact(const json::Value& value) {
@@ -312,6 +317,39 @@ TEST_F(HostOperationsTest, WithTheRendererTheClockAndItsOutputsAnswer) {
     EXPECT_TRUE(host.media_statuses().empty()) << "the collection plays no media";
     EXPECT_EQ(host_text(host.media_control(red_fill, "play", std::nullopt, std::nullopt)),
               "error: that source isn't a media source");
+}
+
+TEST_F(HostOperationsTest, AStillIsFrozenOnTheRendererAndSavedWhereAsked) {
+    ffi_testing::ThreePictures s;
+    attach_remote_core({s.core.get(), s.renderer});
+    HostAnswer kept = refuse_placeholder();
+    // The renderer is made on the clock thread once the GPU is ready.
+    ASSERT_TRUE(poll_until([&] {
+        kept = host.freeze_still(json::Object{{"kind", "program"}}, std::nullopt);
+        return kept || kept.error() != "the GPU is still starting";
+    }));
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_TRUE(host_calls::member_text(*kept, "path").starts_with("tandra-still:"))
+        << compact(*kept);
+    EXPECT_NE(compact(*kept->find("width")), "0");
+    EXPECT_NE(compact(*kept->find("height")), "0");
+
+    const auto folder = data.path() / "stills";
+    const HostAnswer saved =
+        host.freeze_still(json::Object{{"kind", "scene"}, {"scene", s.blue_scene}}, folder);
+    ASSERT_TRUE(saved) << saved.error();
+    const std::filesystem::path file = host_calls::member_text(*saved, "path");
+    EXPECT_EQ(file.parent_path(), folder);
+    EXPECT_TRUE(file.filename().string().starts_with("Still ")) << file;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+
+    EXPECT_EQ(host_text(host.freeze_still(json::Object{{"kind", "captures"}}, std::nullopt)),
+              "error: a still is taken of one source, a scene or what's on air");
+    const HostAnswer missing = host.freeze_still(
+        json::Object{{"kind", "scene"}, {"scene", "0192f3a0-7a5e-7000-8000-0000000000ff"}},
+        std::nullopt);
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().ends_with("that scene isn't in the collection")) << missing.error();
 }
 
 TEST_F(HostOperationsTest, ChatRequestsReachTheChatCoreAndSayWhyTheyCannot) {
