@@ -1,6 +1,7 @@
 // The studio host's operations on devices, captures and media: NDI senders, captions, device
 // reconnects, capture targets, sources' sizes, media playback, browser pages and the meters.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,10 @@
 #include "model/sources/alert_page.h"
 #include "model/state/model_state.h"
 #include "output/captions/caption_send.h"
+#include "render/images/natural_sizes/natural_size.h"
+#include "render/images/random_pick/image_sources.h"
+#include "render/images/random_pick/random_pick.h"
+#include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra {
 namespace {
@@ -123,15 +128,36 @@ json::Object StudioControlHost::list_capture_targets(const Uuid& source) {
 std::optional<control::NaturalSize> StudioControlHost::source_natural_size(const Uuid& source) {
     const std::string id = uuid_text(source);
     using Size = std::optional<control::NaturalSize>;
-    return with_renderer(Size(), [&](TandraCore*, TandraRenderer* renderer) -> Size {
+    Size size;
+    with_attached_core([&](const AttachedCore& attached) {
+        // What the renderer last saw of it, then a picture source's file header.
         uint32_t width = 0;
         uint32_t height = 0;
-        if (core_renderer_source_size(renderer, id.c_str(), &width, &height) == 1 && width > 0 &&
-            height > 0) {
-            return control::NaturalSize{width, height};
+        if (attached.renderer != nullptr &&
+            core_renderer_source_size(attached.renderer, id.c_str(), &width, &height) == 1 &&
+            width > 0 && height > 0) {
+            size = control::NaturalSize{width, height};
+            return;
         }
-        return std::nullopt;
+        if (attached.core == nullptr) {
+            return;
+        }
+        const std::shared_ptr<const Source> found = snapshot_source(*attached.core, source);
+        if (found == nullptr || found->type_id != "tandra.image") {
+            return;
+        }
+        render::FolderListings folders(false);
+        render::RandomPickTable picks;
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        if (const std::optional<std::string> file = pick_image_file(*found, folders, picks, now)) {
+            if (const auto header = render::picture_file_size(*file)) {
+                size = control::NaturalSize{header->first, header->second};
+            }
+        }
     });
+    return size;
 }
 
 json::Object StudioControlHost::media_statuses() {

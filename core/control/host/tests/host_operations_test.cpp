@@ -295,6 +295,44 @@ TEST_F(HostOperationsTest, WithACoreButNoPreviewTheCoreAnswers) {
               "error: media controls need the GPU preview running");
 }
 
+// A whole PNG picture of 3 by 2 red pixels.
+void write_small_png(const std::filesystem::path& file) {
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d,
+        0x74, 0x66, 0x1a, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
+        0xcf, 0xc0, 0xf0, 0x1f, 0x86, 0x19, 0x90, 0x39, 0x00, 0x9b, 0x7e, 0x0b, 0xf5, 0x72, 0xb0,
+        0xb9, 0x3c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    ffi_testing::write_file(file, std::string(reinterpret_cast<const char*>(png), sizeof png));
+}
+
+TEST_F(HostOperationsTest, APictureSourcesSizeIsItsFilesWhileTheRendererHasNotSeenIt) {
+    auto core = ffi_testing::open_in_memory();
+    const std::string picture = "0192f3a0-7a5e-7000-8000-00000000c001";
+    const std::string missing = "0192f3a0-7a5e-7000-8000-00000000c002";
+    const std::string text = "0192f3a0-7a5e-7000-8000-00000000c003";
+    const auto file = data.path() / "logo.png";
+    write_small_png(file);
+    const auto with_file = [](const std::string& id, const std::string& path) {
+        return R"(,{"cmd":"set_property","node":")" + id +
+               R"(","key":"file","value":{"t":"path","v":")" + path + R"("}})";
+    };
+    ffi_testing::commit(core, ffi_testing::create_source(picture, "tandra.image", "Logo") +
+                                  with_file(picture, file.string()) + "," +
+                                  ffi_testing::create_source(missing, "tandra.image", "Gone") +
+                                  with_file(missing, (data.path() / "gone.png").string()) + "," +
+                                  ffi_testing::create_source(text, "tandra.text", "Words"));
+    EXPECT_FALSE(host.source_natural_size(parse_uuid(picture).value())) << "no core attached";
+    attach_remote_core({core.get(), nullptr});
+    const auto size = host.source_natural_size(parse_uuid(picture).value());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 3U);
+    EXPECT_EQ(size->height, 2U);
+    EXPECT_FALSE(host.source_natural_size(parse_uuid(missing).value()));
+    EXPECT_FALSE(host.source_natural_size(parse_uuid(text).value()));
+    EXPECT_FALSE(host.source_natural_size(Uuid{}));
+}
+
 TEST_F(HostOperationsTest, WithTheRendererTheClockAndItsOutputsAnswer) {
     ffi_testing::ThreePictures s;
     attach_remote_core({s.core.get(), s.renderer});
