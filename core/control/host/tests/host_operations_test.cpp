@@ -49,6 +49,26 @@ std::string compact(const json::Value& value) {
     return json::to_compact_text(value);
 }
 
+// What a test run in a process of its own found wrong, said on standard error.
+struct Checks {
+    int wrong = 0;
+    void expect(const std::string& got, const std::string& wanted) {
+        if (got != wanted) {
+            std::fprintf(stderr, "got  %s\nwant %s\n", got.c_str(), wanted.c_str());
+            ++wrong;
+        }
+    }
+};
+
+// Runs the checks in a process of its own, whose process-wide services (the stream-information
+// store, the streaming service's client, the avatar settings) no other test has touched, and
+// exits 0 when every check held.
+[[noreturn]] void alone(const std::function<void(Checks&)>& body) {
+    Checks checks;
+    body(checks);
+    std::exit(checks.wrong == 0 ? 0 : 1);
+}
+
 // ---- The forms ----
 
 TEST(HostForms, ChatModesFromTheServiceTakeSlowModeOnlyWhenItIsOn) {
@@ -249,7 +269,6 @@ TEST_F(HostOperationsTest, EachOperationThatNeedsWhatIsMissingSaysWhatItNeeds) {
         {[&] { return host.set_chat_modes("kick", json::Object{{"emote_only", true}}); },
          "error: Studio can't change kick's chat modes"},
         {[&] { return host.clear_chat("kick"); }, "error: Studio can't clear kick's chat"},
-        {[&] { return host.clear_chat("orbisk"); }, "error: Sign in to Orbisk in Studio first."},
         {[&] { return host.clear_chat("twitch"); }, "error: Twitch isn't connected"},
         {[&] { return host.check_for_update(); }, "error: updates aren't set up yet"},
         {[&] { return host.install_update(true); }, "error: updates aren't set up yet"},
@@ -421,19 +440,29 @@ TEST_F(HostOperationsTest, ChatRequestsReachTheChatCoreAndSayWhyTheyCannot) {
     }
 }
 
-TEST_F(HostOperationsTest, StreamInformationIsSavedThroughTheStoreAndTheAutomationsHearIt) {
-    auto core = ffi_testing::open_in_memory();
-    EXPECT_TRUE(host.lit_stream_platforms().empty()) << "no platform is signed in";
-    // A platform that is not signed in refuses inside the answer; the record is kept anyway.
-    EXPECT_EQ(host_text(host.apply_stream_info(
-                  parsed(R"({"title":"Quiz night","category":{"name":"Trivia"},"tags":[]})"),
-                  {"twitch"})),
-              R"x({"twitch":{"error":"Sign in with Twitch first","notes":["category not changed )x"
-              R"x(on Twitch (Sign in with Twitch first)"]}})x");
-    EXPECT_EQ(compact(host.stream_info_record()),
-              R"({"category":{"name":"Trivia"},"tags":[],"title":"Quiz night"})");
-    EXPECT_EQ(host.dynamic_title(), "Quiz night");
-    EXPECT_EQ(host.dynamic_category(), "Trivia");
+TEST(HostAlone, StreamInformationIsSavedThroughTheStoreAndTheAutomationsHearIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(alone([](Checks& checks) {
+                    auto core = ffi_testing::open_in_memory();
+                    StudioControlHost host{std::filesystem::temp_directory_path()};
+                    checks.expect(std::to_string(host.lit_stream_platforms().size()), "0");
+                    // A platform that is not signed in refuses inside the answer; the record is
+                    // kept anyway, and the automations hear what was kept.
+                    checks.expect(
+                        host_text(host.apply_stream_info(
+                            parsed(R"({"title":"Quiz night","category":{"name":"Trivia"},"tags":[]})"),
+                            {"twitch"})),
+                        R"x({"twitch":{"error":"Sign in with Twitch first","notes":["category not )x"
+                        R"x(changed on Twitch (Sign in with Twitch first)"]}})x");
+                    checks.expect(compact(host.stream_info_record()),
+                                  R"({"category":{"name":"Trivia"},"tags":[],"title":"Quiz night"})");
+                    checks.expect(host.dynamic_title().value_or("(none)"), "Quiz night");
+                    checks.expect(host.dynamic_category().value_or("(none)"), "Trivia");
+                    // Orbisk's chat is cleared only for a signed-in streamer.
+                    checks.expect(host_text(host.clear_chat("orbisk")),
+                                  "error: Sign in to Orbisk in Studio first.");
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // In a process of its own, with its data folder under `home`: two lip-sync pairings, one
@@ -442,14 +471,10 @@ TEST_F(HostOperationsTest, StreamInformationIsSavedThroughTheStoreAndTheAutomati
 [[noreturn]] void switch_pairings(const std::filesystem::path& home) {
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     unsetenv("APPDATA");
-    int wrong = 0;
-    const auto expect = [&](const std::string& got, const std::string& wanted) {
-        if (got != wanted) {
-            std::fprintf(stderr, "got  %s\nwant %s\n", got.c_str(), wanted.c_str());
-            ++wrong;
-        }
-    };
-    {
+    alone([&](Checks& checks) {
+        const auto expect = [&](const std::string& got, const std::string& wanted) {
+            checks.expect(got, wanted);
+        };
         ffi_testing::CoreHandle core(core_open(nullptr, nullptr));
         StudioControlHost host{home};
         expect(host_text(host.set_lipsync("Host", control::SwitchState::On)),
@@ -483,8 +508,7 @@ TEST_F(HostOperationsTest, StreamInformationIsSavedThroughTheStoreAndTheAutomati
                R"("pairing":"0192f3a0-7a5e-4000-8000-0000000000c2"})");
         expect(host_text(host.set_lipsync(" Nobody ", control::SwitchState::Off)),
                "error: there's no lip-sync pairing \" Nobody \"");
-    }
-    std::exit(wrong == 0 ? 0 : 1);
+    });
 }
 
 TEST(HostAvatars, PairingsAreSwitchedByIdOrNameAndOnlyOnesThatCanRunGoOn) {
