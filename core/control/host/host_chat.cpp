@@ -15,6 +15,8 @@
 #include "control/host/host_forms.h"
 #include "control/host/host_calls.h"
 #include "control/host/studio_control_host.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "json/write.h"
 #include "services/orbisk/streaming_service.h"
@@ -25,13 +27,6 @@ namespace {
 
 using control::HostAnswer;
 using namespace host_calls;
-
-// The mapping between the remote-control form and the service's, beside slow mode.
-constexpr std::pair<std::string_view, std::string_view> chat_mode_flags[] = {
-    {"emote_only", "emoteOnly"},
-    {"followers_only", "followersOnly"},
-    {"subscribers_only", "subscribersOnly"},
-};
 
 HostAnswer refuse_modes(const std::string& platform) {
     return refuse("Studio can't change " + platform + "'s chat modes");
@@ -62,44 +57,6 @@ HostAnswer as_answer(const Result<void>& outcome) {
 }
 
 }  // namespace
-
-json::Value chat_modes_from_service(const json::Value& answer) {
-    json::Object modes;
-    json::Value slow;
-    if (answer.is_object()) {
-        const json::Value* seconds = answer.find("slowModeSeconds");
-        const json::Value* on = answer.find("slowMode");
-        const bool slow_on = on == nullptr || on->if_bool() == nullptr || *on->if_bool();
-        if (seconds != nullptr && std::holds_alternative<uint64_t>(seconds->data) &&
-            std::get<uint64_t>(seconds->data) > 0 && slow_on) {
-            slow = *seconds;
-        }
-    }
-    modes.emplace("slow_seconds", std::move(slow));
-    for (const auto& [ours, theirs] : chat_mode_flags) {
-        const json::Value* flag = answer.is_object() ? answer.find(theirs) : nullptr;
-        modes.emplace(ours, flag != nullptr && flag->if_bool() != nullptr && *flag->if_bool());
-    }
-    return modes;
-}
-
-json::Value chat_modes_to_service(const json::Value& modes) {
-    json::Object body;
-    if (!modes.is_object()) {
-        return body;
-    }
-    if (const json::Value* seconds = modes.find("slow_seconds");
-        seconds != nullptr && std::holds_alternative<uint64_t>(seconds->data)) {
-        body.emplace("slowMode", std::get<uint64_t>(seconds->data) != 0);
-        body.emplace("slowModeSeconds", *seconds);
-    }
-    for (const auto& [ours, theirs] : chat_mode_flags) {
-        if (const json::Value* flag = modes.find(ours); flag != nullptr && flag->if_bool()) {
-            body.emplace(theirs, *flag->if_bool());
-        }
-    }
-    return body;
-}
 
 HostAnswer StudioControlHost::chat_modes(const std::string& platform) {
     if (platform != "orbisk") {

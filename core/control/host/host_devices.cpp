@@ -13,6 +13,8 @@
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_status_report.h"
 #include "ffi/core_handle.h"
@@ -33,8 +35,6 @@ namespace {
 
 using control::HostAnswer;
 using namespace host_calls;
-
-constexpr std::string_view asks_reconnect = "Reconnect to use it";
 
 // The open collection's source, as its published snapshot holds it.
 std::shared_ptr<const Source> snapshot_source(const TandraCore& core, const Uuid& id) {
@@ -60,22 +60,6 @@ std::optional<std::string> entry_text(char* text) {
 }
 
 }  // namespace
-
-json::Value page_status(bool running, const std::optional<std::string>& problem,
-                        const std::optional<std::string>& address) {
-    return json::Object{{"attempts", 0},
-                        {"can_reload", running},
-                        {"code", problem ? json::Value("engine") : json::Value()},
-                        {"http_status", json::Value()},
-                        {"message", problem ? json::Value(*problem) : json::Value()},
-                        {"retry_at_ms", json::Value()},
-                        {"state", problem ? "failed" : "ok"},
-                        {"url", address ? json::Value(*address) : json::Value()}};
-}
-
-bool status_asks_reconnect(std::string_view text) {
-    return text.size() >= asks_reconnect.size() && text.ends_with(asks_reconnect);
-}
 
 HostAnswer StudioControlHost::list_ndi_senders() {
     const json::Value runtime = entry_answer(core_ndi_runtime());

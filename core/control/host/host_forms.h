@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers/replies/pairing.h"
 #include "json/value.h"
 #include "output/stream/card/network_cards.h"
 #include "output/stream/card/network_choice.h"
@@ -49,6 +50,11 @@ json::Object avatar_items(const json::Value& status, const json::Value& running)
 // {"backup": {"key", "name"} or "none", "preferred": {"key", "name"} or "auto"}.
 json::Value network_cards_report(const output::stream::NetworkCards& cards,
                                  const output::stream::NetworkChoice& choice);
+
+// The pairings of the avatar status, as the settings read them; none that do not read.
+std::vector<Pairing> avatar_status_pairings(const json::Value& status);
+// The status's feature switch: only a true "feature" is on.
+bool avatar_feature_on(const json::Value& status);
 
 // A browser page's status as the "web" topic shows it: {"attempts", "can_reload" (its page
 // runs), "code" ("engine" when it failed, else null), "http_status", "message" (why it failed),

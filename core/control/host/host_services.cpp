@@ -10,6 +10,8 @@
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
 #include "ffi/plugin/plugin_glue.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
@@ -29,67 +31,7 @@ json::Value parsed_text(const std::string& text) {
     return value ? std::move(*value) : json::Value();
 }
 
-std::vector<Pairing> pairings_of(const json::Value& status) {
-    std::vector<Pairing> pairings;
-    const json::Value* list = status.find("pairings");
-    if (list == nullptr || list->if_array() == nullptr) {
-        return pairings;
-    }
-    for (const json::Value& entry : *list->if_array()) {
-        if (auto pairing = json::read_value<Pairing>(entry)) {
-            pairings.push_back(std::move(*pairing));
-        }
-    }
-    return pairings;
-}
-
-bool feature_on(const json::Value& status) {
-    const json::Value* feature = status.find("feature");
-    return feature != nullptr && feature->if_bool() != nullptr && *feature->if_bool();
-}
-
 }  // namespace
-
-json::Object avatar_items(const json::Value& status, const json::Value& running) {
-    json::Object items;
-    if (!feature_on(status)) {
-        return items;
-    }
-    const json::Array* live = running.if_array();
-    const json::Value* list = status.find("pairings");
-    for (const Pairing& pairing : pairings_of(status)) {
-        const json::Value* heard = nullptr;
-        if (live != nullptr) {
-            for (const json::Value& record : *live) {
-                if (member_text(record, "id") == pairing.id) {
-                    heard = &record;
-                    break;
-                }
-            }
-        }
-        std::string protocol = "vmc";
-        if (list != nullptr) {
-            for (const json::Value& entry : *list->if_array()) {
-                if (member_text(entry, "id") == pairing.id && !member_text(entry, "protocol").empty()) {
-                    protocol = member_text(entry, "protocol");
-                }
-            }
-        }
-        const json::Value* source = heard != nullptr ? heard->find("source") : nullptr;
-        const std::string state = heard != nullptr ? member_text(*heard, "state") : std::string();
-        items.insert_or_assign(
-            pairing.id,
-            json::Object{{"enabled", pairing.enabled},
-                         {"name", pairing.name},
-                         {"protocol", protocol},
-                         {"source", source != nullptr && source->is_string() ? *source
-                                                                             : json::Value()},
-                         {"source_name", pairing.source_name},
-                         {"state", state.empty() ? std::string("off") : state},
-                         {"target", pairing.host + ":" + std::to_string(pairing.port)}});
-    }
-    return items;
-}
 
 std::optional<json::Object> StudioControlHost::update_status() {
     return std::nullopt;
@@ -129,15 +71,15 @@ HostAnswer StudioControlHost::fire_plugin_trigger(const Uuid& source, const std:
 json::Object StudioControlHost::avatars_state() {
     const json::Value status = parsed_text(avatar::avatar_status_text());
     const json::Value running = parsed_text(avatar::lipsync_status_text());
-    return {{"feature", feature_on(status)}, {"items", avatar_items(status, running)}};
+    return {{"feature", avatar_feature_on(status)}, {"items", avatar_items(status, running)}};
 }
 
 HostAnswer StudioControlHost::set_lipsync(const std::string& key, control::SwitchState mode) {
     const json::Value status = parsed_text(avatar::avatar_status_text());
-    if (!feature_on(status)) {
+    if (!avatar_feature_on(status)) {
         return refuse("Avatars is turned off (Settings › Advanced › Avatars)");
     }
-    std::vector<Pairing> pairings = pairings_of(status);
+    std::vector<Pairing> pairings = avatar_status_pairings(status);
     const std::optional<size_t> found = avatar::find_pairing(pairings, key);
     if (!found) {
         return refuse("there's no lip-sync pairing \"" + key + "\"");

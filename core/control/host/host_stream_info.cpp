@@ -11,6 +11,8 @@
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
 #include "json/write.h"
 
 namespace tandra {
@@ -36,34 +38,6 @@ std::optional<std::string> category_name(const json::Value* category) {
 }
 
 }  // namespace
-
-json::Value stream_info_change_request(const json::Value& record,
-                                       const std::vector<std::string>& platforms,
-                                       const json::Value& orbisk_channel) {
-    json::Array keys;
-    bool orbisk = false;
-    for (const std::string& platform : platforms) {
-        keys.emplace_back(platform);
-        orbisk = orbisk || platform == "orbisk";
-    }
-    json::Object request{{"platforms", std::move(keys)}, {"record", record}};
-    if (orbisk) {
-        json::Array tags;
-        for (std::string& slug : tag_slugs(record)) {
-            tags.emplace_back(std::move(slug));
-        }
-        const json::Value* languages = orbisk_channel.find("languages");
-        request.emplace(
-            "orbisk",
-            json::Object{{"description", member_text(orbisk_channel, "description")},
-                         {"extras_changed", false},
-                         {"languages", languages != nullptr && languages->is_array()
-                                           ? *languages
-                                           : json::Value(json::Array{})},
-                         {"sessionTags", std::move(tags)}});
-    }
-    return request;
-}
 
 json::Value StudioControlHost::stream_info_record() {
     const json::Value state = stream_info_state();

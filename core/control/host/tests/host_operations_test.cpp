@@ -269,7 +269,6 @@ TEST_F(HostOperationsTest, EachOperationThatNeedsWhatIsMissingSaysWhatItNeeds) {
         {[&] { return host.set_chat_modes("kick", json::Object{{"emote_only", true}}); },
          "error: Studio can't change kick's chat modes"},
         {[&] { return host.clear_chat("kick"); }, "error: Studio can't clear kick's chat"},
-        {[&] { return host.clear_chat("twitch"); }, "error: Twitch isn't connected"},
         {[&] { return host.check_for_update(); }, "error: updates aren't set up yet"},
         {[&] { return host.install_update(true); }, "error: updates aren't set up yet"},
         {[&] { return host.fire_plugin_trigger(source, "wave"); },
@@ -440,7 +439,7 @@ TEST_F(HostOperationsTest, ChatRequestsReachTheChatCoreAndSayWhyTheyCannot) {
     }
 }
 
-TEST(HostAlone, StreamInformationIsSavedThroughTheStoreAndTheAutomationsHearIt) {
+TEST(HostAlone, StreamInformationIsSavedThroughTheStoreAndChatsClearOnlyWhenConnected) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(alone([](Checks& checks) {
                     auto core = ffi_testing::open_in_memory();
@@ -458,9 +457,11 @@ TEST(HostAlone, StreamInformationIsSavedThroughTheStoreAndTheAutomationsHearIt) 
                                   R"({"category":{"name":"Trivia"},"tags":[],"title":"Quiz night"})");
                     checks.expect(host.dynamic_title().value_or("(none)"), "Quiz night");
                     checks.expect(host.dynamic_category().value_or("(none)"), "Trivia");
-                    // Orbisk's chat is cleared only for a signed-in streamer.
+                    // A chat is cleared only for a signed-in streamer whose chat is connected.
                     checks.expect(host_text(host.clear_chat("orbisk")),
                                   "error: Sign in to Orbisk in Studio first.");
+                    checks.expect(host_text(host.clear_chat("twitch")),
+                                  "error: Twitch isn't connected");
                 }),
                 ::testing::ExitedWithCode(0), "");
 }
