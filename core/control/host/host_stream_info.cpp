@@ -2,11 +2,12 @@
 // to, saving a change the way the window's editor does (with what Orbisk needs beside it), and
 // the title and category the automations last heard.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "answers/parsed/stream_tag_slugs.h"
 #include "automation/triggers/stream_announcements.h"
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
