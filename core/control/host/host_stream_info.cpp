@@ -15,6 +15,9 @@
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "net/service_calls/service_calls.h"
+#include "services/orbisk/streaming_service.h"
+#include "services/requests/service_holder.h"
 
 namespace tandra {
 namespace {
@@ -36,6 +39,25 @@ std::optional<std::string> category_name(const json::Value* category) {
         return std::nullopt;
     }
     return name;
+}
+
+// The Orbisk channel's description and languages as the service holds them now; empty when
+// nobody is signed in or the service cannot be read.
+json::Value orbisk_channel() {
+    const std::shared_ptr<orbisk::StreamingService> service = service_holder().get();
+    if (service == nullptr || !service->current_session()) {
+        return json::Value();
+    }
+    auto info = orbisk::read_stream_info(*service);
+    if (!info) {
+        return json::Value();
+    }
+    json::Array languages;
+    for (const std::string& language : info->languages) {
+        languages.emplace_back(language);
+    }
+    return json::Object{{"description", info->description.value_or("")},
+                        {"languages", std::move(languages)}};
 }
 
 }  // namespace
@@ -74,10 +96,9 @@ std::vector<std::string> StudioControlHost::lit_stream_platforms() {
 
 HostAnswer StudioControlHost::apply_stream_info(const json::Value& record,
                                                 const std::vector<std::string>& platforms) {
-    // The channel's own description and languages are not read from the service yet: the
-    // change carries them empty and says its extras did not change.
-    const std::string request =
-        json::to_compact_text(stream_info_change_request(record, platforms, json::Value()));
+    const bool to_orbisk = std::find(platforms.begin(), platforms.end(), "orbisk") != platforms.end();
+    const std::string request = json::to_compact_text(
+        stream_info_change_request(record, platforms, to_orbisk ? orbisk_channel() : json::Value()));
     json::Value answer = entry_answer(core_stream_info_request("set", request.c_str()));
     const json::Value state = stream_info_state();
     const json::Value* saved = state.find("record");

@@ -21,6 +21,9 @@
 #include "ffi/tests/c_interface_support.h"
 #include "model/collection/data_folder.h"
 #include "ffi/tests/three_pictures.h"
+#include "services/orbisk/https_service_client.h"
+#include "services/orbisk/testing/orbisk_test_service.h"
+#include "services/requests/service_holder.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "testing/pipewire/pipewire_suite.h"
@@ -464,6 +467,41 @@ TEST(HostAlone, StreamInformationIsSavedThroughTheStoreAndChatsClearOnlyWhenConn
                                   "error: Twitch isn't connected");
                 }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HostAlone, AChangeForOrbiskCarriesTheChannelsDescriptionAndLanguagesAndTheRecordsTags) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        alone([](Checks& checks) {
+            orbisk::testing::OrbiskTestService service;
+            const Session session = orbisk::testing::test_session();
+            service_holder().set(std::make_shared<orbisk::HttpsServiceClient>(
+                service.options([session] { return std::optional<Session>(session); })));
+            service.set_routes(
+                {{"GET /api/users/me/stream-info",
+                  {{200, R"({"title":"Before","description":"Our show","languages":["en","de"],)"
+                         R"("categorySlug":"art","categoryName":"Art","sessionTags":[]})"}}},
+                 {"PUT /api/users/me/stream-info",
+                  {{200, R"({"title":"Quiz night","categorySlug":"art","categoryName":"Art"})"}}}});
+            auto core = ffi_testing::open_in_memory();
+            StudioControlHost host{std::filesystem::temp_directory_path()};
+            (void)host.apply_stream_info(
+                parsed(R"({"title":"Quiz night","category":{"name":"Art","slug":"art"},)"
+                       R"("tags":["Just Chatting"," Über--Fun!! "]})"),
+                {"orbisk"});
+            std::string sent = "(nothing sent)";
+            for (const json::Value& request : service.requests()) {
+                if (host_calls::member_text(request, "method") == "PUT") {
+                    sent = host_calls::member_text(request, "body");
+                }
+            }
+            // The description and languages go back as the service holds them, so a change of
+            // title and category leaves them as they were.
+            checks.expect(compact(parsed(sent)),
+                          R"({"categorySlug":"art","description":"Our show","languages":["en","de"],)"
+                          R"("sessionTags":["just-chatting","ber-fun"],"title":"Quiz night"})");
+        }),
+        ::testing::ExitedWithCode(0), "");
 }
 
 // In a process of its own, with its data folder under `home`: two lip-sync pairings, one
