@@ -1,8 +1,6 @@
 // The studio host's operations on the attached renderer's clock and outputs: the program clock's
-// tick count, the screenshot folder, pausing the recording, the replay buffer and its clips, and
-// the graphics cards.
-
-#include <arpa/inet.h>
+// tick count, the screenshot folder, freezing stills, pausing the recording, the replay buffer and
+// its clips, and the graphics and network cards.
 
 #include <algorithm>
 #include <chrono>
@@ -14,14 +12,14 @@
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/screenshot_service.h"
 #include "clock/renderer/still_freezer.h"
-#include "json/record_io.h"
-#include "model/records/automation/shot.h"
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
 #include "ffi/tandra_core.h"
+#include "json/record_io.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "model/records/automation/shot.h"
 #include "output/stream/card/network_cards.h"
 #include "output/stream/card/network_choice.h"
 

@@ -1,5 +1,7 @@
-// The studio host's operations on process-wide services: the updater, the plug-ins' source types
-// and triggers, and the avatars' lip-sync pairings.
+// The studio host's operations on process-wide services: the updater (this studio has none, so
+// its operations say updates aren't set up), the plug-ins' source types and triggers, and the
+// avatars' lip-sync pairings. A pairing is switched by reading the avatar settings and applying
+// the changed list: a change the avatars dialog makes in between is not merged.
 
 #include <string>
 #include <utility>
@@ -10,8 +12,6 @@
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
-#include "ffi/tandra_core.h"
-#include "json/text_reader.h"
 #include "ffi/plugin/plugin_glue.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"

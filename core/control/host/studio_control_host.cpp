@@ -6,11 +6,11 @@
 
 #include "automation/variables/session_variables.h"
 #include "base/uuid.h"
+#include "chat/chat_bus.h"
 #include "control/host/collection_list.h"
 #include "control/host/host_calls.h"
 #include "control/host/outputs_report.h"
 #include "control/window_requests.h"
-#include "chat/chat_bus.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
