@@ -6,10 +6,11 @@
 
 #include "automation/variables/session_variables.h"
 #include "base/uuid.h"
+#include "chat/chat_bus.h"
 #include "control/host/collection_list.h"
+#include "control/host/host_calls.h"
 #include "control/host/outputs_report.h"
 #include "control/window_requests.h"
-#include "chat/chat_bus.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
@@ -20,41 +21,7 @@ namespace tandra {
 namespace {
 
 using control::HostAnswer;
-
-HostAnswer missing() {
-    return std::unexpected(std::string(host_operation_missing));
-}
-
-json::Value text_or_null(const std::optional<std::string>& text) {
-    return text ? json::Value(*text) : json::Value();
-}
-
-// Forwards the request to the window and waits for its answer, holding no lock.
-HostAnswer ask_window(json::Object request) {
-    auto answer = ask_studio_window(json::Value(std::move(request)));
-    if (!answer) {
-        return std::unexpected(answer.error().message);
-    }
-    return std::move(*answer);
-}
-
-// The JSON a C entry answered; the text goes back to the core.
-json::Value entry_answer(char* text) {
-    if (text == nullptr) {
-        return json::Value();
-    }
-    auto parsed = json::parse_json_value(text);
-    core_free_string(text);
-    return parsed ? std::move(*parsed) : json::Value();
-}
-
-// An entry's {"error": text} is the operation's error; anything else its value.
-HostAnswer entry_result(json::Value answer) {
-    if (const json::Value* error = answer.find("error"); error && error->is_string()) {
-        return std::unexpected(*error->if_string());
-    }
-    return answer;
-}
+using namespace host_calls;
 
 }  // namespace
 
@@ -316,74 +283,5 @@ HostAnswer StudioControlHost::set_variable(const std::string& name,
     }
     return json::Value();
 }
-
-// ---- Not carried out here yet ----
-
-HostAnswer StudioControlHost::send_caption(const std::string&) { return missing(); }
-HostAnswer StudioControlHost::list_ndi_senders() { return missing(); }
-std::optional<uint64_t> StudioControlHost::program_frame_count() { return std::nullopt; }
-std::optional<control::NaturalSize> StudioControlHost::source_natural_size(const Uuid&) {
-    return std::nullopt;
-}
-std::optional<std::filesystem::path> StudioControlHost::screenshot_folder() { return std::nullopt; }
-HostAnswer StudioControlHost::freeze_still(const json::Value&, const std::optional<std::filesystem::path>&) {
-    return missing();
-}
-json::Array StudioControlHost::meter_levels() { return {}; }
-HostAnswer StudioControlHost::apply_app_volume(const std::string&, std::optional<double>,
-                                               control::MuteChange) {
-    return missing();
-}
-HostAnswer StudioControlHost::pause_recording(const std::string&) { return missing(); }
-HostAnswer StudioControlHost::replay_status() { return missing(); }
-HostAnswer StudioControlHost::save_replay(const std::optional<std::filesystem::path>&,
-                                          const std::optional<std::string>&) {
-    return missing();
-}
-json::Object StudioControlHost::media_statuses() { return {}; }
-HostAnswer StudioControlHost::media_control(const Uuid&, const std::optional<std::string>&,
-                                            std::optional<int64_t>, std::optional<uint32_t>) {
-    return missing();
-}
-json::Object StudioControlHost::web_page_statuses() { return {}; }
-HostAnswer StudioControlHost::reload_web_page(const Uuid&) { return missing(); }
-bool StudioControlHost::device_needs_reconnect(const Uuid&) { return false; }
-HostAnswer StudioControlHost::reconnect_device(const Uuid&) { return missing(); }
-HostAnswer StudioControlHost::post_chat_message(const std::string&, const std::string&) {
-    return missing();
-}
-HostAnswer StudioControlHost::chat_modes(const std::string&) { return missing(); }
-HostAnswer StudioControlHost::set_chat_modes(const std::string&, const json::Object&) { return missing(); }
-HostAnswer StudioControlHost::clear_chat(const std::string&) { return missing(); }
-HostAnswer StudioControlHost::raid_request(const json::Object&) { return missing(); }
-json::Object StudioControlHost::list_capture_targets(const Uuid&) {
-    return {{"error", std::string(host_operation_missing)}};
-}
-HostAnswer StudioControlHost::emote_picker_request(const json::Object&) { return missing(); }
-HostAnswer StudioControlHost::delete_chat_message(const std::string&, const std::string&) {
-    return missing();
-}
-HostAnswer StudioControlHost::moderate_chat_user(const std::string&, const std::string&,
-                                                 const std::string&, std::optional<uint32_t>) {
-    return missing();
-}
-json::Value StudioControlHost::stream_info_record() { return json::Object{}; }
-std::vector<std::string> StudioControlHost::lit_stream_platforms() { return {}; }
-HostAnswer StudioControlHost::apply_stream_info(const json::Value&, const std::vector<std::string>&) {
-    return missing();
-}
-HostAnswer StudioControlHost::graphics_card_inventory() { return missing(); }
-HostAnswer StudioControlHost::network_card_inventory() { return missing(); }
-std::optional<json::Object> StudioControlHost::update_status() { return std::nullopt; }
-HostAnswer StudioControlHost::check_for_update() { return missing(); }
-HostAnswer StudioControlHost::install_update(bool) { return missing(); }
-json::Object StudioControlHost::avatars_state() { return {}; }
-HostAnswer StudioControlHost::set_lipsync(const std::string&, control::SwitchState) { return missing(); }
-json::Array StudioControlHost::plugin_source_kinds() { return {}; }
-HostAnswer StudioControlHost::fire_plugin_trigger(const Uuid&, const std::string&) { return missing(); }
-std::optional<std::string> StudioControlHost::dynamic_category() { return std::nullopt; }
-void StudioControlHost::set_dynamic_category(const std::optional<std::string>&) {}
-std::optional<std::string> StudioControlHost::dynamic_title() { return std::nullopt; }
-void StudioControlHost::set_dynamic_title(const std::optional<std::string>&) {}
 
 }  // namespace tandra

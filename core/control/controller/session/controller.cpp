@@ -44,7 +44,7 @@ void emit_scene_changes(ControllerCore& core, const CoreEvents& batch,
     }
 }
 
-void watch_model(std::shared_ptr<ControllerCore> core, Receiver<ModelAttachment> queue) {
+void model_event_loop(std::shared_ptr<ControllerCore> core, Receiver<ModelAttachment> queue) {
     std::optional<EventSubscription> feed;
     std::optional<Uuid> main_canvas_id;
     while (!core->stopping.load()) {
@@ -179,6 +179,12 @@ void run_chat(std::shared_ptr<ControllerCore> core) {
     }
 }
 
+// The model-event thread's entry: it passes the controller's record and the receiving end of
+// its queue to the loop, which lets go of both.
+void run_model_event_thread(std::shared_ptr<ControllerCore> core, Receiver<ModelAttachment> queue) {
+    model_event_loop(std::move(core), std::move(queue));
+}
+
 // A thread that cannot start is left out.
 void start_thread(std::vector<NamedThread>& threads, std::string name, auto body) {
     try {
@@ -221,7 +227,9 @@ std::unique_ptr<Controller> start_controller(std::shared_ptr<ControlHost> host,
     std::vector<NamedThread> threads;
     start_thread(threads, "tandra-control-model",
                  [core, queue = std::make_shared<Receiver<ModelAttachment>>(std::move(
-                            model_messages))]() mutable { watch_model(core, std::move(*queue)); });
+                            model_messages))]() mutable {
+                     run_model_event_thread(core, std::move(*queue));
+                 });
     start_thread(threads, "tandra-control-tick",
                  [core, wake = std::make_shared<Receiver<Wake>>(std::move(tick_woken))] {
                      const TickPasses passes{[&] { tick_pass(*core, false); },

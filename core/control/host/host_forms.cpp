@@ -1,0 +1,271 @@
+#include "control/host/host_forms.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "answers/parsed/stream_tag_slugs.h"
+#include "control/host/host_calls.h"
+#include "json/record_io.h"
+
+namespace tandra {
+namespace {
+
+using host_calls::member_text;
+
+// The mapping between the remote-control form and the service's, beside slow mode.
+constexpr std::pair<std::string_view, std::string_view> chat_mode_flags[] = {
+    {"emote_only", "emoteOnly"},
+    {"followers_only", "followersOnly"},
+    {"subscribers_only", "subscribersOnly"},
+};
+
+json::Value whole_or_zero(const json::Value* value) {
+    return value != nullptr && std::holds_alternative<uint64_t>(value->data) ? *value
+                                                                             : json::Value(0);
+}
+
+json::Value text_or_null_member(const json::Value& holder, std::string_view key) {
+    const json::Value* value = holder.find(key);
+    return value != nullptr && value->is_string() ? *value : json::Value();
+}
+
+std::optional<double> number_of(const json::Value* value) {
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
+        return static_cast<double>(*u);
+    }
+    if (const auto* i = std::get_if<int64_t>(&value->data)) {
+        return static_cast<double>(*i);
+    }
+    if (const auto* d = std::get_if<double>(&value->data)) {
+        return *d;
+    }
+    return std::nullopt;
+}
+
+bool usable(const output::stream::IpAddress& address) {
+    const auto& b = address.bytes;
+    if (!address.v6) {
+        const bool zero = b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0;
+        const bool link_local = b[0] == 169 && b[1] == 254;
+        return !zero && !link_local;
+    }
+    const bool zero = std::all_of(b.begin(), b.end(), [](uint8_t byte) { return byte == 0; });
+    const bool link_local = b[0] == 0xfe && (b[1] & 0xc0) == 0x80;
+    return !zero && !link_local;
+}
+
+std::string address_text(const output::stream::IpAddress& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(address.v6 ? AF_INET6 : AF_INET, address.bytes.data(), text, sizeof text);
+    return text;
+}
+
+json::Value pick_json(const std::optional<output::stream::CardReference>& pick, const char* none) {
+    if (!pick) {
+        return none;
+    }
+    return json::Object{{"key", pick->key.value_or("")}, {"name", pick->name.value_or("")}};
+}
+
+constexpr std::string_view asks_reconnect = "Reconnect to use it";
+}  // namespace
+
+std::vector<Pairing> avatar_status_pairings(const json::Value& status) {
+    std::vector<Pairing> pairings;
+    const json::Value* list = status.find("pairings");
+    if (list == nullptr || list->if_array() == nullptr) {
+        return pairings;
+    }
+    for (const json::Value& entry : *list->if_array()) {
+        if (auto pairing = json::read_value<Pairing>(entry)) {
+            pairings.push_back(std::move(*pairing));
+        }
+    }
+    return pairings;
+}
+
+bool avatar_feature_on(const json::Value& status) {
+    const json::Value* feature = status.find("feature");
+    return feature != nullptr && feature->if_bool() != nullptr && *feature->if_bool();
+}
+
+json::Value chat_modes_from_service(const json::Value& answer) {
+    json::Object modes;
+    json::Value slow;
+    if (answer.is_object()) {
+        const json::Value* seconds = answer.find("slowModeSeconds");
+        const json::Value* on = answer.find("slowMode");
+        const bool slow_on = on == nullptr || on->if_bool() == nullptr || *on->if_bool();
+        if (seconds != nullptr && std::holds_alternative<uint64_t>(seconds->data) &&
+            std::get<uint64_t>(seconds->data) > 0 && slow_on) {
+            slow = *seconds;
+        }
+    }
+    modes.emplace("slow_seconds", std::move(slow));
+    for (const auto& [ours, theirs] : chat_mode_flags) {
+        const json::Value* flag = answer.is_object() ? answer.find(theirs) : nullptr;
+        modes.emplace(ours, flag != nullptr && flag->if_bool() != nullptr && *flag->if_bool());
+    }
+    return modes;
+}
+
+json::Value chat_modes_to_service(const json::Value& modes) {
+    json::Object body;
+    if (!modes.is_object()) {
+        return body;
+    }
+    if (const json::Value* seconds = modes.find("slow_seconds");
+        seconds != nullptr && std::holds_alternative<uint64_t>(seconds->data)) {
+        body.emplace("slowMode", std::get<uint64_t>(seconds->data) != 0);
+        body.emplace("slowModeSeconds", *seconds);
+    }
+    for (const auto& [ours, theirs] : chat_mode_flags) {
+        if (const json::Value* flag = modes.find(ours); flag != nullptr && flag->if_bool()) {
+            body.emplace(theirs, *flag->if_bool());
+        }
+    }
+    return body;
+}
+
+json::Value stream_info_change_request(const json::Value& record,
+                                       const std::vector<std::string>& platforms,
+                                       const json::Value& orbisk_channel) {
+    json::Array keys;
+    bool orbisk = false;
+    for (const std::string& platform : platforms) {
+        keys.emplace_back(platform);
+        orbisk = orbisk || platform == "orbisk";
+    }
+    json::Object request{{"platforms", std::move(keys)}, {"record", record}};
+    if (orbisk) {
+        json::Array tags;
+        for (std::string& slug : tag_slugs(record)) {
+            tags.emplace_back(std::move(slug));
+        }
+        const json::Value* languages = orbisk_channel.find("languages");
+        request.emplace(
+            "orbisk",
+            json::Object{{"description", member_text(orbisk_channel, "description")},
+                         {"extras_changed", false},
+                         {"languages", languages != nullptr && languages->is_array()
+                                           ? *languages
+                                           : json::Value(json::Array{})},
+                         {"sessionTags", std::move(tags)}});
+    }
+    return request;
+}
+
+json::Value network_cards_report(const output::stream::NetworkCards& cards,
+                                 const output::stream::NetworkChoice& choice) {
+    json::Array listed;
+    for (const output::stream::NetworkCard& card : cards) {
+        const bool any_usable = std::any_of(card.addresses.begin(), card.addresses.end(), usable);
+        if (card.loopback || !any_usable) {
+            continue;
+        }
+        std::vector<output::stream::IpAddress> ordered;
+        for (const bool v6 : {false, true}) {
+            for (const output::stream::IpAddress& address : card.addresses) {
+                if (address.v6 == v6 &&
+                    std::find(ordered.begin(), ordered.end(), address) == ordered.end()) {
+                    ordered.push_back(address);
+                }
+            }
+        }
+        json::Array addresses;
+        for (const output::stream::IpAddress& address : ordered) {
+            addresses.emplace_back(address_text(address));
+        }
+        listed.push_back(json::Object{{"addresses", std::move(addresses)},
+                                      {"index", uint64_t{card.index}},
+                                      {"key", card.name},
+                                      {"name", card.name},
+                                      {"streams", card.up},
+                                      {"up", card.up}});
+    }
+    return json::Object{{"cards", std::move(listed)},
+                        {"choice", json::Object{{"backup", pick_json(choice.backup, "none")},
+                                                {"preferred", pick_json(choice.preferred, "auto")}}}};
+}
+
+json::Value replay_clip_answer(const json::Value& saved) {
+    json::Value seconds;
+    if (const std::optional<double> length = number_of(saved.find("seconds"));
+        length && std::isfinite(*length)) {
+        seconds = std::round(*length * 1000.0) / 1000.0;
+    }
+    return json::Object{{"bytes", whole_or_zero(saved.find("bytes"))},
+                        {"frames", whole_or_zero(saved.find("frames"))},
+                        {"path", text_or_null_member(saved, "path")},
+                        {"seconds", std::move(seconds)},
+                        {"vertical_path", text_or_null_member(saved, "vertical_path")}};
+}
+
+json::Value page_status(bool running, const std::optional<std::string>& problem,
+                        const std::optional<std::string>& address) {
+    return json::Object{{"attempts", 0},
+                        {"can_reload", running},
+                        {"code", problem ? json::Value("engine") : json::Value()},
+                        {"http_status", json::Value()},
+                        {"message", problem ? json::Value(*problem) : json::Value()},
+                        {"retry_at_ms", json::Value()},
+                        {"state", problem ? "failed" : "ok"},
+                        {"url", address ? json::Value(*address) : json::Value()}};
+}
+
+bool status_asks_reconnect(std::string_view text) {
+    return text.size() >= asks_reconnect.size() && text.ends_with(asks_reconnect);
+}
+
+json::Object avatar_items(const json::Value& status, const json::Value& running) {
+    json::Object items;
+    if (!avatar_feature_on(status)) {
+        return items;
+    }
+    const json::Array* live = running.if_array();
+    const json::Value* list = status.find("pairings");
+    for (const Pairing& pairing : avatar_status_pairings(status)) {
+        const json::Value* heard = nullptr;
+        if (live != nullptr) {
+            for (const json::Value& record : *live) {
+                if (member_text(record, "id") == pairing.id) {
+                    heard = &record;
+                    break;
+                }
+            }
+        }
+        std::string protocol = "vmc";
+        if (list != nullptr) {
+            for (const json::Value& entry : *list->if_array()) {
+                if (member_text(entry, "id") == pairing.id && !member_text(entry, "protocol").empty()) {
+                    protocol = member_text(entry, "protocol");
+                }
+            }
+        }
+        const json::Value* source = heard != nullptr ? heard->find("source") : nullptr;
+        const std::string state = heard != nullptr ? member_text(*heard, "state") : std::string();
+        items.insert_or_assign(
+            pairing.id,
+            json::Object{{"enabled", pairing.enabled},
+                         {"name", pairing.name},
+                         {"protocol", protocol},
+                         {"source", source != nullptr && source->is_string() ? *source
+                                                                             : json::Value()},
+                         {"source_name", pairing.source_name},
+                         {"state", state.empty() ? std::string("off") : state},
+                         {"target", pairing.host + ":" + std::to_string(pairing.port)}});
+    }
+    return items;
+}
+
+}  // namespace tandra
