@@ -207,18 +207,7 @@ json::Value RuntimeProgress::to_json() const {
 }
 
 bool is_allowed_runtime_address(std::string_view url) {
-    if (bundle::is_allowed_download_url(url)) {
-        return true;
-    }
-    if (!test_hooks_enabled()) {
-        return false;
-    }
-    const char* base = std::getenv("TANDRA_TEST_RUNTIME_BASE");
-    if (base == nullptr || *base == '\0') {
-        return false;
-    }
-    const std::string prefix = std::string(base) + "/";
-    return url.starts_with(prefix) && url.find("/../") == std::string_view::npos;
+    return bundle::is_allowed_download_url(url) || bundle::is_test_runtime_address(url);
 }
 
 std::expected<void, GalleryError> download_runtime_package(const bundle::Package& package,

@@ -5,7 +5,7 @@ listening. Besides the files under FOLDER/files it answers:
   /status/N          status N with an empty body
   /redirect?ADDRESS  302 to ADDRESS
   /unsized/N         N bytes of "u" without a Content-Length (the body ends at the close)
-  /slow              a Content-Length of 1000000, 10 bytes, then nothing for two minutes
+  /slow, /slow.tar.gz a Content-Length of 1000000, 10 bytes, then nothing for two minutes
 Every request's path is appended to FOLDER/requests, one line each.
 """
 
@@ -45,7 +45,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"u" * int(parts.path[len("/unsized/"):]))
             return
-        if parts.path == "/slow":
+        if parts.path in ("/slow", "/slow.tar.gz"):
             self.send_response(200)
             self.send_header("Content-Length", "1000000")
             self.end_headers()

@@ -124,7 +124,7 @@ std::optional<std::string> check_package(const std::string& runtime_label, const
     if (is_blank(package.name) || is_blank(package.version)) {
         return label + " needs a name and a version";
     }
-    if (!split_https_url(package.url)) {
+    if (!split_https_url(package.url) && !is_test_runtime_address(package.url)) {
         return label + ": " + quoted(package.url) + " isn't an https address";
     }
     if (!archive_kind(package.url)) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/test_hooks.h"
 #include "base/unicode.h"
 
 namespace tandra::bundle {
@@ -152,6 +154,18 @@ std::optional<HttpsUrl> split_https_url(std::string_view text) {
         return std::nullopt;
     }
     return HttpsUrl{host, slash == std::string_view::npos ? std::string_view() : rest.substr(slash)};
+}
+
+bool is_test_runtime_address(std::string_view url) {
+    if (!test_hooks_enabled()) {
+        return false;
+    }
+    const char* base = std::getenv("TANDRA_TEST_RUNTIME_BASE");
+    if (base == nullptr || *base == '\0') {
+        return false;
+    }
+    const std::string prefix = std::string(base) + "/";
+    return url.starts_with(prefix) && url.find("/../") == std::string_view::npos;
 }
 
 bool is_allowed_download_url(std::string_view url) {

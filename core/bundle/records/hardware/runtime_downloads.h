@@ -34,6 +34,9 @@ struct HttpsUrl {
 // "https://" and a host without port, user part or white space.
 std::optional<HttpsUrl> split_https_url(std::string_view text);
 bool is_allowed_download_url(std::string_view url);
+// While the test hooks are on, an address under TANDRA_TEST_RUNTIME_BASE (the tests' vendor
+// stand-in on this machine); never otherwise.
+bool is_test_runtime_address(std::string_view url);
 
 enum class ArchiveKind : uint8_t { zip, tar_gz };
 std::optional<ArchiveKind> archive_kind(std::string_view name);

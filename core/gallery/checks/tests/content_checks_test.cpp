@@ -254,17 +254,22 @@ TEST_F(ContentReportTest, TheHostRunsAbiOneUpToFiveSourcePluginsBuiltForThisComp
 TEST_F(ContentReportTest, AHardwareDeclarationMustBeCompleteEnoughToPublish) {
     const std::string good_package =
         R"({"name":"onnxruntime","version":"1.20.1","url":"https://files.pythonhosted.org/packages/o.whl",)"
-        R"("sha256":"00","bytes":1000,"license":{"name":"MIT","text":"licenses/onnx.txt"}})";
+        R"("sha256":")" + std::string(64, '0') + R"(","bytes":1000,"license":{"name":"MIT","text":"licenses/onnx.txt"},)"
+        R"("extract":[{"from":"lib/","to":"bin"}]})";
     const std::string cuda_backend =
         R"({"id":"cuda","name":"CUDA","platforms":["linux-x64"],"gpu":{"vendors":["nvidia"]},"runtime":"gpu"})";
-    const std::string cpu_backend = R"({"id":"cpu","name":"CPU","timed":true})";
+    const std::string cuda_alone =
+        R"({"id":"cuda","name":"CUDA","platforms":["linux-x64"],"gpu":{"vendors":["nvidia"]}})";
+    const std::string cpu_backend =
+        R"({"id":"cpu","name":"CPU","platforms":["linux-x64"],"timed":true})";
     const auto hardware = [&](const std::string& summary, const std::string& backends,
                               const std::string& runtimes) {
         return R"(,"hardware":{"summary":)" + summary + R"(,"backends":[)" + backends +
                R"(],"runtimes":)" + runtimes + "}";
     };
-    const std::string two_runtimes = R"({"gpu":{"linux-x64":{"packages":[)" + good_package +
-                                     R"(]}},"cpu":{"linux-x64":{"packages":[]}}})";
+    const std::string two_runtimes =
+        R"({"gpu":{"linux-x64":{"unpackedBytes":200,"packages":[)" + good_package +
+        R"(]}},"cpu":{"linux-x64":{"unpackedBytes":200,"packages":[)" + good_package + R"(]}}})";
     const std::string hosts =
         "files.pythonhosted.org/packages/, api.nuget.org/v3-flatcontainer/, "
         "github.com/microsoft/onnxruntime/releases/download/";
@@ -276,12 +281,13 @@ TEST_F(ContentReportTest, AHardwareDeclarationMustBeCompleteEnoughToPublish) {
         {"", CheckStatus::pass, {"no hardware requirements declared"}},
         {hardware(R"("Any computer; faster with NVIDIA")", cpu_backend, two_runtimes),
          CheckStatus::pass, {"1 backend, 2 runtimes", "Any computer; faster with NVIDIA"}},
-        {hardware(R"("  ")", cuda_backend + "," + cpu_backend, R"({})"), CheckStatus::warn,
+        {hardware(R"("  ")", cuda_alone + "," + cpu_backend, R"({})"), CheckStatus::warn,
          {"2 backends, 0 runtimes", "backend cuda isn't timed and gives no minFreeMemoryMB",
           "no hardware summary: the gallery page shows no requirements line"}},
         {hardware(R"("x")", cpu_backend,
-                  R"({"gpu":{"linux-x64":{"packages":[{"name":"cudnn","version":"9","url":"https://example.com/c.zip",)"
-                  R"("sha256":"00","license":{"name":"N","text":"l.txt"}}]}}})"),
+                  R"({"gpu":{"linux-x64":{"unpackedBytes":200,"packages":[{"name":"cudnn","version":"9","url":"https://example.com/c.zip",)"
+                  R"("sha256":")" + std::string(64, '0') + R"(","license":{"name":"N","text":"licenses/onnx.txt"},)"
+                  R"("extract":[{"from":"lib/","to":"bin"}]}]}}})"),
          CheckStatus::fail,
          {"runtime gpu (linux-x64): https://example.com/c.zip isn't on a vendor's own host (" +
               hosts + ")",
@@ -289,7 +295,8 @@ TEST_F(ContentReportTest, AHardwareDeclarationMustBeCompleteEnoughToPublish) {
           "before publishing"}},
     };
     for (const auto& c : cases) {
-        const CheckResult* check = checked(plugin_with({}, c.members), "hardware");
+        const CheckResult* check =
+            checked(plugin_with({{"licenses/onnx.txt", "MIT licence text\n"}}, c.members), "hardware");
         ASSERT_NE(check, nullptr) << c.members << " " << report.checks[6].details[0];
         EXPECT_EQ(check->status, c.status) << c.members;
         EXPECT_EQ(check->details, c.details) << c.members;
@@ -300,7 +307,7 @@ TEST_F(ContentReportTest, AHardwareDeclarationMustBeCompleteEnoughToPublish) {
     ASSERT_NE(unreadable, nullptr);
     EXPECT_EQ(unreadable->status, CheckStatus::fail);
     EXPECT_TRUE(unreadable->details[0].starts_with(
-        "This plugin's plugin.json is wrong: its hardware can't be read ("))
+        "This plugin's plugin.json is wrong: its hardware field can't be read ("))
         << unreadable->details[0];
 }
 

@@ -124,8 +124,13 @@ class RuntimeRequestsTest : public ::testing::Test {
         const fs::path package =
             folder.write("waves.tandraplugin", check_testing::package_file_bytes(fixture));
         auto installed = bundle::install_plugin(package, folder.path() / "plugins", std::nullopt);
-        ASSERT_TRUE(installed) << bundle::package_error_text(installed.error());
+        refusal = installed ? std::string() : bundle::package_error_text(installed.error());
+        if (expect_installed) {
+            ASSERT_TRUE(installed) << refusal;
+        }
     }
+    std::string refusal;  // why the last install was refused; empty when it was not
+    bool expect_installed = true;
     std::string terms_key() {
         const json::Value terms = ask(R"({"op":"runtime_terms","id":"com.example.waves","runtime":"cpu"})");
         return member_text(*terms.find("terms"), "key");
@@ -201,7 +206,7 @@ TEST_F(RuntimeRequestsTest, TermsAreAcceptedByTheirKeyThenTheRuntimeIsFetchedAnd
 }
 
 TEST_F(RuntimeRequestsTest, ADownloadRunsOncePerRuntimeAndStopsWhenCancelled) {
-    install(server.address("/slow"), std::string(64, 'a'), 1000000);
+    install(server.address("/slow.tar.gz"), std::string(64, 'a'), 1000000);
     const std::string plugin = R"("id":"com.example.waves","runtime":"cpu")";
     ASSERT_EQ(text(ask("{\"op\":\"runtime_accept\"," + plugin + ",\"key\":\"" + terms_key() + "\"}")),
               R"({"ok":true})");
@@ -259,13 +264,15 @@ TEST_F(RuntimeRequestsTest, TermsComeFromTheInstalledPluginsSignedLicenceFiles) 
          R"({"error":"Waves doesn't declare any runtimes","error_kind":"runtime"})"},
     };
     for (const auto& c : cases) {
+        expect_installed = !c.answer.empty();
         install(server.address("/pkg.tar.gz"), gallery_sha256_hex(archive_bytes),
                 archive_bytes.size(), "MIT licence text\n", c.license_file, c.declares);
         const json::Value answer = ask(terms);
         if (c.answer.empty()) {
-            EXPECT_EQ(member_text(answer, "error_kind"), "runtime") << text(answer);
-            EXPECT_NE(member_text(answer, "error").find("licenses/missing.txt"), std::string::npos)
-                << text(answer);
+            // A plug-in whose runtime licence is not in its file is refused when installed.
+            EXPECT_NE(refusal.find("its license text \"licenses/missing.txt\" isn't in the file"),
+                      std::string::npos)
+                << refusal;
         } else {
             EXPECT_EQ(text(answer), c.answer);
         }
