@@ -5,17 +5,22 @@
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/uuid.h"
+#include "import-obs/camera_capture_readings.h"
 #include "import-obs/capture_sources.h"
 #include "import-obs/file_sources.h"
+#include "import-obs/layer_placement.h"
 #include "import-obs/obs_source_kinds.h"
 #include "import-obs/scene_dividers.h"
+#include "import-obs/obs_json.h"
 #include "import-obs/secret_scrub.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
@@ -100,6 +105,7 @@ class Conversion {
         import_sources();
         import_scenes();
         import_groups();
+        import_layers();
         import_program_scene();
         finish();
         return ImportedCollection{std::move(state_), std::move(report_)};
@@ -117,6 +123,10 @@ class Conversion {
     std::vector<const json::Value*> imported_scenes_;
     std::set<Uuid> obs_group_ids_;
     std::vector<AliasEntry> aliases_;  // in the order they were made
+    std::unordered_map<const json::Value*, Uuid> node_ids_;  // each entry's node, once chosen
+    std::unordered_set<const json::Value*> looping_groups_;
+    std::unordered_set<std::string> size_hints_;  // uuids of sources whose size is known ahead
+    std::map<Uuid, int64_t> layer_numbers_;  // new layer -> its OBS item number
     int64_t import_time_ = 0;
     ModelState state_;
     EditHistory history_;
@@ -247,6 +257,16 @@ class Conversion {
     // The node id of an entry: its uuid, else the id its name was given when it is the entry
     // the name maps to, else a new one.
     Uuid node_id(const json::Value& entry) {
+        const auto known = node_ids_.find(&entry);
+        if (known != node_ids_.end()) {
+            return known->second;
+        }
+        const Uuid id = first_node_id(entry);
+        node_ids_.emplace(&entry, id);
+        return id;
+    }
+
+    Uuid first_node_id(const json::Value& entry) {
         const std::string uuid = text_or(entry, "uuid", "");
         if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
             return *parsed;
@@ -347,6 +367,9 @@ class Conversion {
             const ObsKindStatus status = place_source(
                 *entry, kind, obs_id, name, settings != nullptr ? *settings : empty_object());
             count_kind(status, obs_id, name);
+            if (settings != nullptr && capture_layout_size(obs_id, *settings)) {
+                size_hints_.insert(text_or(*entry, "uuid", ""));
+            }
         }
     }
 
@@ -511,6 +534,7 @@ class Conversion {
         for (const json::Value& group : *groups->if_array()) {
             const std::string name = text_or(group, "name", "Group");
             if (contains_itself(group)) {
+                looping_groups_.insert(&group);
                 keep_looping_group(group, name);
                 continue;
             }
@@ -535,6 +559,112 @@ class Conversion {
             if (state_.scenes.contains(id)) {
                 obs_group_ids_.insert(id);
             }
+        }
+    }
+
+    // Phase 5: every item of every scene, then of every group, as a layer, bottom first.
+    void import_layers() {
+        const double canvas_height = report_.canvas_height;
+        for (const json::Value* scene : imported_scenes_) {
+            import_container_layers(*scene, canvas_height);
+        }
+        const json::Value* groups = member(root_, "groups");
+        if (groups == nullptr || !groups->is_array()) {
+            return;
+        }
+        for (const json::Value& group : *groups->if_array()) {
+            // A group that shows itself stayed a placeholder; its layers have nowhere to go.
+            if (looping_groups_.contains(&group)) {
+                continue;
+            }
+            const json::Value* settings = member(group, "settings");
+            const std::optional<double> cy =
+                valid_size(settings ? member(*settings, "cy") : nullptr);
+            import_container_layers(group, cy.value_or(canvas_height));
+        }
+    }
+
+    void import_container_layers(const json::Value& container, double reference) {
+        const Uuid container_id = node_id(container);
+        const std::string container_name = text_or(container, "name", "");
+        const json::Value* settings = member(container, "settings");
+        const json::Value* found = settings ? member(*settings, "items") : nullptr;
+        if (found == nullptr || !found->is_array()) {
+            return;
+        }
+        const json::Array items = *found->if_array();
+        for (const json::Value& item : items) {
+            if (!item.is_object() || obs_json::is_true(item, "group_item_backup")) {
+                continue;
+            }
+            const std::string* shown = obs_json::text_member(item, "source_uuid");
+            if (shown == nullptr) {
+                continue;
+            }
+            const auto entry = by_uuid_.find(*shown);
+            if (entry == by_uuid_.end()) {
+                report_.problems.push_back(fmt::format(
+                    "a layer points at a source that isn't in the collection ({})", *shown));
+                continue;
+            }
+            const std::optional<ItemContent> content = layer_content(*entry->second);
+            if (!content) {
+                continue;
+            }
+            Item layer = layer_from_obs_item(item, reference, container_name,
+                                             report_.transition_notes);
+            layer.id = new_id();
+            layer.content = *content;
+            note_sized_on_connect(item, *entry->second);
+            const std::string item_name = text_or(item, "name", "?");
+            const Uuid layer_id = layer.id;
+            if (std::optional<std::string> refused =
+                    apply("Import layer", {commands::AddItem{container_id, canvas_, std::move(layer),
+                                                             std::nullopt}})) {
+                report_.problems.push_back(fmt::format("layer \"{}\": {}", item_name, *refused));
+                continue;
+            }
+            ++report_.layer_count;
+            if (std::optional<int64_t> number = obs_json::integer_member(item, "id", std::nullopt);
+                number && *number > 0) {
+                layer_numbers_.emplace(layer_id, *number);
+            }
+        }
+    }
+
+    // A scene or group nests the scene made from it; any other entry shows its source.
+    std::optional<ItemContent> layer_content(const json::Value& entry) {
+        if (is_container_kind(text_or(entry, "id", ""))) {
+            const Uuid scene = node_id(entry);
+            if (!state_.scenes.contains(scene)) {
+                return std::nullopt;  // its scene was refused, and said so then
+            }
+            return ItemContent{item_contents::Scene{scene}};
+        }
+        return ItemContent{item_contents::Source{node_id(entry)}};
+    }
+
+    // Sources whose size only their first picture tells, placed without a box to fit.
+    void note_sized_on_connect(const json::Value& item, const json::Value& entry) {
+        static const std::unordered_set<std::string_view> sized_late{
+            "slideshow",       "slideshow_v2",     "vlc_source",
+            "ndi_source",      "game_capture",     "source-clone",
+            "ffmpeg_source",   "spout_capture",    "window_capture",
+            "monitor_capture", "source_switcher",  "pipewire-screen-capture-source",
+            "pipewire-window-capture-source",      "pipewire-desktop-capture-source",
+        };
+        if (obs_json::integer_member(item, "bounds_type", 1).value_or(0) > 0) {
+            return;
+        }
+        const std::string obs_id = text_or(entry, "id", "");
+        const bool late = sized_late.contains(obs_id) ||
+                          (obs_id == "dshow_input" && !size_hints_.contains(text_or(entry, "uuid", "")));
+        if (!late) {
+            return;
+        }
+        const std::string name = text_or(entry, "name", "");
+        if (std::ranges::find(report_.sized_on_connect, name) == report_.sized_on_connect.end()) {
+            report_.sized_on_connect.push_back(name);
         }
     }
 
@@ -598,7 +728,49 @@ class Conversion {
         return found != ids_by_name_.end() ? found->second : Uuid{};
     }
 
+    // Layers keep the item numbers they had in OBS; the others are numbered after them in
+    // the order they were made.
+    void renumber_layers() {
+        if (layer_numbers_.empty()) {
+            return;
+        }
+        std::vector<Uuid> ids;
+        for (const auto& [id, scene] : state_.scenes) {
+            ids.push_back(id);
+        }
+        for (const Uuid& id : ids) {
+            Scene scene = **state_.scenes.find(id);
+            std::vector<Item*> layers;
+            for (auto& [canvas, layout] : scene.layouts) {
+                for (Item& item : layout.items) {
+                    layers.push_back(&item);
+                }
+            }
+            std::ranges::sort(layers, [](const Item* a, const Item* b) {
+                return std::tie(a->scene_item_id, a->id) < std::tie(b->scene_item_id, b->id);
+            });
+            std::set<int64_t> claimed;
+            std::unordered_map<const Item*, int64_t> kept;
+            for (const Item* item : layers) {
+                const auto wanted = layer_numbers_.find(item->id);
+                if (wanted != layer_numbers_.end() && claimed.insert(wanted->second).second) {
+                    kept.emplace(item, wanted->second);
+                }
+            }
+            int64_t next = claimed.empty() ? 1 : std::max<int64_t>(*claimed.rbegin() + 1, 1);
+            for (Item* item : layers) {
+                const auto own = kept.find(item);
+                item->scene_item_id = own != kept.end() ? own->second : next++;
+            }
+            scene.next_item_id = std::max(scene.next_item_id, next);
+            if (scene != **state_.scenes.find(id)) {
+                state_.scenes.insert_or_assign(id, std::make_shared<const Scene>(std::move(scene)));
+            }
+        }
+    }
+
     void finish() {
+        renumber_layers();
         for (const AliasEntry& alias : aliases_) {
             if (state_.sources.contains(alias.target) || state_.scenes.contains(alias.target)) {
                 state_.aliases.insert_or_assign(alias_key(alias), alias);
