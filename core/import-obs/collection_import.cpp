@@ -13,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode.h"
 #include "base/uuid.h"
 #include "import-obs/camera_capture_readings.h"
 #include "import-obs/capture_sources.h"
 #include "import-obs/file_sources.h"
 #include "import-obs/layer_placement.h"
+#include "import-obs/obs_filters.h"
 #include "import-obs/obs_source_kinds.h"
 #include "import-obs/scene_dividers.h"
 #include "import-obs/obs_json.h"
@@ -28,6 +30,7 @@
 #include "model/records/values/alias_entry.h"
 #include "model/records/values/name.h"
 #include "model/records/values/new_id.h"
+#include "model/state/model_queries.h"
 
 namespace tandra {
 namespace {
@@ -106,6 +109,7 @@ class Conversion {
         import_scenes();
         import_groups();
         import_layers();
+        import_scene_filters();
         import_program_scene();
         finish();
         return ImportedCollection{std::move(state_), std::move(report_)};
@@ -121,12 +125,20 @@ class Conversion {
     std::unordered_set<std::string> placed_uuids_;
     std::unordered_map<std::string, Uuid> ids_by_name_;
     std::vector<const json::Value*> imported_scenes_;
+    std::vector<const json::Value*> scene_records_;  // made or refused, dividers aside
     std::set<Uuid> obs_group_ids_;
     std::vector<AliasEntry> aliases_;  // in the order they were made
     std::unordered_map<const json::Value*, Uuid> node_ids_;  // each entry's node, once chosen
     std::unordered_set<const json::Value*> looping_groups_;
     std::unordered_set<std::string> size_hints_;  // uuids of sources whose size is known ahead
     std::map<Uuid, int64_t> layer_numbers_;  // new layer -> its OBS item number
+    // (owner's OBS name, filter's OBS name) -> the filter made from it; a later one wins.
+    std::map<std::pair<std::string, std::string>, Uuid> imported_filters_;
+    struct FilterAlias {
+        Uuid owner;
+        AliasEntry alias;
+    };
+    std::vector<FilterAlias> filter_aliases_;
     int64_t import_time_ = 0;
     ModelState state_;
     EditHistory history_;
@@ -399,14 +411,193 @@ class Conversion {
                 create.props.values.insert_or_assign("obs_id", Value(PropertyText{obs_id}));
             }
         }
+        const json::Value* filters = member(entry, "filters");
+        scan_ndi_output(name, entry, filters, create.props.values);
         const std::string studio_name = create.name;
         const Uuid id = create.id;
+        const std::string type_id = create.type_id;
         if (std::optional<std::string> refused = apply("Import source", {std::move(create)})) {
             report_.problems.push_back(fmt::format("source \"{}\": {}", name, *refused));
+            import_filters(filters, id, name, FilterOwner::source, false, type_id);
             return status;
         }
         note_rename("source", name, studio_name, id);
+        import_filters(filters, id, name, FilterOwner::source, true, type_id);
         return status;
+    }
+
+    // OBS sends a source over NDI through an output filter on it; here the source itself
+    // carries what it sends and under which name.
+    static void scan_ndi_output(const std::string& name, const json::Value& entry,
+                                const json::Value* filters, PropertyMap& properties) {
+        if (filters == nullptr || !filters->is_array()) {
+            return;
+        }
+        for (const json::Value& filter : *filters->if_array()) {
+            const std::string id = text_or(filter, "id", "");
+            if (!filter.is_object() || !obs_json::bool_member(filter, "enabled").value_or(true) ||
+                (id != "ndi_filter" && id != "ndi_audiofilter")) {
+                continue;
+            }
+            const std::string sends = id == "ndi_audiofilter" ? "audio"
+                                      : carries_sound(entry) ? "video_audio"
+                                                             : "video";
+            const std::string filter_name = text_or(filter, "name", "NDI");
+            const json::Value* settings = obs_json::object_member(filter, "settings");
+            std::string pattern = settings ? text_or(*settings, "ndi_filter_ndiname", "") : "";
+            if (trim_white_space(pattern).empty()) {
+                pattern = "${filter} (${source})";
+            }
+            const std::string sent_as = std::string(trim_white_space(replaced_all(
+                replaced_all(pattern, "${source}", name), "${filter}", filter_name)));
+            properties.insert_or_assign("ndi_send", Value(PropertyEnum{sends}));
+            properties.insert_or_assign("ndi_send_name", Value(PropertyText{sent_as}));
+            return;
+        }
+    }
+
+    static std::string replaced_all(std::string_view text, std::string_view from,
+                                    std::string_view to) {
+        std::string out;
+        size_t at = 0;
+        for (size_t found; (found = text.find(from, at)) != std::string_view::npos;
+             at = found + from.size()) {
+            out += text.substr(at, found - at);
+            out += to;
+        }
+        out += text.substr(at);
+        return out;
+    }
+
+    // Whether OBS gave the source sound of its own.
+    static bool carries_sound(const json::Value& entry) {
+        static const std::unordered_set<std::string_view> always{
+            "ffmpeg_source",         "vlc_source",          "dshow_input",
+            "macos-avcapture",       "av_capture_input",    "wasapi_input_capture",
+            "wasapi_output_capture", "wasapi_process_output_capture",
+            "pulse_input_capture",   "pulse_output_capture", "coreaudio_input_capture",
+            "coreaudio_output_capture", "browser_source",
+        };
+        const std::string id = text_or(entry, "id", "");
+        const json::Value* settings = obs_json::object_member(entry, "settings");
+        if (id == "ndi_source") {
+            return !(settings && obs_json::bool_member(*settings, "ndi_audio") == false);
+        }
+        if (id == "game_capture" || id == "window_capture") {
+            return settings && obs_json::is_true(*settings, "capture_audio");
+        }
+        return always.contains(id);
+    }
+
+    enum class FilterOwner : uint8_t { source, scene };
+
+    // The trimmed name, or the first "name (2)", "name (3)"... no filter of the chain uses.
+    std::string free_filter_name(const Uuid& owner, std::string_view wanted) const {
+        const std::string trimmed(trim_white_space(wanted));
+        const std::vector<Filter>* chain = filters_of(state_, owner);
+        const auto used = [&](const std::string& candidate) {
+            if (chain == nullptr) {
+                return false;
+            }
+            const std::string lower = to_lower(candidate);
+            return std::ranges::any_of(
+                *chain, [&](const Filter& filter) { return to_lower(filter.name) == lower; });
+        };
+        if (!used(trimmed)) {
+            return trimmed;
+        }
+        for (uint64_t n = 2;; ++n) {
+            std::string candidate = fmt::format("{} ({})", trimmed, n);
+            if (!used(candidate)) {
+                return candidate;
+            }
+        }
+    }
+
+    // The filters of one source or scene, appended to its chain in OBS order.
+    void import_filters(const json::Value* filters, const Uuid& owner, const std::string& owner_name,
+                        FilterOwner kind, bool created, const std::string& type_id) {
+        if (filters == nullptr || !filters->is_array()) {
+            return;
+        }
+        const json::Array& entries = *filters->if_array();
+        for (size_t position = 0; position < entries.size(); ++position) {
+            const json::Value& entry = entries[position];
+            const std::string obs_id = text_or(entry, "id", "");
+            const std::string filter_name = text_or(entry, "name", "?");
+            if (kind == FilterOwner::source && (obs_id == "ndi_filter" || obs_id == "ndi_audiofilter")) {
+                if (created && obs_json::bool_member(entry, "enabled").value_or(true)) {
+                    ++report_.filters_imported[obs_id];
+                }
+                continue;
+            }
+            const Uuid id = parse_uuid_opt(text_or(entry, "uuid", "")).value_or(new_id());
+            if (std::optional<std::string> reason = inert_filter_reason(entry)) {
+                report_.inert_filters.push_back(
+                    fmt::format("\"{}\" on \"{}\": {}", filter_name, owner_name, *reason));
+                continue;
+            }
+            std::optional<commands::AddFilter> command;
+            if (obs_id == "mask_filter") {
+                command = convert_mask_filter(owner, entry, id, options_.locate_file, owner_name,
+                                              report_);
+            } else if (obs_id == "crop_filter") {
+                if (crop_is_first_geometry_change(*filters, position) &&
+                    !(kind == FilterOwner::source && type_id == "tandra.slideshow")) {
+                    command = convert_crop_filter(owner, entry, id);
+                }
+            } else {
+                command = convert_obs_filter(owner, entry, id);
+            }
+            const bool present = kind == FilterOwner::source ? created : state_.scenes.contains(owner);
+            if (!command || !present) {
+                ++report_.missing_filters[obs_id];
+                continue;
+            }
+            const std::string obs_name = command->name;
+            command->name = free_filter_name(owner, obs_name);
+            const std::string studio_name = command->name;
+            if (std::optional<std::string> refused =
+                    apply(kind == FilterOwner::source ? "Import filter" : "Import scene filter",
+                          {std::move(*command)})) {
+                report_.problems.push_back(
+                    kind == FilterOwner::source
+                        ? fmt::format("filter on \"{}\": {}", owner_name, *refused)
+                        : fmt::format("filter on scene \"{}\": {}", owner_name, *refused));
+                ++report_.missing_filters[obs_id];
+                continue;
+            }
+            if (studio_name != trim_white_space(obs_name)) {
+                if (std::expected<Name, NameError> old = parse_name(obs_name)) {
+                    filter_aliases_.push_back(
+                        {owner, AliasEntry{namespaces::FiltersOf{owner}, std::move(*old), id,
+                                           AliasReason::import_dedupe, import_time_, true}});
+                }
+                report_.name_changes.push_back(
+                    {fmt::format("filter on \"{}\"", owner_name), obs_name, studio_name});
+            }
+            ++report_.filters_imported[obs_id];
+            imported_filters_.insert_or_assign(
+                std::pair{owner_name, text_or(entry, "name", "")}, id);
+        }
+    }
+
+    // Phase 8: the filters of every scene and group, once their layers are in.
+    void import_scene_filters() {
+        for (const json::Value* scene : scene_records_) {
+            import_filters(member(*scene, "filters"), node_id(*scene),
+                           text_or(*scene, "name", ""), FilterOwner::scene, true, "");
+        }
+        const json::Value* groups = member(root_, "groups");
+        if (groups == nullptr || !groups->is_array()) {
+            return;
+        }
+        for (const json::Value& group : *groups->if_array()) {
+            if (!looping_groups_.contains(&group)) {
+                import_filters(member(group, "filters"), node_id(group),
+                               text_or(group, "name", ""), FilterOwner::scene, true, "");
+            }
+        }
     }
 
     void count_kind(ObsKindStatus status, const std::string& obs_id, const std::string& name) {
@@ -463,6 +654,7 @@ class Conversion {
                 continue;
             }
             const std::string studio_name = free_name(name);
+            scene_records_.push_back(scene);
             if (std::optional<std::string> refused =
                     apply("Import scene", {commands::CreateScene{id, studio_name, std::nullopt}})) {
                 report_.problems.push_back(fmt::format("scene \"{}\": {}", name, *refused));
@@ -774,6 +966,13 @@ class Conversion {
         for (const AliasEntry& alias : aliases_) {
             if (state_.sources.contains(alias.target) || state_.scenes.contains(alias.target)) {
                 state_.aliases.insert_or_assign(alias_key(alias), alias);
+            }
+        }
+        for (const FilterAlias& entry : filter_aliases_) {
+            const std::vector<Filter>* chain = filters_of(state_, entry.owner);
+            if (chain != nullptr &&
+                std::ranges::any_of(*chain, [&](const Filter& f) { return f.id == entry.alias.target; })) {
+                state_.aliases.insert_or_assign(alias_key(entry.alias), entry.alias);
             }
         }
         for (const Uuid& id : obs_group_ids_) {
