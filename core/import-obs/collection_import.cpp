@@ -20,6 +20,7 @@
 #include "import-obs/file_sources.h"
 #include "import-obs/layer_placement.h"
 #include "import-obs/obs_filters.h"
+#include "import-obs/obs_transitions.h"
 #include "import-obs/obs_source_kinds.h"
 #include "import-obs/scene_dividers.h"
 #include "import-obs/obs_json.h"
@@ -111,6 +112,7 @@ class Conversion {
         import_layers();
         import_scene_filters();
         import_program_scene();
+        import_transitions();
         finish();
         return ImportedCollection{std::move(state_), std::move(report_)};
     }
@@ -906,6 +908,74 @@ class Conversion {
         }
         if (state_.scenes.size() >= 2) {
             (void)apply("Remove bootstrap", {commands::DeleteNode{bootstrap_}});
+        }
+    }
+
+    // Phase 11: the saved transitions, the default one and each scene's own, in one edit.
+    void import_transitions() {
+        const ObsTransitions converted =
+            convert_obs_transitions(root_, options_.locate_file, report_);
+        std::vector<Command> edits;
+        if (!converted.saved.empty()) {
+            edits.emplace_back(commands::SetSavedTransitions{converted.saved});
+        }
+        const std::string current = text_or(root_, "current_transition", "Fade");
+        if (std::optional<Transition> chosen =
+                transition_by_obs_name(converted.by_name, current, converted.duration_ms)) {
+            report_.transition_notes.push_back(
+                is_cut_transition(chosen->kind)
+                    ? fmt::format("default \"{}\" (a cut)", current)
+                    : fmt::format("default \"{}\", {} ms", current, converted.duration_ms));
+            edits.emplace_back(commands::SetTransition{std::move(*chosen)});
+        } else {
+            report_.transitions_left.push_back(fmt::format(
+                "the default \"{}\" isn't in the collection's transition list; Studio cuts until "
+                "one is picked",
+                current));
+        }
+        for (const json::Value* entry : entries_) {
+            const json::Value* own = obs_json::object_member(*entry, "private_settings");
+            if (own == nullptr) {
+                continue;
+            }
+            const std::string wanted(trim_white_space(text_or(*own, "transition", "")));
+            if (wanted.empty()) {
+                continue;
+            }
+            const std::string scene_name = text_or(*entry, "name", "?");
+            const std::optional<Uuid> scene = parse_uuid_opt(text_or(*entry, "uuid", ""));
+            if (!scene || !state_.scenes.contains(*scene)) {
+                continue;
+            }
+            const std::optional<int64_t> duration =
+                obs_json::integer_member(*own, "transition_duration", 20000);
+            const uint32_t ms = duration && *duration >= 1
+                                    ? static_cast<uint32_t>(std::min<int64_t>(*duration, 20000))
+                                    : 300;
+            if (std::optional<Transition> found =
+                    transition_by_obs_name(converted.by_name, wanted, ms)) {
+                report_.transition_notes.push_back(fmt::format(
+                    "\"{}\" comes on air with \"{}\", {} ms", scene_name, wanted, ms));
+                edits.emplace_back(commands::SetSceneTransition{*scene, std::move(*found)});
+            } else {
+                report_.transitions_left.push_back(fmt::format(
+                    "\"{}\" came on air with \"{}\", which isn't in the collection's transition "
+                    "list any more (removed from OBS); it plays the default",
+                    scene_name, wanted));
+            }
+        }
+        if (const json::Value* quick = member(root_, "quick_transitions");
+            quick != nullptr && quick->is_array() && !quick->if_array()->empty()) {
+            report_.transitions_left.push_back(fmt::format(
+                "{} quick transitions (studio mode's one-click buttons) aren't in Studio yet",
+                quick->if_array()->size()));
+        }
+        report_.transition_notes.insert(report_.transition_notes.end(), converted.notes.begin(),
+                                        converted.notes.end());
+        if (!edits.empty()) {
+            if (std::optional<std::string> refused = apply("Import transitions", std::move(edits))) {
+                report_.problems.push_back(fmt::format("transitions: {}", *refused));
+            }
         }
     }
 
