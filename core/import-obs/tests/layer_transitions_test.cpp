@@ -130,7 +130,7 @@ TEST(ObsLayerTransitions, TheLayerPhaseKeepsBothSidesAndTheReportJoinsTheirLines
     EXPECT_EQ(layers[0].transitions.hide->effect, LayerEffect::wipe);
     EXPECT_NE(write_import_report(done.report)
                   .find("  Transitions: Layer \"Card\" in \"Main\" shows with Fade, 250 ms; Layer "
-                        "\"Card\" in \"Main\" hides with Wipe to the right, 600 ms\n"),
+                        "\"Card\" in \"Main\" hides with Wipe to the right, 600 ms; default \"Fade\", 300 ms\n"),
               std::string::npos)
         << write_import_report(done.report);
 }
