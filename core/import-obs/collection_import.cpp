@@ -25,6 +25,7 @@
 #include "import-obs/scene_dividers.h"
 #include "import-obs/obs_json.h"
 #include "import-obs/secret_scrub.h"
+#include "import-obs/source_audio.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -413,8 +414,10 @@ class Conversion {
                 create.props.values.insert_or_assign("obs_id", Value(PropertyText{obs_id}));
             }
         }
+        const SourceSound sound = source_sound(entry, obs_id);
+        create.audio = sound.audio;
         const json::Value* filters = member(entry, "filters");
-        scan_ndi_output(name, entry, filters, create.props.values);
+        scan_ndi_output(name, sound.audio.has_value(), filters, create.props.values);
         const std::string studio_name = create.name;
         const Uuid id = create.id;
         const std::string type_id = create.type_id;
@@ -424,13 +427,43 @@ class Conversion {
             return status;
         }
         note_rename("source", name, studio_name, id);
+        if (sound.to_speakers) {
+            sort_speaker_page(name, settings, id);
+        }
+        if (sound.audio && volume_locked(entry)) {
+            report_.locked_volumes.push_back(name);
+        }
         import_filters(filters, id, name, FilterOwner::source, true, type_id);
         return status;
     }
 
     // OBS sends a source over NDI through an output filter on it; here the source itself
     // carries what it sends and under which name.
-    static void scan_ndi_output(const std::string& name, const json::Value& entry,
+    static bool volume_locked(const json::Value& entry) {
+        const json::Value* own = obs_json::object_member(entry, "private_settings");
+        return own != nullptr && obs_json::is_true(*own, "volume_locked");
+    }
+
+    // A page OBS played to the speakers keeps its sound when its address looks like one that
+    // plays some; any other becomes picture only.
+    void sort_speaker_page(const std::string& name, const json::Value& settings, const Uuid& id) {
+        std::string address;
+        const std::string* url = obs_json::text_member(settings, "url");
+        if (url != nullptr && !obs_json::is_true(settings, "is_local_file") &&
+            !trim_white_space(*url).empty()) {
+            address = *url;
+        } else {
+            address = text_or(settings, "local_file", "");
+        }
+        if (page_may_make_sound(address)) {
+            report_.speaker_pages.push_back(name);
+            return;
+        }
+        (void)apply("Import source", {commands::SetSourceNoAudio{id, true}});
+        report_.silent_pages.push_back(name);
+    }
+
+    static void scan_ndi_output(const std::string& name, bool has_audio,
                                 const json::Value* filters, PropertyMap& properties) {
         if (filters == nullptr || !filters->is_array()) {
             return;
@@ -442,7 +475,7 @@ class Conversion {
                 continue;
             }
             const std::string sends = id == "ndi_audiofilter" ? "audio"
-                                      : carries_sound(entry) ? "video_audio"
+                                      : has_audio ? "video_audio"
                                                              : "video";
             const std::string filter_name = text_or(filter, "name", "NDI");
             const json::Value* settings = obs_json::object_member(filter, "settings");
@@ -469,26 +502,6 @@ class Conversion {
         }
         out += text.substr(at);
         return out;
-    }
-
-    // Whether OBS gave the source sound of its own.
-    static bool carries_sound(const json::Value& entry) {
-        static const std::unordered_set<std::string_view> always{
-            "ffmpeg_source",         "vlc_source",          "dshow_input",
-            "macos-avcapture",       "av_capture_input",    "wasapi_input_capture",
-            "wasapi_output_capture", "wasapi_process_output_capture",
-            "pulse_input_capture",   "pulse_output_capture", "coreaudio_input_capture",
-            "coreaudio_output_capture", "browser_source",
-        };
-        const std::string id = text_or(entry, "id", "");
-        const json::Value* settings = obs_json::object_member(entry, "settings");
-        if (id == "ndi_source") {
-            return !(settings && obs_json::bool_member(*settings, "ndi_audio") == false);
-        }
-        if (id == "game_capture" || id == "window_capture") {
-            return settings && obs_json::is_true(*settings, "capture_audio");
-        }
-        return always.contains(id);
     }
 
     enum class FilterOwner : uint8_t { source, scene };
