@@ -26,6 +26,7 @@
 #include "import-obs/obs_json.h"
 #include "import-obs/secret_scrub.h"
 #include "import-obs/source_audio.h"
+#include "import-obs/text_sources.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -407,6 +408,8 @@ class Conversion {
                         status,  report_, report_.canvas_height, options_.locate_file, entry};
         convert_capture_source(turn);
         convert_file_source(turn);
+        convert_text_source(turn);
+        convert_gradient_source(turn);
         if (kind.settings != ObsSettingsForm::own) {
             create.props.values.insert_or_assign("obs_settings",
                                                  Value(PropertyOpaque{std::move(carried)}));
