@@ -25,6 +25,7 @@
 #include "import-obs/scene_dividers.h"
 #include "import-obs/obs_json.h"
 #include "import-obs/secret_scrub.h"
+#include "import-obs/receiver_sources.h"
 #include "import-obs/source_audio.h"
 #include "import-obs/text_sources.h"
 #include "json/text_reader.h"
@@ -410,6 +411,7 @@ class Conversion {
         convert_file_source(turn);
         convert_text_source(turn);
         convert_gradient_source(turn);
+        convert_receiver_source(turn);
         if (kind.settings != ObsSettingsForm::own) {
             create.props.values.insert_or_assign("obs_settings",
                                                  Value(PropertyOpaque{std::move(carried)}));
