@@ -27,6 +27,7 @@
 #include "import-obs/secret_scrub.h"
 #include "import-obs/receiver_sources.h"
 #include "import-obs/source_audio.h"
+#include "import-obs/switcher_source.h"
 #include "import-obs/text_sources.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
@@ -35,6 +36,7 @@
 #include "model/records/values/name.h"
 #include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
+#include "model/state/switcher_switching.h"
 
 namespace tandra {
 namespace {
@@ -110,9 +112,13 @@ class Conversion {
         make_state();
         map_names();
         import_sources();
+        import_sidechains();
         import_scenes();
         import_groups();
         import_layers();
+        import_global_audio();
+        import_mirrors();
+        import_switchers();
         import_scene_filters();
         import_program_scene();
         import_transitions();
@@ -144,6 +150,24 @@ class Conversion {
         AliasEntry alias;
     };
     std::vector<FilterAlias> filter_aliases_;
+    struct GlobalAudio {
+        std::string name;
+        const json::Value* entry;                // the source that plays the device
+        std::optional<std::string> scene_source;  // the "sources" entry that stood for it
+        bool pending;                            // its kind isn't shown yet
+    };
+    std::vector<GlobalAudio> global_audio_;
+    // A clone that shows a whole scene: its uuid -> the uuid of that scene.
+    std::unordered_map<std::string, std::string> scene_clones_;
+    std::unordered_map<std::string, std::string> scene_uuids_by_name_;
+    struct Pointer {
+        std::string name;
+        Uuid node;
+        std::vector<std::string> targets;  // a mirror's one, a switcher's list
+        int64_t start = 0;
+    };
+    std::vector<Pointer> mirrors_;
+    std::vector<Pointer> switchers_;
     int64_t import_time_ = 0;
     ModelState state_;
     EditHistory history_;
@@ -215,6 +239,9 @@ class Conversion {
                 if (text_or(entry, "name", "\x01") == name ||
                     (has_uuid && entry_uuid == own_uuid)) {
                     already_listed = true;
+                    global_audio_.push_back({name, &entry, text_or(entry, "name", ""),
+                                             studio_type_for_obs_kind(obs_id).status ==
+                                                 ObsKindStatus::pending});
                     break;
                 }
             }
@@ -227,11 +254,19 @@ class Conversion {
             fields["name"] = json::Value(name);
             global_copies_.push_back(std::move(copy));
             entries_.push_back(&global_copies_.back());
+            global_audio_.push_back({name, &global_copies_.back(), std::nullopt,
+                                     studio_type_for_obs_kind(obs_id).status ==
+                                         ObsKindStatus::pending});
         }
     }
 
     void index_sources() {
         for (const json::Value* entry : entries_) {
+            const std::string* name = obs_json::text_member(*entry, "name");
+            const std::string* uuid = obs_json::text_member(*entry, "uuid");
+            if (name != nullptr && uuid != nullptr && is_container_kind(text_or(*entry, "id", ""))) {
+                scene_uuids_by_name_.emplace(*name, *uuid);
+            }
             if (const json::Value* uuid = member(*entry, "uuid"); uuid && uuid->is_string()) {
                 by_uuid_.emplace(*uuid->if_string(), entry);
             }
@@ -380,6 +415,10 @@ class Conversion {
             }
             const std::string name = text_or(*entry, "name", "Unnamed");
             const json::Value* settings = member(*entry, "settings");
+            if (clones_a_scene(*entry, obs_id, name)) {
+                ++report_.shown_now[obs_id];
+                continue;
+            }
             const ObsKind kind = studio_type_for_obs_kind(obs_id);
             const ObsKindStatus status = place_source(
                 *entry, kind, obs_id, name, settings != nullptr ? *settings : empty_object());
@@ -388,6 +427,55 @@ class Conversion {
                 size_hints_.insert(text_or(*entry, "uuid", ""));
             }
         }
+    }
+
+    static std::optional<std::string> mirror_target(const json::Value& entry,
+                                                    std::string_view obs_id) {
+        const json::Value* settings = obs_json::object_member(entry, "settings");
+        if (settings == nullptr) {
+            return std::nullopt;
+        }
+        const std::string* target = obs_json::text_member(
+            *settings, obs_id == "source-clone" ? "clone" : "Source.Mirror.Source");
+        return target != nullptr ? std::optional<std::string>(*target) : std::nullopt;
+    }
+
+    static int64_t clone_type(const json::Value& entry, std::string_view obs_id) {
+        const json::Value* settings = obs_json::object_member(entry, "settings");
+        if (obs_id != "source-clone" || settings == nullptr) {
+            return 0;
+        }
+        return obs_json::integer_member(*settings, "clone_type", 1).value_or(0);
+    }
+
+    // A clone of a whole scene becomes no source: its layers show that scene, nested.
+    bool clones_a_scene(const json::Value& entry, std::string_view obs_id, const std::string& name) {
+        if ((obs_id != "source-clone" && obs_id != "streamfx-source-mirror") ||
+            clone_type(entry, obs_id) != 0) {
+            return false;
+        }
+        const std::optional<std::string> target = mirror_target(entry, obs_id);
+        const auto scene = target ? scene_uuids_by_name_.find(*target) : scene_uuids_by_name_.end();
+        if (!target || target->empty() || scene == scene_uuids_by_name_.end()) {
+            return false;
+        }
+        scene_clones_.insert_or_assign(text_or(entry, "uuid", ""), scene->second);
+        report_.cloned_scenes.emplace_back(name, *target);
+        std::string kept;
+        if (const json::Value* filters = member(entry, "filters"); filters && filters->is_array()) {
+            for (const json::Value& filter : *filters->if_array()) {
+                const std::string* filter_name = obs_json::text_member(filter, "name");
+                if (filter.is_object() && filter_name != nullptr && !inert_filter_reason(filter)) {
+                    kept += (kept.empty() ? "" : ", ") + *filter_name;
+                }
+            }
+        }
+        if (!kept.empty()) {
+            report_.problems.push_back(fmt::format(
+                "\"{}\" shows the scene \"{}\" nested, without its own filters ({})", name,
+                *target, kept));
+        }
+        return true;
     }
 
     // Makes the source; answers the kind status its conversion settled on.
@@ -412,6 +500,23 @@ class Conversion {
         convert_text_source(turn);
         convert_gradient_source(turn);
         convert_receiver_source(turn);
+        if (obs_id == "source-clone" || obs_id == "streamfx-source-mirror") {
+            create.props.values.insert_or_assign("source", Value(PropertyNodeRef{}));
+            const std::optional<std::string> target = mirror_target(entry, obs_id);
+            if (clone_type(entry, obs_id) != 0) {
+                report_.problems.push_back(fmt::format(
+                    "\"{}\" clones the current or previous scene, which a Studio mirror doesn't "
+                    "do yet; it shows nothing",
+                    name));
+            } else if (target && !target->empty()) {
+                mirrors_.push_back({name, create.id, {*target}, 0});
+            }
+        }
+        if (obs_id == "source_switcher") {
+            SwitcherReading reading = read_switcher_settings(settings, name, report_.problems,
+                                                             create.props.values);
+            switchers_.push_back({name, create.id, std::move(reading.names), reading.start});
+        }
         if (kind.settings != ObsSettingsForm::own) {
             create.props.values.insert_or_assign("obs_settings",
                                                  Value(PropertyOpaque{std::move(carried)}));
@@ -827,6 +932,12 @@ class Conversion {
                                              report_.transition_notes);
             layer.id = new_id();
             layer.content = *content;
+            if (scene_clones_.contains(text_or(*entry->second, "uuid", "\x01"))) {
+                if (const std::string* label = obs_json::text_member(*entry->second, "name");
+                    label != nullptr && !label->empty()) {
+                    layer.label = *label;
+                }
+            }
             note_sized_on_connect(item, *entry->second);
             const std::string item_name = text_or(item, "name", "?");
             const Uuid layer_id = layer.id;
@@ -846,12 +957,25 @@ class Conversion {
 
     // A scene or group nests the scene made from it; any other entry shows its source.
     std::optional<ItemContent> layer_content(const json::Value& entry) {
-        if (is_container_kind(text_or(entry, "id", ""))) {
-            const Uuid scene = node_id(entry);
-            if (!state_.scenes.contains(scene)) {
-                return std::nullopt;  // its scene was refused, and said so then
+        const bool container = is_container_kind(text_or(entry, "id", ""));
+        const auto clone = scene_clones_.find(text_or(entry, "uuid", "\x01"));
+        if (container || clone != scene_clones_.end()) {
+            const json::Value* shown = &entry;
+            if (!container) {
+                const auto scene = by_uuid_.find(clone->second);
+                shown = scene != by_uuid_.end() ? scene->second : nullptr;
             }
-            return ItemContent{item_contents::Scene{scene}};
+            const std::optional<Uuid> id =
+                shown != nullptr ? std::optional<Uuid>(node_id(*shown)) : std::nullopt;
+            if (!id || !state_.scenes.contains(*id)) {
+                if (text_or(entry, "id", "") == "source-clone") {
+                    report_.problems.push_back(fmt::format(
+                        "\"{}\" clones a scene that isn't in this collection",
+                        text_or(entry, "name", "?")));
+                }
+                return std::nullopt;  // a refused scene said so when it was refused
+            }
+            return ItemContent{item_contents::Scene{*id}};
         }
         return ItemContent{item_contents::Source{node_id(entry)}};
     }
@@ -868,6 +992,9 @@ class Conversion {
         if (obs_json::integer_member(item, "bounds_type", 1).value_or(0) > 0) {
             return;
         }
+        if (scene_clones_.contains(text_or(entry, "uuid", "\x01"))) {
+            return;
+        }
         const std::string obs_id = text_or(entry, "id", "");
         const bool late = sized_late.contains(obs_id) ||
                           (obs_id == "dshow_input" && !size_hints_.contains(text_or(entry, "uuid", "")));
@@ -877,6 +1004,183 @@ class Conversion {
         const std::string name = text_or(entry, "name", "");
         if (std::ranges::find(report_.sized_on_connect, name) == report_.sized_on_connect.end()) {
             report_.sized_on_connect.push_back(name);
+        }
+    }
+
+    // Phase 2: compressors that listen to another source.
+    void import_sidechains() {
+        const json::Value* sources = member(root_, "sources");
+        if (sources == nullptr || !sources->is_array()) {
+            return;
+        }
+        for (const json::Value& entry : *sources->if_array()) {
+            const std::string* name = obs_json::text_member(entry, "name");
+            const json::Value* filters = member(entry, "filters");
+            if (name == nullptr || filters == nullptr || !filters->is_array()) {
+                continue;
+            }
+            for (const json::Value& filter : *filters->if_array()) {
+                const json::Value* settings = obs_json::object_member(filter, "settings");
+                const std::string listens =
+                    settings != nullptr ? text_or(*settings, "sidechain_source", "") : "";
+                if (text_or(filter, "id", "") != "compressor_filter" || listens.empty() ||
+                    listens == "none") {
+                    continue;
+                }
+                const auto made = imported_filters_.find({*name, text_or(filter, "name", "")});
+                if (made == imported_filters_.end()) {
+                    continue;
+                }
+                const auto source = ids_by_name_.find(listens);
+                if (source == ids_by_name_.end() ||
+                    node_kind(state_, source->second) == NodeKind::none) {
+                    report_.problems.push_back(fmt::format(
+                        "sidechain source \"{}\" on \"{}\" was not found", listens, *name));
+                    continue;
+                }
+                if (std::optional<std::string> refused = apply(
+                        "Import sidechain",
+                        {commands::SetFilterProperty{made->second, "sidechain",
+                                                     Value(PropertyNodeRef{source->second})}})) {
+                    report_.problems.push_back(
+                        fmt::format("sidechain on \"{}\": {}", *name, *refused));
+                }
+            }
+        }
+    }
+
+    // Phase 6: each global audio device as a layer of every scene that doesn't show it yet.
+    void import_global_audio() {
+        std::vector<std::pair<Uuid, std::string>> scenes;
+        for (const json::Value* scene : imported_scenes_) {
+            scenes.emplace_back(node_id(*scene), text_or(*scene, "name", ""));
+        }
+        std::map<Uuid, uint64_t> counters;
+        for (const GlobalAudio& device : global_audio_) {
+            const Uuid source = node_id(*device.entry);
+            if (!state_.sources.contains(source)) {
+                continue;
+            }
+            std::vector<std::string> already;
+            uint64_t added = 0;
+            for (const auto& [scene, scene_name] : scenes) {
+                if (shows_source(scene, source)) {
+                    already.push_back(scene_name);
+                    continue;
+                }
+                Item layer;
+                layer.id = new_id();
+                layer.content = item_contents::Source{source};
+                layer.placement = Free{};
+                uint64_t& counter = counters[scene];
+                if (std::optional<std::string> refused =
+                        apply("Import global audio",
+                              {commands::AddItem{scene, canvas_, std::move(layer), counter}})) {
+                    report_.problems.push_back(fmt::format("global audio \"{}\" in scene \"{}\": {}",
+                                                           device.name, scene_name, *refused));
+                    continue;
+                }
+                ++counter;
+                ++added;
+                ++report_.layer_count;
+            }
+            std::string where;
+            if (!device.scene_source) {
+                if (scenes.empty()) {
+                    where = "no scenes to add it to";
+                } else if (added == scenes.size()) {
+                    where = fmt::format("added to all {} scenes", scenes.size());
+                } else {
+                    std::string names;
+                    for (const std::string& n : already) {
+                        names += (names.empty() ? "" : ", ") + n;
+                    }
+                    where = fmt::format("added to {} of {} scenes (already in {})", added,
+                                        scenes.size(), names);
+                }
+            } else if (added == 0) {
+                where = fmt::format("the scene source \"{}\", already in every scene",
+                                    *device.scene_source);
+            } else {
+                where = fmt::format(
+                    "the scene source \"{}\" (not doubled), added to the {} of {} scenes that "
+                    "didn't have it",
+                    *device.scene_source, added, scenes.size());
+            }
+            if (device.pending) {
+                where += "; on macOS desktop audio needs ScreenCaptureKit audio, so it keeps its "
+                         "settings and is heard once that lands";
+            }
+            report_.notes.push_back(fmt::format("{} (global audio) \u2192 {}", device.name, where));
+        }
+    }
+
+    bool shows_source(const Uuid& scene, const Uuid& source) const {
+        const auto* found = state_.scenes.find(scene);
+        if (found == nullptr) {
+            return false;
+        }
+        const auto layout = (*found)->layouts.find(canvas_);
+        if (layout == (*found)->layouts.end()) {
+            return false;
+        }
+        return std::ranges::any_of(layout->second.items, [&](const Item& item) {
+            const auto* shown = std::get_if<item_contents::Source>(&item.content);
+            return shown != nullptr && shown->source == source;
+        });
+    }
+
+    // Phase 7: mirrors point at what they mirror, now that every node exists.
+    void import_mirrors() {
+        for (const Pointer& mirror : mirrors_) {
+            const std::string& target = mirror.targets.front();
+            const auto found = ids_by_name_.find(target);
+            if (found == ids_by_name_.end()) {
+                report_.problems.push_back(fmt::format(
+                    "\"{}\" mirrors \"{}\", which isn't in this collection", mirror.name, target));
+                continue;
+            }
+            if (std::optional<std::string> refused = apply(
+                    "Import mirror", {commands::SetProperty{mirror.node, "source",
+                                                            Value(PropertyNodeRef{found->second})}})) {
+                report_.problems.push_back(fmt::format("\"{}\" can't mirror \"{}\": {}",
+                                                       mirror.name, target, *refused));
+            }
+        }
+    }
+
+    // Phase 7: switchers take the ids of the sources they switch between.
+    void import_switchers() {
+        for (const Pointer& switcher : switchers_) {
+            std::vector<Uuid> found;
+            for (const std::string& listed : switcher.targets) {
+                const auto id = ids_by_name_.find(listed);
+                if (id != ids_by_name_.end() && state_.sources.contains(id->second)) {
+                    found.push_back(id->second);
+                } else if (scene_uuids_by_name_.contains(listed)) {
+                    report_.problems.push_back(fmt::format(
+                        "\"{}\" switches to the scene \"{}\", which a Switcher doesn't show yet; "
+                        "it's left out",
+                        switcher.name, listed));
+                } else {
+                    report_.problems.push_back(fmt::format(
+                        "\"{}\" switches to \"{}\", which isn't in this collection; it's left out",
+                        switcher.name, listed));
+                }
+            }
+            std::vector<Command> edits;
+            edits.emplace_back(commands::SetProperty{
+                switcher.node, "sources", Value(PropertyText{switcher_sources_text(found)})});
+            if (!found.empty()) {
+                const size_t at = std::min<size_t>(found.size() - 1,
+                                                   static_cast<size_t>(switcher.start));
+                edits.emplace_back(
+                    commands::SetProperty{switcher.node, "source", Value(PropertyNodeRef{found[at]})});
+            }
+            if (std::optional<std::string> refused = apply("Import switcher", std::move(edits))) {
+                report_.problems.push_back(fmt::format(
+                    "\"{}\" can't switch between its sources: {}", switcher.name, *refused));
+            }
         }
     }
 
