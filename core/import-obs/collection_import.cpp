@@ -537,6 +537,7 @@ class Conversion {
             return status;
         }
         note_rename("source", name, studio_name, id);
+        ids_by_name_.emplace(name, id);
         if (sound.to_speakers) {
             sort_speaker_page(name, settings, id);
         }
@@ -786,6 +787,7 @@ class Conversion {
                 continue;
             }
             imported_scenes_.push_back(scene);
+            ids_by_name_.emplace(name, id);
             ++report_.scene_count;
             note_rename("scene", name, studio_name, id);
         }
