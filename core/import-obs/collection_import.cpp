@@ -16,6 +16,7 @@
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "import-obs/camera_capture_readings.h"
+#include "import-obs/camera_sources.h"
 #include "import-obs/capture_sources.h"
 #include "import-obs/file_sources.h"
 #include "import-obs/layer_placement.h"
@@ -168,6 +169,13 @@ class Conversion {
     };
     std::vector<Pointer> mirrors_;
     std::vector<Pointer> switchers_;
+    struct SeenCamera {
+        Uuid node;
+        PropertyMap properties;
+        std::optional<size_t> merge;  // its entry in the report's camera merges
+    };
+    std::unordered_map<std::string, SeenCamera> seen_cameras_;
+    std::unordered_map<std::string, Uuid> merged_cameras_;  // OBS uuid -> the camera kept
     int64_t import_time_ = 0;
     ModelState state_;
     EditHistory history_;
@@ -429,6 +437,55 @@ class Conversion {
         }
     }
 
+    PropertyMap properties_of(const Uuid& id) const {
+        const auto* source = state_.sources.find(id);
+        return source != nullptr ? (*source)->props.values : PropertyMap{};
+    }
+
+    // A later OBS source of a device already made into a camera: its layers show that camera.
+    void merge_camera(const json::Value& entry, const std::string& name, const CameraDevice& camera,
+                      const PropertyMap& properties) {
+        SeenCamera& first = seen_cameras_.at(camera.key);
+        const auto* kept_node = state_.sources.find(first.node);
+        const std::string kept = kept_node != nullptr ? std::string((*kept_node)->name.text()) : "";
+        if (!first.merge) {
+            first.merge = report_.camera_merges.size();
+            report_.camera_merges.push_back(CameraMerge{camera.label, kept, {}, {}});
+        }
+        CameraMerge& merge = report_.camera_merges[*first.merge];
+        merge.others.push_back(name);
+        bool own = false;
+        if (const json::Value* filters = member(entry, "filters"); filters && filters->is_array()) {
+            own = std::ranges::any_of(*filters->if_array(), [](const json::Value& filter) {
+                return !inert_filter_reason(filter).has_value();
+            });
+        }
+        // The kept camera's properties as made, before the source phase added its own.
+        PropertyMap compared = first.properties;
+        compared.erase("obs_settings");
+        compared.erase("obs_id");
+        if (own || properties != compared) {
+            merge.lost_settings.push_back(name);
+        }
+        merged_cameras_.insert_or_assign(text_or(entry, "uuid", ""), first.node);
+        ids_by_name_.insert_or_assign(name, first.node);
+        if (to_lower_ascii(name) != to_lower_ascii(kept)) {
+            if (std::expected<Name, NameError> alias = parse_name(name)) {
+                aliases_.push_back(AliasEntry{namespaces::Inputs{}, std::move(*alias), first.node,
+                                              AliasReason::import_dedupe, import_time_, true});
+            }
+        }
+    }
+
+    static std::string to_lower_ascii(std::string text) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return text;
+    }
+
     static std::optional<std::string> mirror_target(const json::Value& entry,
                                                     std::string_view obs_id) {
         const json::Value* settings = obs_json::object_member(entry, "settings");
@@ -500,6 +557,11 @@ class Conversion {
         convert_text_source(turn);
         convert_gradient_source(turn);
         convert_receiver_source(turn);
+        const std::optional<CameraDevice> camera = convert_camera_source(turn);
+        if (camera && seen_cameras_.contains(camera->key)) {
+            merge_camera(entry, name, *camera, create.props.values);
+            return status;
+        }
         if (obs_id == "source-clone" || obs_id == "streamfx-source-mirror") {
             create.props.values.insert_or_assign("source", Value(PropertyNodeRef{}));
             const std::optional<std::string> target = mirror_target(entry, obs_id);
@@ -538,6 +600,9 @@ class Conversion {
         }
         note_rename("source", name, studio_name, id);
         ids_by_name_.emplace(name, id);
+        if (camera) {
+            seen_cameras_.emplace(camera->key, SeenCamera{id, properties_of(id), std::nullopt});
+        }
         if (sound.to_speakers) {
             sort_speaker_page(name, settings, id);
         }
@@ -978,6 +1043,10 @@ class Conversion {
                 return std::nullopt;  // a refused scene said so when it was refused
             }
             return ItemContent{item_contents::Scene{*id}};
+        }
+        if (const auto merged = merged_cameras_.find(text_or(entry, "uuid", "\x01"));
+            merged != merged_cameras_.end()) {
+            return ItemContent{item_contents::Source{merged->second}};
         }
         return ItemContent{item_contents::Source{node_id(entry)}};
     }

@@ -145,6 +145,9 @@ std::string write_import_report(const ImportReport& report) {
                          "\u203a Lock volumes), turned on",
                          joined(report.locked_volumes, ", ", plain)));
     }
+    for (const CameraMerge& merge : report.camera_merges) {
+        line(out, two, describe_camera_merge(merge));
+    }
     for (const auto& [source, scene] : report.cloned_scenes) {
         line(out, two,
              fmt::format("\"{}\" cloned the scene \"{}\": its layers show that scene, nested",
@@ -269,6 +272,21 @@ std::string write_import_report(const ImportReport& report) {
     return out;
 }
 
+std::string describe_camera_merge(const CameraMerge& merge) {
+    const auto quoted = [](const std::string& n) { return "\"" + n + "\""; };
+    std::string text = fmt::format(
+        "Merged {} camera sources that used the same {} into one: \"{}\" (also {}). Each layer "
+        "keeps its own place, size and crop.",
+        merge.others.size() + 1, merge.device, merge.kept_name, joined(merge.others, ", ", quoted));
+    if (!merge.lost_settings.empty()) {
+        text += fmt::format(
+            " {} had its own filters or settings, which weren't kept: the merged source has "
+            "\"{}\"'s.",
+            joined(merge.lost_settings, ", ", quoted), merge.kept_name);
+    }
+    return text;
+}
+
 ObsAttention obs_attention(const ImportReport& report) {
     ObsAttention counts;
     counts.renamed = report.name_changes.size();
@@ -277,6 +295,7 @@ ObsAttention obs_attention(const ImportReport& report) {
     }
     counts.pick_capture = report.pipewire_captures.size() + report.other_captures.size();
     counts.missing_files = report.missing_files.size();
+    counts.merged_cameras = report.camera_merges.size();
     return counts;
 }
 

@@ -10,6 +10,15 @@
 
 namespace tandra {
 
+// OBS camera sources that opened one device, made one camera.
+struct CameraMerge {
+    std::string device;     // the device label they share
+    std::string kept_name;  // the camera that stays
+    std::vector<std::string> others;         // merged into it, in order
+    std::vector<std::string> lost_settings;  // of those, the ones whose own settings went
+    friend bool operator==(const CameraMerge&, const CameraMerge&) = default;
+};
+
 struct ImportReport {
     std::string name;
     uint32_t canvas_width = 0;
@@ -26,6 +35,7 @@ struct ImportReport {
     std::vector<std::string> other_captures;
     std::vector<std::string> notes;
     std::vector<std::string> locked_volumes;  // sources whose volume OBS kept locked
+    std::vector<CameraMerge> camera_merges;
     std::vector<std::pair<std::string, std::string>> cloned_scenes;  // (source, scene)
     std::vector<std::pair<std::string, std::string>> missing_files;  // (label, path)
     std::vector<std::string> sized_on_connect;  // each name once
@@ -58,6 +68,9 @@ struct ImportReport {
     std::vector<std::string> problems;
     friend bool operator==(const ImportReport&, const ImportReport&) = default;
 };
+
+// One line of the report for a camera merge.
+std::string describe_camera_merge(const CameraMerge& merge);
 
 // Every line ends with a line feed; values are written as they are.
 std::string write_import_report(const ImportReport& report);
