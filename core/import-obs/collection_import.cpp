@@ -30,6 +30,7 @@
 #include "import-obs/source_audio.h"
 #include "import-obs/switcher_source.h"
 #include "import-obs/text_sources.h"
+#include "import-obs/visualizer_source.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -120,6 +121,7 @@ class Conversion {
         import_global_audio();
         import_mirrors();
         import_switchers();
+        import_visualizers();
         import_scene_filters();
         import_program_scene();
         import_transitions();
@@ -169,6 +171,7 @@ class Conversion {
     };
     std::vector<Pointer> mirrors_;
     std::vector<Pointer> switchers_;
+    std::vector<Pointer> visualizers_;
     struct SeenCamera {
         Uuid node;
         PropertyMap properties;
@@ -557,6 +560,9 @@ class Conversion {
         convert_text_source(turn);
         convert_gradient_source(turn);
         convert_receiver_source(turn);
+        if (std::optional<std::string> heard = convert_visualizer_source(turn)) {
+            visualizers_.push_back({name, create.id, {std::move(*heard)}, 0});
+        }
         const std::optional<CameraDevice> camera = convert_camera_source(turn);
         if (camera && seen_cameras_.contains(camera->key)) {
             merge_camera(entry, name, *camera, create.props.values);
@@ -1251,6 +1257,27 @@ class Conversion {
             if (std::optional<std::string> refused = apply("Import switcher", std::move(edits))) {
                 report_.problems.push_back(fmt::format(
                     "\"{}\" can't switch between its sources: {}", switcher.name, *refused));
+            }
+        }
+    }
+
+    // Phase 7: visualizers listen to the source OBS drew the sound of.
+    void import_visualizers() {
+        for (const Pointer& visualizer : visualizers_) {
+            const std::string& heard = visualizer.targets.front();
+            const auto found = ids_by_name_.find(heard);
+            if (found == ids_by_name_.end() || node_kind(state_, found->second) == NodeKind::none) {
+                report_.problems.push_back(fmt::format(
+                    "\"{}\" listens to \"{}\", which isn't in this collection; it stays still until "
+                    "you pick a sound",
+                    visualizer.name, heard));
+                continue;
+            }
+            if (std::optional<std::string> refused = apply(
+                    "Import visualizer", {commands::SetProperty{visualizer.node, "audio",
+                                                                Value(PropertyNodeRef{found->second})}})) {
+                report_.problems.push_back(fmt::format("\"{}\" can't listen to \"{}\": {}",
+                                                       visualizer.name, heard, *refused));
             }
         }
     }
