@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "import-obs/advss_macros.h"
 #include "base/uuid.h"
 #include "import-obs/camera_capture_readings.h"
 #include "import-obs/camera_sources.h"
@@ -125,6 +126,8 @@ class Conversion {
         import_scene_filters();
         import_program_scene();
         import_transitions();
+        import_transition_overrides();
+        sort_advss_macros();
         finish();
         return ImportedCollection{std::move(state_), std::move(report_)};
     }
@@ -172,6 +175,8 @@ class Conversion {
     std::vector<Pointer> mirrors_;
     std::vector<Pointer> switchers_;
     std::vector<Pointer> visualizers_;
+    ObsTransitions transitions_;
+    std::set<std::string> consumed_macros_;  // used up before the automation passes
     struct SeenCamera {
         Uuid node;
         PropertyMap properties;
@@ -1333,8 +1338,8 @@ class Conversion {
 
     // Phase 11: the saved transitions, the default one and each scene's own, in one edit.
     void import_transitions() {
-        const ObsTransitions converted =
-            convert_obs_transitions(root_, options_.locate_file, report_);
+        transitions_ = convert_obs_transitions(root_, options_.locate_file, report_);
+        const ObsTransitions& converted = transitions_;
         std::vector<Command> edits;
         if (!converted.saved.empty()) {
             edits.emplace_back(commands::SetSavedTransitions{converted.saved});
@@ -1397,6 +1402,142 @@ class Conversion {
                 report_.problems.push_back(fmt::format("transitions: {}", *refused));
             }
         }
+    }
+
+    static std::string macro_name(const json::Value& macro) {
+        return text_or(macro, "name", "?");
+    }
+
+    // Macros that only ever set the transition a scene comes on air with become that scene's
+    // own transition instead of automations.
+    void import_transition_overrides() {
+        struct Entry {
+            std::string macro;
+            std::optional<std::string> transition;
+            std::optional<uint32_t> duration_ms;
+            bool paused;
+        };
+        std::map<std::string, std::vector<Entry>> by_scene;
+        for (const json::Value* macro : advss_macro_list(root_)) {
+            const json::Value* conditions = member(*macro, "conditions");
+            if (conditions != nullptr && conditions->is_array() && !conditions->if_array()->empty() &&
+                !macro_condition_list(*conditions)) {
+                continue;
+            }
+            const std::optional<std::vector<const json::Value*>> actions =
+                enabled_segments(*macro, "actions");
+            if (!actions || actions->empty()) {
+                continue;
+            }
+            const std::optional<std::vector<AdvssTransitionOverride>> overrides =
+                read_transition_override_actions(*actions);
+            if (!overrides) {
+                continue;
+            }
+            for (const AdvssTransitionOverride& action : *overrides) {
+                by_scene[action.scene].push_back({macro_name(*macro), action.transition,
+                                                  action.duration_ms,
+                                                  obs_json::is_true(*macro, "pause")});
+            }
+        }
+        for (const auto& [scene_name, entries] : by_scene) {
+            std::set<std::pair<std::optional<std::string>, std::optional<uint32_t>>> choices;
+            std::set<std::string> macros;
+            for (const Entry& entry : entries) {
+                choices.emplace(entry.transition, entry.duration_ms);
+                macros.insert(entry.macro);
+            }
+            if (choices.size() > 1) {
+                continue;
+            }
+            consumed_macros_.insert(macros.begin(), macros.end());
+            std::string names;
+            for (const std::string& macro : macros) {
+                names += (names.empty() ? "\"" : " and \"") + macro + "\"";
+            }
+            const Entry& first = entries.front();
+            const std::string description =
+                first.transition.value_or("its transition") +
+                (first.duration_ms ? fmt::format(", {} ms", *first.duration_ms) : std::string());
+            const auto scene = ids_by_name_.find(scene_name);
+            if (scene_name.empty() || scene == ids_by_name_.end() ||
+                !state_.scenes.contains(scene->second)) {
+                report_.automation_notes.push_back(fmt::format(
+                    "{} set the transition into a scene that no longer exists in OBS (to {}), so "
+                    "they never ran there; not imported",
+                    names, description));
+                continue;
+            }
+            if (std::ranges::all_of(entries, [](const Entry& e) { return e.paused; })) {
+                report_.automation_notes.push_back(fmt::format(
+                    "{} would make \"{}\" come on air with {}, but they're paused in OBS; not "
+                    "applied (set it on the scene to use it)",
+                    names, scene_name, description));
+                continue;
+            }
+            const Scene& target = **state_.scenes.find(scene->second);
+            const Transition base = target.transition_in.value_or(state_.transition);
+            const uint32_t duration = first.duration_ms.value_or(base.duration_ms);
+            std::optional<Transition> chosen;
+            if (first.transition) {
+                chosen = transition_by_obs_name(transitions_.by_name, *first.transition, duration);
+                if (!chosen) {
+                    report_.automation_notes.push_back(fmt::format(
+                        "{} set \"{}\"'s transition to \"{}\", which isn't in the collection's "
+                        "transition list; not imported",
+                        names, scene_name, *first.transition));
+                    continue;
+                }
+            } else {
+                chosen = base;
+                chosen->duration_ms = duration;
+            }
+            if (std::optional<std::string> refused =
+                    apply("Import transition override",
+                          {commands::SetSceneTransition{scene->second, std::move(*chosen)}})) {
+                report_.problems.push_back(
+                    fmt::format("transition into \"{}\": {}", scene_name, *refused));
+                continue;
+            }
+            report_.automation_notes.push_back(
+                fmt::format("{} became \"{}\"'s own transition ({}), not automations", names,
+                            scene_name, description));
+        }
+    }
+
+    // The macros no pass took: the ones that could never run are noted, the rest are listed
+    // as not imported yet.
+    void sort_advss_macros() {
+        for (const json::Value* macro : advss_macro_list(root_)) {
+            if (const std::string* name = obs_json::text_member(*macro, "name");
+                name != nullptr && consumed_macros_.contains(*name)) {
+                continue;
+            }
+            const json::Value* found = member(*macro, "conditions");
+            static const json::Value none{json::Array{}};
+            const json::Value& conditions = found != nullptr && found->is_array() ? *found : none;
+            const std::optional<std::vector<KeptCondition>> kept = macro_condition_list(conditions);
+            if (!conditions.if_array()->empty() && !kept) {
+                report_.automation_notes.push_back(fmt::format(
+                    "\"{}\" has its conditions switched off in OBS, so it never runs there; not "
+                    "imported",
+                    macro_name(*macro)));
+                continue;
+            }
+            if (kept && std::ranges::all_of(*kept, [](const KeptCondition& c) {
+                    const json::Value* scene = obs_json::at_pointer(*c.entry, "/sceneSelection/name");
+                    return text_or(*c.entry, "id", "") == "scene" && scene != nullptr &&
+                           scene->is_string() && scene->if_string()->empty();
+                })) {
+                report_.automation_notes.push_back(fmt::format(
+                    "\"{}\" waits for a scene that no longer exists in OBS (or none was picked), "
+                    "so it never runs there; not imported",
+                    macro_name(*macro)));
+                continue;
+            }
+            report_.advss_left.push_back(macro_name(*macro));
+        }
+        report_.advss_left_count = report_.advss_left.size();
     }
 
     // The id the scene phase gave the entry (a scene without a valid uuid was given a new one,

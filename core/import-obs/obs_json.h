@@ -100,4 +100,53 @@ inline std::pair<double, double> read_vec2(const json::Value& value, std::string
     return {number_member(*pair, "x").value_or(0), number_member(*pair, "y").value_or(0)};
 }
 
+// The value an RFC 6901 pointer names ("" is the value itself), or none. "~1" stands for "/"
+// and "~0" for "~"; an array index is decimal digits without a leading zero.
+inline const json::Value* at_pointer(const json::Value& value, std::string_view pointer) {
+    const json::Value* at = &value;
+    if (pointer.empty()) {
+        return at;
+    }
+    if (pointer.front() != '/') {
+        return nullptr;
+    }
+    size_t start = 1;
+    for (;;) {
+        const size_t end = pointer.find('/', start);
+        const std::string_view raw = pointer.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string token;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+                token += raw[i + 1] == '0' ? '~' : '/';
+                ++i;
+            } else if (raw[i] == '~') {
+                return nullptr;
+            } else {
+                token += raw[i];
+            }
+        }
+        if (const json::Array* items = at->if_array()) {
+            const bool digits = !token.empty() && (token == "0" || token.front() != '0') &&
+                                token.find_first_not_of("0123456789") == std::string::npos &&
+                                token.size() < 19;
+            if (!digits || std::stoull(token) >= items->size()) {
+                return nullptr;
+            }
+            at = &(*items)[std::stoull(token)];
+        } else if (at->is_object()) {
+            at = at->find(token);
+            if (at == nullptr) {
+                return nullptr;
+            }
+        } else {
+            return nullptr;
+        }
+        if (end == std::string_view::npos) {
+            return at;
+        }
+        start = end + 1;
+    }
+}
+
 }  // namespace tandra::obs_json
