@@ -21,6 +21,7 @@
 #include "import-obs/capture_sources.h"
 #include "import-obs/file_sources.h"
 #include "import-obs/layer_placement.h"
+#include "import-obs/move_framings.h"
 #include "import-obs/obs_filters.h"
 #include "import-obs/obs_transitions.h"
 #include "import-obs/obs_source_kinds.h"
@@ -177,6 +178,8 @@ class Conversion {
     std::vector<Pointer> visualizers_;
     ObsTransitions transitions_;
     std::set<std::string> consumed_macros_;  // used up before the automation passes
+    // (container's OBS name, Move filter's name) -> (layer, framing) it became.
+    std::map<std::pair<std::string, std::string>, std::pair<Uuid, Uuid>> move_framings_;
     struct SeenCamera {
         Uuid node;
         PropertyMap properties;
@@ -733,6 +736,10 @@ class Conversion {
                 }
                 continue;
             }
+            // A scene's Move filters became framings of the layers they move.
+            if (kind == FilterOwner::scene && obs_id == "move_source_filter") {
+                continue;
+            }
             const Uuid id = parse_uuid_opt(text_or(entry, "uuid", "")).value_or(new_id());
             if (std::optional<std::string> reason = inert_filter_reason(entry)) {
                 report_.inert_filters.push_back(
@@ -1010,6 +1017,12 @@ class Conversion {
                                              report_.transition_notes);
             layer.id = new_id();
             layer.content = *content;
+            for (MoveFraming& move :
+                 convert_move_framings(container, item, reference, container_name, report_)) {
+                move_framings_.insert_or_assign({container_name, move.filter_name},
+                                                std::pair{layer.id, move.framing.id});
+                layer.framings.push_back(std::move(move.framing));
+            }
             if (scene_clones_.contains(text_or(*entry->second, "uuid", "\x01"))) {
                 if (const std::string* label = obs_json::text_member(*entry->second, "name");
                     label != nullptr && !label->empty()) {

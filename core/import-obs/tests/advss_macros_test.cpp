@@ -13,6 +13,8 @@
 
 namespace tandra {
 namespace {
+namespace advss_macros_cases {
+
 
 TEST(AdvssMacros, ConditionListsKeepTheEnabledOnesAndMendTheFirstJoin) {
     struct Case {
@@ -158,5 +160,6 @@ TEST(AdvssMacros, MacrosThatDisagreeAboutASceneAreLeftForTheAutomations) {
     EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"A", "B"}));
 }
 
+}  // namespace advss_macros_cases
 }  // namespace
 }  // namespace tandra

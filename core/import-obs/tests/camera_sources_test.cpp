@@ -12,6 +12,8 @@
 
 namespace tandra {
 namespace {
+namespace camera_sources_cases {
+
 
 std::string text_prop(const Source& source, std::string_view key) {
     const auto found = source.props.values.find(key);
@@ -119,5 +121,6 @@ TEST(ObsCameras, SourcesOfOneDeviceBecomeOneCameraShownInEachOfTheirScenes) {
     EXPECT_EQ(aliases, std::vector<std::string>{"Wide"});
 }
 
+}  // namespace camera_sources_cases
 }  // namespace
 }  // namespace tandra

@@ -12,6 +12,8 @@
 
 namespace tandra {
 namespace {
+namespace layer_transitions_cases {
+
 
 struct Side {
     LayerEffect effect;
@@ -135,5 +137,6 @@ TEST(ObsLayerTransitions, TheLayerPhaseKeepsBothSidesAndTheReportJoinsTheirLines
         << write_import_report(done.report);
 }
 
+}  // namespace layer_transitions_cases
 }  // namespace
 }  // namespace tandra

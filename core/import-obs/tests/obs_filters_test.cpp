@@ -16,6 +16,8 @@
 
 namespace tandra {
 namespace {
+namespace obs_filters_cases {
+
 
 const Uuid owner_id = *parse_uuid_opt("61111111-2222-4333-8444-555555555555");
 const Uuid filter_id = *parse_uuid_opt("71111111-2222-4333-8444-555555555555");
@@ -396,5 +398,6 @@ TEST(ObsFilterImport, NdiOutputSendsWhatTheSourceHasUnderItsTemplateName) {
     }
 }
 
+}  // namespace obs_filters_cases
 }  // namespace
 }  // namespace tandra

@@ -11,6 +11,8 @@
 
 namespace tandra {
 namespace {
+namespace obs_hotkeys_cases {
+
 
 TEST(ObsHotkeys, TheFirstBindingBecomesAChordOfItsHeldModifiersAndItsKey) {
     struct Case {
@@ -63,5 +65,6 @@ TEST(ObsHotkeys, AChordIsModifiersOnceEachThenOneKnownKey) {
     }
 }
 
+}  // namespace obs_hotkeys_cases
 }  // namespace
 }  // namespace tandra

@@ -17,6 +17,8 @@
 
 namespace tandra {
 namespace {
+namespace obs_profile_cases {
+
 
 TEST(ObsIni, LinesReadAsSectionsKeysAndValuesAsOBSWritesThem) {
     const IniMap ini = parse_ini(
@@ -248,5 +250,6 @@ TEST(ObsProfile, TheFileImportAddsTheProfilesLineAndReplayBuffer) {
     EXPECT_FALSE(done->lock_volumes);
 }
 
+}  // namespace obs_profile_cases
 }  // namespace
 }  // namespace tandra

@@ -12,6 +12,8 @@
 
 namespace tandra {
 namespace {
+namespace obs_transitions_cases {
+
 
 ObsTransitions converted(std::string_view root, ImportReport& report,
                          bool files_here = true) {
@@ -221,5 +223,6 @@ TEST(ObsTransitionChoices, TheDefaultAndEachScenesOwnComeAcrossByName) {
               std::vector<std::string>{R"(default "Fade", 300 ms)"});
 }
 
+}  // namespace obs_transitions_cases
 }  // namespace
 }  // namespace tandra

@@ -12,6 +12,8 @@
 
 namespace tandra {
 namespace {
+namespace receiver_sources_cases {
+
 
 struct Converted {
     PropertyMap props;
@@ -112,5 +114,6 @@ TEST(ObsReceiverSources, OverlayFilesNotOnThisComputerAreKeptAsWrittenAndListed)
                                                                 {"R", "/gone/k.json"}}));
 }
 
+}  // namespace receiver_sources_cases
 }  // namespace
 }  // namespace tandra

@@ -14,6 +14,8 @@
 
 namespace tandra {
 namespace {
+namespace scene_layers_cases {
+
 
 void expect_pair_near(std::pair<double, double> got, std::pair<double, double> want,
                  std::string_view what) {
@@ -194,5 +196,6 @@ TEST(ObsSceneLayers, ALayerOfASourceThatWasRefusedLeavesItsLine) {
     EXPECT_EQ(done.report.layer_count, 0u);
 }
 
+}  // namespace scene_layers_cases
 }  // namespace
 }  // namespace tandra

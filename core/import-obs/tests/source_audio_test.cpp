@@ -13,6 +13,8 @@
 
 namespace tandra {
 namespace {
+namespace source_audio_cases {
+
 
 TEST(ObsSourceAudio, TheEntrysSoundMembersBecomeItsAudioSettings) {
     struct Case {
@@ -121,5 +123,6 @@ TEST(ObsSourceAudio, TheSourcePhaseKeepsSoundLocksAndSilencesQuietPages) {
         fx::source_named(done.collection, "Alerts")->audio_presence));
 }
 
+}  // namespace source_audio_cases
 }  // namespace
 }  // namespace tandra

@@ -13,6 +13,8 @@
 
 namespace tandra {
 namespace {
+namespace source_links_cases {
+
 
 constexpr std::string_view three_scenes = R"(
     {"id":"scene","name":"A","uuid":"a0000000-2222-4333-8444-555555555555"},
@@ -192,5 +194,6 @@ TEST(ObsSwitchers, TheSwitcherTakesTheIdsOfTheSourcesItFinds) {
                   R"("Rotate" switches to "Nobody", which isn't in this collection; it's left out)"}));
 }
 
+}  // namespace source_links_cases
 }  // namespace
 }  // namespace tandra

@@ -15,6 +15,8 @@
 
 namespace tandra {
 namespace {
+namespace text_sources_cases {
+
 
 // The properties one source of the given kind and settings gets on a 1080-high canvas.
 PropertyMap converted(std::string_view id, std::string_view settings,
@@ -201,5 +203,6 @@ TEST(ObsGradientSources, StopsMidpointsAndDirectionMakeTheFill) {
               10u);
 }
 
+}  // namespace text_sources_cases
 }  // namespace
 }  // namespace tandra

@@ -14,6 +14,8 @@
 
 namespace tandra {
 namespace {
+namespace visualizer_source_cases {
+
 
 struct Drawn {
     PropertyMap props;
@@ -109,5 +111,6 @@ TEST(ObsVisualizer, TheVisualizerListensToTheSourceItNamesOnceItExists) {
                   R"("Lost" listens to "Nobody", which isn't in this collection; it stays still until you pick a sound)"});
 }
 
+}  // namespace visualizer_source_cases
 }  // namespace
 }  // namespace tandra
