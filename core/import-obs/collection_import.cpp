@@ -20,6 +20,7 @@
 #include "import-obs/camera_sources.h"
 #include "import-obs/capture_sources.h"
 #include "import-obs/file_sources.h"
+#include "import-obs/freeze_on_air.h"
 #include "import-obs/layer_placement.h"
 #include "import-obs/move_framings.h"
 #include "import-obs/obs_filters.h"
@@ -115,6 +116,7 @@ class Conversion {
         index_sources();
         make_state();
         map_names();
+        freeze_candidates_ = gather_freeze_candidates(entries_, advss_macro_list(root_));
         import_sources();
         import_sidechains();
         import_scenes();
@@ -125,6 +127,8 @@ class Conversion {
         import_switchers();
         import_visualizers();
         import_scene_filters();
+        import_freeze_on_air();
+        note_move_filters_left();
         import_program_scene();
         import_transitions();
         import_transition_overrides();
@@ -178,6 +182,7 @@ class Conversion {
     std::vector<Pointer> visualizers_;
     ObsTransitions transitions_;
     std::set<std::string> consumed_macros_;  // used up before the automation passes
+    std::vector<FreezeCandidate> freeze_candidates_;
     // (container's OBS name, Move filter's name) -> (layer, framing) it became.
     std::map<std::pair<std::string, std::string>, std::pair<Uuid, Uuid>> move_framings_;
     struct SeenCamera {
@@ -740,6 +745,9 @@ class Conversion {
             if (kind == FilterOwner::scene && obs_id == "move_source_filter") {
                 continue;
             }
+            if (obs_id == "freeze_filter" && is_freeze_candidate(owner_name, text_or(entry, "name", ""))) {
+                continue;
+            }
             const Uuid id = parse_uuid_opt(text_or(entry, "uuid", "")).value_or(new_id());
             if (std::optional<std::string> reason = inert_filter_reason(entry)) {
                 report_.inert_filters.push_back(
@@ -788,6 +796,205 @@ class Conversion {
             ++report_.filters_imported[obs_id];
             imported_filters_.insert_or_assign(
                 std::pair{owner_name, text_or(entry, "name", "")}, id);
+        }
+    }
+
+    bool is_freeze_candidate(const std::string& source, const std::string& filter) const {
+        return std::ranges::any_of(freeze_candidates_, [&](const FreezeCandidate& c) {
+            return c.source_name == source && c.filter_name == filter;
+        });
+    }
+
+    std::string scene_list(const std::vector<Uuid>& scenes) const {
+        std::string out;
+        for (const Uuid& id : scenes) {
+            const auto* scene = state_.scenes.find(id);
+            out += (out.empty() ? "\"" : ", \"") +
+                   (scene != nullptr ? std::string((*scene)->name.text()) : std::string()) + "\"";
+        }
+        return out;
+    }
+
+    std::vector<std::pair<Uuid, Uuid>> places_of(const std::vector<Uuid>& scenes, const Uuid& source) const {
+        std::vector<std::pair<Uuid, Uuid>> places;
+        for (const Uuid& scene : scenes) {
+            std::set<Uuid> visited;
+            std::vector<std::pair<Uuid, Uuid>> found;
+            find_source_places(state_, canvas_, scene, source, visited, found);
+            for (const auto& place : found) {
+                if (std::ranges::find(places, place) == places.end()) {
+                    places.push_back(place);
+                }
+            }
+        }
+        return places;
+    }
+
+    // Phase 9: freeze filters become the layer setting that holds the picture on air.
+    void import_freeze_on_air() {
+        for (const FreezeCandidate& c : freeze_candidates_) {
+            const auto source = ids_by_name_.find(c.source_name);
+            if (source == ids_by_name_.end()) {
+                continue;
+            }
+            std::vector<Uuid> targets;
+            if (c.on_scenes) {
+                for (const std::string& name : *c.on_scenes) {
+                    const auto id = ids_by_name_.find(name);
+                    if (id != ids_by_name_.end() && state_.scenes.contains(id->second)) {
+                        targets.push_back(id->second);
+                    }
+                }
+            } else {
+                for (const auto& [id, scene] : state_.scenes) {
+                    targets.push_back(id);
+                }
+            }
+            const std::vector<std::pair<Uuid, Uuid>> places = places_of(targets, source->second);
+            if (places.empty()) {
+                report_.problems.push_back(fmt::format(
+                    "Freeze filter \"{}\" on \"{}\": no layer places it where it freezes, so "
+                    "nothing was set",
+                    c.filter_name, c.source_name));
+                continue;
+            }
+            std::vector<Command> edits;
+            std::set<Uuid> frozen;
+            std::vector<Uuid> holding_scenes;
+            for (const auto& [layer, scene] : places) {
+                edits.emplace_back(commands::SetItemFreezeOnAir{layer, true});
+                frozen.insert(layer);
+                if (std::ranges::find(holding_scenes, scene) == holding_scenes.end()) {
+                    holding_scenes.push_back(scene);
+                }
+            }
+            if (std::optional<std::string> refused =
+                    apply("Freeze when this scene comes on air", std::move(edits))) {
+                report_.problems.push_back(fmt::format("Freeze filter \"{}\" on \"{}\": {}",
+                                                       c.filter_name, c.source_name, *refused));
+                continue;
+            }
+            std::vector<Uuid> holding;
+            std::vector<Uuid> live;
+            for (const Uuid& id : state_.scene_order) {
+                const auto* scene = state_.scenes.find(id);
+                if (scene == nullptr ||
+                    std::ranges::find(report_.groups, std::string((*scene)->name.text())) !=
+                        report_.groups.end()) {
+                    continue;
+                }
+                const std::vector<std::pair<Uuid, Uuid>> shown = places_of({id}, source->second);
+                if (shown.empty()) {
+                    continue;
+                }
+                const bool holds = std::ranges::any_of(
+                    shown, [&](const auto& place) { return frozen.contains(place.first); });
+                (holds ? holding : live).push_back(id);
+            }
+            std::string line;
+            if (c.on_macro) {
+                line = fmt::format(
+                    "\"{}\" and \"{}\" (turning Freeze filter \"{}\" on \"{}\" on in {} and off in "
+                    "the others) became the layer setting on \"{}\" in {}; the two macros weren't "
+                    "imported as automations, and the filter wasn't imported",
+                    *c.on_macro, c.off_macro, c.filter_name, c.source_name, scene_list(targets),
+                    c.source_name, scene_list(holding_scenes));
+                const auto without = [](std::vector<Uuid> list, const std::vector<Uuid>& gone) {
+                    std::erase_if(list, [&](const Uuid& id) {
+                        return std::ranges::find(gone, id) != gone.end();
+                    });
+                    return list;
+                };
+                const std::vector<Uuid> nested = without(holding, targets);
+                if (!nested.empty()) {
+                    line += fmt::format(". It also holds in {}, which show{} that layer through a "
+                                        "nested scene",
+                                        scene_list(nested), nested.size() == 1 ? "s" : "");
+                }
+                if (!live.empty()) {
+                    line += fmt::format(". It's live in {}", scene_list(live));
+                }
+                if (c.freezes_by_itself) {
+                    std::vector<Uuid> off;
+                    for (const std::string& name : c.off_scenes) {
+                        if (const auto id = ids_by_name_.find(name); id != ids_by_name_.end()) {
+                            off.push_back(id->second);
+                        }
+                    }
+                    const std::vector<Uuid> a = without(without(holding, targets), off);
+                    const std::vector<Uuid> b = without(without(live, targets), off);
+                    if (!a.empty() || !b.empty()) {
+                        std::vector<Uuid> both = a;
+                        both.insert(both.end(), b.begin(), b.end());
+                        std::string verdicts;
+                        if (!a.empty()) {
+                            verdicts = fmt::format("holds it in {} every time", scene_list(a));
+                        }
+                        if (!b.empty()) {
+                            verdicts += (verdicts.empty() ? "" : " and ") +
+                                        fmt::format("shows it live in {} every time", scene_list(b));
+                        }
+                        line += fmt::format(
+                            ". Neither macro waits for {}: there OBS froze it only when coming from "
+                            "a scene that doesn't show it (\"{}\" also freezes by itself when its "
+                            "source comes on air), and showed it frozen or live depending on the "
+                            "scene before; Studio {}",
+                            scene_list(both), c.filter_name, verdicts);
+                    }
+                }
+            } else {
+                line = fmt::format(
+                    "Freeze filter \"{}\" on \"{}\" froze it whenever it came on air (its own "
+                    "freeze-on-show setting); every layer placing it has the layer setting instead "
+                    "(in {}), and the filter wasn't imported. OBS froze it only when it came on air "
+                    "from a scene that doesn't show it; Studio holds it each time one of these "
+                    "scenes comes on air",
+                    c.filter_name, c.source_name, scene_list(holding_scenes));
+                if (!live.empty()) {
+                    line += fmt::format(". It's live in {}", scene_list(live));
+                }
+            }
+            report_.freeze_on_air.push_back(std::move(line));
+        }
+        for (const FreezeCandidate& c : freeze_candidates_) {
+            if (c.on_macro) {
+                consumed_macros_.insert(*c.on_macro);
+                consumed_macros_.insert(c.off_macro);
+            }
+        }
+    }
+
+    // Move filters of a scene whose item isn't in that scene have nothing to move.
+    void note_move_filters_left() {
+        for (const json::Value* entry : entries_) {
+            if (!entry->is_object() || !is_container_kind(text_or(*entry, "id", ""))) {
+                continue;
+            }
+            std::set<std::string> names;
+            const json::Value* settings = member(*entry, "settings");
+            const json::Value* items = settings ? member(*settings, "items") : nullptr;
+            if (items != nullptr && items->is_array()) {
+                for (const json::Value& item : *items->if_array()) {
+                    if (const std::string* name = obs_json::text_member(item, "name")) {
+                        names.insert(*name);
+                    }
+                }
+            }
+            const json::Value* filters = member(*entry, "filters");
+            if (filters == nullptr || !filters->is_array()) {
+                continue;
+            }
+            for (const json::Value& filter : *filters->if_array()) {
+                if (!filter.is_object() || text_or(filter, "id", "") != "move_source_filter") {
+                    continue;
+                }
+                const json::Value* target = obs_json::at_pointer(filter, "/settings/source");
+                const std::string aimed = target && target->is_string() ? *target->if_string() : "";
+                if (!names.contains(aimed)) {
+                    report_.move_filters_left.push_back(fmt::format(
+                        "{}: {}", text_or(*entry, "name", "?"), text_or(filter, "name", "?")));
+                }
+            }
         }
     }
 
