@@ -36,6 +36,7 @@
 #include "import-obs/visualizer_source.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
+#include "model/automation/rule.h"
 #include "model/edit/transactions/edit_transaction.h"
 #include "model/records/values/alias_entry.h"
 #include "model/records/values/name.h"
@@ -183,6 +184,7 @@ class Conversion {
     ObsTransitions transitions_;
     std::set<std::string> consumed_macros_;  // used up before the automation passes
     std::vector<FreezeCandidate> freeze_candidates_;
+    std::vector<Rule> rules_;  // in the order they were made
     // (container's OBS name, Move filter's name) -> (layer, framing) it became.
     std::map<std::pair<std::string, std::string>, std::pair<Uuid, Uuid>> move_framings_;
     struct SeenCamera {
@@ -1728,9 +1730,16 @@ class Conversion {
     // The macros no pass took: the ones that could never run are noted, the rest are listed
     // as not imported yet.
     void sort_advss_macros() {
+        std::vector<const json::Value*> leftover;
         for (const json::Value* macro : advss_macro_list(root_)) {
             if (const std::string* name = obs_json::text_member(*macro, "name");
                 name != nullptr && consumed_macros_.contains(*name)) {
+                continue;
+            }
+            if (std::vector<Rule> made = scene_filter_rules(*macro); !made.empty()) {
+                report_.advss_imported.push_back(rule_name(*macro));
+                rules_.insert(rules_.end(), std::make_move_iterator(made.begin()),
+                              std::make_move_iterator(made.end()));
                 continue;
             }
             const json::Value* found = member(*macro, "conditions");
@@ -1755,9 +1764,153 @@ class Conversion {
                     macro_name(*macro)));
                 continue;
             }
-            report_.advss_left.push_back(macro_name(*macro));
+            leftover.push_back(macro);
+        }
+        import_automations();
+        std::set<std::string> accounted(report_.advss_imported.begin(), report_.advss_imported.end());
+        for (const auto& [partner, other] : report_.put_backs) {
+            accounted.insert(partner);
+        }
+        for (const auto& [names, automation] : report_.merged_automations) {
+            accounted.insert(names.begin(), names.end());
+        }
+        for (const json::Value* macro : leftover) {
+            if (!accounted.contains(text_or(*macro, "name", ""))) {
+                report_.advss_left.push_back(macro_name(*macro));
+            }
         }
         report_.advss_left_count = report_.advss_left.size();
+    }
+
+    static std::string rule_name(const json::Value& macro) {
+        return text_or(macro, "name", "AdvSS macro");
+    }
+
+    Rule advss_rule(const json::Value& macro, std::string name, Trigger trigger,
+                    std::vector<Step> steps) const {
+        Rule rule;
+        rule.id = new_id();
+        rule.name = std::move(name);
+        rule.enabled = !obs_json::is_true(macro, "pause");
+        rule.trigger = std::move(trigger);
+        rule.steps = std::move(steps);
+        rule.concurrency = Concurrency::restart;
+        rule.put_back = false;
+        rule.leave_user_changes = true;
+        rule.imported_from = "AdvSS: " + rule_name(macro);
+        return rule;
+    }
+
+    // A macro that switches filters, or moves layers to framings, when one of some scenes
+    // comes on air: one rule per scene. None when the macro does anything else.
+    std::vector<Rule> scene_filter_rules(const json::Value& macro) const {
+        if (const std::optional<int64_t> mode = obs_json::integer_member(macro, "actionTriggerMode", 2);
+            mode && *mode != 0 && *mode != 1) {
+            return {};
+        }
+        if (const auto others = enabled_segments(macro, "elseActions"); others && !others->empty()) {
+            return {};
+        }
+        const json::Value* conditions = member(macro, "conditions");
+        if (conditions == nullptr || !conditions->is_array()) {
+            return {};
+        }
+        const std::optional<std::vector<KeptCondition>> kept = macro_condition_list(*conditions);
+        if (!kept) {
+            return {};
+        }
+        std::vector<Uuid> scenes;
+        for (size_t i = 0; i < kept->size(); ++i) {
+            const KeptCondition& c = (*kept)[i];
+            if (text_or(*c.entry, "id", "") != "scene" ||
+                obs_json::integer_member(*c.entry, "type", std::nullopt) != 10) {
+                return {};
+            }
+            const int64_t logic = c.logic_known ? c.logic : 0;
+            if (logic != (i == 0 ? 0 : 102)) {
+                return {};
+            }
+            const json::Value* name = obs_json::at_pointer(*c.entry, "/sceneSelection/name");
+            if (name == nullptr || !name->is_string() || name->if_string()->empty()) {
+                continue;
+            }
+            const auto id = ids_by_name_.find(*name->if_string());
+            if (id == ids_by_name_.end() || !state_.scenes.contains(id->second)) {
+                return {};
+            }
+            scenes.push_back(id->second);
+        }
+        const json::Value* actions = member(macro, "actions");
+        if (actions == nullptr || !actions->is_array()) {
+            return {};
+        }
+        std::vector<std::pair<std::pair<std::string, std::string>, bool>> toggles;
+        const std::vector<const json::Value*> enabled = *enabled_segments(macro, "actions");
+        for (const json::Value* action : enabled) {
+            const json::Value* source = obs_json::at_pointer(*action, "/source/name");
+            const json::Value* filter = obs_json::at_pointer(*action, "/filter/name");
+            const std::optional<int64_t> what = obs_json::integer_member(*action, "action", std::nullopt);
+            if (text_or(*action, "id", "") != "filter" || source == nullptr || !source->is_string() ||
+                filter == nullptr || !filter->is_string() || (what != 0 && what != 1)) {
+                return {};
+            }
+            const std::pair<std::string, std::string> key{*source->if_string(), *filter->if_string()};
+            if (!move_framings_.contains(key) && !imported_filters_.contains(key)) {
+                return {};
+            }
+            const auto known = std::ranges::find(toggles, key, [](const auto& t) { return t.first; });
+            if (known != toggles.end()) {
+                known->second = what == 0;
+            } else {
+                toggles.emplace_back(key, what == 0);
+            }
+        }
+        std::vector<Step> steps;
+        for (const auto& [key, on] : toggles) {
+            if (const auto framing = move_framings_.find(key); framing != move_framings_.end()) {
+                if (on) {
+                    steps.emplace_back(StepMoveToFraming{framing->second.first, framing->second.second});
+                }
+            } else {
+                steps.emplace_back(StepSetFilterEnabled{imported_filters_.at(key), on});
+            }
+        }
+        if (scenes.empty() || steps.empty()) {
+            return {};
+        }
+        std::vector<Rule> rules;
+        for (const Uuid& scene : scenes) {
+            std::string name = rule_name(macro);
+            if (scenes.size() > 1) {
+                const auto* found = state_.scenes.find(scene);
+                name = fmt::format("{} ({})", name,
+                                   found != nullptr ? std::string((*found)->name.text()) : "");
+            }
+            rules.push_back(advss_rule(macro, std::move(name), TriggerSceneOnAir{scene, false}, steps));
+        }
+        return rules;
+    }
+
+    // Rules that do exactly what an earlier one does are named; all go in in one edit.
+    void import_automations() {
+        for (size_t i = 1; i < rules_.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (rules_[j].trigger == rules_[i].trigger && rules_[j].steps == rules_[i].steps) {
+                    report_.duplicate_automations.emplace_back(rules_[i].name, rules_[j].name);
+                    break;
+                }
+            }
+        }
+        if (rules_.empty()) {
+            return;
+        }
+        std::vector<Command> edits;
+        for (const Rule& rule : rules_) {
+            edits.emplace_back(commands::CreateRule{rule});
+        }
+        if (std::optional<std::string> refused = apply("Import automations", std::move(edits))) {
+            report_.problems.push_back(fmt::format("automations: {}", *refused));
+        }
     }
 
     // The id the scene phase gave the entry (a scene without a valid uuid was given a new one,

@@ -1,0 +1,95 @@
+// Scene-switcher macros that switch filters, or move layers to framings, when scenes come on
+// air become automations; macros that do exactly the same are named.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import_fixtures.h"
+
+namespace tandra {
+namespace {
+namespace advss_automations_cases {
+
+std::string collection(std::string_view macros) {
+    return std::string(R"({"sources":[
+        {"id":"color_source","name":"Cam","uuid":"31111111-2222-4333-8444-555555555555",
+         "filters":[{"id":"gain_filter","name":"Boost"}]},
+        {"id":"scene","name":"A","uuid":"a1111111-2222-4333-8444-555555555555",
+         "filters":[{"id":"move_source_filter","name":"Close","settings":{"source":"Cam"}}],
+         "settings":{"items":[{"source_uuid":"31111111-2222-4333-8444-555555555555","name":"Cam"}]}},
+        {"id":"scene","name":"B","uuid":"b1111111-2222-4333-8444-555555555555"}],
+      "modules":{"advanced-scene-switcher":{"macros":)") +
+           std::string(macros) + "}}}";
+}
+
+constexpr std::string_view a_or_b = R"("conditions":[
+    {"id":"scene","type":10,"logic":0,"sceneSelection":{"name":"A"}},
+    {"id":"scene","type":10,"logic":102,"sceneSelection":{"name":"B"}}])";
+
+std::string filter_action(std::string_view source, std::string_view filter, int action) {
+    return std::string(R"({"id":"filter","action":)") + std::to_string(action) +
+           R"(,"source":{"name":")" + std::string(source) + R"("},"filter":{"name":")" +
+           std::string(filter) + R"("}})";
+}
+
+std::vector<const Rule*> rules_named(const ModelState& state) {
+    std::vector<const Rule*> rules;
+    for (const auto& [id, rule] : state.rules) {
+        rules.push_back(rule.get());
+    }
+    std::ranges::sort(rules, [](const Rule* a, const Rule* b) { return a->name < b->name; });
+    return rules;
+}
+
+TEST(AdvssAutomations, FiltersSwitchedWhenScenesComeOnAirBecomeOneRulePerScene) {
+    const ImportedCollection done = fx::imported(collection(
+        std::string(R"([{"name":"Boosted",)") + std::string(a_or_b) + R"(,"actions":[)" +
+        filter_action("Cam", "Boost", 0) + "," + filter_action("Cam", "Boost", 1) + "," +
+        filter_action("A", "Close", 0) + "]}]"));
+    const std::vector<const Rule*> rules = rules_named(done.collection);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0]->name, "Boosted (A)");
+    EXPECT_EQ(rules[1]->name, "Boosted (B)");
+    const Source* cam = fx::source_named(done.collection, "Cam");
+    const Item& layer = fx::layers_of(done.collection, "A")[0];
+    ASSERT_EQ(layer.framings.size(), 1u);
+    const std::vector<Step> steps{Step{StepSetFilterEnabled{cam->filters[0].id, false}},
+                                  Step{StepMoveToFraming{layer.id, layer.framings[0].id}}};
+    for (const Rule* rule : rules) {
+        EXPECT_EQ(rule->steps, steps);
+        EXPECT_TRUE(rule->enabled);
+        EXPECT_FALSE(rule->put_back);
+        EXPECT_EQ(rule->imported_from, "AdvSS: Boosted");
+    }
+    EXPECT_EQ(rules[0]->trigger,
+              Trigger(TriggerSceneOnAir{fx::scene_named(done.collection, "A")->id, false}));
+    EXPECT_EQ(done.report.advss_imported, std::vector<std::string>{"Boosted"});
+    EXPECT_TRUE(done.report.advss_left.empty());
+}
+
+TEST(AdvssAutomations, MacrosThatPointAtNothingImportedStayBehindAndTwinsAreNamed) {
+    const std::string one_scene =
+        R"("conditions":[{"id":"scene","type":10,"sceneSelection":{"name":"B"}}])";
+    const ImportedCollection done = fx::imported(collection(
+        "[" + std::string(R"({"name":"Off only",)") + std::string(a_or_b) + R"(,"actions":[)" +
+        filter_action("A", "Close", 1) + "]}," + R"({"name":"Ghost",)" + one_scene +
+        R"(,"actions":[)" + filter_action("Cam", "Missing", 0) + "]}," + R"({"name":"One",)" +
+        one_scene + R"(,"pause":true,"actions":[)" + filter_action("Cam", "Boost", 0) + "]}," +
+        R"({"name":"Two",)" + one_scene + R"(,"actions":[)" + filter_action("Cam", "Boost", 0) +
+        "]}]"));
+    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Off only", "Ghost"}));
+    EXPECT_EQ(done.report.advss_imported, (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(done.report.duplicate_automations,
+              (std::vector<std::pair<std::string, std::string>>{{"Two", "One"}}));
+    const std::vector<const Rule*> rules = rules_named(done.collection);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_FALSE(rules[0]->enabled);  // "One" was paused in OBS
+    EXPECT_TRUE(rules[1]->enabled);
+}
+
+}  // namespace advss_automations_cases
+}  // namespace
+}  // namespace tandra
