@@ -24,6 +24,7 @@
 #include "import-obs/layer_placement.h"
 #include "import-obs/move_framings.h"
 #include "import-obs/obs_filters.h"
+#include "import-obs/obs_hotkeys.h"
 #include "import-obs/obs_transitions.h"
 #include "import-obs/obs_source_kinds.h"
 #include "import-obs/scene_dividers.h"
@@ -1736,7 +1737,14 @@ class Conversion {
                 name != nullptr && consumed_macros_.contains(*name)) {
                 continue;
             }
-            if (std::vector<Rule> made = scene_filter_rules(*macro); !made.empty()) {
+            std::vector<Rule> made = screenshot_rules(*macro);
+            if (made.empty()) {
+                made = app_in_front_rules(*macro);
+            }
+            if (made.empty()) {
+                made = scene_filter_rules(*macro);
+            }
+            if (!made.empty()) {
                 report_.advss_imported.push_back(rule_name(*macro));
                 rules_.insert(rules_.end(), std::make_move_iterator(made.begin()),
                               std::make_move_iterator(made.end()));
@@ -1799,6 +1807,289 @@ class Conversion {
         rule.leave_user_changes = true;
         rule.imported_from = "AdvSS: " + rule_name(macro);
         return rule;
+    }
+
+    std::optional<Uuid> scene_named(std::string_view name) const {
+        const auto id = ids_by_name_.find(std::string(name));
+        if (id != ids_by_name_.end() && state_.scenes.contains(id->second)) {
+            return id->second;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Uuid> source_named(std::string_view name) const {
+        const auto id = ids_by_name_.find(std::string(name));
+        if (id != ids_by_name_.end() && state_.sources.contains(id->second)) {
+            return id->second;
+        }
+        return std::nullopt;
+    }
+
+    static std::string text_at(const json::Value& value, std::string_view pointer) {
+        const json::Value* found = obs_json::at_pointer(value, pointer);
+        return found != nullptr && found->is_string() ? *found->if_string() : std::string();
+    }
+
+    static uint32_t seconds_ms(const json::Value& condition) {
+        const std::optional<double> seconds =
+            obs_json::number(obs_json::at_pointer(condition, "/durationModifier/seconds/value/value"));
+        const double ms = std::round(seconds.value_or(0) * 1000);
+        return static_cast<uint32_t>(std::clamp(std::isnan(ms) ? 0.0 : ms, 0.0, 3600000.0));
+    }
+
+    // The one condition of a macro, when it has exactly one and it isn't negated.
+    static const json::Value* single_condition(const json::Value& macro) {
+        const json::Value* conditions = member(macro, "conditions");
+        if (conditions == nullptr || !conditions->is_array()) {
+            return nullptr;
+        }
+        const std::optional<std::vector<KeptCondition>> kept = macro_condition_list(*conditions);
+        if (!kept || kept->size() != 1 || (kept->front().logic_known && kept->front().logic != 0)) {
+            return nullptr;
+        }
+        return kept->front().entry;
+    }
+
+    // A switch to a scene with the default cut, as the in-front rules do.
+    std::optional<Step> scene_switch_step(const json::Value& action) const {
+        if (!action.is_object() || text_or(action, "id", "") != "scene_switch") {
+            return std::nullopt;
+        }
+        for (std::string_view pointer : {"/action", "/sceneType", "/sceneSelection/type"}) {
+            const json::Value* found = obs_json::at_pointer(action, pointer);
+            const auto* u = found ? std::get_if<uint64_t>(&found->data) : nullptr;
+            const auto* i = found ? std::get_if<int64_t>(&found->data) : nullptr;
+            if ((u != nullptr && *u != 0) || (i != nullptr && *i != 0)) {
+                return std::nullopt;
+            }
+        }
+        if (obs_json::integer_member(action, "transitionType", std::nullopt) != 1) {
+            return std::nullopt;
+        }
+        if (const json::Value* duration = member(action, "duration")) {
+            if (read_advss_duration(*duration).value_or(0) > 0) {
+                return std::nullopt;
+            }
+        }
+        const std::optional<Uuid> scene = scene_named(text_at(action, "/sceneSelection/name"));
+        if (!scene || !obs_json::at_pointer(action, "/sceneSelection/name")->is_string()) {
+            return std::nullopt;
+        }
+        return Step{StepSwitchScene{*scene, std::nullopt}};
+    }
+
+    // Screenshots taken on a hotkey or when a scene comes on air.
+    std::vector<Rule> screenshot_rules(const json::Value& macro) {
+        if (const auto others = enabled_segments(macro, "elseActions"); others && !others->empty()) {
+            return {};
+        }
+        const json::Value* condition = single_condition(macro);
+        if (condition == nullptr) {
+            return {};
+        }
+        Trigger trigger = TriggerManual{};
+        std::optional<std::string> hotkey;
+        std::vector<Step> steps;
+        const std::string kind = text_or(*condition, "id", "");
+        if (kind == "hotkey") {
+            if (const json::Value* bind = member(*condition, "keyBind")) {
+                hotkey = obs_key_chord(*bind);
+            }
+        } else if (kind == "scene") {
+            const std::optional<Uuid> scene = scene_named(text_at(*condition, "/sceneSelection/name"));
+            if (obs_json::integer_member(*condition, "type", std::nullopt) != 10 || !scene) {
+                return {};
+            }
+            const json::Value* constraint =
+                obs_json::at_pointer(*condition, "/durationModifier/time_constraint");
+            int64_t mode = 0;
+            if (constraint != nullptr) {
+                if (const auto* u = std::get_if<uint64_t>(&constraint->data)) {
+                    mode = static_cast<int64_t>(std::min<uint64_t>(*u, 1000));
+                } else if (std::holds_alternative<int64_t>(constraint->data)) {
+                    return {};
+                }
+            }
+            if (mode == 0) {
+                trigger = TriggerSceneOnAir{*scene, false};
+            } else if (mode == 2) {
+                trigger = TriggerSceneOnAir{*scene, true};
+                if (const uint32_t ms = seconds_ms(*condition); ms > 0) {
+                    steps.emplace_back(StepWait{ms, std::nullopt});
+                }
+            } else {
+                return {};
+            }
+        } else {
+            return {};
+        }
+        const std::optional<std::vector<const json::Value*>> actions = enabled_segments(macro, "actions");
+        if (!actions || actions->empty()) {
+            return {};
+        }
+        std::optional<std::string> note;
+        for (const json::Value* action : *actions) {
+            if (text_or(*action, "id", "") != "screenshot") {
+                return {};
+            }
+            const int64_t target = obs_json::integer_member(*action, "targetType", 99).value_or(0);
+            StepScreenshot shot;
+            if (target == 2) {
+                shot.of = ShotProgram{};
+            } else if (target == 1) {
+                const std::optional<Uuid> scene = scene_named(text_at(*action, "/sceneSelection/name"));
+                if (!scene) {
+                    return {};
+                }
+                shot.of = ShotScene{*scene};
+            } else if (target == 0) {
+                const json::Value* name = obs_json::at_pointer(*action, "/source/name");
+                if (name == nullptr || !name->is_string()) {
+                    return {};
+                }
+                if (const std::optional<Uuid> source = source_named(*name->if_string())) {
+                    shot.of = ShotSource{*source};
+                } else if (const std::optional<Uuid> scene = scene_named(*name->if_string())) {
+                    shot.of = ShotScene{*scene};
+                } else {
+                    return {};
+                }
+            } else {
+                return {};
+            }
+            const int64_t save = obs_json::integer_member(*action, "saveType", 99).value_or(0);
+            if (save == 1) {
+                const std::string path = text_or(*action, "savePath", "");
+                const size_t slash = path.find_last_of("/\\");
+                const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+                if (!folder.empty()) {
+                    shot.folder = folder;
+                    note = fmt::format("saves each screenshot in {} (AdvSS overwrote one file)", folder);
+                } else {
+                    note.reset();
+                }
+            } else if (save != 0) {
+                return {};
+            }
+            steps.emplace_back(std::move(shot));
+        }
+        Rule rule = advss_rule(macro, rule_name(macro), std::move(trigger), std::move(steps));
+        rule.hotkey = hotkey;
+        if (note) {
+            report_.automation_notes.push_back(fmt::format("\"{}\" {}", rule.name, *note));
+        }
+        return {std::move(rule)};
+    }
+
+    static std::string seconds_text(uint32_t ms) {
+        std::string text = fmt::format("{}", ms / 1000.0);
+        return text;
+    }
+
+    // Scenes switched while an application or window is in front.
+    std::vector<Rule> app_in_front_rules(const json::Value& macro) {
+        if (const std::optional<int64_t> mode = obs_json::integer_member(macro, "actionTriggerMode", 2);
+            mode && *mode != 0 && *mode != 1) {
+            return {};
+        }
+        const json::Value* condition = single_condition(macro);
+        if (condition == nullptr || !obs_json::is_true(*condition, "focus")) {
+            return {};
+        }
+        SavedInFront saved;
+        const json::Value* constraint =
+            obs_json::at_pointer(*condition, "/durationModifier/time_constraint");
+        if (constraint != nullptr) {
+            const auto* u = std::get_if<uint64_t>(&constraint->data);
+            if (std::holds_alternative<int64_t>(constraint->data) || (u != nullptr && *u > 1)) {
+                return {};
+            }
+            if (u != nullptr && *u == 1) {
+                saved.start_ms = seconds_ms(*condition);
+            }
+        }
+        const std::string kind = text_or(*condition, "id", "");
+        std::string shown;
+        if (kind == "process") {
+            const std::string* process = obs_json::text_member(*condition, "process");
+            if (obs_json::is_true(*condition, "checkPath") || process == nullptr) {
+                return {};
+            }
+            std::string name(trim_white_space(*process));
+            const json::Value* regex = obs_json::at_pointer(*condition, "/regexConfig/enable");
+            if (regex != nullptr && regex->if_bool() && *regex->if_bool()) {
+                const json::Value* partial = obs_json::at_pointer(*condition, "/regexConfig/partial");
+                if (partial != nullptr && partial->if_bool() && *partial->if_bool()) {
+                    return {};
+                }
+                const std::optional<std::string> literal = regex_literal(name);
+                if (!literal) {
+                    return {};
+                }
+                name = *literal;
+            }
+            if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
+                return {};
+            }
+            saved.program = name;
+            shown = name;
+        } else if (kind == "window") {
+            const json::Value* regex = obs_json::object_member(*condition, "windowRegexConfig");
+            const std::optional<int64_t> version = obs_json::integer_member(*condition, "version", std::nullopt);
+            const std::optional<int64_t> options =
+                regex ? obs_json::integer_member(*regex, "options", std::nullopt) : std::nullopt;
+            if (!version || *version < 1 || !obs_json::is_true(*condition, "checkTitle") ||
+                obs_json::is_true(*condition, "fullscreen") ||
+                obs_json::is_true(*condition, "maximized") ||
+                obs_json::is_true(*condition, "windowFocusChanged") ||
+                obs_json::is_true(*condition, "checkWindowText") || regex == nullptr ||
+                !obs_json::is_true(*regex, "enable") || !obs_json::is_true(*regex, "partial") ||
+                !options || (*options & 1) == 0) {
+                return {};
+            }
+            const std::string* window = obs_json::text_member(*condition, "window");
+            const std::optional<std::string> literal =
+                window ? regex_literal(*window) : std::nullopt;
+            const std::string title = literal ? std::string(trim_white_space(*literal)) : "";
+            if (title.empty()) {
+                return {};
+            }
+            saved.any_app = true;
+            saved.title = title;
+            shown = fmt::format("a window whose title has \"{}\"", title);
+        } else {
+            return {};
+        }
+        const std::optional<std::vector<const json::Value*>> actions = enabled_segments(macro, "actions");
+        if (!actions || actions->size() != 1) {
+            return {};
+        }
+        const std::optional<Step> into = scene_switch_step(*actions->front());
+        if (!into) {
+            return {};
+        }
+        std::optional<Step> back;
+        if (const auto others = enabled_segments(macro, "elseActions"); others && !others->empty()) {
+            if (others->size() != 1 || !(back = scene_switch_step(*others->front()))) {
+                return {};
+            }
+        }
+        const std::string name = rule_name(macro);
+        report_.automation_notes.push_back(fmt::format(
+            "\"{}\" became \"While {} is in front\": it counts once it's been in front {} s, and as "
+            "gone after {} s away (or when it closes), so alt-tabbing doesn't switch scenes",
+            name, shown, seconds_text(saved.start_ms), seconds_text(saved.stop_ms)));
+        TriggerAppInFront in_front;
+        static_cast<AppWatch&>(in_front) = app_watch_from_saved(saved);
+        std::vector<Rule> rules;
+        rules.push_back(advss_rule(macro, name, Trigger{in_front}, {*into}));
+        if (back) {
+            TriggerAppLeftFront left;
+            static_cast<AppWatch&>(left) = app_watch_from_saved(saved);
+            rules.push_back(advss_rule(macro, fmt::format("{} (when it isn't)", name), Trigger{left},
+                                       {*back}));
+        }
+        return rules;
     }
 
     // A macro that switches filters, or moves layers to framings, when one of some scenes

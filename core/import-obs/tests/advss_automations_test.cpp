@@ -90,6 +90,70 @@ TEST(AdvssAutomations, MacrosThatPointAtNothingImportedStayBehindAndTwinsAreName
     EXPECT_TRUE(rules[1]->enabled);
 }
 
+TEST(AdvssAutomations, ScreenshotsOnAHotkeyOrASceneBecomeRules) {
+    const ImportedCollection done = fx::imported(collection(R"([
+        {"name":"Snap","conditions":[{"id":"hotkey","keyBind":[{"key":"OBS_KEY_F5","control":true}]}],
+         "actions":[{"id":"screenshot","targetType":0,"source":{"name":"Cam"}},
+                    {"id":"screenshot","targetType":2,"saveType":1,"savePath":"/shots/one.png"}]},
+        {"name":"Later","conditions":[{"id":"scene","type":10,"sceneSelection":{"name":"B"},
+            "durationModifier":{"time_constraint":2,"seconds":{"value":{"value":2.5}}}}],
+         "actions":[{"id":"screenshot","targetType":0,"source":{"name":"A"}}]},
+        {"name":"Mixed","conditions":[{"id":"hotkey"}],
+         "actions":[{"id":"screenshot","targetType":2},{"id":"scene_switch"}]}])"));
+    const std::vector<const Rule*> rules = rules_named(done.collection);
+    ASSERT_EQ(rules.size(), 2u);
+    const Rule& later = *rules[0];
+    const Rule& snap = *rules[1];
+    EXPECT_EQ(snap.trigger, Trigger(TriggerManual{}));
+    EXPECT_EQ(snap.hotkey, "Ctrl+F5");
+    ASSERT_EQ(snap.steps.size(), 2u);
+    EXPECT_EQ(snap.steps[0], Step(StepScreenshot{ShotSource{fx::source_named(done.collection, "Cam")->id},
+                                                 std::nullopt, {}}));
+    EXPECT_EQ(std::get<StepScreenshot>(snap.steps[1]).folder, "/shots");
+    EXPECT_EQ(later.trigger,
+              Trigger(TriggerSceneOnAir{fx::scene_named(done.collection, "B")->id, true}));
+    ASSERT_EQ(later.steps.size(), 2u);
+    EXPECT_EQ(later.steps[0], Step(StepWait{2500, std::nullopt}));
+    EXPECT_EQ(std::get<StepScreenshot>(later.steps[1]).of,
+              Shot(ShotScene{fx::scene_named(done.collection, "A")->id}));
+    EXPECT_EQ(done.report.automation_notes,
+              std::vector<std::string>{
+                  R"("Snap" saves each screenshot in /shots (AdvSS overwrote one file))"});
+    EXPECT_EQ(done.report.advss_left, std::vector<std::string>{"Mixed"});
+}
+
+TEST(AdvssAutomations, SceneSwitchesWhileAnAppIsInFrontBecomeAPairOfRules) {
+    const std::string to = R"({"id":"scene_switch","transitionType":1,"sceneSelection":{"name":")";
+    const std::string a = to + R"x(A"}})x";
+    const std::string b = to + R"x(B"}})x";
+    const ImportedCollection done = fx::imported(collection(
+        R"x([{"name":"Game","conditions":[{"id":"process","focus":true,"process":" game.exe "}],
+           "actions":[)x" + a + R"x(],"elseActions":[)x" + b + R"x(]},
+          {"name":"Win","conditions":[{"id":"window","focus":true,"version":1,"checkTitle":true,
+            "window":"Editor \\(beta\\)","windowRegexConfig":{"enable":true,"partial":true,"options":1}}],
+           "actions":[)x" + a + R"x(]},
+          {"name":"Path","conditions":[{"id":"process","focus":true,"process":"C:/game.exe"}],
+           "actions":[)x" + a + R"x(]},
+          {"name":"Slow","conditions":[{"id":"process","focus":true,"process":"x"}],
+           "actions":[{"id":"scene_switch","transitionType":0,"sceneSelection":{"name":"A"}}]}])x"));
+    const std::vector<const Rule*> rules = rules_named(done.collection);
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0]->name, "Game");
+    EXPECT_EQ(rules[1]->name, "Game (when it isn't)");
+    EXPECT_EQ(rules[2]->name, "Win");
+    const auto& game = std::get<TriggerAppInFront>(rules[0]->trigger);
+    EXPECT_EQ(game.choice, AppChoice(AppProgram{"game.exe"}));
+    EXPECT_EQ(game.start_ms, 1500u);
+    EXPECT_TRUE(std::holds_alternative<TriggerAppLeftFront>(rules[1]->trigger));
+    const std::vector<Step> back{
+        Step{StepSwitchScene{fx::scene_named(done.collection, "B")->id, std::nullopt}}};
+    EXPECT_EQ(rules[1]->steps, back);
+    EXPECT_EQ(std::get<TriggerAppInFront>(rules[2]->trigger).title, "Editor (beta)");
+    EXPECT_EQ(done.report.automation_notes[0],
+              R"("Game" became "While game.exe is in front": it counts once it's been in front 1.5 s, and as gone after 5 s away (or when it closes), so alt-tabbing doesn't switch scenes)");
+    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Path", "Slow"}));
+}
+
 }  // namespace advss_automations_cases
 }  // namespace
 }  // namespace tandra
