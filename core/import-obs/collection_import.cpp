@@ -617,7 +617,7 @@ class Conversion {
         const std::string type_id = create.type_id;
         if (std::optional<std::string> refused = apply("Import source", {std::move(create)})) {
             report_.problems.push_back(fmt::format("source \"{}\": {}", name, *refused));
-            import_filters(filters, id, name, FilterOwner::source, false, type_id);
+            import_filters(filters, id, name, FilterOwner::source, false, type_id, &entry);
             return status;
         }
         note_rename("source", name, studio_name, id);
@@ -631,7 +631,7 @@ class Conversion {
         if (sound.audio && volume_locked(entry)) {
             report_.locked_volumes.push_back(name);
         }
-        import_filters(filters, id, name, FilterOwner::source, true, type_id);
+        import_filters(filters, id, name, FilterOwner::source, true, type_id, &entry);
         return status;
     }
 
@@ -729,7 +729,8 @@ class Conversion {
 
     // The filters of one source or scene, appended to its chain in OBS order.
     void import_filters(const json::Value* filters, const Uuid& owner, const std::string& owner_name,
-                        FilterOwner kind, bool created, const std::string& type_id) {
+                        FilterOwner kind, bool created, const std::string& type_id,
+                        const json::Value* source_entry = nullptr) {
         if (filters == nullptr || !filters->is_array()) {
             return;
         }
@@ -755,6 +756,10 @@ class Conversion {
             if (std::optional<std::string> reason = inert_filter_reason(entry)) {
                 report_.inert_filters.push_back(
                     fmt::format("\"{}\" on \"{}\": {}", filter_name, owner_name, *reason));
+                continue;
+            }
+            if (kind == FilterOwner::source && obs_id == "move_value_filter") {
+                convert_move_value(entry, owner, owner_name, type_id, created, *source_entry);
                 continue;
             }
             std::optional<commands::AddFilter> command;
@@ -999,6 +1004,78 @@ class Conversion {
                 }
             }
         }
+    }
+
+    // A Move Value filter that types new words into a text source becomes an automation its
+    // hotkey runs; any other use is left out with why.
+    void convert_move_value(const json::Value& filter, const Uuid& source, const std::string& source_name,
+                            const std::string& type_id, bool created, const json::Value& entry) {
+        static const json::Value none{json::Object{}};
+        const json::Value* found = obs_json::object_member(filter, "settings");
+        const json::Value& s = found != nullptr ? *found : none;
+        const auto other_integer = [&](std::string_view key, int64_t a, int64_t b) {
+            const std::optional<int64_t> value = obs_json::integer_member(s, key, INT64_MAX);
+            return value && *value != a && *value != b;
+        };
+        std::optional<std::string_view> reason;
+        if (!text_or(s, "filter", "").empty()) {
+            reason = "changes another filter's setting, which Studio's automations can't type into";
+        } else if (text_or(s, "setting_name", "\x01") != "text" ||
+                   obs_json::integer_member(s, "value_type", std::nullopt) != 4 ||
+                   type_id != "tandra.text") {
+            reason = "changes a setting other than a text layer's words";
+        } else if (other_integer("move_value_type", 0, 4)) {
+            reason = "picks its words at random or from settings, which Studio can't yet";
+        } else if (other_integer("start_trigger", 0, 5)) {
+            reason = "starts on a source event Studio's automations don't watch yet";
+        }
+        if (reason) {
+            report_.automation_notes.push_back(fmt::format("Move Value \"{}\" on \"{}\" {}; not imported",
+                                                           text_or(filter, "name", "?"), source_name,
+                                                           *reason));
+            ++report_.missing_filters["move_value_filter"];
+            return;
+        }
+        const bool typing = obs_json::integer_member(s, "move_value_type", std::nullopt) == 4;
+        std::vector<Step> steps;
+        if (const std::optional<int64_t> delay = obs_json::integer_member(s, "start_delay", INT64_MAX);
+            delay && *delay > 0) {
+            steps.emplace_back(StepWait{static_cast<uint32_t>(std::min<int64_t>(*delay, 3600000)),
+                                        std::nullopt});
+        }
+        uint64_t duration = 300;
+        if (obs_json::bool_member(s, "custom_duration") != false) {
+            const json::Value* given = member(s, "duration");
+            if (const auto* u = given ? std::get_if<uint64_t>(&given->data) : nullptr) {
+                duration = *u;
+            } else if (given != nullptr && std::holds_alternative<int64_t>(given->data)) {
+                duration = 0;
+            }
+        }
+        steps.emplace_back(StepSetText{
+            source, text_or(s, "setting_text", ""),
+            typing ? static_cast<uint32_t>(std::min<uint64_t>(duration, 3600000)) : 0});
+        const std::string filter_name = text_or(filter, "name", "Move Value");
+        Rule rule;
+        rule.id = parse_uuid_opt(text_or(filter, "uuid", "")).value_or(new_id());
+        rule.name = fmt::format("{}: {}", filter_name, source_name);
+        rule.enabled = true;
+        rule.trigger = TriggerManual{};
+        rule.steps = std::move(steps);
+        rule.concurrency = Concurrency::restart;
+        rule.put_back = false;
+        rule.leave_user_changes = true;
+        rule.imported_from = fmt::format("OBS Move Value: {} on {}", filter_name, source_name);
+        if (const json::Value* hotkeys = obs_json::object_member(entry, "hotkeys")) {
+            if (const json::Value* binding = hotkeys->find(filter_name)) {
+                rule.hotkey = obs_key_chord(*binding);
+            }
+        }
+        if (!created) {
+            return;
+        }
+        rules_.push_back(std::move(rule));
+        ++report_.filters_imported["move_value_filter"];
     }
 
     // Phase 8: the filters of every scene and group, once their layers are in.

@@ -154,6 +154,48 @@ TEST(AdvssAutomations, SceneSwitchesWhileAnAppIsInFrontBecomeAPairOfRules) {
     EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Path", "Slow"}));
 }
 
+TEST(MoveValueAutomations, WordsTypedIntoATextLayerBecomeAHotkeyRule) {
+    const ImportedCollection done = fx::imported(R"({"sources":[
+        {"id":"text_ft2_source","name":"Title","hotkeys":{"Scroll":[{"key":"OBS_KEY_F7"}]},
+         "filters":[
+          {"id":"move_value_filter","name":"Scroll","uuid":"77777777-2222-4333-8444-555555555555",
+           "settings":{"setting_name":"text","value_type":4,"setting_text":"Hello",
+                       "move_value_type":4,"custom_duration":true,"duration":9000000,
+                       "start_delay":500}},
+          {"id":"move_value_filter","name":"Now","settings":{"setting_name":"text","value_type":4,
+                       "setting_text":"Hi","duration":1200,"start_delay":-5}},
+          {"id":"move_value_filter","name":"Rand","settings":{"setting_name":"text","value_type":4,
+                       "move_value_type":2}}]},
+        {"id":"image_source","name":"Pic","filters":[
+          {"id":"move_value_filter","name":"Bad","settings":{"setting_name":"text"}}]}]})");
+    const Source* title = fx::source_named(done.collection, "Title");
+    ASSERT_NE(title, nullptr);
+    const auto* scroll =
+        done.collection.rules.find(*parse_uuid_opt("77777777-2222-4333-8444-555555555555"));
+    ASSERT_NE(scroll, nullptr);
+    const Rule& rule = **scroll;
+    EXPECT_EQ(rule.name, "Scroll: Title");
+    EXPECT_EQ(rule.hotkey, "F7");
+    EXPECT_EQ(rule.imported_from, "OBS Move Value: Scroll on Title");
+    EXPECT_EQ(rule.steps, (std::vector<Step>{Step{StepWait{500, std::nullopt}},
+                                              Step{StepSetText{title->id, "Hello", 3600000}}}));
+    bool now_found = false;
+    for (const auto& [id, other] : done.collection.rules) {
+        if (other->name == "Now: Title") {
+            now_found = true;
+            EXPECT_EQ(other->steps, (std::vector<Step>{Step{StepSetText{title->id, "Hi", 0}}}));
+            EXPECT_FALSE(other->hotkey.has_value());
+        }
+    }
+    EXPECT_TRUE(now_found);
+    EXPECT_EQ(done.report.filters_imported.at("move_value_filter"), 2u);
+    EXPECT_EQ(done.report.missing_filters.at("move_value_filter"), 2u);
+    EXPECT_EQ(done.report.automation_notes,
+              (std::vector<std::string>{
+                  R"(Move Value "Rand" on "Title" picks its words at random or from settings, which Studio can't yet; not imported)",
+                  R"(Move Value "Bad" on "Pic" changes a setting other than a text layer's words; not imported)"}));
+}
+
 }  // namespace advss_automations_cases
 }  // namespace
 }  // namespace tandra
