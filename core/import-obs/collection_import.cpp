@@ -28,6 +28,7 @@
 #include "import-obs/obs_transitions.h"
 #include "import-obs/obs_source_kinds.h"
 #include "import-obs/scene_dividers.h"
+#include "import-obs/screen_detectors.h"
 #include "import-obs/obs_json.h"
 #include "import-obs/secret_scrub.h"
 #include "import-obs/receiver_sources.h"
@@ -186,6 +187,8 @@ class Conversion {
     std::set<std::string> consumed_macros_;  // used up before the automation passes
     std::vector<FreezeCandidate> freeze_candidates_;
     std::vector<Rule> rules_;  // in the order they were made
+    std::map<std::pair<std::string, std::string>, Uuid> layers_by_name_;  // (scene, item) -> layer
+    std::set<std::string> mirror_names_;
     // (container's OBS name, Move filter's name) -> (layer, framing) it became.
     std::map<std::pair<std::string, std::string>, std::pair<Uuid, Uuid>> move_framings_;
     struct SeenCamera {
@@ -585,6 +588,7 @@ class Conversion {
             return status;
         }
         if (obs_id == "source-clone" || obs_id == "streamfx-source-mirror") {
+            mirror_names_.insert(name);
             create.props.values.insert_or_assign("source", Value(PropertyNodeRef{}));
             const std::optional<std::string> target = mirror_target(entry, obs_id);
             if (clone_type(entry, obs_id) != 0) {
@@ -1326,6 +1330,9 @@ class Conversion {
                 continue;
             }
             ++report_.layer_count;
+            if (const std::string* item_name = obs_json::text_member(item, "name")) {
+                layers_by_name_.emplace(std::pair{container_name, *item_name}, layer_id);
+            }
             if (std::optional<int64_t> number = obs_json::integer_member(item, "id", std::nullopt);
                 number && *number > 0) {
                 layer_numbers_.emplace(layer_id, *number);
@@ -1851,6 +1858,7 @@ class Conversion {
             }
             leftover.push_back(macro);
         }
+        import_detectors();
         import_automations();
         std::set<std::string> accounted(report_.advss_imported.begin(), report_.advss_imported.end());
         for (const auto& [partner, other] : report_.put_backs) {
@@ -2257,6 +2265,309 @@ class Conversion {
             rules.push_back(advss_rule(macro, std::move(name), TriggerSceneOnAir{scene, false}, steps));
         }
         return rules;
+    }
+
+    struct DetectAction {
+        int kind = 0;  // 0 framing, 1 visibility, 2 mirror
+        Uuid target;
+        Uuid value;
+        bool visible = false;
+        friend bool operator==(const DetectAction&, const DetectAction&) = default;
+    };
+    struct DetectPlan {
+        std::string name;
+        DetectConditions watch;
+        std::vector<DetectAction> actions;
+        bool paused = false;
+        bool done = false;
+        bool used = false;
+    };
+
+    std::optional<DetectAction> detect_action(const json::Value& action) const {
+        const std::string id = text_or(action, "id", "");
+        const std::optional<int64_t> what = obs_json::integer_member(action, "action", std::nullopt);
+        if (id == "scene_visibility") {
+            const json::Value* type = obs_json::at_pointer(action, "/sceneItemSelection/type");
+            const auto* u = type ? std::get_if<uint64_t>(&type->data) : nullptr;
+            const auto* i = type ? std::get_if<int64_t>(&type->data) : nullptr;
+            if ((what != 0 && what != 1) || (u && *u != 0) || (i && *i != 0)) {
+                return std::nullopt;
+            }
+            const auto layer = layers_by_name_.find(
+                {text_at(action, "/sceneSelection/name"), text_at(action, "/sceneItemSelection/item")});
+            if (layer == layers_by_name_.end()) {
+                return std::nullopt;
+            }
+            return DetectAction{1, layer->second, Uuid{}, what == 0};
+        }
+        if (id == "filter") {
+            const auto framing = move_framings_.find(
+                {text_at(action, "/source/name"), text_at(action, "/filter/name")});
+            if (what != 0 || framing == move_framings_.end()) {
+                return std::nullopt;
+            }
+            return DetectAction{0, framing->second.first, framing->second.second, false};
+        }
+        if (id == "source") {
+            const std::string mirror = text_at(action, "/source/name");
+            const auto mirror_id = ids_by_name_.find(mirror);
+            const auto shown = ids_by_name_.find(text_or(action, "manualSettingValue", "\x01"));
+            if (what != 2 || text_at(action, "/sourceSetting/id") != "clone" ||
+                !mirror_names_.contains(mirror) || mirror_id == ids_by_name_.end() ||
+                shown == ids_by_name_.end()) {
+                return std::nullopt;
+            }
+            return DetectAction{2, mirror_id->second, shown->second, false};
+        }
+        return std::nullopt;
+    }
+
+    static std::vector<std::string> references_of(const DetectPlan& plan) {
+        std::vector<std::string> out;
+        for (const PicturePlan& p : plan.watch.pictures) {
+            out.push_back(p.reference);
+        }
+        return out;
+    }
+
+    // Scene-switcher macros that watch for pictures or words: detectors and the rules they fire.
+    void import_detectors() {
+        std::vector<DetectPlan> plans;
+        for (const json::Value* macro : advss_macro_list(root_)) {
+            std::optional<DetectConditions> watch = read_detect_conditions(*macro);
+            if (!watch) {
+                continue;
+            }
+            if (watch->sources.size() >= 2 && watch->pictures.size() >= 2) {
+                report_.detect_notes.push_back(fmt::format(
+                    "\"{}\" looks for several pictures on several sources in one macro; split it "
+                    "per source; not imported yet",
+                    macro_name(*macro)));
+                continue;
+            }
+            const std::optional<std::vector<const json::Value*>> actions =
+                enabled_segments(*macro, "actions");
+            if (!actions || actions->empty() || obs_json::text_member(*macro, "name") == nullptr) {
+                continue;
+            }
+            DetectPlan plan{text_or(*macro, "name", ""), std::move(*watch), {},
+                            obs_json::is_true(*macro, "pause")};
+            bool convertible = true;
+            for (const json::Value* action : *actions) {
+                std::optional<DetectAction> made = detect_action(*action);
+                if (!made) {
+                    convertible = false;
+                    break;
+                }
+                plan.actions.push_back(*made);
+            }
+            if (convertible) {
+                plans.push_back(std::move(plan));
+            }
+        }
+        DetectorBuilder builder([this](std::string_view name) { return source_named(name); },
+                                options_.locate_file, report_.problems, report_.detect_notes);
+
+        // Macros that each show their own camera in one mirror when it sees the picture.
+        using Key = std::tuple<std::vector<std::string>, Uuid, bool>;
+        std::map<Key, std::vector<size_t>> feeds;
+        for (size_t i = 0; i < plans.size(); ++i) {
+            const DetectPlan& p = plans[i];
+            const bool negated = p.watch.fully_negated || p.watch.partly_negated;
+            if (p.watch.sources.size() != 1 || negated || p.actions.size() != 1 ||
+                p.actions[0].kind != 2) {
+                continue;
+            }
+            const auto own = ids_by_name_.find(p.watch.sources[0]);
+            if (own == ids_by_name_.end() || own->second != p.actions[0].value) {
+                continue;
+            }
+            feeds[Key{references_of(p), p.actions[0].target, p.paused}].push_back(i);
+        }
+        for (const auto& [key, members] : feeds) {
+            if (members.size() < 2) {
+                continue;
+            }
+            const DetectPlan& first = plans[members.front()];
+            std::vector<std::string> sources;
+            std::vector<std::string> names;
+            for (size_t m : members) {
+                sources.push_back(plans[m].watch.sources[0]);
+                names.push_back(plans[m].name);
+            }
+            const std::optional<Uuid> detector = builder.find_or_make(
+                sources, first.watch.pictures, first.watch.pictures.size() > 1 && first.watch.all);
+            if (!detector) {
+                continue;
+            }
+            const Uuid mirror = std::get<1>(key);
+            const auto* mirror_node = state_.sources.find(mirror);
+            std::string labels;
+            for (const std::string& label : screen_detect_picture_labels(first.watch.pictures)) {
+                labels += (labels.empty() ? "" : " or ") + label;
+            }
+            Rule rule;
+            rule.id = new_id();
+            rule.name = fmt::format("{} shows whichever screen sees {}",
+                                    mirror_node ? std::string((*mirror_node)->name.text()) : "",
+                                    labels);
+            rule.enabled = !first.paused;
+            rule.trigger = TriggerDetect{*detector, DetectStart::any, DetectStop::none};
+            rule.steps = {Step{StepShowInMirror{mirror, std::nullopt}}};
+            rule.concurrency = Concurrency::restart;
+            rule.put_back = false;
+            rule.leave_user_changes = true;
+            std::string from;
+            for (const std::string& n : names) {
+                from += (from.empty() ? "" : " + ") + n;
+            }
+            rule.imported_from = "AdvSS: " + from;
+            report_.merged_automations.emplace_back(names, rule.name);
+            report_.advss_imported.insert(report_.advss_imported.end(), names.begin(), names.end());
+            rules_.push_back(std::move(rule));
+            for (size_t m : members) {
+                plans[m].done = true;
+            }
+        }
+
+        for (DetectPlan& plan : plans) {
+            if (plan.done || plan.watch.fully_negated || plan.watch.partly_negated) {
+                continue;
+            }
+            const bool one_source = plan.watch.sources.size() == 1;
+            const std::optional<Uuid> detector = builder.find_or_make(
+                plan.watch.sources, plan.watch.pictures,
+                one_source && plan.watch.pictures.size() > 1 && plan.watch.all);
+            if (!detector) {
+                continue;
+            }
+            const bool every = plan.watch.sources.size() >= 2 && plan.watch.all;
+            if (plan.watch.checks_twice) {
+                std::string sources;
+                for (const std::string& s : plan.watch.sources) {
+                    sources += (sources.empty() ? "" : " and ") + s;
+                }
+                report_.detect_notes.push_back(fmt::format(
+                    "\"{}\" checks {} twice for the same picture (another card was probably meant); "
+                    "imported as written",
+                    plan.name, sources));
+            }
+            DetectPlan* partner = find_partner(plans, plan);
+            bool put_back = false;
+            if (partner != nullptr) {
+                partner->used = true;
+                put_back = true;
+                report_.put_backs.emplace_back(partner->name, plan.name);
+                std::vector<std::string> mine = references_of(plan);
+                std::vector<std::string> theirs = references_of(*partner);
+                std::ranges::sort(mine);
+                std::ranges::sort(theirs);
+                if (mine != theirs) {
+                    report_.detect_notes.push_back(fmt::format(
+                        "\"{}\" looked for other pictures to undo it; Studio puts things back when "
+                        "\"{}\" stops seeing its own",
+                        partner->name, plan.name));
+                } else if (partner->watch.partly_negated) {
+                    report_.detect_notes.push_back(fmt::format(
+                        "\"{}\" only undid it while some of its pictures stayed on screen; Studio "
+                        "puts things back as soon as \"{}\" stops seeing them",
+                        partner->name, plan.name));
+                }
+            }
+            std::vector<Step> steps;
+            for (const DetectAction& action : plan.actions) {
+                if (action.kind == 1) {
+                    steps.emplace_back(StepSetItemVisible{action.target, action.visible});
+                } else if (action.kind == 0) {
+                    steps.emplace_back(StepMoveToFraming{action.target, action.value});
+                } else {
+                    steps.emplace_back(StepShowInMirror{action.target, action.value});
+                }
+            }
+            Rule rule;
+            rule.id = new_id();
+            rule.name = plan.name;
+            rule.enabled = !plan.paused;
+            rule.trigger = TriggerDetect{*detector, every ? DetectStart::all : DetectStart::any,
+                                         every ? DetectStop::not_all : DetectStop::none};
+            rule.steps = std::move(steps);
+            rule.concurrency = Concurrency::restart;
+            rule.put_back = put_back;
+            rule.leave_user_changes = true;
+            rule.imported_from = "AdvSS: " + plan.name;
+            rules_.push_back(std::move(rule));
+            report_.advss_imported.push_back(plan.name);
+        }
+        for (const DetectPlan& plan : plans) {
+            if (plan.used) {
+                report_.advss_imported.push_back(plan.name);
+            }
+        }
+        if (builder.made().empty()) {
+            return;
+        }
+        std::vector<Command> edits;
+        for (const Detector& detector : builder.made()) {
+            edits.emplace_back(commands::CreateDetector{detector});
+        }
+        if (std::optional<std::string> refused = apply("Import detectors", std::move(edits))) {
+            report_.problems.push_back(fmt::format("detectors: {}", *refused));
+        }
+    }
+
+    // The negated twin that undoes what `plan` does, by name first, then by its pictures.
+    static DetectPlan* find_partner(std::vector<DetectPlan>& plans, const DetectPlan& plan) {
+        const auto targets = [](const DetectPlan& p) {
+            std::set<std::pair<int, Uuid>> out;
+            for (const DetectAction& a : p.actions) {
+                out.emplace(a.kind, a.target);
+            }
+            return out;
+        };
+        const auto sorted = [](std::vector<std::string> v) {
+            std::ranges::sort(v);
+            v.erase(std::unique(v.begin(), v.end()), v.end());
+            return v;
+        };
+        const auto base_name = [](std::string name) {
+            for (size_t at; (at = name.find(" (Revert)")) != std::string::npos;) {
+                name.erase(at, 9);
+            }
+            return name;
+        };
+        const std::set<std::string> sources(plan.watch.sources.begin(), plan.watch.sources.end());
+        const std::vector<std::string> pictures = sorted(references_of(plan));
+        std::vector<DetectPlan*> candidates;
+        for (DetectPlan& other : plans) {
+            const bool negated = other.watch.fully_negated || other.watch.partly_negated;
+            if (&other == &plan || !negated || other.used ||
+                std::set<std::string>(other.watch.sources.begin(), other.watch.sources.end()) !=
+                    sources ||
+                targets(other) != targets(plan)) {
+                continue;
+            }
+            candidates.push_back(&other);
+        }
+        for (DetectPlan* c : candidates) {
+            if (sorted(references_of(*c)) == pictures && base_name(c->name) == plan.name) {
+                return c;
+            }
+        }
+        for (DetectPlan* c : candidates) {
+            const std::vector<std::string> theirs = sorted(references_of(*c));
+            const bool shares = std::ranges::any_of(theirs, [&](const std::string& r) {
+                return std::ranges::binary_search(pictures, r);
+            });
+            if (base_name(c->name) == plan.name && shares) {
+                return c;
+            }
+        }
+        for (DetectPlan* c : candidates) {
+            if (sorted(references_of(*c)) == pictures && c->paused == plan.paused) {
+                return c;
+            }
+        }
+        return nullptr;
     }
 
     // Rules that do exactly what an earlier one does are named; all go in in one edit.
