@@ -38,6 +38,25 @@ std::optional<std::vector<const json::Value*>> enabled_segments(const json::Valu
     return kept;
 }
 
+std::string macro_segment_ids(const json::Value& macro, std::string_view key) {
+    const json::Value* list = obs_json::member(macro, key);
+    std::string ids;
+    if (list != nullptr && list->is_array()) {
+        for (const json::Value& segment : *list->if_array()) {
+            if (const std::string* id = obs_json::text_member(segment, "id")) {
+                ids += (ids.empty() ? "" : ", ") + *id;
+            }
+        }
+    }
+    return ids.empty() ? "nothing" : ids;
+}
+
+std::string describe_macro(const json::Value& macro) {
+    return "\"" + obs_json::text_or(macro, "name", "?") + "\" (when: " +
+           macro_segment_ids(macro, "conditions") + "; does: " + macro_segment_ids(macro, "actions") +
+           ")" + (obs_json::is_true(macro, "pause") ? ", paused in OBS" : "");
+}
+
 std::optional<std::vector<KeptCondition>> macro_condition_list(const json::Value& conditions) {
     const json::Array* entries = conditions.if_array();
     if (entries == nullptr || entries->empty()) {

@@ -36,6 +36,13 @@ std::optional<std::string> regex_literal(std::string_view pattern);
 // Milliseconds, rounded and held to 0..20000; none without a number at "/value/value".
 std::optional<uint32_t> read_advss_duration(const json::Value& duration);
 
+// The kinds of the macro's conditions or actions, disabled ones too, joined with ", ";
+// "nothing" when there is none.
+std::string macro_segment_ids(const json::Value& macro, std::string_view key);
+
+// A macro left out, as the report lists it: "name" (when: ...; does: ...), paused or not.
+std::string describe_macro(const json::Value& macro);
+
 struct AdvssTransitionOverride {
     std::string scene;
     std::optional<std::string> transition;

@@ -1869,7 +1869,7 @@ class Conversion {
         }
         for (const json::Value* macro : leftover) {
             if (!accounted.contains(text_or(*macro, "name", ""))) {
-                report_.advss_left.push_back(macro_name(*macro));
+                report_.advss_left.push_back(describe_macro(*macro));
             }
         }
         report_.advss_left_count = report_.advss_left.size();

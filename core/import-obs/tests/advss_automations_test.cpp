@@ -80,7 +80,9 @@ TEST(AdvssAutomations, MacrosThatPointAtNothingImportedStayBehindAndTwinsAreName
         one_scene + R"(,"pause":true,"actions":[)" + filter_action("Cam", "Boost", 0) + "]}," +
         R"({"name":"Two",)" + one_scene + R"(,"actions":[)" + filter_action("Cam", "Boost", 0) +
         "]}]"));
-    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Off only", "Ghost"}));
+    EXPECT_EQ(done.report.advss_left,
+              (std::vector<std::string>{R"("Off only" (when: scene, scene; does: filter))",
+                                        R"("Ghost" (when: scene; does: filter))"}));
     EXPECT_EQ(done.report.advss_imported, (std::vector<std::string>{"One", "Two"}));
     EXPECT_EQ(done.report.duplicate_automations,
               (std::vector<std::pair<std::string, std::string>>{{"Two", "One"}}));
@@ -119,7 +121,8 @@ TEST(AdvssAutomations, ScreenshotsOnAHotkeyOrASceneBecomeRules) {
     EXPECT_EQ(done.report.automation_notes,
               std::vector<std::string>{
                   R"("Snap" saves each screenshot in /shots (AdvSS overwrote one file))"});
-    EXPECT_EQ(done.report.advss_left, std::vector<std::string>{"Mixed"});
+    EXPECT_EQ(done.report.advss_left,
+              std::vector<std::string>{R"("Mixed" (when: hotkey; does: screenshot, scene_switch))"});
 }
 
 TEST(AdvssAutomations, SceneSwitchesWhileAnAppIsInFrontBecomeAPairOfRules) {
@@ -151,7 +154,9 @@ TEST(AdvssAutomations, SceneSwitchesWhileAnAppIsInFrontBecomeAPairOfRules) {
     EXPECT_EQ(std::get<TriggerAppInFront>(rules[2]->trigger).title, "Editor (beta)");
     EXPECT_EQ(done.report.automation_notes[0],
               R"("Game" became "While game.exe is in front": it counts once it's been in front 1.5 s, and as gone after 5 s away (or when it closes), so alt-tabbing doesn't switch scenes)");
-    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Path", "Slow"}));
+    EXPECT_EQ(done.report.advss_left,
+              (std::vector<std::string>{R"("Path" (when: process; does: scene_switch))",
+                                        R"("Slow" (when: process; does: scene_switch))"}));
 }
 
 TEST(MoveValueAutomations, WordsTypedIntoATextLayerBecomeAHotkeyRule) {

@@ -72,6 +72,9 @@ TEST(AdvssMacros, LiteralPatternsDurationsAndSegments) {
     EXPECT_EQ(*(*kept)[1]->find("id")->if_string(), "c");
     EXPECT_FALSE(enabled_segments(macro, "elseActions"));
 
+    EXPECT_EQ(describe_macro(fx::parsed(R"({"name":"M","pause":true,"conditions":[{"id":"scene"},
+        {"id":"video","segmentSettings":{"enabled":false}},{"x":1}],"actions":"no"})")),
+              R"("M" (when: scene, video; does: nothing), paused in OBS)");
     const json::Value root = fx::parsed(R"({"modules":{"advanced-scene-switcher":{"macros":[
         {"name":"A"},{"name":"G","group":true},{"name":"B"}]}}})");
     EXPECT_EQ(advss_macro_list(root).size(), 2u);
@@ -141,7 +144,9 @@ TEST(AdvssMacros, TransitionOverridesBecomeTheScenesOwnTransitions) {
                   R"("Held" would make "Talk" come on air with Cut, but they're paused in OBS; not applied (set it on the scene to use it))",
                   R"("Off" has its conditions switched off in OBS, so it never runs there; not imported)",
                   R"("Wait" waits for a scene that no longer exists in OBS (or none was picked), so it never runs there; not imported)"}));
-    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Odd", "?"}));
+    EXPECT_EQ(done.report.advss_left,
+              (std::vector<std::string>{R"("Odd" (when: nothing; does: transition, scene_switch))",
+                                        R"("?" (when: video; does: nothing))"}));
     EXPECT_EQ(done.report.advss_left_count, 2u);
 }
 
@@ -157,7 +162,9 @@ TEST(AdvssMacros, MacrosThatDisagreeAboutASceneAreLeftForTheAutomations) {
     EXPECT_EQ(done.report.automation_notes,
               std::vector<std::string>{
                   R"("C" set "Talk"'s transition to "Missing", which isn't in the collection's transition list; not imported)"});
-    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(done.report.advss_left,
+              (std::vector<std::string>{R"("A" (when: nothing; does: transition))",
+                                        R"("B" (when: nothing; does: transition))"}));
 }
 
 }  // namespace advss_macros_cases

@@ -159,7 +159,9 @@ TEST(ObsScreenDetectors, WordsJoinsAndWhatADetectorCantDo) {
               std::vector<std::string>{"\"Split\" looks for several pictures on several sources in "
                                        "one macro; split it per source; not imported yet"});
     EXPECT_TRUE(done.collection.detectors.empty());
-    EXPECT_EQ(done.report.advss_left, (std::vector<std::string>{"Split", "Plain"}));
+    EXPECT_EQ(done.report.advss_left,
+              (std::vector<std::string>{R"("Split" (when: video, video; does: scene_visibility))",
+                                        R"("Plain" (when: video; does: filter))"}));
 }
 
 }  // namespace screen_detectors_cases
