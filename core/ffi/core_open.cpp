@@ -29,6 +29,7 @@
 #include "automation/triggers/engine_link/trigger_feeds.h"
 #include "clock/sources/detector_feeds.h"
 #include "ffi/automation/automation_engines.h"
+#include "import-obs/obs_collection_file.h"
 #include "ffi/plugin/plugin_glue.h"
 #include "ffi/plugin/plugin_operation.h"
 #include "live/recording_control.h"
@@ -204,14 +205,10 @@ void apply_repair(ModelHandle& model, std::optional<LoadRepair> repair) {
     (void)apply_and_wait(model, std::move(repair->transaction));
 }
 
-// Where OBS keeps its scene collections: under the roaming application-data folder, which a
-// system without APPDATA does not have.
-std::optional<std::filesystem::path> obs_scenes_folder() {
-    const char* appdata = std::getenv("APPDATA");
-    if (appdata == nullptr || *appdata == '\0') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(appdata) / "obs-studio" / "basic" / "scenes";
+// Where OBS keeps its scene collections on this system.
+std::optional<std::filesystem::path> this_systems_obs_scenes() {
+    return obs_scenes_folder(std::getenv("APPDATA"), std::getenv("XDG_CONFIG_HOME"),
+                             std::getenv("HOME"));
 }
 
 // The folder's last component, also when the text ends with a separator.
@@ -233,7 +230,7 @@ void apply_repairs(ModelHandle& model, const std::filesystem::path& folder) {
     apply_repair(model, web_page_sound_repair(*model_snapshot(model)));
     apply_repair(model, audio_settings_repair(*model_snapshot(model)));
     std::optional<std::string> name = collection_name(folder);
-    std::optional<std::filesystem::path> obs_scenes = obs_scenes_folder();
+    std::optional<std::filesystem::path> obs_scenes = this_systems_obs_scenes();
     if (name && obs_scenes) {
         apply_repair(model, capture_layout_repair(*model_snapshot(model), *name, *obs_scenes));
     }

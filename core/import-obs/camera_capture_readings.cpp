@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <fmt/format.h>
 
+#include "import-obs/obs_values.h"
 #include "model/devices/size_number.h"
 
 namespace tandra {
@@ -69,20 +69,6 @@ std::optional<std::string> exact_size_text(std::string_view text) {
         return std::nullopt;
     }
     return format_size_text(*width, *height);
-}
-
-// Two decimals, then trailing zeros and a trailing point dropped: 30, 29.97, 23.98.
-std::string fps_text(double rate) {
-    std::string text = fmt::format("{:.2f}", rate);
-    if (text.find('.') != std::string::npos) {
-        while (text.ends_with('0')) {
-            text.pop_back();
-        }
-        if (text.ends_with('.')) {
-            text.pop_back();
-        }
-    }
-    return text;
 }
 
 CaptureModeTexts dshow_mode(const json::Value& settings) {

@@ -12,6 +12,8 @@
 #include "import-obs/collection_import.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/state/model_queries.h"
 
 namespace tandra {
 namespace {
@@ -99,6 +101,17 @@ std::expected<ObsImportDone, std::string> import_obs_collection_file(
     if (!imported) {
         return std::unexpected(std::move(imported.error()));
     }
+    std::optional<std::string> rate_line;
+    std::optional<ObsReplayAnswer> replay;
+    if (const std::optional<std::filesystem::path> profile = find_obs_profile_ini(source)) {
+        // An unreadable profile is no failure: the import goes on without its settings.
+        if (std::expected<std::string, std::string> ini = read_obs_collection_file(*profile)) {
+            rate_line = apply_obs_profile(imported->collection, *ini);
+            if (std::optional<ObsReplaySettings> settings = read_obs_replay_settings(*ini)) {
+                replay = replay_answer(*settings);
+            }
+        }
+    }
     if (std::expected<void, CollectionFileError> written =
             write_collection(folder, imported->collection);
         !written) {
@@ -107,9 +120,37 @@ std::expected<ObsImportDone, std::string> import_obs_collection_file(
     ObsImportDone done;
     done.name = imported->report.name;
     done.report = write_import_report(imported->report);
+    if (rate_line) {
+        done.report += *rate_line + "\n";
+    }
+    done.replay = std::move(replay);
+    done.lock_volumes = !imported->report.locked_volumes.empty();
     done.attention = obs_attention(imported->report);
     done.summary = summarize_obs_import(done.attention);
     return done;
+}
+
+std::optional<std::string> apply_obs_profile(ModelState& state, std::string_view basic_ini) {
+    state.obs_replay_allowed = obs_replay_enabled(basic_ini);
+    const std::optional<ObsFrameRate> rate = read_obs_frame_rate(basic_ini);
+    const Canvas* canvas = main_canvas(state);
+    if (!rate || canvas == nullptr) {
+        return std::nullopt;
+    }
+    const std::string text = frame_rate_text(*rate);
+    const Uuid canvas_id = canvas->id;
+    const uint32_t kept = canvas->fps.num / std::max<uint32_t>(canvas->fps.den, 1);
+    EditHistory history;
+    Transaction transaction{"Frame rate from OBS", origins::Import{},
+                            {commands::SetCanvasFps{canvas_id, Rational{rate->num, rate->den}}},
+                            std::nullopt};
+    const TransactionResult result = apply_transaction(state, history, std::move(transaction));
+    if (std::holds_alternative<transaction_results::Rejected>(result)) {
+        return fmt::format("Frame rate: OBS ran at {} fps, which Studio can't; the canvas stays at "
+                           "{} fps (Settings \u203a Video \u203a Frame rate).",
+                           text, kept);
+    }
+    return fmt::format("Frame rate (from the OBS profile): {} fps.", text);
 }
 
 }  // namespace tandra

@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/state/model_state.h"
+
 #include "import-obs/import_report.h"
+#include "import-obs/obs_profile.h"
 
 namespace tandra {
 
@@ -25,10 +28,16 @@ std::optional<std::string> locate_regular_file(std::string_view path);
 
 struct ObsImportDone {
     std::string name;
-    std::string report;  // the report's text
+    std::string report;  // the report's text, the profile's frame-rate line after it
     ObsAttention attention;
     std::string summary;
+    std::optional<ObsReplayAnswer> replay;  // none without a profile or its replay keys
+    bool lock_volumes = false;              // OBS kept some source's volume locked
 };
+
+// The profile's frame rate on the main canvas, when the studio can run it, and whether OBS
+// let the replay buffer run; answers the report line, none when the profile names no rate.
+std::optional<std::string> apply_obs_profile(ModelState& state, std::string_view basic_ini);
 
 // Reads, converts and writes; nothing is written into `folder` unless the conversion succeeded.
 // The error text is the reader's, the conversion's or the collection writer's.

@@ -37,6 +37,39 @@ std::string kind_entries(const std::map<std::string, uint64_t>& counts, bool spo
     });
 }
 
+std::string_view filter_words(std::string_view id) {
+    struct Row {
+        std::string_view id;
+        std::string_view words;
+    };
+    static constexpr auto rows = std::to_array<Row>({
+        {"gain_filter", "gain"},
+        {"crop_filter", "crop"},
+        {"mask_filter", "image mask"},
+        {"color_filter", "color correction"},
+        {"freeze_filter", "freeze"},
+        {"shader_filter", "shader"},
+        {"vintage_filter", "sepia or black & white"},
+        {"chroma_key_filter", "chroma key"},
+        {"noise_gate_filter", "noise gate"},
+        {"noise_suppress_filter", "noise suppression"},
+        {"move_value_filter", "Move Value as an automation"},
+        {"move_source_filter", "Move presets as framings"},
+        {"obs_stroke_filter", "stroke as an outline"},
+        {"streamfx-filter-blur", "blur"},
+        {"streamfx-filter-color-grade", "color grading"},
+        {"nv_greenscreen_filter", "NVIDIA background removal as Studio's background removal"},
+        {"ndi_filter", "NDI\u00ae output (now the source's Send as NDI)"},
+        {"ndi_audiofilter", "NDI\u00ae audio output (now the source's Send as NDI)"},
+    });
+    for (const Row& row : rows) {
+        if (row.id == id) {
+            return row.words;
+        }
+    }
+    return id;
+}
+
 void line(std::string& out, std::string_view indent, std::string_view text) {
     out += indent;
     out += text;
@@ -101,9 +134,32 @@ std::string write_import_report(const ImportReport& report) {
                          joined(report.pipewire_captures, ", ",
                                 [](const std::string& n) { return "\"" + n + "\""; })));
     }
+    const auto plain = [](const std::string& n) { return n; };
+    const auto quoted = [](const std::string& n) { return "\"" + n + "\""; };
+    for (const std::string& note : report.notes) {
+        line(out, two, note);
+    }
+    if (!report.locked_volumes.empty()) {
+        line(out, two,
+             fmt::format("Volumes locked in OBS: {}. Studio locks the whole mixer (Mixer menu "
+                         "\u203a Lock volumes), turned on",
+                         joined(report.locked_volumes, ", ", plain)));
+    }
+    for (const CameraMerge& merge : report.camera_merges) {
+        line(out, two, describe_camera_merge(merge));
+    }
+    for (const auto& [source, scene] : report.cloned_scenes) {
+        line(out, two,
+             fmt::format("\"{}\" cloned the scene \"{}\": its layers show that scene, nested",
+                         source, scene));
+    }
     if (!report.missing_files.empty()) {
         line(out, two,
              fmt::format("Files not found on this computer: {}", report.missing_files.size()));
+    }
+    if (!report.sized_on_connect.empty()) {
+        line(out, two,
+             fmt::format("Size known once connected: {}", report.sized_on_connect.size()));
     }
     if (!report.name_changes.empty()) {
         line(out, two,
@@ -116,11 +172,94 @@ std::string write_import_report(const ImportReport& report) {
                              change.studio_name));
         }
     }
+    if (const uint64_t filters = total(report.filters_imported); filters != 0) {
+        line(out, two,
+             fmt::format("Filters imported: {} ({})", filters,
+                         joined(report.filters_imported, ", ", [](const auto& entry) {
+                             return fmt::format("{} {}", entry.second, filter_words(entry.first));
+                         })));
+    }
+    if (!report.move_filters_left.empty()) {
+        line(out, two,
+             fmt::format("Move filters left behind, their layer isn't in that scene: {}",
+                         joined(report.move_filters_left, "; ", plain)));
+    }
+    if (!report.inert_filters.empty()) {
+        line(out, two,
+             fmt::format("Filters that do nothing in Studio, left out: {}",
+                         report.inert_filters.size()));
+        for (const std::string& entry : report.inert_filters) {
+            line(out, four, entry);
+        }
+    }
+    if (const uint64_t missing = total(report.missing_filters); missing != 0) {
+        line(out, two,
+             fmt::format("Filters Studio doesn't have yet, not imported: {} ({}); import again "
+                         "once they land",
+                         missing, kind_entries(report.missing_filters, false)));
+    }
+    for (const std::string& entry : report.freeze_on_air) {
+        line(out, two, fmt::format("Freeze when this scene comes on air: {}", entry));
+    }
+    if (!report.advss_imported.empty()) {
+        line(out, two,
+             fmt::format("Automations imported from AdvSS: {} ({})", report.advss_imported.size(),
+                         joined(report.advss_imported, ", ", plain)));
+    }
+    for (const auto& [first, second] : report.put_backs) {
+        line(out, two, fmt::format("\"{}\" became the put-back of \"{}\"", first, second));
+    }
+    for (const auto& [macros, automation] : report.merged_automations) {
+        line(out, two,
+             fmt::format("{} became one automation: \"{}\"", joined(macros, " and ", quoted),
+                         automation));
+    }
+    for (const std::string& entry : report.automation_notes) {
+        line(out, two, fmt::format("Automations: {}", entry));
+    }
+    for (const std::string& entry : report.detect_notes) {
+        line(out, two, fmt::format("Duvuva Zizovu: {}", entry));
+    }
+    for (const auto& [first, second] : report.duplicate_automations) {
+        line(out, two,
+             fmt::format("\"{}\" does exactly what \"{}\" does; both were kept", first, second));
+    }
+    if (report.advss_left_count != 0) {
+        line(out, two,
+             fmt::format("AdvSS macros not imported yet (their triggers or actions aren't in "
+                         "Studio yet): {}; import again once they land",
+                         report.advss_left_count));
+        for (const std::string& entry : report.advss_left) {
+            line(out, four, entry);
+        }
+    }
+    if (!report.speaker_pages.empty()) {
+        line(out, two,
+             fmt::format("Web pages OBS played to your speakers (\"Control audio via OBS\" off): "
+                         "{} ({}). In Studio a page's sound never plays to your speakers by "
+                         "itself; these are on the mixer with their own slider and on your "
+                         "stream. Turn on monitoring for one to hear it yourself",
+                         report.speaker_pages.size(), joined(report.speaker_pages, ", ", plain)));
+    }
+    if (!report.silent_pages.empty()) {
+        line(out, two,
+             fmt::format("Web pages OBS played to your speakers that look silent, now picture "
+                         "only: {} ({}). If one makes sound, untick \"No audio\" in its "
+                         "Inspector to put it on the mixer",
+                         report.silent_pages.size(), joined(report.silent_pages, ", ", plain)));
+    }
     if (!report.refresh_pages.empty()) {
         line(out, two,
              fmt::format("Web pages that refresh when shown (on air): {} ({})",
                          report.refresh_pages.size(),
-                         joined(report.refresh_pages, ", ", [](const std::string& n) { return n; })));
+                         joined(report.refresh_pages, ", ", plain)));
+    }
+    if (!report.transition_notes.empty()) {
+        line(out, two,
+             fmt::format("Transitions: {}", joined(report.transition_notes, "; ", plain)));
+    }
+    for (const std::string& entry : report.transitions_left) {
+        line(out, two, fmt::format("Transition not imported: {}", entry));
     }
     if (report.secret_count != 0) {
         line(out, two,
@@ -133,6 +272,21 @@ std::string write_import_report(const ImportReport& report) {
     return out;
 }
 
+std::string describe_camera_merge(const CameraMerge& merge) {
+    const auto quoted = [](const std::string& n) { return "\"" + n + "\""; };
+    std::string text = fmt::format(
+        "Merged {} camera sources that used the same {} into one: \"{}\" (also {}). Each layer "
+        "keeps its own place, size and crop.",
+        merge.others.size() + 1, merge.device, merge.kept_name, joined(merge.others, ", ", quoted));
+    if (!merge.lost_settings.empty()) {
+        text += fmt::format(
+            " {} had its own filters or settings, which weren't kept: the merged source has "
+            "\"{}\"'s.",
+            joined(merge.lost_settings, ", ", quoted), merge.kept_name);
+    }
+    return text;
+}
+
 ObsAttention obs_attention(const ImportReport& report) {
     ObsAttention counts;
     counts.renamed = report.name_changes.size();
@@ -141,6 +295,7 @@ ObsAttention obs_attention(const ImportReport& report) {
     }
     counts.pick_capture = report.pipewire_captures.size() + report.other_captures.size();
     counts.missing_files = report.missing_files.size();
+    counts.merged_cameras = report.camera_merges.size();
     return counts;
 }
 

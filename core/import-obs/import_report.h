@@ -10,6 +10,15 @@
 
 namespace tandra {
 
+// OBS camera sources that opened one device, made one camera.
+struct CameraMerge {
+    std::string device;     // the device label they share
+    std::string kept_name;  // the camera that stays
+    std::vector<std::string> others;         // merged into it, in order
+    std::vector<std::string> lost_settings;  // of those, the ones whose own settings went
+    friend bool operator==(const CameraMerge&, const CameraMerge&) = default;
+};
+
 struct ImportReport {
     std::string name;
     uint32_t canvas_width = 0;
@@ -24,7 +33,12 @@ struct ImportReport {
     std::vector<std::string> pipewire_captures;
     // Window, game and display captures of other systems, whose target is picked again here.
     std::vector<std::string> other_captures;
+    std::vector<std::string> notes;
+    std::vector<std::string> locked_volumes;  // sources whose volume OBS kept locked
+    std::vector<CameraMerge> camera_merges;
+    std::vector<std::pair<std::string, std::string>> cloned_scenes;  // (source, scene)
     std::vector<std::pair<std::string, std::string>> missing_files;  // (label, path)
+    std::vector<std::string> sized_on_connect;  // each name once
     struct NameChange {
         std::string kind;  // "scene", "group", "source"...
         std::string obs_name;
@@ -32,11 +46,31 @@ struct ImportReport {
         friend bool operator==(const NameChange&, const NameChange&) = default;
     };
     std::vector<NameChange> name_changes;
+    std::map<std::string, uint64_t> filters_imported;  // OBS filter id -> filters
+    std::vector<std::string> move_filters_left;
+    std::vector<std::string> inert_filters;
+    std::map<std::string, uint64_t> missing_filters;  // OBS filter id -> filters
+    std::vector<std::string> freeze_on_air;
+    std::vector<std::string> advss_imported;
+    std::vector<std::pair<std::string, std::string>> put_backs;
+    std::vector<std::pair<std::vector<std::string>, std::string>> merged_automations;
+    std::vector<std::string> automation_notes;
+    std::vector<std::string> detect_notes;
+    std::vector<std::pair<std::string, std::string>> duplicate_automations;
+    uint64_t advss_left_count = 0;
+    std::vector<std::string> advss_left;
+    std::vector<std::string> speaker_pages;
+    std::vector<std::string> silent_pages;
     std::vector<std::string> refresh_pages;  // web pages that refresh when shown
+    std::vector<std::string> transition_notes;
+    std::vector<std::string> transitions_left;
     uint64_t secret_count = 0;
     std::vector<std::string> problems;
     friend bool operator==(const ImportReport&, const ImportReport&) = default;
 };
+
+// One line of the report for a camera merge.
+std::string describe_camera_merge(const CameraMerge& merge);
 
 // Every line ends with a line feed; values are written as they are.
 std::string write_import_report(const ImportReport& report);

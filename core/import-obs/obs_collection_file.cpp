@@ -83,4 +83,21 @@ std::optional<std::filesystem::path> find_obs_collection_file(
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> obs_scenes_folder(const char* appdata,
+                                                       const char* xdg_config_home,
+                                                       const char* home) {
+    const auto given = [](const char* text) { return text != nullptr && *text != '\0'; };
+    std::filesystem::path base;
+    if (given(appdata)) {
+        base = appdata;
+    } else if (given(xdg_config_home) && std::filesystem::path(xdg_config_home).is_absolute()) {
+        base = xdg_config_home;
+    } else if (given(home)) {
+        base = std::filesystem::path(home) / ".config";
+    } else {
+        return std::nullopt;
+    }
+    return base / "obs-studio" / "basic" / "scenes";
+}
+
 }  // namespace tandra

@@ -20,4 +20,12 @@ std::string obs_collection_slug(std::string_view file_name);
 std::optional<std::filesystem::path> find_obs_collection_file(std::string_view name,
                                                               const std::filesystem::path& folder);
 
+// Where OBS keeps its scene collections: "obs-studio/basic/scenes" under the roaming
+// application-data folder where the system has one (APPDATA), else under the XDG configuration
+// folder ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config). Null or empty texts count
+// as unset; none when no base is known.
+std::optional<std::filesystem::path> obs_scenes_folder(const char* appdata,
+                                                       const char* xdg_config_home,
+                                                       const char* home);
+
 }  // namespace tandra

@@ -29,6 +29,21 @@ std::string attention_json(const ObsAttention& counts) {
     return out;
 }
 
+std::string replay_json(const ObsReplayAnswer& replay) {
+    std::string out = R"({"max_mb":)";
+    json::append_u64(out, replay.max_mb);
+    out += R"(,"name_pattern":)";
+    json::append_string(out, replay.name_pattern);
+    out += R"(,"note":)";
+    json::append_string(out, replay.note);
+    out += R"(,"obs_seconds":)";
+    json::append_u64(out, replay.obs_seconds);
+    out += R"(,"seconds":)";
+    json::append_u64(out, replay.seconds);
+    out += '}';
+    return out;
+}
+
 char* import_obs(const char* source, const char* folder) {
     if (bad_c_text(source) || bad_c_text(folder)) {
         return error_reply("bad arguments");
@@ -43,10 +58,13 @@ char* import_obs(const char* source, const char* folder) {
     }
     std::string out = R"({"attention":)";
     out += attention_json(done->attention);
-    // The mixer's locked volumes and the profile's replay buffer are not read yet.
-    out += R"(,"lock_volumes":false,"name":)";
+    out += R"(,"lock_volumes":)";
+    out += done->lock_volumes ? "true" : "false";
+    out += R"(,"name":)";
     json::append_string(out, done->name);
-    out += R"(,"ok":true,"replay":null,"report":)";
+    out += R"(,"ok":true,"replay":)";
+    out += done->replay ? replay_json(*done->replay) : std::string("null");
+    out += R"(,"report":)";
     json::append_string(out, done->report);
     out += R"(,"summary":)";
     json::append_string(out, done->summary);

@@ -154,10 +154,13 @@ TEST(ObsCollectionImport, EachKindBecomesItsStudioTypeWithItsSettingsForm) {
               (std::map<std::string, std::vector<std::string>>{{"Image_Source", {"S20"}},
                                                                {"zz_plugin", {"S21"}}}));
     EXPECT_EQ(done.report.shown_now.at("vlc_source"), 1u);
-    // The application sound capture names no application: its own line, and no other.
+    // The application sound capture names no application, and the switcher was switched by
+    // hand: their own lines, and no other.
     EXPECT_EQ(done.report.problems,
-              std::vector<std::string>{
-                  "\"S13\" had no application chosen in OBS; choose one in its Inspector"});
+              (std::vector<std::string>{
+                  "\"S13\" had no application chosen in OBS; choose one in its Inspector",
+                  "\"S18\" was switched with hotkeys in OBS; in Studio it changes when you press "
+                  "Show next in its Inspector"}));
 }
 
 TEST(ObsCollectionImport, EveryCarriedSettingsCopyIsScrubbedRawKindsToo) {

@@ -21,6 +21,80 @@ TEST(ImportReportText, NameAndCanvasAloneGiveFourLines) {
               "  Imported with their settings, shown once that source type lands: 0 ()\n");
 }
 
+TEST(ImportReportText, LaterSectionsStandInTheirOrderWithTheirSeparators) {
+    ImportReport report;
+    report.name = "All";
+    report.canvas_width = 1920;
+    report.canvas_height = 1080;
+    report.notes = {"Desktop Audio (global audio) \u2192 added to all 2 scenes"};
+    report.locked_volumes = {"Music", "Mic"};
+    report.camera_merges = {{"USB Cam", "Cam", {"Cam 2"}, {"Cam 2"}}};
+    report.cloned_scenes = {{"Again", "Main"}};
+    report.missing_files = {{"Logo", "/a.png"}};
+    report.sized_on_connect = {"Cam", "Game"};
+    report.filters_imported = {{"gain_filter", 2}, {"zz_filter", 1}};
+    report.move_filters_left = {"Main: Zoom", "Main: ?"};
+    report.inert_filters = {"\"Tone\" on \"Cam\": why"};
+    report.missing_filters = {{"zz_missing", 2}, {"none_filter", 0}};
+    report.freeze_on_air = {"held"};
+    report.advss_imported = {"A", "B"};
+    report.put_backs = {{"A (Revert)", "A"}};
+    report.merged_automations = {{{"X", "Y"}, "Both"}};
+    report.automation_notes = {"note"};
+    report.detect_notes = {"seen"};
+    report.duplicate_automations = {{"B", "A"}};
+    report.advss_left_count = 1;
+    report.advss_left = {"Z"};
+    report.speaker_pages = {"Alerts"};
+    report.silent_pages = {"Chat"};
+    report.transition_notes = {"one", "two"};
+    report.transitions_left = {"\"Odd\": why"};
+    EXPECT_EQ(
+        write_import_report(report),
+        "Imported \"All\" (1920 \u00d7 1080)\n"
+        "  0 scenes, 0 layers\n"
+        "  Shown now: 0 sources ()\n"
+        "  Imported with their settings, shown once that source type lands: 0 ()\n"
+        "  Desktop Audio (global audio) \u2192 added to all 2 scenes\n"
+        "  Volumes locked in OBS: Music, Mic. Studio locks the whole mixer (Mixer menu \u203a Lock "
+        "volumes), turned on\n"
+        "  Merged 2 camera sources that used the same USB Cam into one: \"Cam\" (also \"Cam 2\"). "
+        "Each layer keeps its own place, size and crop. \"Cam 2\" had its own filters or "
+        "settings, which weren't kept: the merged source has \"Cam\"'s.\n"
+        "  \"Again\" cloned the scene \"Main\": its layers show that scene, nested\n"
+        "  Files not found on this computer: 1\n"
+        "  Size known once connected: 2\n"
+        "  Filters imported: 3 (2 gain, 1 zz_filter)\n"
+        "  Move filters left behind, their layer isn't in that scene: Main: Zoom; Main: ?\n"
+        "  Filters that do nothing in Studio, left out: 1\n"
+        "    \"Tone\" on \"Cam\": why\n"
+        "  Filters Studio doesn't have yet, not imported: 2 (0 none_filter, 2 zz_missing); import "
+        "again once they land\n"
+        "  Freeze when this scene comes on air: held\n"
+        "  Automations imported from AdvSS: 2 (A, B)\n"
+        "  \"A (Revert)\" became the put-back of \"A\"\n"
+        "  \"X\" and \"Y\" became one automation: \"Both\"\n"
+        "  Automations: note\n"
+        "  Duvuva Zizovu: seen\n"
+        "  \"B\" does exactly what \"A\" does; both were kept\n"
+        "  AdvSS macros not imported yet (their triggers or actions aren't in Studio yet): 1; "
+        "import again once they land\n"
+        "    Z\n"
+        "  Web pages OBS played to your speakers (\"Control audio via OBS\" off): 1 (Alerts). In "
+        "Studio a page's sound never plays to your speakers by itself; these are on the mixer "
+        "with their own slider and on your stream. Turn on monitoring for one to hear it "
+        "yourself\n"
+        "  Web pages OBS played to your speakers that look silent, now picture only: 1 (Chat). If "
+        "one makes sound, untick \"No audio\" in its Inspector to put it on the mixer\n"
+        "  Transitions: one; two\n"
+        "  Transition not imported: \"Odd\": why\n");
+    // Counts of zero write no section; names without a count are not listed.
+    ImportReport quiet;
+    quiet.missing_filters = {{"zz", 0}};
+    quiet.advss_left = {"Z"};
+    EXPECT_EQ(write_import_report(quiet).find("not imported"), std::string::npos);
+}
+
 TEST(ImportReportText, ListsAndCountsInTheirOrder) {
     ImportReport report;
     report.name = "Night";

@@ -92,5 +92,31 @@ TEST(FindObsCollectionFile, AFolderThatCannotBeReadFindsNothing) {
     EXPECT_FALSE(find_obs_collection_file("show", folder.path() / "show.json"));  // a file
 }
 
+TEST(ObsScenesFolder, APPDATAFirstElseTheXdgConfigurationFolder) {
+    struct Case {
+        const char* appdata;
+        const char* xdg;
+        const char* home;
+        std::optional<std::string_view> folder;
+    };
+    for (const Case& c : {
+             Case{"/win/Roaming", "/x", "/h", "/win/Roaming/obs-studio/basic/scenes"},
+             Case{"", "/x/config", "/h", "/x/config/obs-studio/basic/scenes"},
+             Case{nullptr, "/x/config", "/h", "/x/config/obs-studio/basic/scenes"},
+             Case{nullptr, "relative/config", "/h", "/h/.config/obs-studio/basic/scenes"},
+             Case{nullptr, "", "/h", "/h/.config/obs-studio/basic/scenes"},
+             Case{nullptr, nullptr, "/h", "/h/.config/obs-studio/basic/scenes"},
+             Case{nullptr, nullptr, "", std::nullopt},
+             Case{nullptr, nullptr, nullptr, std::nullopt},
+         }) {
+        const std::optional<std::filesystem::path> folder =
+            obs_scenes_folder(c.appdata, c.xdg, c.home);
+        ASSERT_EQ(folder.has_value(), c.folder.has_value()) << (c.xdg ? c.xdg : "null");
+        if (folder) {
+            EXPECT_EQ(folder->string(), *c.folder);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra

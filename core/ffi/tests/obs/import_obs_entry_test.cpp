@@ -75,6 +75,46 @@ TEST(ImportObsEntry, TheNewFolderOpensAsTheImportedCollection) {
     }
 }
 
+TEST(ImportObsEntry, TheProfileBesideTheCollectionGivesItsRateAndReplayBuffer) {
+    // Laid out as OBS keeps its settings: the profile is found from the collection's place.
+    ScratchFolder space;
+    std::filesystem::create_directories(space.path() / "basic" / "scenes");
+    std::filesystem::create_directories(space.path() / "basic" / "profiles" / "Main");
+    write_text(space, "user.ini", "[Basic]\nProfileDir=Main\n");
+    write_text(space, "basic/profiles/Main/basic.ini",
+               "[Video]\nFPSType=2\nFPSNum=30000\nFPSDen=1001\n[Output]\nMode=Advanced\n"
+               "[AdvOut]\nRecRB=true\nRecRBTime=600\n[SimpleOutput]\nRecRBPrefix=Clip\n");
+    const std::filesystem::path source = write_text(
+        space, "basic/scenes/Show.json",
+        R"({"name":"Show","sources":[{"id":"ffmpeg_source","name":"Music",
+            "private_settings":{"volume_locked":true}}]})");
+    const std::filesystem::path folder = space.path() / "Show";
+    const std::string answer = take(core_import_obs(source.c_str(), folder.c_str()));
+    std::expected<json::Value, json::ReadError> parsed = json::parse_json_value(answer);
+    ASSERT_TRUE(parsed.has_value()) << answer;
+    EXPECT_EQ(at(*parsed, "lock_volumes"), json::Value(true));
+    const json::Value& replay = at(*parsed, "replay");
+    EXPECT_EQ(at(replay, "seconds"), json::Value(300));
+    EXPECT_EQ(at(replay, "obs_seconds"), json::Value(600));
+    EXPECT_EQ(at(replay, "max_mb"), json::Value(512));
+    EXPECT_EQ(at(replay, "name_pattern"), json::Value("Clip {date} {time}"));
+    EXPECT_EQ(at(replay, "note"),
+              json::Value("Replay buffer (from the OBS profile): the last 300 s, at most 512 MB "
+                          "(OBS kept 600 s; Studio keeps up to 300 s), named \"Clip {date} "
+                          "{time}\"."));
+    const std::string report = *at(*parsed, "report").if_string();
+    EXPECT_TRUE(report.ends_with("\nFrame rate (from the OBS profile): 29.97 fps.\n")) << report;
+    EXPECT_NE(report.find("  Volumes locked in OBS: Music. Studio locks the whole mixer"),
+              std::string::npos)
+        << report;
+
+    CoreHandle core(core_open(folder.c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    const std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find("30000"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("obs_replay_allowed":true)"), std::string::npos) << state;
+}
+
 TEST(ImportObsEntry, FailuresAnswerTheirTextAndWriteNothing) {
     ScratchFolder space;
     const std::filesystem::path not_json = write_text(space, "bad.json", "not json");

@@ -114,6 +114,23 @@ TEST(CoreOpen, CamerasTakeTheirMissingSizesFromTheSameNamedObsCollection) {
     EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
 }
 
+TEST(CoreOpen, WithoutAppDataTheObsCollectionIsFoundInTheXdgConfigurationFolder) {
+    ScratchFolder scratch;
+    const std::filesystem::path folder = saved_collection(scratch.path());
+    write_file(obs_scenes(scratch.path() / "config") / "My Show.json", obs_collection);
+    AppDataSetting appdata(std::nullopt);
+    const std::string config = (scratch.path() / "config").string();
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+
+    testing::internal::CaptureStderr();
+    CoreHandle core(core_open(folder.c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    EXPECT_NE(without_audio_lines(testing::internal::GetCapturedStderr())
+                  .find("capture: \"Cam\" lays out at 1280x720 (from OBS's My Show.json)\n"),
+              std::string::npos);
+    EXPECT_TRUE(take(core_state(core.get())).ends_with(R"("rev":1})"));
+}
+
 TEST(CoreOpen, CamerasStayAsTheyAreWithoutAMatchingReadableObsCollection) {
     struct Case {
         const char* what;
