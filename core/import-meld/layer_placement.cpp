@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
+#include <set>
 
 #include "import-meld/import_context.h"
 #include "import-meld/meld_values.h"
@@ -103,8 +104,33 @@ bool non_empty_object(const json::Value* value) {
     return value != nullptr && value->is_object() && !value->if_object()->empty();
 }
 
-bool on_path(const std::vector<Uuid>& path, const Uuid& scene) {
-    return std::find(path.begin(), path.end(), scene) != path.end();
+// Whether the scene, or a scene its layers show however deep, is one of `path`: showing it
+// there would make a scene that shows itself.
+bool reaches_path(const ModelState& model, const Uuid& scene, const std::vector<Uuid>& path) {
+    std::vector<Uuid> pending{scene};
+    std::set<Uuid> walked;
+    while (!pending.empty()) {
+        const Uuid current = pending.back();
+        pending.pop_back();
+        if (std::find(path.begin(), path.end(), current) != path.end()) {
+            return true;
+        }
+        if (!walked.insert(current).second) {
+            continue;
+        }
+        const auto found = model.scenes.find(current);
+        if (found == nullptr) {
+            continue;
+        }
+        for (const auto& [canvas, layout] : (*found)->layouts) {
+            for (const Item& item : layout.items) {
+                if (const auto* shown = std::get_if<item_contents::Scene>(&item.content)) {
+                    pending.push_back(shown->scene);
+                }
+            }
+        }
+    }
+    return false;
 }
 
 // A layer that would show a scene it is inside of becomes a placeholder source instead.
@@ -171,7 +197,7 @@ void place_meld_layers(MeldImportContext& context, const Uuid& scene, const json
         } else {
             continue;
         }
-        if (shown_scene && on_path(path, *shown_scene)) {
+        if (shown_scene && reaches_path(context.model, *shown_scene, path)) {
             content = placeholder_for_loop(context, layer, kind, name);
             if (!content) {
                 continue;

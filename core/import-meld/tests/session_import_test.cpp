@@ -33,10 +33,10 @@ ImportedMeldSession imported(std::string_view text, std::set<std::string> presen
     return std::move(*done);
 }
 
-// A session of one scene "Main" holding the given layers.
+// A session whose first scene "Main" holds the given layers; `rest` follows it in the list.
 std::string one_scene(std::string_view layers, std::string_view rest = "") {
     return std::string(R"({"scenes":[{"id":"main","name":"Main","width":1920,"height":1080,"childItems":[)") +
-           std::string(layers) + "]}]" + std::string(rest) + "}";
+           std::string(layers) + "]}" + std::string(rest) + "]}";
 }
 
 const Source* source_named(const ModelState& state, std::string_view name) {
@@ -287,9 +287,12 @@ TEST(MeldSessionImport, ALayerReachedAgainOnItsOwnPathIsAPlaceholder) {
             {"id":"g","name":"Again","meta":{"sceneObjectSourceName":"Group"}}]},
         {"id":"self","name":"Self","meta":{"sceneObjectSourceName":"Duplicator"},"sourceSceneId":"main"},
         {"id":"a","name":"A","meta":{"sceneObjectSourceName":"Duplicator"},"sourceItemId":"b"},
-        {"id":"b","name":"B","meta":{"sceneObjectSourceName":"Duplicator"},"sourceItemId":"a"})"));
+        {"id":"b","name":"B","meta":{"sceneObjectSourceName":"Duplicator"},"sourceItemId":"a"},
+        {"id":"to","name":"There","meta":{"sceneObjectSourceName":"Duplicator"},"sourceSceneId":"other"})",
+        R"(,{"id":"other","name":"Other","childItems":[
+            {"id":"fro","name":"Back again","meta":{"sceneObjectSourceName":"Duplicator"},"sourceSceneId":"main"}]})"));
     const ModelState& state = done.collection;
-    for (std::string_view name : {"Self", "A", "B"}) {
+    for (std::string_view name : {"Self", "A", "B", "Back again"}) {
         const Source* source = source_named(state, name);
         ASSERT_NE(source, nullptr) << name;
         EXPECT_EQ(source->type_id, "meld.duplicator") << name;
@@ -300,6 +303,9 @@ TEST(MeldSessionImport, ALayerReachedAgainOnItsOwnPathIsAPlaceholder) {
                          "\"A\": duplicates itself through other duplicators; kept as a placeholder"));
     EXPECT_TRUE(has_text(done.report.not_brought,
                          "\"Back\": shows a scene it is itself inside of; kept as a placeholder"));
+    EXPECT_TRUE(has_text(done.report.not_brought,
+                         "\"Back again\": shows a scene it is itself inside of; kept as a placeholder"));
+    EXPECT_NE(item_showing(state, "Main", "scene:Other"), nullptr);
     EXPECT_TRUE(done.report.problems.empty()) << done.report.problems.front();
     // No scene of the collection shows itself, however deep.
     for (const auto& [id, scene] : state.scenes) {
