@@ -63,6 +63,9 @@ struct MeldImportContext {
     std::optional<std::string> apply(std::string_view label, Command command);
     // The object's "id" when it is a UUID no node uses yet, else a new id.
     Uuid node_id_for(const json::Value& object) const;
+    // The wanted name trimmed when free, else the first free "wanted (2)", "wanted (3)"...
+    std::string free_name(std::string_view wanted);
+    std::unordered_map<std::string, uint64_t> next_numbers;  // by trimmed name
     // A free name for a scene or source; a change is listed among the renamed.
     std::string unique_import_name(std::string_view kind, const std::string& name);
     // The path of a file the session names; a file that isn't here is listed as missing.

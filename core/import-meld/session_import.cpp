@@ -36,8 +36,24 @@ Uuid MeldImportContext::node_id_for(const json::Value& object) const {
     return new_id();
 }
 
+std::string MeldImportContext::free_name(std::string_view wanted) {
+    const std::string trimmed(trim_white_space(wanted));
+    if (!name_taken(model, namespaces::Inputs{}, trimmed)) {
+        return trimmed;
+    }
+    // The numbers below the remembered one were taken when last tried, and an import frees no
+    // name, so a session of many layers of one name doesn't try them all again each time.
+    uint64_t& number = next_numbers.try_emplace(trimmed, 2).first->second;
+    for (;; ++number) {
+        std::string candidate = trimmed + " (" + std::to_string(number) + ")";
+        if (!name_taken(model, namespaces::Inputs{}, candidate)) {
+            return candidate;
+        }
+    }
+}
+
 std::string MeldImportContext::unique_import_name(std::string_view kind, const std::string& name) {
-    std::string given = unique_name(model, namespaces::Inputs{}, name);
+    std::string given = free_name(name);
     if (given != trim_white_space(name)) {
         report.renamed.push_back(MeldRename{std::string(kind), name, given});
     }
