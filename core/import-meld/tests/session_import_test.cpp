@@ -187,6 +187,15 @@ TEST(MeldSessionImport, ScenesTakeFreeNamesUsableIdsAndTheProgram) {
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(*program, scene_named(state, "Intro")->id);
 
+    // Names taken on the way, by another spelling or written out in full, are passed over.
+    const ImportedMeldSession crowded = imported(
+        R"js({"scenes":[{"name":"Cam"},{"name":"Cam"},{"name":"Cam (3)"},{"name":" Cam"},{"name":"cam"}]})js");
+    std::vector<std::string> given;
+    for (const MeldRename& rename : crowded.report.renamed) {
+        given.push_back(rename.wanted + ">" + rename.given);
+    }
+    EXPECT_EQ(given, (std::vector<std::string>{"Cam>Cam (2)", " Cam>Cam (4)", "cam>cam (5)"}));
+
     const ImportedMeldSession chosen =
         imported(R"({"currentScene":"b","scenes":[{"id":"a","name":"A"},{"id":"b","name":"B"}]})");
     EXPECT_EQ(*chosen.collection.program.find(main_canvas(chosen.collection)->id),
