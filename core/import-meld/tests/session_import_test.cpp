@@ -602,3 +602,31 @@ TEST(MeldSessionImport, AudioTracksAreHeardWhereTheMatrixLetsThemAndTheirNodesAr
 
 }  // namespace
 }  // namespace tandra::meld
+
+namespace tandra::meld {
+namespace {
+
+TEST(MeldSessionImport, RefusedEditsAreReportedAndTheImportGoesOn) {
+    const ImportedMeldSession none = imported(R"({"scenes":[{"id":"a","name":"Bad\u0001"},
+        {"name":"Worse\u0002","childItems":[{"id":"t","name":"T","meta":{"sceneObjectSourceName":"Text"}}]}],
+        "audioTracks":[{"id":"m","name":"Mic"}]})");
+    EXPECT_EQ(none.report.scenes, 0u);
+    ASSERT_EQ(none.collection.scenes.size(), 1u);
+    EXPECT_TRUE(none.collection.scenes.begin()->second->name.text().starts_with("Import bootstrap "));
+    ASSERT_EQ(none.report.problems.size(), 2u);
+    EXPECT_TRUE(none.report.problems[0].starts_with("scene \"Bad\u0001\": ")) << none.report.problems[0];
+    EXPECT_EQ(none.report.audio, std::vector<std::string>{"\"Mic\" heard in all 0 scenes"});
+    EXPECT_EQ(source_named(none.collection, "T"), nullptr);
+
+    const ImportedMeldSession some = imported(one_scene(R"(
+        {"id":"x","name":"Fine","meta":{"sceneObjectSourceName":"Rectangle"}},
+        {"id":"y","name":"Not\u0003fine","meta":{"sceneObjectSourceName":"Rectangle"}},
+        {"id":"z","name":"Also fine","meta":{"sceneObjectSourceName":"Rectangle"}})"));
+    EXPECT_EQ(shown_in(some.collection, "Main"), (std::vector<std::string>{"Also fine", "Fine"}));
+    ASSERT_EQ(some.report.problems.size(), 1u);
+    EXPECT_TRUE(some.report.problems[0].starts_with("layer \"Not\u0003fine\": "));
+    EXPECT_EQ(some.report.layer_kinds, (std::map<std::string, uint64_t>{{"Rectangle", 2}}));
+}
+
+}  // namespace
+}  // namespace tandra::meld
