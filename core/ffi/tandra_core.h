@@ -318,6 +318,14 @@ TANDRA_API char* core_import_obs(const char* source, const char* folder);
 /* The same entry under its longer name. */
 TANDRA_API char* core_import_obs_collection(const char* source, const char* folder);
 
+/* Imports a Meld Studio session export `path` into the new collection folder `folder` (both UTF-8
+ * paths; the export, a regular file of at most 64 MiB, is only read). Answers {"attention":
+ * {"missing_files","not_brought","pick_device","placeholders","renamed"},"name","ok":true,
+ * "report","summary"} (an empty summary: nothing needs attention), or {"error":text,"ok":false}
+ * with nothing written; {"error":"bad arguments"} for a null or non-UTF-8 path. Free with
+ * core_free_string. */
+TANDRA_API char* core_import_meld(const char* path, const char* folder);
+
 /* Reads the Touch Portal page file `path` (UTF-8; a regular file of at most 64 MiB) against the
  * open collection and proposes one automation a button: {"empty","notes","page","proposals",
  * "unmapped"}, or {"error":text} ("can't read <path>: <why>", "this isn't a Touch Portal page...").
