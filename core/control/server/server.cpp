@@ -47,24 +47,6 @@ std::string rpc_error_text(std::string message) {
         nullptr, RpcError{std::move(message), std::nullopt, rpc_code::invalid_request}));
 }
 
-// "view", "control", "moderate", "full" (the four in any order) or "custom".
-std::string preset_for_scopes(std::vector<std::string> scopes) {
-    std::sort(scopes.begin(), scopes.end());
-    if (scopes.empty()) {
-        return "view";
-    }
-    if (scopes == std::vector<std::string>{"control"}) {
-        return "control";
-    }
-    if (scopes == std::vector<std::string>{"chat"}) {
-        return "moderate";
-    }
-    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"}) {
-        return "full";
-    }
-    return "custom";
-}
-
 }  // namespace
 
 const std::vector<std::string_view>& announced_topics() {
@@ -118,10 +100,14 @@ RemoteControlSettings ControlServer::settings() const {
     return settings_;
 }
 
-bool ControlServer::device_listed(const std::string& id) const {
+std::optional<std::vector<std::string>> ControlServer::device_scopes(const std::string& id) const {
     std::lock_guard lock(settings_mutex_);
-    return std::any_of(settings_.devices.begin(), settings_.devices.end(),
-                       [&](const Device& device) { return device.id == id; });
+    for (const Device& device : settings_.devices) {
+        if (device.id == id) {
+            return device.scopes;
+        }
+    }
+    return std::nullopt;
 }
 
 size_t ControlServer::session_count() const {
@@ -504,7 +490,8 @@ json::Value ControlServer::revoke_device(const std::string& id) {
     return status();
 }
 
-MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth& auth) {
+MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth& auth,
+                                           SessionState& session) {
     const auto text_param = [&](std::string_view key) {
         const json::Value* value = params.find(key);
         return value != nullptr && value->if_string() != nullptr ? *value->if_string()
@@ -600,6 +587,7 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
         std::lock_guard lock(auth.mutex);
         auth.auth = SessionAuth{AuthKind::device, device_id};
     }
+    session.set_caller_name("api:" + name);
     return json::Value(std::move(answer));
 }
 
@@ -663,11 +651,17 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         }
     }
     auto requests = std::make_shared<SessionRequests>();
+    auto session = std::make_shared<SessionState>(options_.controller, options_.actions);
+    session->set_caller_name("api:" + admission.name);
+    std::optional<Receiver<ListenerMessage>> updates;
+    if (options_.controller != nullptr) {
+        updates.emplace(subscribe(options_.controller->shared));
+    }
     const std::weak_ptr<ControlServer> weak = weak_from_this();
     const std::weak_ptr<std::atomic<bool>> kick_flag = entry.kick;
-    requests->run = [weak, shared_auth, kick_flag](std::string_view method,
-                                                   const json::Value& params,
-                                                   std::vector<std::string>&) -> MethodOutcome {
+    requests->run = [weak, shared_auth, kick_flag, session](
+                        std::string_view method, const json::Value& params,
+                        std::vector<std::string>& extra_texts) -> MethodOutcome {
         auto server = weak.lock();
         const SessionAuth auth = shared_auth->get();
         if (auth.kind == AuthKind::pairing) {
@@ -675,29 +669,35 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                 return json::Value(json::Object{{"pong", true}});
             }
             if (method == "pair.claim" && server != nullptr) {
-                return server->claim_pairing(params, *shared_auth);
+                return server->claim_pairing(params, *shared_auth, *session);
             }
             return std::unexpected(RpcError{"pair first (pair.claim with the code Studio shows)",
                                             std::nullopt, rpc_code::unauthorized});
         }
-        if (auth.kind == AuthKind::device && server != nullptr &&
-            !server->device_listed(auth.device_id)) {
-            if (auto kick = kick_flag.lock()) {
-                kick->store(true);
+        if (server == nullptr) {
+            return std::unexpected(
+                RpcError{"Studio is closing", std::nullopt, rpc_code::unavailable});
+        }
+        std::optional<std::vector<std::string>> scopes;
+        if (auth.kind == AuthKind::device) {
+            scopes = server->device_scopes(auth.device_id);
+            if (!scopes) {
+                if (auto kick = kick_flag.lock()) {
+                    kick->store(true);
+                }
+                return std::unexpected(RpcError{"this device was removed in Studio: pair it again",
+                                                std::nullopt, rpc_code::unauthorized});
             }
-            return std::unexpected(RpcError{"this device was removed in Studio: pair it again",
-                                            std::nullopt, rpc_code::unauthorized});
         }
         if (method == "ping") {
-            const int64_t now = server ? server->options_.clock->unix_ms() : 0;
+            const int64_t now = std::max<int64_t>(server->options_.clock->unix_ms(), 0);
             return json::Value(json::Object{{"pong", true}, {"time_ms", now}});
         }
         if (method == "pair.claim") {
             return std::unexpected(RpcError{"this connection is already paired", std::nullopt,
                                             rpc_code::invalid_params});
         }
-        return std::unexpected(RpcError{"no such method: " + std::string(method), std::nullopt,
-                                        rpc_code::method_not_found});
+        return run_session_method(*session, method, params, scopes, extra_texts);
     };
     (void)ws.send_text(jsonrpc_notification_text("hello", hello_params(admission.auth)));
 
@@ -717,6 +717,22 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
             if (auto sent = ws.send_text(text); !sent) {
                 reason = "sending failed: " + sent.error().message;
                 break;
+            }
+        }
+        while (reason.empty() && updates) {
+            auto update = updates->try_recv();
+            if (!update) {
+                if (update.error() == RecvError::Disconnected) {
+                    // The controller dropped a subscriber it could not feed.
+                    entry.kick->store(true);
+                    updates.reset();
+                }
+                break;
+            }
+            if (std::optional<std::string> text = followed_update_text(*session, *update)) {
+                if (auto sent = ws.send_text(*text); !sent) {
+                    reason = "sending failed: " + sent.error().message;
+                }
             }
         }
         if (!reason.empty()) {
@@ -768,6 +784,8 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                      name.c_str(), transport.c_str(), static_cast<long long>(seconds),
                      reason.c_str());
     }
+    end_topic_subscriptions(*session);
+    updates.reset();
     ws.close();
     std::lock_guard lock(conns_mutex_);
     std::erase_if(conns_, [&](const Connection& c) { return c.number == entry.number; });

@@ -23,6 +23,7 @@
 #include "control/server/admission.h"
 #include "control/server/jsonrpc.h"
 #include "control/server/listener.h"
+#include "control/server/session_methods.h"
 #include "json/value.h"
 
 namespace tandra::control {
@@ -39,6 +40,10 @@ struct ControlServerOptions {
     RandomSource random;  // empty: the system's random numbers
     // Where a session's turn waits for the client; 20 ms.
     std::chrono::milliseconds poll{20};
+    // The controller whose topics sessions read and follow; none: every topic reads null.
+    std::shared_ptr<ControllerCore> controller;
+    // The studio's actions; none: sessions know no action.
+    std::shared_ptr<ControlActions> actions;
 };
 
 class ControlServer : public std::enable_shared_from_this<ControlServer> {
@@ -103,8 +108,10 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     void run_session(net::WsServerConnection& ws, const Admission& admission,
                      const std::string& transport);
     size_t session_count() const;
-    bool device_listed(const std::string& id) const;
-    MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth);
+    // The paired device's scopes; none when it is no longer paired.
+    std::optional<std::vector<std::string>> device_scopes(const std::string& id) const;
+    MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth,
+                                SessionState& session);
 
     std::shared_ptr<ControlHost> host_;
     std::filesystem::path data_folder_;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "control/files/secret_file.h"
 #include "control/testing/fake_host.h"
@@ -608,6 +609,43 @@ TEST_F(ControlServerTest, AMessageOverOneMebibyteEndsTheSessionAndOneAtTheLimitI
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->frame, net::WsFrame::close);
     EXPECT_TRUE(poll_until([&] { return text_of(*server_->status().find("connections")) == "0"; }));
+}
+
+
+TEST_F(ControlServerTest, ASubscribedClientGetsTheFirstStateThenTheTopicsEventsAndNothingElse) {
+    server_->stop();
+    auto controller = start_controller(host_, nullptr);
+    ControlServerOptions options;
+    options.controller = controller->shared_core();
+    server_ = ControlServer::start(host_, folder_, "1.2.3", options);
+    const std::string token = read_discovery_file(folder_).instances.at(0).token;
+
+    // The controller keeps raising events while the client listens: one on a topic the client
+    // does not follow, then one on the topic it follows.
+    std::atomic<bool> listening{true};
+    std::thread raising([&] {
+        while (listening.load()) {
+            emit_event(controller->core().shared, "chat.cleared",
+                       json::Object{{"channel", "c"}, {"platform", "twitch"}});
+            emit_event(controller->core().shared, "scene.changed",
+                       json::Object{{"name", "Live"}, {"scene", "s1"}});
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    const auto lines = run_peer(
+        {"open", loopback_url("/?token=" + token), "-", "tandra.v1",
+         R"({"jsonrpc":"2.0","id":1,"method":"subscribe","params":{"topics":["scenes"],"typed_events":true}})",
+         "read:", "read:", "read:"});
+    listening.store(false);
+    raising.join();
+    ASSERT_EQ(lines.size(), 6u);
+    const auto got = [&](size_t i) { return *lines[i].find("got")->if_string(); };
+    EXPECT_EQ(got(2), R"({"id":1,"jsonrpc":"2.0","result":{"topics":["scenes"],"typed_events":true}})");
+    EXPECT_EQ(got(3), R"({"jsonrpc":"2.0","method":"state","params":{"topic":"scenes","value":)" +
+                          text_of(*topic_snapshot(controller->core(), "scenes")) + "}}");
+    for (const size_t i : {4u, 5u}) {
+        EXPECT_EQ(got(i), R"({"jsonrpc":"2.0","method":"scene.changed","params":{"name":"Live","scene":"s1"}})");
+    }
 }
 
 }  // namespace
