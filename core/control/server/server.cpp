@@ -284,6 +284,23 @@ json::Value ControlServer::renew_local_token() {
     return status();
 }
 
+json::Value ControlServer::renew_relay_secret() {
+    change_settings([&](RemoteControlSettings& settings) {
+        settings.relay_secret = new_random_hex_secret(options_.random);
+    });
+    {
+        std::lock_guard lock(conns_mutex_);
+        for (Connection& connection : conns_) {
+            if (connection.transport == "relay" &&
+                connection.auth->get().kind == AuthKind::device) {
+                connection.kick->store(true);
+            }
+        }
+    }
+    reconfigure();
+    return status();
+}
+
 void ControlServer::stop() {
     if (stopped_.exchange(true)) {
         return;

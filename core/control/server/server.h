@@ -70,6 +70,9 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     std::string new_secret() const { return new_random_hex_secret(options_.random); }
     // A new local token, saved and listed in the discovery file; the local sessions end.
     json::Value renew_local_token();
+    // A new relay secret, saved; the relayed devices' sessions end and the relay link starts
+    // again with it.
+    json::Value renew_relay_secret();
     json::Value status() const;
 
     RemoteControlSettings settings() const;
