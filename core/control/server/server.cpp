@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "control/controller/pairing.h"
+#include "base/hex_bytes.h"
+#include "control/files/noise_key_file.h"
 #include "control/proto/noise.h"
 #include "json/write.h"
 
@@ -32,14 +34,6 @@ json::Value optional_text(const std::optional<std::string>& text) {
 
 bool blank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
-
-std::string disconnect_reason(const Error& error) {
-    if (error.message == net::ws_not_open ||
-        error.message.find("End of file") != std::string::npos) {
-        return "the device closed the connection";
-    }
-    return "the network dropped (" + error.message + ")";
 }
 
 std::string rpc_error_text(std::string message) {
@@ -194,9 +188,30 @@ void ControlServer::reconfigure() {
         stop_network_side();
         return;
     }
-    std::lock_guard lock(network_mutex_);
-    if (network_ != nullptr) {
-        return;
+    bool network_running = false;
+    {
+        std::lock_guard lock(network_mutex_);
+        if (network_ == nullptr) {
+            start_network_listener(copy, hooks(true));
+        }
+        network_running = network_ != nullptr;
+    }
+    if (network_running) {
+        start_relay_link(copy);
+    }
+}
+
+void ControlServer::start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks) {
+    {
+        std::lock_guard noise_lock(noise_mutex_);
+        if (!noise_) {
+            auto kept = keep_noise_key(data_folder_, *options_.clock);
+            if (kept) {
+                noise_ = kept->pair;
+            } else {
+                set_error(kept.error());
+            }
+        }
     }
     {
         std::lock_guard identity_lock(identity_mutex_);
@@ -217,12 +232,59 @@ void ControlServer::reconfigure() {
             tls_ = *config;
         }
     }
-    auto opened = ControlListener::open("0.0.0.0", copy.network_port, hooks(true));
+    auto opened = ControlListener::open("0.0.0.0", copy.network_port, std::move(hooks));
     if (!opened) {
         set_error(opened.error());
         return;
     }
     network_ = std::move(*opened);
+}
+
+void ControlServer::start_relay_link(const RemoteControlSettings& copy) {
+    std::lock_guard lock(relay_mutex_);
+    if (!copy.relay) {
+        relay_.reset();
+        return;
+    }
+    if (relay_ != nullptr) {
+        return;
+    }
+    std::optional<NoiseKeypair> keys;
+    {
+        std::lock_guard noise_lock(noise_mutex_);
+        keys = noise_;
+    }
+    const auto secret = hex_to_key32(copy.relay_secret);
+    if (!keys || !secret) {
+        std::lock_guard status_lock(relay_status_.lock);
+        relay_status_.state = "error";
+        relay_status_.error = !keys ? "devices aren't allowed" : "the relay secret is damaged";
+        return;
+    }
+    RelayLinkSetup setup;
+    setup.secret = *secret;
+    setup.studio_private = keys->private_key;
+    setup.clock = options_.clock;
+    setup.handler = std::weak_ptr<RelayDeviceHandler>(
+        std::static_pointer_cast<RelayDeviceHandler>(shared_from_this()));
+    setup.status = &relay_status_;
+    relay_ = std::make_unique<RelayLink>(
+        copy.relay_url.empty() ? default_relay_endpoint() : std::string_view(copy.relay_url),
+        std::move(setup));
+}
+
+void ControlServer::stop_relay_link() {
+    std::unique_ptr<RelayLink> link;
+    {
+        std::lock_guard lock(relay_mutex_);
+        link = std::move(relay_);
+    }
+    link.reset();
+    std::lock_guard status_lock(relay_status_.lock);
+    relay_status_.state.clear();
+    relay_status_.relay_id.clear();
+    relay_status_.error.reset();
+    relay_status_.devices = 0;
 }
 
 void ControlServer::stop_loopback_side() {
@@ -243,6 +305,7 @@ void ControlServer::stop_loopback_side() {
 }
 
 void ControlServer::stop_network_side() {
+    stop_relay_link();
     {
         std::lock_guard lock(network_mutex_);
         network_.reset();
@@ -438,10 +501,27 @@ json::Value ControlServer::status() const {
         {"port", copy.obs.port},
         {"running", false},
     };
-    json::Object relay{
-        {"devices", 0},   {"enabled", copy.relay}, {"error", nullptr},
-        {"rid", nullptr}, {"state", "off"},        {"url", copy.relay_url},
-    };
+    json::Object relay;
+    {
+        std::lock_guard lock(relay_status_.lock);
+        const bool linked = !relay_status_.state.empty();
+        relay = json::Object{
+            {"devices", linked ? relay_status_.devices : 0u},
+            {"enabled", copy.relay},
+            {"error", optional_text(relay_status_.error)},
+            {"rid", linked && !relay_status_.relay_id.empty() ? json::Value(relay_status_.relay_id)
+                                                               : json::Value()},
+            {"state", linked ? relay_status_.state : std::string("off")},
+            {"url", copy.relay_url},
+        };
+    }
+    json::Value noise_public;
+    {
+        std::lock_guard lock(noise_mutex_);
+        if (noise_) {
+            noise_public = hex_lower(noise_->public_key);
+        }
+    }
     json::Value address;
     if (!network_port.is_null()) {
         if (auto home = home_network_address()) {
@@ -452,7 +532,7 @@ json::Value ControlServer::status() const {
         {"address", std::move(address)},
         {"advert_error", nullptr},
         {"advertised", false},
-        {"noise_key", nullptr},
+        {"noise_key", std::move(noise_public)},
         {"obs", std::move(obs)},
         {"pairing", pairing},
         {"presets", std::move(presets)},
@@ -528,9 +608,10 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
             name = "Device";
         }
     }
-    std::optional<std::string> noise_key;
+    std::optional<std::string> noise_key = session.client_key;
     bool noise_key_bad = false;
-    if (const json::Value* given = params.find("noise_key"); given && given->if_string()) {
+    if (const json::Value* given = params.find("noise_key");
+        !noise_key && given && given->if_string()) {
         std::string lower;
         for (const char c : *given->if_string()) {
             lower += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
@@ -637,16 +718,142 @@ void ControlServer::serve_connection(int socket, bool network) {
     if (!ws || !decided) {
         return;
     }
-    if (decided->admission.encrypted) {
-        // The encrypted session is not served on this port yet: the client is told why.
-        ws->close(1008, "encrypted sessions are not available");
+    if (!decided->admission.encrypted) {
+        PlainWsLink link(*ws);
+        run_session(link, decided->admission, network ? "network" : "local");
         return;
     }
-    run_session(*ws, decided->admission, network ? "network" : "local");
+    // The client's opening comes first, within the handshake's time.
+    const auto start = options_.clock->monotonic_ns();
+    std::optional<std::string> first;
+    while (!first && !stopped_.load() && options_.clock->monotonic_ns() - start < opening_wait) {
+        auto got = ws->read_for(options_.poll);
+        if (!got) {
+            return;
+        }
+        if (*got && (*got)->frame == net::WsFrame::binary) {
+            first = std::move((*got)->data);
+        } else if (*got && (*got)->frame != net::WsFrame::ping &&
+                   (*got)->frame != net::WsFrame::pong) {
+            return;
+        }
+    }
+    if (!first) {
+        ws->close(1008, "no handshake");
+        return;
+    }
+    auto answered = answer_opening(
+        std::span(reinterpret_cast<const uint8_t*>(first->data()), first->size()));
+    if (!answered) {
+        ws->close(1008, answered.error());
+        return;
+    }
+    if (!ws->send_binary(answered->finished.message)) {
+        return;
+    }
+    NoiseWsLink link(*ws, std::move(answered->finished.session));
+    Admission admission{answered->label, answered->auth, true};
+    run_session(link, admission, "noise", answered->client_key);
 }
 
-void ControlServer::run_session(net::WsServerConnection& ws, const Admission& admission,
-                                const std::string& transport) {
+std::expected<ControlServer::OpeningParty, std::string> ControlServer::opening_party(
+    const PendingOpening& opening) {
+    if (opening.opening.mode == OpeningMode::pair) {
+        std::lock_guard lock(pairing_mutex_);
+        auto psk = pairing_.opening_psk(options_.clock->monotonic_ns());
+        if (!psk) {
+            return std::unexpected(std::string(psk.error()));
+        }
+        return OpeningParty{*psk, SessionAuth{AuthKind::pairing, {}}, "pairing"};
+    }
+    const std::string key = hex_lower(opening.client_key);
+    std::lock_guard lock(settings_mutex_);
+    for (const Device& device : settings_.devices) {
+        if (device.noise_key && *device.noise_key == key) {
+            const auto psk = hex_to_key32(device.token_sha256);
+            if (!psk) {
+                return std::unexpected("the device's record is damaged: pair it again");
+            }
+            return OpeningParty{*psk, SessionAuth{AuthKind::device, device.id}, device.name};
+        }
+    }
+    return std::unexpected("this device isn't paired (or was removed): pair it again");
+}
+
+std::expected<AnsweredOpening, std::string> ControlServer::answer_opening(
+    std::span<const uint8_t> message) {
+    std::optional<NoiseKeypair> keys;
+    {
+        std::lock_guard lock(noise_mutex_);
+        keys = noise_;
+    }
+    if (!keys) {
+        return std::unexpected("devices aren't allowed");
+    }
+    auto pending = accept_opening(keys->private_key, message);
+    if (!pending) {
+        return std::unexpected(remote_proto_error_text(pending.error()));
+    }
+    auto party = opening_party(*pending);
+    if (!party) {
+        return std::unexpected(party.error());
+    }
+    auto finished = finish_opening(*pending, party->psk);
+    if (!finished) {
+        return std::unexpected(remote_proto_error_text(finished.error()));
+    }
+    std::optional<std::string> client_key;
+    if (party->auth.kind == AuthKind::pairing) {
+        client_key = hex_lower(pending->client_key);
+    }
+    return AnsweredOpening{std::move(*finished), party->auth, party->label, std::move(client_key)};
+}
+
+std::expected<Key32, std::string> ControlServer::opening_key(const PendingOpening& opening) {
+    auto party = opening_party(opening);
+    if (!party) {
+        return std::unexpected(party.error());
+    }
+    return party->psk;
+}
+
+bool ControlServer::full() const {
+    return session_count() >= max_control_sessions;
+}
+
+std::optional<std::string> ControlServer::serve(RelayDeviceChannel& channel) {
+    PendingOpening opening;
+    opening.opening = channel.opening();
+    opening.client_key = channel.client_key();
+    std::optional<std::string> client_key;
+    Admission admission;
+    admission.encrypted = true;
+    if (opening.opening.mode == OpeningMode::pair) {
+        admission.auth = SessionAuth{AuthKind::pairing, {}};
+        admission.name = "pairing";
+        client_key = hex_lower(opening.client_key);
+    } else {
+        const std::string key = hex_lower(opening.client_key);
+        std::lock_guard lock(settings_mutex_);
+        for (const Device& device : settings_.devices) {
+            if (device.noise_key && *device.noise_key == key) {
+                admission.auth = SessionAuth{AuthKind::device, device.id};
+                admission.name = device.name;
+                break;
+            }
+        }
+        if (admission.auth.kind != AuthKind::device) {
+            return std::string("this device isn't paired (or was removed): pair it again");
+        }
+    }
+    RelayedLink link(channel);
+    run_session(link, admission, "relay", std::move(client_key));
+    return std::nullopt;
+}
+
+void ControlServer::run_session(SessionLink& link, const Admission& admission,
+                                const std::string& transport,
+                                std::optional<std::string> client_key) {
     const Clock& clock = *options_.clock;
     auto shared_auth = std::make_shared<SharedAuth>();
     shared_auth->auth = admission.auth;
@@ -661,7 +868,7 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         for (Device& device : settings_.devices) {
             if (device.id == admission.auth.device_id) {
                 device.last_seen_ms = clock.unix_ms();
-                device.last_via = "network";
+                device.last_via = transport == "relay" ? "relay" : "network";
                 (void)save_remote_control_settings(data_folder_, settings_);
                 break;
             }
@@ -670,6 +877,7 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
     auto requests = std::make_shared<SessionRequests>();
     auto session = std::make_shared<SessionState>(options_.controller, options_.actions);
     session->set_caller_name("api:" + admission.name);
+    session->client_key = std::move(client_key);
     std::optional<Receiver<ListenerMessage>> updates;
     if (options_.controller != nullptr) {
         updates.emplace(subscribe(options_.controller->shared));
@@ -716,7 +924,7 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         }
         return run_session_method(*session, method, params, scopes, extra_texts);
     };
-    (void)ws.send_text(jsonrpc_notification_text("hello", hello_params(admission.auth)));
+    (void)link.send(jsonrpc_notification_text("hello", hello_params(admission.auth)));
 
     const auto start = clock.monotonic_ns();
     auto last_heard = start;
@@ -731,8 +939,8 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
             break;
         }
         for (const std::string& text : requests->replies->take_all()) {
-            if (auto sent = ws.send_text(text); !sent) {
-                reason = "sending failed: " + sent.error().message;
+            if (auto sent = link.send(text); !sent) {
+                reason = "sending failed: " + sent.error();
                 break;
             }
         }
@@ -747,36 +955,29 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                 break;
             }
             if (std::optional<std::string> text = followed_update_text(*session, *update)) {
-                if (auto sent = ws.send_text(*text); !sent) {
-                    reason = "sending failed: " + sent.error().message;
+                if (auto sent = link.send(*text); !sent) {
+                    reason = "sending failed: " + sent.error();
                 }
             }
         }
         if (!reason.empty()) {
             break;
         }
-        auto got = ws.read_for(options_.poll);
-        if (!got) {
-            reason = disconnect_reason(got.error());
-            break;
-        }
-        if (*got) {
-            switch ((*got)->frame) {
-                case net::WsFrame::text:
-                    last_heard = clock.monotonic_ns();
-                    dispatch_request(requests, std::move((*got)->data));
-                    break;
-                case net::WsFrame::binary:
-                    last_heard = clock.monotonic_ns();
-                    requests->replies->send(rpc_error_text("send JSON in text frames"));
-                    break;
-                case net::WsFrame::close:
-                    reason = "the client said goodbye";
-                    break;
-                case net::WsFrame::ping:
-                case net::WsFrame::pong:
-                    break;
-            }
+        LinkInput got = link.next(options_.poll);
+        switch (got.kind) {
+            case LinkInput::Kind::text:
+                last_heard = clock.monotonic_ns();
+                dispatch_request(requests, std::move(got.data));
+                break;
+            case LinkInput::Kind::binary:
+                last_heard = clock.monotonic_ns();
+                requests->replies->send(rpc_error_text("send JSON in text frames"));
+                break;
+            case LinkInput::Kind::end:
+                reason = std::move(got.data);
+                break;
+            case LinkInput::Kind::nothing:
+                break;
         }
         if (reason.empty() && shared_auth->get().kind == AuthKind::device &&
             clock.monotonic_ns() - last_heard > device_silence_limit) {
@@ -803,7 +1004,7 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
     }
     end_topic_subscriptions(*session);
     updates.reset();
-    ws.close();
+    link.finish();
     std::lock_guard lock(conns_mutex_);
     std::erase_if(conns_, [&](const Connection& c) { return c.number == entry.number; });
 }

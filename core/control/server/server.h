@@ -23,13 +23,17 @@
 #include "control/server/admission.h"
 #include "control/server/jsonrpc.h"
 #include "control/server/listener.h"
+#include "control/server/session_link.h"
 #include "control/server/session_methods.h"
+#include "control/relay/relay_link.h"
 #include "json/value.h"
 
 namespace tandra::control {
 
 inline constexpr int catalog_version = 24;
 inline constexpr std::chrono::seconds device_silence_limit{45};
+// How long an encrypted session's client has for its opening.
+inline constexpr std::chrono::seconds opening_wait{10};
 
 // The state topics and protocol features a session's greeting announces, in their order.
 const std::vector<std::string_view>& announced_topics();
@@ -46,7 +50,17 @@ struct ControlServerOptions {
     std::shared_ptr<ControlActions> actions;
 };
 
-class ControlServer : public std::enable_shared_from_this<ControlServer> {
+// What the studio's answer to an encrypted opening decided: the session's transport, who the
+// client is, its label and, for a pairing client, the static key it proved.
+struct AnsweredOpening {
+    FinishedOpening finished;
+    SessionAuth auth;
+    std::string label;
+    std::optional<std::string> client_key;
+};
+
+class ControlServer : public std::enable_shared_from_this<ControlServer>,
+                      public RelayDeviceHandler {
   public:
     // Reads the settings of `data_folder` (a bad field is reported and defaulted) and brings the
     // listeners up as they ask. Never fails: what can't start is reported in the status.
@@ -89,6 +103,15 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     // Runs one accepted connection to its end (the connection threads' body).
     void serve_connection(int socket, bool network);
 
+    // Answers a client's first handshake message: a paired device by its static key, a pairing
+    // client by the code showing in Studio. The error is the text the client is closed with.
+    std::expected<AnsweredOpening, std::string> answer_opening(std::span<const uint8_t> message);
+
+    // The relay's devices.
+    std::expected<Key32, std::string> opening_key(const PendingOpening& opening) override;
+    bool full() const override;
+    std::optional<std::string> serve(RelayDeviceChannel& channel) override;
+
     // A session's admission, which a pairing claim turns into a device's.
     struct SharedAuth {
         mutable std::mutex mutex;
@@ -108,8 +131,19 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
   private:
     ControlServer() = default;
     void set_error(std::string text);
-    void run_session(net::WsServerConnection& ws, const Admission& admission,
-                     const std::string& transport);
+    // `client_key`: the static key a pairing client proved in its encrypted opening.
+    void run_session(SessionLink& link, const Admission& admission, const std::string& transport,
+                     std::optional<std::string> client_key = std::nullopt);
+    void start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks);
+    void start_relay_link(const RemoteControlSettings& copy);
+    void stop_relay_link();
+    // Who a decrypted opening is: the pre-shared key, the session's admission and its label.
+    struct OpeningParty {
+        Key32 psk{};
+        SessionAuth auth;
+        std::string label;
+    };
+    std::expected<OpeningParty, std::string> opening_party(const PendingOpening& opening);
     size_t session_count() const;
     // The paired device's scopes; none when it is no longer paired.
     std::optional<std::vector<std::string>> device_scopes(const std::string& id) const;
@@ -140,6 +174,11 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     std::optional<std::string> error_;
     mutable std::mutex pairing_mutex_;
     mutable PairingCodeSlot pairing_;  // reading it drops an expired code
+    mutable std::mutex noise_mutex_;
+    std::optional<NoiseKeypair> noise_;
+    mutable std::mutex relay_mutex_;
+    std::unique_ptr<RelayLink> relay_;
+    mutable RelayStatus relay_status_;
     std::atomic<uint64_t> next_connection_{0};
     std::atomic<bool> stopped_{false};
 };

@@ -69,6 +69,8 @@ struct SessionState {
     std::unique_ptr<TopicReads> reads;
     std::mutex caller_mutex;  // "caller"
     std::string caller = "api:";
+    // The static key a pairing client proved in its encrypted opening (64 hex digits).
+    std::optional<std::string> client_key;
 
     SessionState(std::shared_ptr<ControllerCore> controller_core,
                  std::shared_ptr<ControlActions> action_table);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/hex_bytes.h"
 #include "control/files/secret_file.h"
 #include "control/testing/fake_host.h"
 #include "json/text_reader.h"
@@ -131,6 +132,15 @@ class ControlServerTest : public ::testing::Test {
                                     pem.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return pem.string();
+    }
+
+    // The public half of the key pair the server keeps in its folder.
+    std::string studio_noise_public() {
+        std::ifstream in(folder_ / noise_key_file_name);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const auto pair = noise_keypair_from_json(text);
+        EXPECT_TRUE(pair) << text;
+        return pair ? hex_lower(pair->public_key) : std::string();
     }
 
     std::filesystem::path folder_ = tandra::testing::fresh_test_folder("tandra-control-server");
@@ -460,7 +470,7 @@ TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
         {"error", "null"},
         {"instance_name", R"("Desk")"},
         {"network_running", "true"},
-        {"noise_key", "null"},
+        {"noise_key", '"' + studio_noise_public() + '"'},
         {"obs",
          R"({"allow_network":false,"auth_required":true,"enabled":false,"error":null,"password":"","port":4455,"running":false})"},
         {"pair_preset", R"("full")"},
@@ -646,6 +656,112 @@ TEST_F(ControlServerTest, ASubscribedClientGetsTheFirstStateThenTheTopicsEventsA
     for (const size_t i : {4u, 5u}) {
         EXPECT_EQ(got(i), R"({"jsonrpc":"2.0","method":"scene.changed","params":{"name":"Live","scene":"s1"}})");
     }
+}
+
+
+// The encrypted client's printed lines.
+std::vector<json::Value> run_noise_peer(const std::vector<std::string>& words) {
+    std::string command = "/usr/bin/python3 " TANDRA_CONTROL_SERVER_TESTS_DIR "/noise_peer.py";
+    for (const std::string& word : words) {
+        command += " " + quoted(word);
+    }
+    command += " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char chunk[4096];
+    while (pipe != nullptr) {
+        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
+        if (got == 0) {
+            break;
+        }
+        output.append(chunk, got);
+    }
+    std::vector<json::Value> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = output.find('\n', start);
+        auto value = json::parse_json_value(output.substr(start, end - start));
+        EXPECT_TRUE(value) << "the encrypted peer printed: " << output;
+        if (value) {
+            lines.push_back(std::move(*value));
+        }
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+std::string got_text(const json::Value& line) {
+    const json::Value* got = line.find("got");
+    return got != nullptr && got->if_string() != nullptr ? *got->if_string() : text_of(line);
+}
+
+TEST_F(ControlServerTest, AnEncryptedClientPairsOnRemoteAndReturnsAsThePairedDeviceByItsKey) {
+    const std::string ca = certificate_pem();
+    const std::string studio_key = studio_noise_public();
+    const std::string url = network_url("/remote");
+    const std::string key_file = (folder_ / "watch.key").string();
+    const std::string code = server_->show_pairing_code();
+    const auto pairing = run_noise_peer(
+        {url, ca, studio_key, "pair", typed_like_a_person(code), key_file,
+         R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":2,"method":"pair.claim","params":{"code":")" + code +
+             R"(","name":"Watch","noise_key":"0000"}})",
+         R"(split:{"jsonrpc":"2.0","id":3,"method":"state.get","params":{"topics":[]}})"});
+    ASSERT_EQ(pairing.size(), 5u);
+    const std::string client_key = *pairing[0].find("client_key")->if_string();
+    EXPECT_EQ(text_of(*pairing[1].find("hello")->find("params")->find("auth")), R"("pairing")");
+    EXPECT_EQ(got_text(pairing[2]), R"({"id":1,"jsonrpc":"2.0","result":{"pong":true}})");
+    auto claimed = json::parse_json_value(got_text(pairing[3]));
+    ASSERT_TRUE(claimed && claimed->find("result")) << got_text(pairing[3]);
+    const std::string token = *claimed->find("result")->find("token")->if_string();
+    EXPECT_EQ(got_text(pairing[4]), R"({"id":3,"jsonrpc":"2.0","result":{}})");
+    // The key the client proved in its opening is the one kept, not the one it named.
+    const RemoteControlSettings kept = server_->settings();
+    ASSERT_EQ(kept.devices.size(), 2u);
+    EXPECT_EQ(kept.devices[1].name, "Watch");
+    EXPECT_EQ(kept.devices[1].noise_key, client_key);
+
+    const auto back = run_noise_peer({url, ca, studio_key, "paired", token, key_file,
+                                      R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+                                      "plain:{}"});
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(text_of(*back[1].find("hello")->find("params")->find("auth")), R"("device")");
+    EXPECT_TRUE(got_text(back[2]).starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":)"))
+        << got_text(back[2]);
+    EXPECT_NE(back[3].find("closed"), nullptr) << "plain text on the encrypted channel ends it";
+    EXPECT_TRUE(poll_until([&] { return server_->settings().devices[1].last_via == "network"; }));
+}
+
+TEST_F(ControlServerTest, AnEncryptedOpeningNobodyCanAnswerIsClosedWithWhy) {
+    const std::string ca = certificate_pem();
+    const std::string studio_key = studio_noise_public();
+    const std::string url = network_url("/remote");
+    const struct {
+        const char* mode;
+        const char* reason;
+    } cases[] = {
+        {"paired", "this device isn't paired (or was removed): pair it again"},
+        {"pair", "no pairing code is showing in Studio"},
+    };
+    for (const auto& one : cases) {
+        const auto lines = run_noise_peer({url, ca, studio_key, one.mode, "AB23CD45",
+                                           (folder_ / (std::string(one.mode) + ".key")).string()});
+        ASSERT_EQ(lines.size(), 2u) << one.mode;
+        EXPECT_EQ(text_of(lines[1]),
+                  R"({"closed":1008,"reason":")" + std::string(one.reason) + R"("})")
+            << one.mode;
+    }
+}
+
+TEST_F(ControlServerTest, ABadFrameFlagEndsAnEncryptedSession) {
+    const std::string ca = certificate_pem();
+    const std::string code = server_->show_pairing_code();
+    const auto lines =
+        run_noise_peer({network_url("/remote"), ca, studio_noise_public(), "pair", code,
+                        (folder_ / "flag.key").string(),
+                        R"(flag:{"jsonrpc":"2.0","id":1,"method":"ping"})"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("closed"), nullptr) << text_of(lines[2]);
 }
 
 }  // namespace
