@@ -13,6 +13,7 @@
 
 #include "base/hex_bytes.h"
 #include "control/files/secret_file.h"
+#include "control/proto/identities.h"
 #include "control/testing/fake_host.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -762,6 +763,54 @@ TEST_F(ControlServerTest, ABadFrameFlagEndsAnEncryptedSession) {
                         R"(flag:{"jsonrpc":"2.0","id":1,"method":"ping"})"});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[2].find("closed"), nullptr) << text_of(lines[2]);
+}
+
+
+Key32 key_of(uint8_t byte) {
+    Key32 key{};
+    key.fill(byte);
+    return key;
+}
+
+TEST_F(ControlServerTest, ARelayedDeviceIsGreetedAndAnsweredOverItsChannel) {
+    const NoiseKeypair device_keys = noise_keypair_from_private(key_of(0x05));
+    const Key32 secret = key_of(0x42);
+    const Key32 psk = key_of(0x11);
+    server_->stop();
+    const std::string studio_key = studio_noise_public();
+    tandra::testing::PythonStandIn relay(TANDRA_CONTROL_SERVER_TESTS_DIR "/relay_stand_in.py",
+                                 tandra::testing::fresh_test_folder("tandra-relay-stand-in"), {},
+                                 {relay_id_for_secret(secret), studio_key,
+                                  hex_lower(device_keys.private_key), hex_lower(psk)});
+    ASSERT_NE(relay.port(), 0);
+    RemoteControlSettings settings = server_->settings();
+    settings.relay = true;
+    settings.relay_url = "ws://127.0.0.1:" + std::to_string(relay.port());
+    settings.relay_secret = hex_lower(secret);
+    Device relayed;
+    relayed.id = "dev-relayed";
+    relayed.name = "Away";
+    relayed.token_sha256 = hex_lower(psk);
+    relayed.noise_key = hex_lower(device_keys.public_key);
+    relayed.scopes = {};
+    settings.devices.push_back(relayed);
+    ASSERT_TRUE(save_remote_control_settings(folder_, settings));
+    server_ = ControlServer::start(host_, folder_, "1.2.3");
+
+    ASSERT_TRUE(poll_until([&] { return relay.lines("channel.log").size() >= 2; }))
+        << "the device heard: " << relay.text("channel.log") << relay.text("events.log");
+    const auto heard = relay.lines("channel.log");
+    auto hello = json::parse_json_value(heard[0]);
+    ASSERT_TRUE(hello) << heard[0];
+    EXPECT_EQ(text_of(*hello->find("method")), R"("hello")");
+    EXPECT_EQ(text_of(*hello->find("params")->find("auth")), R"("device")");
+    EXPECT_TRUE(heard[1].starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":)"))
+        << heard[1];
+    const json::Value status = server_->status();
+    const json::Value& link = status_member(status, "relay");
+    EXPECT_EQ(text_of(*link.find("state")), R"("connected")");
+    EXPECT_EQ(text_of(*link.find("rid")), '"' + relay_id_for_secret(secret) + '"');
+    EXPECT_TRUE(poll_until([&] { return server_->settings().devices.back().last_via == "relay"; }));
 }
 
 }  // namespace
