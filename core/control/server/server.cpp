@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "control/controller/pairing.h"
 #include "base/hex_bytes.h"
 #include "control/files/noise_key_file.h"
+#include "control/proto/identities.h"
 #include "control/proto/noise.h"
 #include "json/write.h"
 
@@ -188,16 +190,75 @@ void ControlServer::reconfigure() {
         stop_network_side();
         return;
     }
-    bool network_running = false;
+    std::optional<uint16_t> network_port;
     {
         std::lock_guard lock(network_mutex_);
         if (network_ == nullptr) {
             start_network_listener(copy, hooks(true));
         }
-        network_running = network_ != nullptr;
+        if (network_ != nullptr) {
+            network_port = network_->port();
+        }
     }
-    if (network_running) {
+    if (network_port) {
+        start_advertisement(*network_port);
         start_relay_link(copy);
+    }
+}
+
+void ControlServer::start_advertisement(uint16_t network_port) {
+    if (std::getenv("TANDRA_NO_MDNS") != nullptr) {
+        return;
+    }
+    {
+        std::lock_guard lock(advert_mutex_);
+        if (advert_ != nullptr) {
+            return;
+        }
+    }
+    std::optional<NoiseKeypair> keys;
+    {
+        std::lock_guard lock(noise_mutex_);
+        keys = noise_;
+    }
+    if (!keys) {
+        return;  // the key's failure is the server's error already
+    }
+    std::string fingerprint;
+    {
+        std::lock_guard lock(identity_mutex_);
+        if (identity_) {
+            fingerprint = certificate_fingerprint(identity_->certificate);
+        }
+    }
+    const std::string name = current_instance_name();
+    const std::string studio_id = studio_id_for_key(keys->public_key);
+    net::MdnsService service{
+        net::dns_label_from_name(name, default_instance_name),
+        std::string(advertised_service_type),
+        "tandra-" + studio_id + ".local.",
+        network_port,
+        {{"v", "1"},
+         {"id", studio_id},
+         {"name", name},
+         {"fp", fingerprint},
+         {"nk", hex_lower(keys->public_key)}},
+        {},
+    };
+    net::MdnsOptions where = options_.advertisement;
+    if (auto home = home_network_address()) {
+        if (const auto* v4 = std::get_if<Ipv4Address>(&*home)) {
+            service.addresses.push_back(*v4);
+            where.interface = *v4;
+        }
+    }
+    auto started = net::MdnsResponder::start(std::move(service), where);
+    std::lock_guard lock(advert_mutex_);
+    if (started) {
+        advert_ = std::move(*started);
+        advert_error_.reset();
+    } else {
+        advert_error_ = "DNS-SD: " + started.error();
     }
 }
 
@@ -306,6 +367,10 @@ void ControlServer::stop_loopback_side() {
 
 void ControlServer::stop_network_side() {
     stop_relay_link();
+    {
+        std::lock_guard lock(advert_mutex_);
+        advert_.reset();
+    }
     {
         std::lock_guard lock(network_mutex_);
         network_.reset();
@@ -515,11 +580,20 @@ json::Value ControlServer::status() const {
             {"url", copy.relay_url},
         };
     }
+    json::Value advert_error;
+    bool advertised = false;
+    {
+        std::lock_guard lock(advert_mutex_);
+        advertised = advert_ != nullptr;
+        advert_error = optional_text(advert_error_);
+    }
     json::Value noise_public;
+    json::Value studio_id;
     {
         std::lock_guard lock(noise_mutex_);
         if (noise_) {
             noise_public = hex_lower(noise_->public_key);
+            studio_id = studio_id_for_key(noise_->public_key);
         }
     }
     json::Value address;
@@ -530,14 +604,14 @@ json::Value ControlServer::status() const {
     }
     return json::Object{
         {"address", std::move(address)},
-        {"advert_error", nullptr},
-        {"advertised", false},
+        {"advert_error", std::move(advert_error)},
+        {"advertised", advertised},
         {"noise_key", std::move(noise_public)},
         {"obs", std::move(obs)},
         {"pairing", pairing},
         {"presets", std::move(presets)},
         {"relay", std::move(relay)},
-        {"studio_id", nullptr},
+        {"studio_id", std::move(studio_id)},
         {"allow_network", copy.allow_network},
         {"connections", snapshot.size()},
         {"devices", std::move(devices)},

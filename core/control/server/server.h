@@ -26,6 +26,7 @@
 #include "control/server/session_link.h"
 #include "control/server/session_methods.h"
 #include "control/relay/relay_link.h"
+#include "net/mdns/mdns_responder.h"
 #include "json/value.h"
 
 namespace tandra::control {
@@ -48,7 +49,12 @@ struct ControlServerOptions {
     std::shared_ptr<ControllerCore> controller;
     // The studio's actions; none: sessions know no action.
     std::shared_ptr<ControlActions> actions;
+    // Where the home network's DNS-SD announcement is answered; the interface is the one with the
+    // home-network address when one is found.
+    net::MdnsOptions advertisement;
 };
+
+inline constexpr std::string_view advertised_service_type = "_tandra-remote._tcp.local.";
 
 // What the studio's answer to an encrypted opening decided: the session's transport, who the
 // client is, its label and, for a pairing client, the static key it proved.
@@ -137,6 +143,9 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     void start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks);
     void start_relay_link(const RemoteControlSettings& copy);
     void stop_relay_link();
+    // Starts the announcement unless one runs or TANDRA_NO_MDNS is set; a failure is kept as the
+    // announcement's error.
+    void start_advertisement(uint16_t network_port);
     // Who a decrypted opening is: the pre-shared key, the session's admission and its label.
     struct OpeningParty {
         Key32 psk{};
@@ -174,6 +183,9 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     std::optional<std::string> error_;
     mutable std::mutex pairing_mutex_;
     mutable PairingCodeSlot pairing_;  // reading it drops an expired code
+    mutable std::mutex advert_mutex_;
+    std::unique_ptr<net::MdnsResponder> advert_;
+    std::optional<std::string> advert_error_;
     mutable std::mutex noise_mutex_;
     std::optional<NoiseKeypair> noise_;
     mutable std::mutex relay_mutex_;

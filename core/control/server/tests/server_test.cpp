@@ -87,6 +87,8 @@ constexpr const char* device_token = "the-phone-token";
 class ControlServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Set, even empty, it keeps these servers from announcing themselves on the network.
+        setenv("TANDRA_NO_MDNS", "", 1);
         RemoteControlSettings settings = default_remote_control_settings();
         settings.token = std::string(64, 'a');
         settings.port = free_port();
@@ -483,7 +485,7 @@ TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
         {"running", "true"},
         {"scopes", R"(["control","chat","broadcast","manage"])"},
         {"settings_report", "[]"},
-        {"studio_id", "null"},
+        {"studio_id", '"' + studio_id_for_key(*hex_to_key32(studio_noise_public())) + '"'},
         {"token", '"' + token + '"'},
     };
     for (const auto& c : cases) {
@@ -811,6 +813,62 @@ TEST_F(ControlServerTest, ARelayedDeviceIsGreetedAndAnsweredOverItsChannel) {
     EXPECT_EQ(text_of(*link.find("state")), R"("connected")");
     EXPECT_EQ(text_of(*link.find("rid")), '"' + relay_id_for_secret(secret) + '"');
     EXPECT_TRUE(poll_until([&] { return server_->settings().devices.back().last_via == "relay"; }));
+}
+
+
+uint16_t free_udp_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string dig_answer(uint16_t port, const std::string& question) {
+    const std::string command = "dig @127.0.0.1 -p " + std::to_string(port) +
+                                " +tries=1 +time=20 +short " + question + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char chunk[4096];
+    while (pipe != nullptr) {
+        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
+        if (got == 0) {
+            break;
+        }
+        output.append(chunk, got);
+    }
+    return output;
+}
+
+TEST_F(ControlServerTest, TheNetworkSideIsAnnouncedWithItsPortAndKeysAndWithdrawnWithIt) {
+    server_->stop();
+    unsetenv("TANDRA_NO_MDNS");
+    ControlServerOptions options;
+    options.advertisement.bind_address = "127.0.0.1";
+    options.advertisement.port = free_udp_port();
+    options.advertisement.multicast = false;
+    server_ = ControlServer::start(host_, folder_, "1.2.3", options);
+    setenv("TANDRA_NO_MDNS", "", 1);
+    const json::Value status = server_->status();
+    EXPECT_EQ(text_of(status_member(status, "advertised")), "true");
+    EXPECT_EQ(text_of(status_member(status, "advert_error")), "null");
+    const uint16_t mdns = options.advertisement.port;
+    EXPECT_EQ(dig_answer(mdns, "_tandra-remote._tcp.local PTR"),
+              "Desk._tandra-remote._tcp.local.\n");
+    const std::string studio_id = *status_member(status, "studio_id").if_string();
+    EXPECT_EQ(dig_answer(mdns, "Desk._tandra-remote._tcp.local SRV"),
+              "0 0 " + std::to_string(port("network_port")) + " tandra-" + studio_id + ".local.\n");
+    EXPECT_EQ(dig_answer(mdns, "Desk._tandra-remote._tcp.local TXT"),
+              "\"v=1\" \"id=" + studio_id + "\" \"name=Desk\" \"fp=" +
+                  *status_member(status, "fingerprint").if_string() + "\" \"nk=" +
+                  studio_noise_public() + "\"\n");
+
+    server_->stop_network_side();
+    EXPECT_EQ(text_of(status_member(server_->status(), "advertised")), "false");
 }
 
 }  // namespace
