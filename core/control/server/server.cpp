@@ -133,9 +133,26 @@ void ControlServer::reconfigure() {
         error_.reset();
     }
     if (!copy.enabled) {
+        stop_obs_listener();
         stop_network_side();
         stop_loopback_side();
         return;
+    }
+    if (!copy.obs.enabled) {
+        stop_obs_listener();
+    } else {
+        std::lock_guard lock(obs_mutex_);
+        if (obs_ == nullptr) {
+            ObsPortOptions obs_options;
+            obs_options.clock = options_.clock;
+            auto started = ObsListener::start(copy.obs, obs_options);
+            if (started) {
+                obs_ = std::move(*started);
+                obs_error_.reset();
+            } else {
+                obs_error_ = started.error();
+            }
+        }
     }
     // The connection threads hold the server alive; the listeners only reach it through these.
     const std::weak_ptr<ControlServer> weak = weak_from_this();
@@ -429,10 +446,21 @@ json::Value ControlServer::renew_relay_secret() {
     return status();
 }
 
+void ControlServer::stop_obs_listener() {
+    std::unique_ptr<ObsListener> listener;
+    {
+        std::lock_guard lock(obs_mutex_);
+        listener = std::move(obs_);
+        obs_error_.reset();
+    }
+    listener.reset();
+}
+
 void ControlServer::stop() {
     if (stopped_.exchange(true)) {
         return;
     }
+    stop_obs_listener();
     stop_network_side();
     stop_loopback_side();
 }
@@ -555,17 +583,19 @@ json::Value ControlServer::status() const {
         }
         presets.emplace_back(json::Object{{"id", preset}, {"scopes", std::move(scopes)}});
     }
-    // The compatibility port, the advertisement and the relay do not run from this server yet:
-    // their settings are reported, and what runs as not running.
-    json::Object obs{
-        {"allow_network", copy.obs.allow_network},
-        {"auth_required", copy.obs.auth_required},
-        {"enabled", copy.obs.enabled},
-        {"error", nullptr},
-        {"password", copy.obs.password},
-        {"port", copy.obs.port},
-        {"running", false},
-    };
+    json::Object obs;
+    {
+        std::lock_guard lock(obs_mutex_);
+        obs = json::Object{
+            {"allow_network", copy.obs.allow_network},
+            {"auth_required", copy.obs.auth_required},
+            {"enabled", copy.obs.enabled},
+            {"error", optional_text(obs_error_)},
+            {"password", copy.obs.password},
+            {"port", obs_ != nullptr ? obs_->port() : copy.obs.port},
+            {"running", obs_ != nullptr},
+        };
+    }
     json::Object relay;
     {
         std::lock_guard lock(relay_status_.lock);

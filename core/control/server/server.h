@@ -23,6 +23,7 @@
 #include "control/server/admission.h"
 #include "control/server/jsonrpc.h"
 #include "control/server/listener.h"
+#include "control/server/obs_port.h"
 #include "control/server/session_link.h"
 #include "control/server/session_methods.h"
 #include "control/relay/relay_link.h"
@@ -84,6 +85,8 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     void stop_loopback_side();
     // The home-network listener, the pairing window, the device and pairing sessions.
     void stop_network_side();
+    // The compatibility port's listener and its connections.
+    void stop_obs_listener();
     // Changes the settings in place and saves the file (a failed save keeps the change in memory).
     void change_settings(const std::function<void(RemoteControlSettings&)>& change);
     // 64 lower-case hex digits of 32 bytes of the server's random source.
@@ -183,6 +186,9 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     std::optional<std::string> error_;
     mutable std::mutex pairing_mutex_;
     mutable PairingCodeSlot pairing_;  // reading it drops an expired code
+    mutable std::mutex obs_mutex_;  // "obs"
+    std::unique_ptr<ObsListener> obs_;
+    std::optional<std::string> obs_error_;
     mutable std::mutex advert_mutex_;
     std::unique_ptr<net::MdnsResponder> advert_;
     std::optional<std::string> advert_error_;

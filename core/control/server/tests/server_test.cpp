@@ -871,5 +871,36 @@ TEST_F(ControlServerTest, TheNetworkSideIsAnnouncedWithItsPortAndKeysAndWithdraw
     EXPECT_EQ(text_of(status_member(server_->status(), "advertised")), "false");
 }
 
+
+TEST_F(ControlServerTest, TheCompatibilityPortRunsWhenItsSettingsAreSafeAndSaysWhyNotOtherwise) {
+    server_->stop();
+    const uint16_t obs_port = free_port();
+    const struct {
+        bool allow_network;
+        bool auth_required;
+        std::string obs;
+    } cases[] = {
+        {false, true,
+         R"({"allow_network":false,"auth_required":true,"enabled":true,"error":null,"password":"pw","port":)" +
+             std::to_string(obs_port) + R"(,"running":true})"},
+        {true, false,
+         R"({"allow_network":true,"auth_required":false,"enabled":true,"error":"OBS compatibility requires authentication when exposed to the network","password":"pw","port":)" +
+             std::to_string(obs_port) + R"(,"running":false})"},
+    };
+    for (const auto& one : cases) {
+        RemoteControlSettings settings = server_->settings();
+        settings.obs.enabled = true;
+        settings.obs.password = "pw";
+        settings.obs.port = obs_port;
+        settings.obs.allow_network = one.allow_network;
+        settings.obs.auth_required = one.auth_required;
+        ASSERT_TRUE(save_remote_control_settings(folder_, settings));
+        server_ = ControlServer::start(host_, folder_, "1.2.3");
+        EXPECT_EQ(text_of(status_member(server_->status(), "obs")), one.obs);
+        server_->stop();
+    }
+    EXPECT_EQ(text_of(*server_->status().find("obs")->find("running")), "false");
+}
+
 }  // namespace
 }  // namespace tandra::control
