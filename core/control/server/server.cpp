@@ -442,6 +442,7 @@ json::Value ControlServer::renew_relay_secret() {
             }
         }
     }
+    stop_relay_link();
     reconfigure();
     return status();
 }

@@ -87,6 +87,8 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     void stop_network_side();
     // The compatibility port's listener and its connections.
     void stop_obs_listener();
+    // The relay link and its relayed sessions; the next reconfiguration starts it again.
+    void stop_relay_link();
     // Changes the settings in place and saves the file (a failed save keeps the change in memory).
     void change_settings(const std::function<void(RemoteControlSettings&)>& change);
     // 64 lower-case hex digits of 32 bytes of the server's random source.
@@ -145,7 +147,6 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
                      std::optional<std::string> client_key = std::nullopt);
     void start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks);
     void start_relay_link(const RemoteControlSettings& copy);
-    void stop_relay_link();
     // Starts the announcement unless one runs or TANDRA_NO_MDNS is set; a failure is kept as the
     // announcement's error.
     void start_advertisement(uint16_t network_port);

@@ -813,6 +813,14 @@ TEST_F(ControlServerTest, ARelayedDeviceIsGreetedAndAnsweredOverItsChannel) {
     EXPECT_EQ(text_of(*link.find("state")), R"("connected")");
     EXPECT_EQ(text_of(*link.find("rid")), '"' + relay_id_for_secret(secret) + '"');
     EXPECT_TRUE(poll_until([&] { return server_->settings().devices.back().last_via == "relay"; }));
+
+    // A new relay secret starts the link again with it.
+    server_->renew_relay_secret();
+    ASSERT_TRUE(poll_until([&] { return relay.lines("hello.log").size() >= 2; }));
+    const auto hellos = relay.lines("hello.log");
+    EXPECT_NE(hellos[0].find(hex_lower(secret)), std::string::npos) << hellos[0];
+    EXPECT_EQ(hellos[1].find(hex_lower(secret)), std::string::npos) << hellos[1];
+    EXPECT_NE(hellos[1].find(server_->settings().relay_secret), std::string::npos) << hellos[1];
 }
 
 
