@@ -2,6 +2,7 @@
 // callback, attaches its core and renderer, answers the calls forwarded to it and pushes its
 // shell state; the settings, pairing and device entries reach the running server.
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -61,8 +62,13 @@ void attach_core_model(control::ControllerCore& controller, TandraCore* core) {
     control::attach_model(controller, model_client(*core->model), subscribe_events(*core->model));
 }
 
-// The studio's own server runs unless a test installs another maker.
+// The studio's own server runs unless a test installs another maker. TANDRA_NO_REMOTE_SERVER
+// (set to anything) keeps its listeners off while the window's requests still work: the studio's
+// own tests run many windows at once on one machine, each of which would take a port.
 void use_studio_server() {
+    if (std::getenv("TANDRA_NO_REMOTE_SERVER") != nullptr) {
+        return;
+    }
     static std::once_flag set;
     std::call_once(set, [] {
         set_default_remote_server_maker(control::studio_remote_server_maker(attach_core_model));
