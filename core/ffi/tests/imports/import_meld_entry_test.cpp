@@ -18,20 +18,20 @@ namespace {
 
 using namespace ffi_testing;
 
-std::filesystem::path write_text(const ScratchFolder& space, const std::string& name,
+std::filesystem::path write_session_text(const ScratchFolder& space, const std::string& name,
                                  std::string_view text) {
     const std::filesystem::path path = space.path() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 
-json::Value parsed(const std::string& answer) {
+json::Value parsed_meld_answer(const std::string& answer) {
     std::expected<json::Value, json::ReadError> value = json::parse_json_value(answer);
     EXPECT_TRUE(value.has_value()) << answer;
     return value ? *value : json::Value();
 }
 
-std::string text_at(const json::Value& value, std::string_view key) {
+std::string meld_text_at(const json::Value& value, std::string_view key) {
     const json::Value* found = value.find(key);
     return found != nullptr && found->if_string() != nullptr ? *found->if_string() : "";
 }
@@ -45,19 +45,19 @@ TEST(ImportMeldEntry, TheNewFolderOpensAsTheImportedSession) {
                   {"id":"b","name":"Talk","childItems":[
                     {"id":"c","name":"Cam","meta":{"sceneObjectSourceName":"Video device"}}]}],
         "audioTracks":[{"id":"m","name":"Mic"}]}})";
-    const std::filesystem::path source = write_text(space, "Friday show.v2.json", session);
+    const std::filesystem::path source = write_session_text(space, "Friday show.v2.json", session);
     const std::filesystem::path folder = space.path() / "Friday";
     const std::string answer = take(core_import_meld(source.c_str(), folder.c_str()));
     ASSERT_TRUE(answer.starts_with(R"({"attention":{"missing_files":0,"not_brought":0,)"
                                    R"("pick_device":2,"placeholders":0,"renamed":0},)"
                                    R"("name":"Friday show.v2","ok":true,"report":")"))
         << answer;
-    const json::Value reply = parsed(answer);
-    EXPECT_EQ(text_at(reply, "summary"),
+    const json::Value reply = parsed_meld_answer(answer);
+    EXPECT_EQ(meld_text_at(reply, "summary"),
               "2 cameras, captures and microphones need their device picked in the Inspector.");
-    EXPECT_TRUE(text_at(reply, "report").starts_with(
+    EXPECT_TRUE(meld_text_at(reply, "report").starts_with(
         "Imported \"Friday show.v2\" from Meld (1280 \u00d7 720)\n  2 scenes, 2 layers\n"))
-        << text_at(reply, "report");
+        << meld_text_at(reply, "report");
 
     CoreHandle core(core_open(folder.c_str(), nullptr));
     ASSERT_NE(core, nullptr);
@@ -79,7 +79,7 @@ TEST(ImportMeldEntry, AStrangersFileIsHeldToWhatASessionCanBe) {
     const std::filesystem::path pipe = space.path() / "pipe.json";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::filesystem::path missing = space.path() / "missing.json";
-    const std::filesystem::path broken = write_text(space, "broken.json", "{\"scenes\":[");
+    const std::filesystem::path broken = write_session_text(space, "broken.json", "{\"scenes\":[");
     struct Case {
         std::filesystem::path source;
         std::string error_start;
@@ -91,8 +91,8 @@ TEST(ImportMeldEntry, AStrangersFileIsHeldToWhatASessionCanBe) {
              Case{broken, "not a Meld session export: "},
          }) {
         const std::string answer = take(core_import_meld(c.source.c_str(), folder.c_str()));
-        const json::Value reply = parsed(answer);
-        EXPECT_TRUE(text_at(reply, "error").starts_with(c.error_start)) << answer;
+        const json::Value reply = parsed_meld_answer(answer);
+        EXPECT_TRUE(meld_text_at(reply, "error").starts_with(c.error_start)) << answer;
         EXPECT_TRUE(answer.ends_with(R"(,"ok":false})")) << answer;
         EXPECT_FALSE(std::filesystem::exists(folder));
     }
@@ -106,7 +106,7 @@ TEST(ImportMeldEntry, AStrangersFileIsHeldToWhatASessionCanBe) {
 
 TEST(ImportMeldEntry, APipeOrAFolderNamedByALayerIsNoFileAndASceneShowingItselfIsAPlaceholder) {
     ScratchFolder space;
-    const std::filesystem::path picture = write_text(space, "logo.png", "png");
+    const std::filesystem::path picture = write_session_text(space, "logo.png", "png");
     const std::filesystem::path pipe = space.path() / "feed.png";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string session =
@@ -119,10 +119,10 @@ TEST(ImportMeldEntry, APipeOrAFolderNamedByALayerIsNoFileAndASceneShowingItselfI
         space.path().string() + R"("},
             {"id":"d","name":"Mirror","meta":{"sceneObjectSourceName":"Duplicator"},
              "sourceSceneId":"s"}]}]})";
-    const std::filesystem::path source = write_text(space, "loop.json", session);
+    const std::filesystem::path source = write_session_text(space, "loop.json", session);
     const std::filesystem::path folder = space.path() / "loop";
-    const json::Value reply = parsed(take(core_import_meld(source.c_str(), folder.c_str())));
-    const std::string report = text_at(reply, "report");
+    const json::Value reply = parsed_meld_answer(take(core_import_meld(source.c_str(), folder.c_str())));
+    const std::string report = meld_text_at(reply, "report");
     EXPECT_NE(report.find("  Files not found on this computer: 2\n    \"Feed\": " +
                           pipe.string() + "\n    \"Shelf\": " + space.path().string() + "\n"),
               std::string::npos)
@@ -134,7 +134,7 @@ TEST(ImportMeldEntry, APipeOrAFolderNamedByALayerIsNoFileAndASceneShowingItselfI
                           "placeholder\n"),
               std::string::npos)
         << report;
-    EXPECT_EQ(text_at(reply, "summary"),
+    EXPECT_EQ(meld_text_at(reply, "summary"),
               "1 layer is a Meld type Studio doesn't have yet (kept as a placeholder). 2 files "
               "aren't on this computer. 1 thing couldn't come over.");
     CoreHandle core(core_open(folder.c_str(), nullptr));
