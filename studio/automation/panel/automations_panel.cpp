@@ -17,6 +17,7 @@
 #include "automation/model/rule_sentence.h"
 #include "automation/model/run_caption.h"
 #include "automation/model/step_choices.h"
+#include "automation/panel/ready_made_dialog.h"
 #include "automation/panel/touch_portal_import.h"
 #include "automation/widgets/tool_button.h"
 #include "core/core_client.h"
@@ -115,8 +116,7 @@ AutomationsPanel::AutomationsPanel(CoreClient& core, QWidget* parent)
     outer->addWidget(toolbar);
     connect(add, &QToolButton::clicked, this, [this] { edit({}); });
     connect(import, &QToolButton::clicked, this, &AutomationsPanel::importTouchPortal);
-    // No ready-made automations are offered yet: their button stays hidden until they are.
-    readyMade->hide();
+    connect(readyMade, &QToolButton::clicked, this, &AutomationsPanel::startFromReadyMade);
 
     runTimer_ = new QTimer(this);
     runTimer_->setInterval(1000);
@@ -318,6 +318,17 @@ void AutomationsPanel::removeRule(const QString& id) {
 
 void AutomationsPanel::edit(const QJsonObject& rule) {
     editAutomation(core_, rule, this);
+}
+
+void AutomationsPanel::startFromReadyMade() {
+    const StateReaders& state = core_.readers();
+    ReadyMadeAutomationDialog dialog(state.collection(),
+                                     state.mainCanvas().value(QLatin1String("id")).toString(),
+                                     state.programScene(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        // Always looked over in the editor before anything is created.
+        edit(dialog.rule());
+    }
 }
 
 void AutomationsPanel::importTouchPortal() {

@@ -50,6 +50,7 @@ class AutomationsPanel : public QWidget {
     void showRuleMenu(const QString& id, QToolButton* button);
     void duplicateRule(const QString& id);
     void removeRule(const QString& id);
+    void startFromReadyMade();
     void importTouchPortal();
     // The rule with that id in the current snapshot; empty when it is gone.
     QJsonObject ruleById(const QString& id) const;
