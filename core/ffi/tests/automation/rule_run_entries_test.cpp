@@ -125,6 +125,34 @@ TEST(RuleRunEntries, TheFireLogStatusFollowsItsSwitchAndTheEngine) {
     EXPECT_EQ(answer_of(core_detector_states(core.get())), "[]");
 }
 
+TEST(RuleRunEntries, EachWatchedSourceOfARunningDetectorHasItsState) {
+    constexpr const char* camera = "7a1c7a52-0d7e-4c1b-9a55-1b2f3c4d5e21";
+    constexpr const char* detector = "7a1c7a52-0d7e-4c1b-9a55-1b2f3c4d5e22";
+    CoreHandle core = open_in_memory();
+    EXPECT_EQ(answer_of(core_detector_states(nullptr)), "[]");
+    commit(core, create_source(camera, "tandra.color", "Camera") +
+                     R"(,{"cmd":"create_detector","detector":{"id":")" + detector +
+                     R"(","name":"Score","enabled":true,"watch":[{"source":")" + camera +
+                     R"("}],"region":[0,0,1,1],"reference":["image","score.png",1080]}})");
+    ASSERT_EQ(core_automation_start(core.get()), 1);
+    std::vector<json::Value> states;
+    ASSERT_TRUE(poll_until([&] {
+        states = runs_of(take(core_detector_states(core.get())));
+        return !states.empty();
+    }));
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(text_of(states[0], "detector"), detector);
+    const json::Value* sources = states[0].find("sources");
+    ASSERT_TRUE(sources != nullptr && sources->is_array());
+    ASSERT_EQ(sources->if_array()->size(), 1u);
+    const json::Value& watched = (*sources->if_array())[0];
+    EXPECT_EQ(text_of(watched, "source"), camera);
+    const std::string state = text_of(watched, "state");
+    EXPECT_TRUE(state == "unknown" || state == "gone") << state << ": nothing like it is seen";
+    core_automation_stop(core.get());
+    EXPECT_EQ(answer_of(core_detector_states(core.get())), "[]");
+}
+
 TEST(RuleRunEntries, TheWordReaderIsTesseractWhenItsModelLoadsElseNone) {
     EXPECT_EQ(core_words_engine(), 2) << "the studio's setup installs Tesseract and English";
     ScratchFolder empty;
