@@ -277,8 +277,8 @@ QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
     if (kind == QLatin1String("wait")) {
         const qint64 ms = step.value(QLatin1String("ms")).toInteger();
         const qint64 max = step.value(QLatin1String("max_ms")).toInteger();
-        return max > ms ? tx("wait a random %1 to %2").arg(durationText(ms), durationText(max))
-                        : tx("wait %1").arg(durationText(ms));
+        return max > ms ? tx("wait a random %1 to %2").arg(waitDurationText(ms), waitDurationText(max))
+                        : tx("wait %1").arg(waitDurationText(ms));
     }
     if (kind == QLatin1String("wait_transition")) {
         return text("item").isEmpty() ? tx("wait until the scene transition finishes")
@@ -401,7 +401,7 @@ QString boldName(const QString& text) {
     return QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped());
 }
 
-QString durationText(qint64 ms) {
+QString waitDurationText(qint64 ms) {
     if (ms < 1000) {
         return tx("%1 ms").arg(ms);
     }

@@ -38,7 +38,7 @@ SentenceNames collectionNames(const StateReaders& state);
 // "<b>%1</b>" around the text, HTML-escaped.
 QString boldName(const QString& text);
 // "999 ms" below a second, else seconds to 3 significant digits: "1 s", "1.5 s", "1.2e+03 s".
-QString durationText(qint64 ms);
+QString waitDurationText(qint64 ms);
 
 QString triggerClause(const SentenceNames& names, const QJsonObject& rule);
 QString conditionSentence(const SentenceNames& names, const QJsonObject& condition);
