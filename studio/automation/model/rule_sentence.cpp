@@ -232,6 +232,96 @@ QString oneStep(const SentenceNames& names, const QJsonValue& action) {
     return joinSteps(stepSentences(names, QJsonArray{action}));
 }
 
+QString wallName(const SentenceNames& names, const QString& id) {
+    return displayed(names, id, "(deleted clip wall)");
+}
+
+// The tile a step acts on: by number, the tile an earlier pick step named, or another reference.
+QString tileText(const QJsonObject& step, int missingTile) {
+    const QString from = step.value(QLatin1String("tile_from")).toString();
+    if (from.isEmpty()) {
+        return tx("tile %1").arg(step.value(QLatin1String("tile")).toInt(missingTile));
+    }
+    static const QRegularExpression picked(QStringLiteral("^steps\\.(.+)\\.tile$"));
+    const QRegularExpressionMatch match = picked.match(from);
+    if (match.hasMatch()) {
+        return tx("the tile %1 picked").arg(boldName(match.captured(1)));
+    }
+    return tx("the tile in %1").arg(boldName(from));
+}
+
+// The subject of a screenshot or a still ("of").
+QString shotSubject(const SentenceNames& names, const QJsonObject& of, bool captures) {
+    const QString kind = of.value(QLatin1String("kind")).toString();
+    if (kind == QLatin1String("scene")) {
+        return boldScene(names, of.value(QLatin1String("scene")).toString());
+    }
+    if (kind == QLatin1String("source")) {
+        return sourceName(names, of.value(QLatin1String("source")).toString());
+    }
+    if (captures && kind == QLatin1String("captures")) {
+        const QString scene = of.value(QLatin1String("scene")).toString();
+        return scene.isEmpty() ? tx("the capture(s) showing")
+                               : tx("the capture(s) showing in %1").arg(boldScene(names, scene));
+    }
+    return tx("what's on air");
+}
+
+QString lastFolder(const QString& folder) {
+    const QString last = folder.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    return boldName(last.isEmpty() ? folder : last);
+}
+
+QString clipWallSentence(const SentenceNames& names, const QJsonObject& step) {
+    const QString wall = wallName(names, step.value(QLatin1String("source")).toString());
+    const QString op = step.value(QLatin1String("op")).toString();
+    const bool hasTile = !step.value(QLatin1String("tile_from")).toString().isEmpty() ||
+                         step.value(QLatin1String("tile")).isDouble();
+    const QString tile = tileText(step, 0);
+    if (op == QLatin1String("pause")) return tx("pause %1").arg(wall);
+    if (op == QLatin1String("resume")) return tx("resume %1").arg(wall);
+    if (op == QLatin1String("toggle_drift")) return tx("pause or resume %1").arg(wall);
+    if (op == QLatin1String("highlight")) {
+        return hasTile ? tx("highlight %1 of %2").arg(tile, wall)
+                       : tx("take the highlight off %1").arg(wall);
+    }
+    if (op == QLatin1String("dim_others")) {
+        return (step.value(QLatin1String("on")).toBool() ? tx("dim the other tiles of %1")
+                                                         : tx("bring back the other tiles of %1"))
+            .arg(wall);
+    }
+    if (op == QLatin1String("swap")) {
+        const QJsonValue show = step.value(QLatin1String("show"));
+        if (show.isString()) {
+            QString shown = named(names.displayName, show.toString());
+            shown = shown.isEmpty() ? boldScene(names, show.toString()) : boldName(shown);
+            return tx("show %1 in %2 of %3").arg(shown, tile, wall);
+        }
+        return tx("put %1 of %2 back to its clip").arg(tile, wall);
+    }
+    if (op == QLatin1String("focus")) {
+        if (!hasTile) return tx("show all of %1").arg(wall);
+        return (step.value(QLatin1String("finish")).toBool()
+                    ? tx("focus %1 on %2 and switch to the scene in it")
+                    : tx("focus %1 on %2"))
+            .arg(wall, tile);
+    }
+    if (op == QLatin1String("set_folder")) {
+        return tx("show the videos in %1 on %2")
+            .arg(boldName(step.value(QLatin1String("folder")).toString()), wall);
+    }
+    if (op == QLatin1String("pull_back")) {
+        return hasTile ? tx("pull %1 back out of %2").arg(wall, tile)
+                       : tx("pull %1 back out of the tile it's on").arg(wall);
+    }
+    if (op == QLatin1String("build_out")) {
+        return hasTile ? tx("build %1 out from %2").arg(wall, tile)
+                       : tx("build %1 out from the tile the view is on").arg(wall);
+    }
+    if (op == QLatin1String("reshuffle")) return tx("reshuffle %1").arg(wall);
+    return tx("reset %1").arg(wall);
+}
+
 QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
     const QString kind = step.value(QLatin1String("kind")).toString();
     auto text = [&](const char* key) { return step.value(QLatin1String(key)).toString(); };
@@ -366,6 +456,67 @@ QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
             return tx("change %1 to %2").arg(layerText, words);
         }
         return tx("type %1 into %2 over %3 s").arg(words, layerText, decimal(typing / 1000, 3));
+    }
+    if (kind == QLatin1String("neon_sign")) {
+        return (text("op") == QLatin1String("power_down") ? tx("power down %1's neon sign")
+                                                          : tx("ignite %1's neon sign"))
+            .arg(source);
+    }
+    if (kind == QLatin1String("clip_wall")) {
+        return clipWallSentence(names, step);
+    }
+    if (kind == QLatin1String("clip_wall_pick")) {
+        const QString wall = wallName(names, text("source"));
+        const bool centre = step.value(QLatin1String("center")).toBool();
+        const QString scene = text("scene");
+        QString sentence;
+        if (scene.isEmpty()) {
+            sentence = (centre ? tx("pick the tile of %1 nearest the middle")
+                               : tx("pick a random visible tile of %1"))
+                           .arg(wall);
+        } else {
+            sentence = (centre ? tx("pick the tile of %1 nearest the middle as %2 shows it")
+                               : tx("pick a random tile of %1 as %2 shows it"))
+                           .arg(wall, boldScene(names, scene));
+        }
+        if (step.value(QLatin1String("partly")).toBool()) {
+            sentence += tx(" (partly on screen is enough)");
+        }
+        return sentence;
+    }
+    if (kind == QLatin1String("freeze")) {
+        const QJsonValue node = step.value(QLatin1String("node"));
+        const QString frozen =
+            node.isString() ? displayed(names, node.toString(), "(deleted source)")
+                            : tx("what %1 of %2 shows")
+                                  .arg(tileText(step, 1), wallName(names, text("wall")));
+        const QString to = step.value(QLatin1String("to")).toString(QStringLiteral("on"));
+        return (to == QLatin1String("off")      ? tx("unfreeze %1")
+                : to == QLatin1String("toggle") ? tx("freeze or unfreeze %1")
+                                                : tx("freeze %1 to a still"))
+            .arg(frozen);
+    }
+    if (kind == QLatin1String("screenshot")) {
+        const QString subject =
+            shotSubject(names, step.value(QLatin1String("of")).toObject(), true);
+        const QString folder = text("folder");
+        return folder.isEmpty() ? tx("take a screenshot of %1").arg(subject)
+                                : tx("take a screenshot of %1 into %2").arg(subject, lastFolder(folder));
+    }
+    if (kind == QLatin1String("freeze_still")) {
+        const QJsonObject into = step.value(QLatin1String("into")).toObject();
+        QString target;
+        if (into.value(QLatin1String("kind")).toString() == QLatin1String("source")) {
+            target = tx("into %1").arg(
+                displayed(names, into.value(QLatin1String("source")).toString(), "(deleted picture)"));
+        } else {
+            const QString scene = into.value(QLatin1String("scene")).toString();
+            target = scene.isEmpty() ? tx("as a new layer on air")
+                                     : tx("as a new layer in %1").arg(boldScene(names, scene));
+            if (into.value(QLatin1String("hidden")).toBool()) target += tx(", hidden");
+        }
+        return tx("freeze %1 into a still %2")
+            .arg(shotSubject(names, step.value(QLatin1String("of")).toObject(), false), target);
     }
     if (kind == QLatin1String("save_replay")) {
         const QString folder = text("folder");

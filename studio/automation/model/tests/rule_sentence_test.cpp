@@ -21,13 +21,16 @@ QJsonObject object(const char* json) {
     return document.object();
 }
 
-// A collection of one scene "Intro", a source "Mic", a layer "Logo" and a detector "D" that
-// watches three sources; everything else is gone.
+// A collection of one scene "Intro", a source "Mic", a clip wall "Wall", a layer "Logo" and a
+// detector "D" that watches three sources; everything else is gone.
 SentenceNames names() {
     SentenceNames n;
     n.sceneName = [](const QString& id) { return id == "s1" ? QStringLiteral("Intro") : QString(); };
     n.displayName = [](const QString& id) {
-        return id == "m1" ? QStringLiteral("Mic") : id == "s1" ? QStringLiteral("Intro") : QString();
+        return id == "m1"   ? QStringLiteral("Mic")
+               : id == "s1" ? QStringLiteral("Intro")
+               : id == "w1" ? QStringLiteral("Wall")
+                            : QString();
     };
     n.layerLabel = [](const QString& id) { return id == "i1" ? QStringLiteral("Logo") : QString(); };
     n.filterLabel = [](const QString&) { return QString(); };
@@ -70,6 +73,22 @@ TEST(RuleSentence, StepsReadAsTheirSentences) {
         {R"({"kind":"if","when":{"kind":"any"},"then":[],
              "otherwise":[{"kind":"if","when":{"kind":"all","not":true},"then":[{"kind":"stop"}]}]})",
          "if any condition matches: nothing; otherwise if not all conditions match: stop this rule"},
+        {R"({"kind":"neon_sign","source":"m1","op":"power_down"})",
+         "power down <b>Mic</b>'s neon sign"},
+        {R"({"kind":"clip_wall","source":"w1","op":"highlight","tile_from":"steps.pick.tile"})",
+         "highlight the tile <b>pick</b> picked of <b>Wall</b>"},
+        {R"({"kind":"clip_wall","source":"w1","op":"swap","tile":2,"show":"s1"})",
+         "show <b>Intro</b> in tile 2 of <b>Wall</b>"},
+        {R"({"kind":"clip_wall","source":"gone","op":"focus"})",
+         "show all of <b>(deleted clip wall)</b>"},
+        {R"({"kind":"clip_wall_pick","source":"w1","scene":"s1","partly":true})",
+         "pick a random tile of <b>Wall</b> as <b>Intro</b> shows it (partly on screen is enough)"},
+        {R"({"kind":"freeze","wall":"w1"})", "freeze what tile 1 of <b>Wall</b> shows to a still"},
+        {R"({"kind":"screenshot","of":{"kind":"captures"},"folder":"/home/me/Shots/"})",
+         "take a screenshot of the capture(s) showing into <b>Shots</b>"},
+        {R"({"kind":"freeze_still","of":{"kind":"captures"},
+             "into":{"kind":"layer","scene":"s1","hidden":true}})",
+         "freeze what's on air into a still as a new layer in <b>Intro</b>, hidden"},
         {R"({"kind":"teleport"})", "an unsupported step"},
     };
     for (const Case& c : cases) {
