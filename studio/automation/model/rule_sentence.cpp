@@ -457,6 +457,25 @@ QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
         }
         return tx("type %1 into %2 over %3 s").arg(words, layerText, decimal(typing / 1000, 3));
     }
+    if (kind == QLatin1String("move_to_framing")) {
+        const std::optional<QString> framing =
+            names.framingName ? names.framingName(text("item"), text("framing")) : std::nullopt;
+        return tx("move %1 to %2").arg(layer, boldName(framing ? *framing : tx("(deleted framing)")));
+    }
+    if (kind == QLatin1String("neon_burst")) {
+        const int parts = step.value(QLatin1String("parts")).toInt();
+        const QString seconds =
+            decimal(double(step.value(QLatin1String("duration_ms")).toInteger()) / 1000, 3);
+        const QString color = text("color");
+        if (color.isEmpty()) {
+            return QCoreApplication::translate(
+                       "QObject", "light up %n part(s) of %1's neon sign for %2 s", nullptr, parts)
+                .arg(source, seconds);
+        }
+        return QCoreApplication::translate(
+                   "QObject", "light up %n part(s) of %1's neon sign in %2 for %3 s", nullptr, parts)
+            .arg(source, boldName(color), seconds);
+    }
     if (kind == QLatin1String("neon_sign")) {
         return (text("op") == QLatin1String("power_down") ? tx("power down %1's neon sign")
                                                           : tx("ignite %1's neon sign"))
@@ -540,6 +559,19 @@ SentenceNames collectionNames(const StateReaders& state) {
     names.displayName = [readers](const QString& id) { return readers->displayName(id); };
     names.layerLabel = [readers](const QString& item) {
         return StepChoiceIndex::of(*readers).layer(item).label;
+    };
+    names.framingName = [readers](const QString& item,
+                                  const QString& framing) -> std::optional<QString> {
+        const QJsonArray framings = StepChoiceIndex::of(*readers)
+                                        .layer(item)
+                                        .item.value(QLatin1String("framings"))
+                                        .toArray();
+        for (const QJsonValue& entry : framings) {
+            if (entry.toObject().value(QLatin1String("id")).toString() == framing) {
+                return entry.toObject().value(QLatin1String("name")).toString();
+            }
+        }
+        return std::nullopt;
     };
     names.filterLabel = [readers](const QString& filter) {
         return StepChoiceIndex::of(*readers).filterLabel(filter);

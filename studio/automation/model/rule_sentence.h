@@ -6,6 +6,7 @@
 // collection through `SentenceNames`, so the sentence asks nothing of the core.
 
 #include <functional>
+#include <optional>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,6 +23,9 @@ struct SentenceNames {
     // A source's name, else a scene's.
     std::function<QString(const QString& id)> displayName;
     std::function<QString(const QString& itemId)> layerLabel;
+    // The name of the layer's framing with that id; none when the layer has no such framing.
+    std::function<std::optional<QString>(const QString& itemId, const QString& framingId)>
+        framingName;
     // The owner's name, " › ", the filter's name.
     std::function<QString(const QString& filterId)> filterLabel;
     std::function<QString(const QJsonObject& transition)> transitionLabel;

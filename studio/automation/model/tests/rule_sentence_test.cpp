@@ -34,6 +34,11 @@ SentenceNames names() {
     };
     n.layerLabel = [](const QString& id) { return id == "i1" ? QStringLiteral("Logo") : QString(); };
     n.filterLabel = [](const QString&) { return QString(); };
+    n.framingName = [](const QString& item, const QString& framing) -> std::optional<QString> {
+        if (item == "i1" && framing == "f1") return QStringLiteral("Close-up");
+        if (item == "i1" && framing == "f2") return QString();
+        return std::nullopt;
+    };
     n.destinationName = [](const QString& id) {
         return id == "p1" ? QStringLiteral("My <channel>") : QString();
     };
@@ -89,6 +94,15 @@ TEST(RuleSentence, StepsReadAsTheirSentences) {
         {R"({"kind":"freeze_still","of":{"kind":"captures"},
              "into":{"kind":"layer","scene":"s1","hidden":true}})",
          "freeze what's on air into a still as a new layer in <b>Intro</b>, hidden"},
+        {R"({"kind":"move_to_framing","item":"i1","framing":"f1"})",
+         "move <b>Logo</b> to <b>Close-up</b>"},
+        {R"({"kind":"move_to_framing","item":"i1","framing":"f2"})", "move <b>Logo</b> to <b></b>"},
+        {R"({"kind":"move_to_framing","item":"i1","framing":"f9"})",
+         "move <b>Logo</b> to <b>(deleted framing)</b>"},
+        {R"({"kind":"neon_burst","source":"m1","parts":3,"duration_ms":1500})",
+         "light up 3 part(s) of <b>Mic</b>'s neon sign for 1.5 s"},
+        {R"({"kind":"neon_burst","source":"m1","parts":1,"color":"#ff0","duration_ms":250})",
+         "light up 1 part(s) of <b>Mic</b>'s neon sign in <b>#ff0</b> for 0.25 s"},
         {R"({"kind":"teleport"})", "an unsupported step"},
     };
     for (const Case& c : cases) {
