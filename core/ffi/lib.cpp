@@ -138,6 +138,13 @@ void core_set_fire_log(TandraCore* core, int32_t on) {
     });
 }
 
+char* core_busy_reason(void) {
+    return guarded("core_busy_reason", []() -> char* {
+        std::optional<std::string> busy = busy_activity();
+        return busy ? reply_to_c_string(*busy) : nullptr;
+    });
+}
+
 void core_automation_set_fire_log(TandraCore* core, int32_t on) {
     guarded("core_automation_set_fire_log", [&] {
         if (core != nullptr) {

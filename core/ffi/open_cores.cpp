@@ -17,7 +17,10 @@
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/core_handle.h"
 #include "ffi/plugin/plugin_glue.h"
+#include "live/core_outputs.h"
 #include "live/live_control.h"
+#include "live/recording_control.h"
+#include "live/replay_control.h"
 #include "sysmon/memory_log.h"
 
 namespace tandra {
@@ -133,6 +136,35 @@ void close_renderer(TandraRenderer* renderer) {
         }
     }
     end_renderer(renderer);
+}
+
+std::optional<std::string> busy_activity() {
+    std::vector<std::shared_ptr<live::LiveControl>> lives;
+    std::vector<std::shared_ptr<clock::ClockShared>> clocks;
+    {
+        OpenHandles& open = open_handles();
+        std::lock_guard guard(open.lock);
+        for (const TandraCore* core : open.cores) {
+            if (core->outputs && core->outputs->live) {
+                lives.push_back(core->outputs->live);
+            }
+        }
+        for (const TandraRenderer* renderer : open.renderers) {
+            if (renderer->state) {
+                clocks.push_back(renderer->state);
+            }
+        }
+    }
+    if (std::ranges::any_of(lives, [](const auto& live) { return live::is_live(*live); })) {
+        return "live";
+    }
+    if (std::ranges::any_of(clocks, [](const auto& c) { return live::recording_running(*c); })) {
+        return "recording";
+    }
+    if (std::ranges::any_of(clocks, [](const auto& c) { return live::replay_running(*c); })) {
+        return "replay buffer";
+    }
+    return std::nullopt;
 }
 
 void wait_for_core_threads_when_none_open() {

@@ -7,6 +7,8 @@
 // renderer closes them from there; an exit handler does it for an exit from another thread.
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "ffi/tandra_core.h"
 
@@ -24,6 +26,10 @@ bool note_core_closed(const TandraCore* core);
 // Ends a listed renderer (what goes live from it first) and takes it off the list; a renderer
 // freed already, also by the exit, or never made is left alone.
 void close_renderer(TandraRenderer* renderer);
+// What some open core or renderer has on air, the first of "live" (a destination of a core),
+// "recording" and "replay buffer" (a renderer's); none when nothing is. The lists are copied
+// under their lock and asked outside it.
+std::optional<std::string> busy_activity();
 // Once no core is open: waits, at most `listed_thread_wait`, for the core's listed threads, and
 // logs those still running past it.
 void wait_for_core_threads_when_none_open();

@@ -66,6 +66,30 @@ TANDRA_API char* core_automation_costs(TandraCore* core);
 /* Runs the rule with that id now, as its Run button does: {"ok":true}, or {"error": "no such
  * automation", "bad arguments" or "automations are stopped"}. */
 TANDRA_API char* core_automation_run_rule(TandraCore* core, const char* rule_id);
+/* Runs the rule with that id now, with the cause "Run button": null once it has started, else
+ * the reason as text (free it): "bad arguments" (no core, no id, not UTF-8, not a UUID),
+ * "automations are stopped" or "no such automation". The same as core_automation_run_rule. */
+TANDRA_API char* core_run_rule(TandraCore* core, const char* rule_id);
+/* The run history of core_automation_runs, newest run first (at most 200). */
+TANDRA_API char* core_rule_runs(TandraCore* core);
+/* The live state of every present, enabled detector the running engine watches, as a JSON array
+ * of {"detector","sources":[{"source","role","state","score"[,"read"][,"paused"]}],"problem"};
+ * "state" is "appeared", "gone" or "unknown", "score" null before the first. "[]" without an
+ * engine. */
+TANDRA_API char* core_detector_states(TandraCore* core);
+/* The fire log: {"dropped","enabled","folder"} ("folder" null when there is none); "{}" for a
+ * null core or one whose engine is not running. */
+TANDRA_API char* core_fire_log_status(TandraCore* core);
+/* The newest fire records kept in memory (at most 50), newest first; only that detector's when
+ * `detector_id` reads as an id. "[]" for a null core. */
+TANDRA_API char* core_recent_fires(TandraCore* core, const char* detector_id);
+/* The engine that reads words on screen: 2 when Tesseract and its English model load here, 0
+ * when they do not (1 is the Windows system's own and never answered here). */
+TANDRA_API int32_t core_words_engine(void);
+/* What the studio has on air, for waits and the resting of hidden views: "live", "recording" or
+ * "replay buffer" (the first found in that order over every open core and renderer), or null
+ * when none. Free the text. */
+TANDRA_API char* core_busy_reason(void);
 /* Null when the studio can tell which game or app is in front (the "app_in_front" and
  * "app_left_front" triggers work), else a short reason for the user, such as "a Wayland desktop
  * doesn't say which window is in front". Read from this session's desktop at each call. */
@@ -1071,6 +1095,13 @@ TANDRA_API int32_t core_renderer_scene_color(TandraRenderer* renderer, TandraCor
 TANDRA_API int32_t core_renderer_save_region(TandraRenderer* renderer, const char* source_id,
                                              double x, double y, double width, double height,
                                              const char* path, int32_t* picture_height);
+/* The saved region for a detector's picture: 1 when written (the source's whole frame height in
+ * `frame_height` when given), 0 without a picture of the source, -1 for a bad argument or a
+ * file that could not be written. */
+TANDRA_API int32_t core_capture_source_region(TandraRenderer* renderer, const char* source_id,
+                                              double left, double top, double width,
+                                              double height, const char* path,
+                                              int32_t* frame_height);
 
 /* ---- Graphics cards ---- */
 

@@ -167,6 +167,12 @@ std::expected<WordReader, WordsError> make_word_reader() {
     return WordReader(std::move(engine));
 }
 
+int32_t words_engine_code() {
+    constexpr int32_t tesseract_engine = 2;
+    constexpr int32_t no_engine = 0;
+    return make_word_reader().has_value() ? tesseract_engine : no_engine;
+}
+
 void warm_up_word_reader(WordReader& reader) {
     const WordPicture white{std::vector<uint8_t>(64 * 32 * 4, 0xff), 64, 32};
     (void)read_words(reader, white);

@@ -55,4 +55,9 @@ std::expected<std::string, WordsError> read_words(WordReader& reader, const Word
 // The longest picture side handed to the reader.
 uint32_t max_word_picture_side();
 
+// Which engine reads words here, as the C interface names it: 2 when the Tesseract reader and
+// its English model load, 0 when they do not (1, the Windows system's own, never on Linux).
+// Loads a reader each call.
+int32_t words_engine_code();
+
 }  // namespace tandra::words

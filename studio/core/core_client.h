@@ -126,7 +126,16 @@ class CoreClient : public QObject {
     // The automations' run records, oldest first; empty without a core.
     QJsonArray automationRuns() const;
     // Runs the automation now: empty when it ran, else why not.
+    // Empty once the rule has started, else why not ("Studio isn't ready" without a core).
     QString runRule(const QString& ruleId);
+    // The run log, newest first; empty without a core.
+    QJsonArray ruleRuns() const;
+    // The live state of each detector the core runs; empty without a core.
+    QJsonArray detectorStates() const;
+    // {"dropped","enabled","folder"}; empty without a core or a running engine.
+    QJsonObject fireLogStatus() const;
+    // The kept fire records, newest first; one detector's when an id is given.
+    QJsonArray recentFires(const QString& detectorId) const;
     // Why global hotkeys can't work here, empty when they can (or without a core).
     QString hotkeyProblem() const;
     // Chat sounds on or off in the open core; storing the choice is the caller's.

@@ -58,13 +58,37 @@ QString CoreClient::runRule(const QString& ruleId) {
     if (handle_ == nullptr) {
         return tr("Studio isn't ready");
     }
-    const QJsonObject answer = parseObject(
-        takeCoreString(core_automation_run_rule(handle_, ruleId.toUtf8().constData())));
-    if (answer.value("ok").toBool()) {
+    return QString::fromUtf8(takeCoreString(core_run_rule(handle_, ruleId.toUtf8().constData())));
+}
+
+QJsonArray CoreClient::ruleRuns() const {
+    if (handle_ == nullptr) {
         return {};
     }
-    const QString error = answer.value("error").toString();
-    return error.isEmpty() ? tr("The automation didn't run") : error;
+    return queryArray(takeCoreString(core_rule_runs(handle_)));
+}
+
+QJsonArray CoreClient::detectorStates() const {
+    if (handle_ == nullptr) {
+        return {};
+    }
+    return queryArray(takeCoreString(core_detector_states(handle_)));
+}
+
+QJsonObject CoreClient::fireLogStatus() const {
+    if (handle_ == nullptr) {
+        return {};
+    }
+    return parseObject(takeCoreString(core_fire_log_status(handle_)));
+}
+
+QJsonArray CoreClient::recentFires(const QString& detectorId) const {
+    if (handle_ == nullptr) {
+        return {};
+    }
+    const QByteArray id = detectorId.toUtf8();
+    return queryArray(
+        takeCoreString(core_recent_fires(handle_, detectorId.isEmpty() ? nullptr : id.constData())));
 }
 
 QJsonObject CoreClient::copySettings(const QString& sourceId) const {

@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "automation/panel/automations_panel.h"
 #include "chat/chat_dock.h"
 #include "live/platforms/platforms_on_request.h"
 #include "core/core_client.h"
@@ -466,7 +467,8 @@ void MainWindow::buildDocks() {
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), withPlatformsDialog(new chat::ChatDock(core_), core_));
-    docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"),
+                     new AutomationsPanel(core_));
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
 }
 

@@ -60,7 +60,7 @@ class TriggerThreads {
     // The dynamic worker's channel, for the automation thread's SwitchNow and Wake.
     const Sender<DynamicEvent>& dynamic_events() const { return dynamic_->sender(); }
     std::vector<detect::DetectorOutcome> detector_statuses() const {
-        return detect_->statuses();
+        return detect_ ? detect_->statuses() : std::vector<detect::DetectorOutcome>{};
     }
 
   private:

@@ -21,9 +21,14 @@ namespace tandra {
 namespace {
 
 // Keyed by the core's address: an entry leaves before its core is freed (core_close stops it).
+struct RunningEngine {
+    EngineHandle engine;
+    std::shared_ptr<DetectorStatusBoard> detector_states;
+};
+
 struct Engines {
     std::mutex lock;  // "core engines"
-    std::map<const TandraCore*, EngineHandle> running;
+    std::map<const TandraCore*, RunningEngine> running;
 };
 
 Engines& engines() {
@@ -52,6 +57,8 @@ bool start_core_automation(TandraCore& core) {
     triggers.fire_log = core.fire_log.get();
     std::shared_ptr<ForegroundWatcher> foreground = desktop_foreground_watcher();
     triggers.foreground = [foreground] { return foreground; };
+    auto detector_states = std::make_shared<DetectorStatusBoard>();
+    triggers.detector_states = detector_states;
     EngineHandle engine = start_automation_engine(model_client(*core.model), std::move(notices),
                                                   {trigger_worker(std::move(triggers))});
     engine.state().fire_log.store(!core.fire_log || core.fire_log->enabled());
@@ -62,12 +69,12 @@ bool start_core_automation(TandraCore& core) {
     // renderer drawing its program.
     attach_replay_saver(engine.state(), core_replay_saver(core.outputs));
     attach_freezer(engine.state(), core_still_freezer(core.outputs));
-    all.running.emplace(&core, std::move(engine));
+    all.running.emplace(&core, RunningEngine{std::move(engine), std::move(detector_states)});
     return true;
 }
 
 void stop_core_automation(const TandraCore* core) {
-    std::optional<EngineHandle> stopping;
+    std::optional<RunningEngine> stopping;
     {
         Engines& all = engines();
         std::lock_guard guard(all.lock);
@@ -85,7 +92,21 @@ std::shared_ptr<EngineState> core_automation(const TandraCore* core) {
     Engines& all = engines();
     std::lock_guard guard(all.lock);
     auto found = all.running.find(core);
-    return found == all.running.end() ? nullptr : found->second.share();
+    return found == all.running.end() ? nullptr : found->second.engine.share();
+}
+
+std::vector<DetectorStatus> core_detector_statuses(const TandraCore* core) {
+    std::shared_ptr<DetectorStatusBoard> board;
+    {
+        Engines& all = engines();
+        std::lock_guard guard(all.lock);
+        auto found = all.running.find(core);
+        if (found == all.running.end()) {
+            return {};
+        }
+        board = found->second.detector_states;
+    }
+    return board->statuses();
 }
 
 }  // namespace tandra

@@ -3,6 +3,9 @@
 // C interface after a stop), and stopped by core_close before the collection's model ends.
 
 #include <memory>
+#include <vector>
+
+#include "answers/replies/detector_fire_records.h"
 
 struct TandraCore;
 
@@ -16,6 +19,8 @@ bool start_core_automation(TandraCore& core);
 void stop_core_automation(const TandraCore* core);
 // A share of the core's running engine; none when it runs none.
 std::shared_ptr<EngineState> core_automation(const TandraCore* core);
+// The live states of the detectors the core's running engine watches; none without an engine.
+std::vector<DetectorStatus> core_detector_statuses(const TandraCore* core);
 // Switches the detectors' fire log of the core, kept for the engines it starts later too.
 void set_core_fire_log(TandraCore& core, bool on);
 

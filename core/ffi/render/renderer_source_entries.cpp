@@ -191,4 +191,16 @@ TANDRA_API int32_t core_renderer_save_region(TandraRenderer* renderer, const cha
     });
 }
 
+TANDRA_API int32_t core_capture_source_region(TandraRenderer* renderer, const char* source_id,
+                                              double left, double top, double width,
+                                              double height, const char* path,
+                                              int32_t* frame_height) {
+    return tandra::guarded_entry("core_capture_source_region", [&]() -> int32_t {
+        constexpr int32_t refused = -1;
+        const int32_t saved = core_renderer_save_region(renderer, source_id, left, top, width,
+                                                        height, path, frame_height);
+        return saved == 1 || saved == 0 ? saved : refused;
+    });
+}
+
 }  // extern "C"

@@ -545,21 +545,30 @@ void AutomationEditor::addSteps(const QJsonArray& steps) {
 }
 
 bool editAutomation(CoreClient& core, const QJsonObject& rule, QWidget* parent, bool focusHotkey) {
-    AutomationEditor editor(core, rule, parent);
-    if (focusHotkey) editor.focusHotkey();
-    if (editor.exec() != QDialog::Accepted) return false;
-    const QJsonObject edited = editor.rule();
     const bool create = rule.value("id").toString().isEmpty();
-    const QString label = create ? AutomationEditor::tr("New automation")
-                                 : AutomationEditor::tr("Edit automation");
-    const bool sent = core.transact(
-        label, QJsonArray{QJsonObject{{"cmd", create ? "create_rule" : "update_rule"},
-                                      {"rule", edited}}});
-    if (!edited.value("hotkey").toString().isEmpty() &&
-        permissions::kinds().contains(permissions::Hotkeys)) {
-        PermissionsDialog::ensure(core, permissions::Hotkeys, parent, [] {});
+    QJsonObject shown = rule;
+    for (;;) {
+        AutomationEditor editor(core, shown, parent);
+        if (focusHotkey) editor.focusHotkey();
+        if (editor.exec() != QDialog::Accepted) return false;
+        const QJsonObject edited = editor.rule();
+        const QString label = create ? AutomationEditor::tr("New automation")
+                                     : AutomationEditor::tr("Edit automation");
+        bool refused = false;
+        const QMetaObject::Connection heard = QObject::connect(
+            &core, &CoreClient::commitRejected, [&refused](const QString&) { refused = true; });
+        const bool sent = core.transact(
+            label, QJsonArray{QJsonObject{{"cmd", create ? "create_rule" : "update_rule"},
+                                          {"rule", edited}}});
+        QObject::disconnect(heard);
+        if (!edited.value("hotkey").toString().isEmpty() &&
+            permissions::kinds().contains(permissions::Hotkeys)) {
+            PermissionsDialog::ensure(core, permissions::Hotkeys, parent, [] {});
+        }
+        // A rule the core refused opens again as it was edited: nothing typed is lost.
+        if (sent || !refused) return sent;
+        shown = edited;
     }
-    return sent;
 }
 
 }  // namespace tandra

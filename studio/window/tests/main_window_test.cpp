@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "automation/panel/automations_panel.h"
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
@@ -76,6 +77,8 @@ TEST(MainWindow, OpensInTheStreamingArrangement) {
                     .contains(docks->panel("tandra.chat")));
     EXPECT_TRUE(docks->tabifiedDockWidgets(docks->panel("tandra.mixer"))
                     .contains(docks->panel("tandra.automations")));
+    EXPECT_NE(docks->panel("tandra.automations")->findChild<AutomationsPanel*>(), nullptr)
+        << "the dock lists the collection's automations";
     EXPECT_FALSE(docks->tabifiedDockWidgets(docks->panel("tandra.scenes"))
                      .contains(docks->panel("tandra.layers")));
     // The panels scenes list is beside the program, the program in the middle.

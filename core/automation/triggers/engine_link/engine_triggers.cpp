@@ -121,6 +121,7 @@ void run_triggers(const EngineTriggerServices& services, uint64_t chat_after,
     in.processors = std::thread::hardware_concurrency();
     in.own_pid = uint32_t(getpid());
     TriggerThreads threads(in);
+    const DetectorStatusBoard::Pin pinned(services.detector_states.get(), threads);
     // The outputs and the recording reach the queue while the threads run, and let go of it
     // before they stop.
     struct Connection {

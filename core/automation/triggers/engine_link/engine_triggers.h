@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "automation/engine/engine.h"
+#include "automation/triggers/engine_link/detector_status_board.h"
 #include "automation/triggers/engine_link/trigger_feeds.h"
 #include "automation/triggers/trigger_threads.h"
 
@@ -28,6 +29,8 @@ struct EngineTriggerServices {
     std::function<std::shared_ptr<TriggerSampler>()> sampler;
     std::function<std::shared_ptr<MediaStatusHost>()> media_host;
     std::function<std::shared_ptr<ForegroundWatcher>()> foreground;
+    // Where the detectors' live states are read while the threads run; none: nowhere.
+    std::shared_ptr<DetectorStatusBoard> detector_states;
 };
 
 // The chat bus is followed from its changes after this call.

@@ -207,6 +207,47 @@ TEST_F(CSourceLooks, ASavedRegionHoldsThatPartOfThePicture) {
     }
 }
 
+TEST_F(CSourceLooks, ACapturedRegionIsTheCutAtItsOwnSizeWithTheWholeFramesHeight) {
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    LooksRenderer renderer = showing_looks(state_);
+    int32_t answer = 0;
+    palette_of(renderer.get(), framed_, &answer);
+    struct Cut {
+        const char* name;
+        double left, top, width, height;
+        uint32_t columns, rows;
+    };
+    // The source's frame is 64 x 36; corners and sizes round half away from zero.
+    const Cut cuts[] = {
+        {"the middle quarter", 0.25, 0.25, 0.5, 0.5, 32, 18},
+        {"cut short by the frame's corner", 0.9, 0.9, 0.5, 0.5, 6, 4},
+        {"too small to round to a pixel", 0, 0, 0.001, 0.001, 1, 1},
+        {"beyond the frame: the last pixel", 2, -1, 1, 1, 1, 36},
+    };
+    for (const Cut& c : cuts) {
+        const std::filesystem::path file = folder_ / "detect" / "new" / "capture.png";
+        int32_t height = 0;
+        ASSERT_EQ(core_capture_source_region(renderer.get(), uuid_text(framed_).c_str(), c.left,
+                                             c.top, c.width, c.height, file.c_str(), &height),
+                  1)
+            << c.name;
+        EXPECT_EQ(height, 36) << c.name;
+        const ffi_testing::Png png = ffi_testing::read_png(file);
+        EXPECT_EQ(png.width, c.columns) << c.name;
+        EXPECT_EQ(png.height, c.rows) << c.name;
+    }
+    const std::string blocked = (folder_ / "detect" / "new" / "capture.png" / "x.png").string();
+    int32_t untouched = 77;
+    EXPECT_EQ(core_capture_source_region(renderer.get(), uuid_text(framed_).c_str(), 0, 0, 1, 1,
+                                         blocked.c_str(), &untouched),
+              -1)
+        << "a file that can't be written is refused like a bad argument";
+    EXPECT_EQ(core_capture_source_region(renderer.get(), "not an id", 0, 0, 1, 1,
+                                         blocked.c_str(), &untouched),
+              -1);
+    EXPECT_EQ(untouched, 77);
+}
+
 TEST(CSourceLooksRefusals, BadArgumentsAnswerMinusOneAndNoPictureZero) {
     const char* id = "11220000-0000-0000-0000-000000000000";
     float out[8] = {};
