@@ -34,6 +34,7 @@
 #include "shell/later_launches.h"
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
+#include "shell/settings_seed.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
 #include "theme/core_theme_bundles.h"
@@ -110,6 +111,8 @@ int runStudio(int argc, char** argv) {
     identity::chooseSettingsStore();
     // Before the first setting is read: a new install keeps an earlier one's settings.
     identity::carryOverOlderSettings();
+    // Asked before start-up writes anything of its own (the agreement, the log, the state files).
+    const bool earlierInstall = identity::hasEarlierInstall();
     // Dragging sideways over any number field changes its value.
     installSpinScrubber();
     const QStringList arguments = app.arguments();
@@ -217,6 +220,11 @@ int runStudio(int argc, char** argv) {
 
     QSettings settings;
     splash::updateIfOpen(QObject::tr("Loading your scenes…"));
+    {
+        // Opening the core pushes the audio settings to it, this one among them.
+        QSettings seeded;
+        identity::seedHeadphonesOnAirDefault(seeded, earlierInstall);
+    }
     auto client = std::make_unique<CoreClient>();
     const startcollection::Result opened = startcollection::open(
         *client,
