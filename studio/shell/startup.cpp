@@ -26,6 +26,7 @@
 #include "diagnostics/test_hooks.h"
 #include "selftest/harness/hook_frame.h"
 #include "selftest/harness/switches.h"
+#include "selftest/harness/worker_threads.h"
 #include "selftest/registry.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
@@ -249,6 +250,9 @@ int runStudio(int argc, char** argv) {
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
                                   selftest::switchValue(arguments, QStringLiteral("--snapshot"))};
+    // "--drag-load N": N busy threads load the machine while a drag check runs, until the quit.
+    selftest::startLoadSpinners(selftest::switchNumber(arguments, QStringLiteral("--drag-load")));
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { selftest::stopLoadSpinners(); });
     if (selftest::armPictureHook(selftest::registry(), hookFrame)) {
         // A picture hook runs alone: the rest of start-up is skipped.
         const int code = app.exec();
