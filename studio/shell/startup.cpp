@@ -98,6 +98,19 @@ bool keepsLog(const QStringList& arguments) {
             testHooksOn());
 }
 
+// Made just before the core client, so that whichever way start-up returns from there (a normal
+// session, a self-test hook, a failed set-up), it goes after the client: the quit watch is told
+// the quit is done and the session log ends.
+struct EndOfRunGuard {
+    EndOfRunGuard() = default;
+    EndOfRunGuard(const EndOfRunGuard&) = delete;
+    EndOfRunGuard& operator=(const EndOfRunGuard&) = delete;
+    ~EndOfRunGuard() {
+        shutdown::end();
+        sessionlog::end();
+    }
+};
+
 }  // namespace
 
 int runStudio(int argc, char** argv) {
@@ -226,6 +239,7 @@ int runStudio(int argc, char** argv) {
         QSettings seeded;
         identity::seedHeadphonesOnAirDefault(seeded, earlierInstall);
     }
+    const EndOfRunGuard endOfRun;
     auto client = std::make_unique<CoreClient>();
     const startcollection::Result opened = startcollection::open(
         *client,
