@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/shell/first_run_check.h"
 
 namespace tandra::selftest {
 namespace {
@@ -15,7 +16,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {chatHooks(), liveHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -107,7 +108,7 @@ std::optional<int> startEarly(const std::vector<HookRow>& rows, const Launch& la
     }
     for (const HookRow* row : taken) {
         if (row->run == RunKind::Early && row->runEarly) {
-            return row->runEarly(switchValue(launch.arguments, row->name));
+            return row->runEarly(launch, switchValue(launch.arguments, row->name));
         }
     }
     return std::nullopt;

@@ -17,6 +17,13 @@ namespace tandra::selftest {
 enum class ValueKind { Flag, Number, Path, Fields, Text };
 enum class RunKind { Early, Picture, Normal };
 
+// The first-run agreement as start-up keeps it.
+struct FirstRunAgreement {
+    std::function<bool()> pending;       // still to be shown this launch
+    std::function<bool()> showIfNeeded;  // shows the modal dialog; true only when accepted
+    std::function<QString()> acceptedHow;
+};
+
 // What start-up knows of this launch when it asks.
 struct Launch {
     QStringList arguments;
@@ -26,6 +33,7 @@ struct Launch {
     bool collectionNamed = false;
     // Where a refusal's line goes; none: standard output, flushed at once.
     std::function<void(const QString& line)> report;
+    FirstRunAgreement agreement;
 };
 
 struct HookRow {
@@ -40,7 +48,7 @@ struct HookRow {
     // Without test hooks: the line written before the run ends with 2 (empty: no line).
     QString withoutTestHooks;
     // An early hook runs to its end with its switch's value and gives the exit code.
-    std::function<int(const QString& value)> runEarly;
+    std::function<int(const Launch& launch, const QString& value)> runEarly;
     // A hook of the picture or normal run arms its steps on the built window.
     std::function<void(HookFrame& frame, const QString& value)> arm;
 };

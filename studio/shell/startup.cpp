@@ -25,6 +25,7 @@
 #include "diagnostics/stuck_instance.h"
 #include "diagnostics/test_hooks.h"
 #include "selftest/harness/hook_frame.h"
+#include "selftest/harness/menu_actions.h"
 #include "selftest/harness/switches.h"
 #include "selftest/harness/worker_threads.h"
 #include "selftest/registry.h"
@@ -224,7 +225,8 @@ int runStudio(int argc, char** argv) {
     // this launch ends it, and an early hook runs to its end.
     const selftest::Launch launch{
         arguments, testHooksOn(),
-        selftest::collectionNamed(arguments, qEnvironmentVariable("TANDRA_COLLECTION_DIR")), {}};
+        selftest::collectionNamed(arguments, qEnvironmentVariable("TANDRA_COLLECTION_DIR")), {},
+        {eula::needed, [] { return eula::runIfNeeded(nullptr); }, eula::acceptedHow}};
     if (const std::optional<int> checked = selftest::startEarly(selftest::registry(), launch)) {
         guard->disarm();
         recovery::setProcessGuard(nullptr);
@@ -264,6 +266,8 @@ int runStudio(int argc, char** argv) {
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
                                   selftest::switchValue(arguments, QStringLiteral("--snapshot"))};
+    // "--theme-then <id>": another look a while after the loop starts.
+    selftest::armThemeThen(arguments);
     // "--drag-load N": N busy threads load the machine while a drag check runs, until the quit.
     selftest::startLoadSpinners(selftest::switchNumber(arguments, QStringLiteral("--drag-load")));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { selftest::stopLoadSpinners(); });

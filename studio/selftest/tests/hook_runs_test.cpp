@@ -64,5 +64,39 @@ TEST(HookRuns, AHookThatMayNotArmEndsTheLaunchWithTwo) {
     }
 }
 
+TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(studio.forgetAgreement());
+    const QString pictures = studio.scratch("first-run");
+    {
+        SCOPED_TRACE("declined");
+        const StudioEnded ended =
+            studio.run({"--first-run-check", pictures, "--first-run-answer", "decline"}, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 3);
+        EXPECT_TRUE(ended.output.contains("first-run: dialog shown, declined (pending)")) << ended.output.toStdString();
+        EXPECT_GT(QFileInfo(QDir(pictures).filePath("first-run-eula.png")).size(), 0);
+    }
+    {
+        SCOPED_TRACE("any other answer accepts; given last, nothing is pictured");
+        QFile::remove(QDir(pictures).filePath("first-run-eula.png"));
+        const StudioEnded ended = studio.run({"--first-run-answer", "Decline", "--first-run-check"}, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0);
+        EXPECT_TRUE(ended.output.contains("first-run: dialog shown, accepted (dialog)")) << ended.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(pictures).filePath("first-run-eula.png")));
+    }
+    {
+        SCOPED_TRACE("taken before");
+        const StudioEnded ended = studio.run({"--first-run-check", pictures}, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0);
+        EXPECT_TRUE(ended.output.contains("first-run: no dialog (dialog)")) << ended.output.toStdString();
+        EXPECT_FALSE(QDir(studio.scratch("data/Dunmere/Tandra Studio/collections/Default")).exists())
+            << "the check opened a collection";
+    }
+}
+
 }  // namespace
 }  // namespace tandra::selftest

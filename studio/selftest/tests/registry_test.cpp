@@ -68,7 +68,7 @@ TEST(HookChoice, EachRunArmsOnlyItsOwnKindOfHook) {
 TEST(HookChoice, AHookThatMayNotArmEndsTheLaunchWithTwoBeforeAnyHookRuns) {
     std::vector<HookRow> rows = sampleRows();
     int earlyRuns = 0;
-    rows[0].runEarly = [&earlyRuns](const QString&) {
+    rows[0].runEarly = [&earlyRuns](const Launch&, const QString&) {
         ++earlyRuns;
         return 0;
     };
@@ -99,7 +99,7 @@ TEST(HookChoice, AHookThatMayNotArmEndsTheLaunchWithTwoBeforeAnyHookRuns) {
         earlyRuns = 0;
         QStringList lines;
         const Launch launch{c.arguments, c.testHooks, c.collectionNamed,
-                            [&lines](const QString& line) { lines << line; }};
+                            [&lines](const QString& line) { lines << line; }, {}};
         EXPECT_EQ(startEarly(rows, launch), c.code);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(earlyRuns, c.earlyRuns);
@@ -109,11 +109,11 @@ TEST(HookChoice, AHookThatMayNotArmEndsTheLaunchWithTwoBeforeAnyHookRuns) {
 TEST(HookChoice, QuittingWhileLiveWithoutTestHooksEndsAtOnceWithNoLine) {
     QStringList lines;
     const Launch launch{{"studio", "--quit-while-live-after", "5000"}, false, true,
-                        [&lines](const QString& line) { lines << line; }};
+                        [&lines](const QString& line) { lines << line; }, {}};
     EXPECT_EQ(startEarly(registry(), launch), 2);
     EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
     const Launch onTheUsersOwn{{"studio", "--quit-while-live-after", "5000"}, true, false,
-                               [&lines](const QString& line) { lines << line; }};
+                               [&lines](const QString& line) { lines << line; }, {}};
     EXPECT_EQ(startEarly(registry(), onTheUsersOwn), 2);
     EXPECT_EQ(lines, QStringList{"quit-while-live-after: needs a collection named on the command line"});
 }

@@ -48,6 +48,8 @@ class StudioRun {
     }
 
     QString collection() const { return home_.filePath("collection"); }
+    // A profile that never took the first-run agreement.
+    bool forgetAgreement() { return QFile::remove(home_.filePath("settings/Dunmere/Tandra Studio.ini")); }
     QString scratch(const QString& name) const { return home_.filePath(name); }
 
     StudioRun() {

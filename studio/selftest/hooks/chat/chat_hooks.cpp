@@ -11,10 +11,10 @@ std::vector<HookRow> chatHooks() {
     rows.value = ValueKind::Path;
     rows.run = RunKind::Early;
     rows.exitCodes = {0, 1};
-    rows.runEarly = [](const QString& folder) { return reportJson(chat::chatRowsCheck(folder)); };
+    rows.runEarly = [](const Launch&, const QString& folder) { return reportJson(chat::chatRowsCheck(folder)); };
     HookRow follow = rows;
     follow.name = QStringLiteral("--check-chat-follow");
-    follow.runEarly = [](const QString& folder) { return reportJson(chat::chatFollowCheck(folder)); };
+    follow.runEarly = [](const Launch&, const QString& folder) { return reportJson(chat::chatFollowCheck(folder)); };
     return {rows, follow};
 }
 
