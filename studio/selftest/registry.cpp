@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
 
 namespace tandra::selftest {
@@ -16,7 +17,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }

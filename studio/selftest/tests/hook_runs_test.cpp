@@ -64,6 +64,28 @@ TEST(HookRuns, AHookThatMayNotArmEndsTheLaunchWithTwo) {
     }
 }
 
+TEST(HookRuns, APictureRunEndsWithZeroWhenItsPictureIsWrittenAndThreeWhenNot) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString picture = studio.scratch("about.png");
+    {
+        SCOPED_TRACE("written");
+        const StudioEnded ended = studio.run({"--snapshot", picture, "--about"});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+        EXPECT_GT(QFileInfo(picture).size(), 0);
+        EXPECT_TRUE(ended.log.isEmpty()) << "a picture run keeps no log";
+    }
+    {
+        SCOPED_TRACE("into a folder that is not there");
+        const QString lost = studio.scratch("no/such/folder/about.png");
+        const StudioEnded ended = studio.run({"--snapshot", lost, "--about"});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 3) << ended.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lost));
+    }
+}
+
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
