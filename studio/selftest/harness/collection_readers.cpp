@@ -51,6 +51,21 @@ QStringList layerOrderSnapshot(const StateReaders& state) {
     return order;
 }
 
+qsizetype indexInJsonArray(const QJsonArray& array, const QString& text) {
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (array.at(i).isString() && array.at(i).toString() == text) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString sceneAfter(const QJsonObject& collection, const QString& sceneId) {
+    const QJsonArray order = collection.value(QStringLiteral("scene_order")).toArray();
+    const qsizetype at = indexInJsonArray(order, sceneId);
+    return at >= 0 && at + 1 < order.size() ? order.at(at + 1).toString() : QString();
+}
+
 QJsonValue resolveFixturePaths(const QJsonValue& value, const QDir& folder) {
     if (value.isString()) {
         const QString text = value.toString();

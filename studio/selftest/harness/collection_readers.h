@@ -4,6 +4,7 @@
 // fixture files that name other files relative to themselves. None sends a command.
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -25,6 +26,11 @@ QString itemForSource(const StateReaders& state, const QString& sourceId);
 QJsonObject sourceValuesOf(const StateReaders& state, const QString& sourceId);
 // Per scene in the collection's order: "|" then the ids of its layers on the edited canvas.
 QStringList layerOrderSnapshot(const StateReaders& state);
+// The position of the first element whose text is exactly `text`; -1 when none is.
+qsizetype indexInJsonArray(const QJsonArray& array, const QString& text);
+// The scene after `sceneId` in the collection's "scene_order" (a copy's place); empty when the
+// scene is not there or is the last.
+QString sceneAfter(const QJsonObject& collection, const QString& sceneId);
 // Every text beginning "fixture:" turned into the file URL of the rest under `folder`, through
 // arrays and objects; everything else as it was.
 QJsonValue resolveFixturePaths(const QJsonValue& value, const QDir& folder);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
 #include "core/core_client.h"
@@ -33,6 +34,22 @@ TEST(CollectionReaders, LayersAndSourcesAreReadFromTheCoresOwnState) {
     const QString third = "0192f3a0-7a5e-7000-8000-00000000a003";
     ASSERT_TRUE(client.transact("Scene", QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", third}, {"name", "Three"}}}));
     EXPECT_EQ(layerOrderSnapshot(client.readers()), (QStringList{"|", redLayer, "|", blueLayer, "|"}));
+}
+
+TEST(CollectionReaders, ASceneCopyIsTheSceneAfterItInTheCoresOrder) {
+    EXPECT_EQ(indexInJsonArray({}, "a"), -1);
+    EXPECT_EQ(indexInJsonArray({"a", "b", "a"}, "a"), 0);
+    EXPECT_EQ(indexInJsonArray({"a", "b"}, "c"), -1);
+    EXPECT_EQ(indexInJsonArray({1, "1"}, "1"), 1);
+
+    CoreClient client;
+    const TwoScenes scenes = openTwoScenes(client);
+    const QJsonObject collection = client.readers().collection();
+    ASSERT_EQ(indexInJsonArray(collection.value("scene_order").toArray(), scenes.one), 0)
+        << QJsonDocument(collection.value("scene_order").toArray()).toJson().toStdString();
+    EXPECT_EQ(sceneAfter(collection, scenes.one), scenes.two);
+    EXPECT_EQ(sceneAfter(collection, scenes.two), "") << "the last scene has no copy after it";
+    EXPECT_EQ(sceneAfter(collection, "gone"), "");
 }
 
 TEST(CollectionReaders, EveryFailedStepIsKeptInOrder) {
