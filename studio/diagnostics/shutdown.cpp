@@ -2,6 +2,10 @@
 
 #include <QDebug>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace tandra::shutdown {
@@ -81,6 +85,13 @@ void runBeforeEnd() {
     if (beforeEnd) {
         beforeEnd();
     }
+}
+
+void endProcess(int code) {
+    std::fflush(nullptr);
+    _exit(code);
+    // _exit does not return; should it ever, the C runtime's own end runs with the same code.
+    std::exit(code);
 }
 
 }  // namespace tandra::shutdown

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "chat/selftest/chat_self_test.h"
 #include "core/core_client.h"
 #include "diagnostics/crash_setup.h"
 #include "diagnostics/hang_watch.h"
@@ -24,12 +23,20 @@
 #include "diagnostics/shutdown.h"
 #include "diagnostics/single_instance.h"
 #include "diagnostics/stuck_instance.h"
+#include "diagnostics/test_hooks.h"
+#include "selftest/harness/hook_frame.h"
+#include "selftest/harness/menu_actions.h"
+#include "selftest/harness/switches.h"
+#include "selftest/harness/worker_threads.h"
+#include "selftest/registry.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
 #include "shell/display_check.h"
 #include "shell/eula.h"
 #include "shell/later_launches.h"
 #include "shell/preview_startup.h"
+#include "shell/settings_carry_over.h"
+#include "shell/settings_seed.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
 #include "theme/core_theme_bundles.h"
@@ -38,7 +45,6 @@
 #include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
 #include "window/new_source_asking.h"
-#include "diagnostics/test_hooks.h"
 
 namespace tandra {
 namespace {
@@ -84,14 +90,27 @@ void waitForCrashedStudio(const QStringList& arguments) {
 
 // The one-shot picture mode keeps no log, unless a test drives its quit for an update.
 bool keepsLog(const QStringList& arguments) {
-    // A chat self-check's report is the only thing it prints.
-    if (chat::asksChatSelfCheck(arguments)) {
+    // An early hook's report (a chat self-check's) is the only thing it prints.
+    if (selftest::runsEarlyHook(selftest::registry(), arguments)) {
         return false;
     }
     return !arguments.contains(QStringLiteral("--snapshot")) ||
            (arguments.contains(QStringLiteral("--quit-for-update-after")) &&
             testHooksOn());
 }
+
+// Made just before the core client, so that whichever way start-up returns from there (a normal
+// session, a self-test hook, a failed set-up), it goes after the client: the quit watch is told
+// the quit is done and the session log ends.
+struct EndOfRunGuard {
+    EndOfRunGuard() = default;
+    EndOfRunGuard(const EndOfRunGuard&) = delete;
+    EndOfRunGuard& operator=(const EndOfRunGuard&) = delete;
+    ~EndOfRunGuard() {
+        shutdown::end();
+        sessionlog::end();
+    }
+};
 
 }  // namespace
 
@@ -105,6 +124,10 @@ int runStudio(int argc, char** argv) {
     QApplication app(argc, argv);
     identity::applyNames();
     identity::chooseSettingsStore();
+    // Before the first setting is read: a new install keeps an earlier one's settings.
+    identity::carryOverOlderSettings();
+    // Asked before start-up writes anything of its own (the agreement, the log, the state files).
+    const bool earlierInstall = identity::hasEarlierInstall();
     // Dragging sideways over any number field changes its value.
     installSpinScrubber();
     const QStringList arguments = app.arguments();
@@ -198,7 +221,13 @@ int runStudio(int argc, char** argv) {
             return 2;
         }
     }
-    if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
+    // The self-test hooks' first point, before any collection opens: a hook that may not arm on
+    // this launch ends it, and an early hook runs to its end.
+    const selftest::Launch launch{
+        arguments, testHooksOn(),
+        selftest::collectionNamed(arguments, qEnvironmentVariable("TANDRA_COLLECTION_DIR")), {},
+        {eula::needed, [] { return eula::runIfNeeded(nullptr); }, eula::acceptedHow}};
+    if (const std::optional<int> checked = selftest::startEarly(selftest::registry(), launch)) {
         guard->disarm();
         recovery::setProcessGuard(nullptr);
         return *checked;
@@ -207,6 +236,12 @@ int runStudio(int argc, char** argv) {
 
     QSettings settings;
     splash::updateIfOpen(QObject::tr("Loading your scenes…"));
+    {
+        // Opening the core pushes the audio settings to it, this one among them.
+        QSettings seeded;
+        identity::seedHeadphonesOnAirDefault(seeded, earlierInstall);
+    }
+    const EndOfRunGuard endOfRun;
     auto client = std::make_unique<CoreClient>();
     const startcollection::Result opened = startcollection::open(
         *client,
@@ -229,10 +264,27 @@ int runStudio(int argc, char** argv) {
     previewstartup::applyBeforeWindow(app.arguments().mid(1));
     setNewSourceAskingForLaunch(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
+    selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
+                                  selftest::switchValue(arguments, QStringLiteral("--snapshot"))};
+    // "--theme-then <id>": another look a while after the loop starts.
+    selftest::armThemeThen(arguments);
+    // "--drag-load N": N busy threads load the machine while a drag check runs, until the quit.
+    selftest::startLoadSpinners(selftest::switchNumber(arguments, QStringLiteral("--drag-load")));
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { selftest::stopLoadSpinners(); });
+    if (selftest::armPictureHook(selftest::registry(), hookFrame)) {
+        // A picture hook runs alone: the rest of start-up is skipped.
+        const int code = app.exec();
+        window.reset();
+        client.reset();
+        guard->disarm();
+        recovery::setProcessGuard(nullptr);
+        return code;
+    }
     window->show();
     repaints::install();
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
+    selftest::armNormalHooks(selftest::registry(), hookFrame);
 
     shutdown::QuitWatchdog watchdog;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {

@@ -10,41 +10,14 @@
 
 #include <functional>
 
+#include "selftest/harness/menu_read.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra::testing_support {
 
-// One line per entry: its text (a separator is "---"), "[off]" after a disabled entry, and the
-// entries of a submenu after "> ", each on its own line.
-inline QStringList menuLines(const QMenu* menu, const QString& indent = QString()) {
-    QStringList lines;
-    for (const QAction* action : menu->actions()) {
-        if (action->isSeparator()) {
-            lines << indent + "---";
-            continue;
-        }
-        lines << indent + action->text() + (action->isEnabled() ? "" : " [off]");
-        if (action->menu()) {
-            lines << menuLines(action->menu(), indent + "> ");
-        }
-    }
-    return lines;
-}
-
-// The entry with that text, searched through submenus too; null when there is none.
-inline QAction* menuEntry(const QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-        if (action->menu()) {
-            if (QAction* inner = menuEntry(action->menu(), text)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
+// The menu read-back is the self-test harness's own.
+using selftest::menuEntry;
+using selftest::menuLines;
 
 // False when no menu showed: `open` may block in the menu's own loop, or return before the menu
 // opens (after an answer from the pool, say), which is waited for within the hang limit.

@@ -1,0 +1,40 @@
+#include "selftest/harness/switches.h"
+
+namespace tandra::selftest {
+namespace {
+
+qsizetype firstAt(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool hasSwitch(const QStringList& arguments, const QString& name) {
+    return firstAt(arguments, name) >= 0;
+}
+
+QString switchValue(const QStringList& arguments, const QString& name) {
+    const qsizetype at = firstAt(arguments, name);
+    if (at < 0 || at + 1 >= arguments.size()) {
+        return {};
+    }
+    return arguments.at(at + 1);
+}
+
+int switchNumber(const QStringList& arguments, const QString& name) {
+    bool ok = false;
+    const int number = switchValue(arguments, name).toInt(&ok, 10);
+    return ok ? number : 0;
+}
+
+QString switchField(const QStringList& arguments, const QString& name, int field) {
+    const QStringList fields = switchValue(arguments, name).split(QLatin1Char(':'));
+    return field >= 0 && field < fields.size() ? fields.at(field) : QString();
+}
+
+}  // namespace tandra::selftest

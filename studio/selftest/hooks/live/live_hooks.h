@@ -1,0 +1,12 @@
+#pragma once
+// The hooks that go live on the collection of the run.
+
+#include <vector>
+
+#include "selftest/registry.h"
+
+namespace tandra::selftest {
+
+std::vector<HookRow> liveHooks();
+
+}  // namespace tandra::selftest

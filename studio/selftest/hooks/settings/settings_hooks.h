@@ -1,0 +1,14 @@
+#pragma once
+// Picture runs of the settings windows: "--snapshot <png> --about [--about-entry <id>]" draws the
+// About window (with that entry of its list chosen) and ends with 0 when the picture was written,
+// 3 when it was not.
+
+#include <vector>
+
+#include "selftest/registry.h"
+
+namespace tandra::selftest {
+
+std::vector<HookRow> settingsHooks();
+
+}  // namespace tandra::selftest

@@ -1,0 +1,169 @@
+#include "selftest/registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "selftest/harness/report.h"
+#include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/settings/settings_hooks.h"
+#include "selftest/hooks/shell/first_run_check.h"
+
+namespace tandra::selftest {
+namespace {
+
+const QString kSnapshot = QStringLiteral("--snapshot");
+
+std::vector<HookRow> everyRow() {
+    std::vector<HookRow> rows;
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks()}) {
+        for (HookRow& row : area) {
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+void write(const Launch& launch, const QString& line) {
+    if (launch.report) {
+        launch.report(line);
+    } else {
+        reportLine(line);
+    }
+}
+
+// Start-up's own options whose value is the next argument, not a folder.
+const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("--wait-pid"),
+                                 QStringLiteral("--crashed-at"), QStringLiteral("--theme"),
+                                 QStringLiteral("--install-theme"), kSnapshot,
+                                 QStringLiteral("--wait")};
+
+}  // namespace
+
+const std::vector<HookRow>& registry() {
+    static const std::vector<HookRow> rows = everyRow();
+    return rows;
+}
+
+QString reportName(const HookRow& row) {
+    return row.name.startsWith(QLatin1String("--")) ? row.name.mid(2) : row.name;
+}
+
+bool given(const HookRow& row, const QStringList& arguments) {
+    return row.value == ValueKind::Flag ? hasSwitch(arguments, row.name)
+                                        : !switchValue(arguments, row.name).isEmpty();
+}
+
+std::vector<const HookRow*> chosen(const std::vector<HookRow>& rows, const QStringList& arguments) {
+    const bool pictureRun = !switchValue(arguments, kSnapshot).isEmpty();
+    std::vector<const HookRow*> taken;
+    bool earlyTaken = false;
+    bool pictureTaken = false;
+    for (const HookRow& row : rows) {
+        if (!given(row, arguments)) {
+            continue;
+        }
+        switch (row.run) {
+            case RunKind::Early:
+                if (!earlyTaken) {
+                    taken.push_back(&row);
+                    earlyTaken = true;
+                }
+                break;
+            case RunKind::Picture:
+                if (pictureRun && !pictureTaken) {
+                    taken.push_back(&row);
+                    pictureTaken = true;
+                }
+                break;
+            case RunKind::Normal:
+                if (!pictureRun) {
+                    taken.push_back(&row);
+                }
+                break;
+        }
+    }
+    return taken;
+}
+
+std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
+    if (row.needsTestHooks && !launch.testHooks) {
+        return Refusal{2, row.withoutTestHooks};
+    }
+    if (row.editsCollection && !launch.collectionNamed) {
+        return Refusal{2, reportName(row) + QStringLiteral(": needs a collection named on the command line")};
+    }
+    return std::nullopt;
+}
+
+std::optional<int> startEarly(const std::vector<HookRow>& rows, const Launch& launch) {
+    const std::vector<const HookRow*> taken = chosen(rows, launch.arguments);
+    for (const HookRow* row : taken) {
+        if (const std::optional<Refusal> refused = refusal(*row, launch)) {
+            if (!refused->line.isEmpty()) {
+                write(launch, refused->line);
+            }
+            return refused->code;
+        }
+    }
+    for (const HookRow* row : taken) {
+        if (row->run == RunKind::Early && row->runEarly) {
+            return row->runEarly(launch, switchValue(launch.arguments, row->name));
+        }
+    }
+    return std::nullopt;
+}
+
+bool runsEarlyHook(const std::vector<HookRow>& rows, const QStringList& arguments) {
+    for (const HookRow* row : chosen(rows, arguments)) {
+        if (row->run == RunKind::Early) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool armPictureHook(const std::vector<HookRow>& rows, HookFrame& frame) {
+    for (const HookRow* row : chosen(rows, frame.arguments)) {
+        if (row->run == RunKind::Picture && row->arm) {
+            row->arm(frame, switchValue(frame.arguments, row->name));
+            return true;
+        }
+    }
+    return false;
+}
+
+void armNormalHooks(const std::vector<HookRow>& rows, HookFrame& frame) {
+    for (const HookRow* row : chosen(rows, frame.arguments)) {
+        if (row->run == RunKind::Normal && row->arm) {
+            row->arm(frame, switchValue(frame.arguments, row->name));
+        }
+    }
+}
+
+bool collectionNamed(const QStringList& arguments, const QString& environmentFolder) {
+    if (!environmentFolder.isEmpty() || !switchValue(arguments, QStringLiteral("--collection")).isEmpty()) {
+        return true;
+    }
+    QStringList takesValue = kStartupValues;
+    for (const HookRow& row : registry()) {
+        if (row.value != ValueKind::Flag) {
+            takesValue << row.name;
+        }
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (takesValue.contains(argument)) {
+            ++i;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) &&
+            QFileInfo(QDir(argument).filePath(QStringLiteral("collection.json"))).isFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tandra::selftest

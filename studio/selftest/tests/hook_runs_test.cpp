@@ -1,0 +1,124 @@
+// The program run by a self-test's caller under a real X server: a hook's report reaches the
+// caller and its code is the process's exit status; a hook that may not arm ends the launch with
+// 2 before any collection opens, and the session log still ends exactly once.
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "selftest/tests/studio_run.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+QJsonObject jsonReport(const QString& output) {
+    const qsizetype from = output.indexOf('{');
+    const qsizetype to = output.lastIndexOf('}');
+    if (from < 0 || to < from) {
+        return {};
+    }
+    return QJsonDocument::fromJson(output.mid(from, to - from + 1).toUtf8()).object();
+}
+
+TEST(HookRuns, AChatSelfCheckPrintsItsReportAndEndsWithItsCode) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--check-chat-rows", studio.scratch("rows")}, false);
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    const QJsonObject report = jsonReport(ended.output);
+    ASSERT_TRUE(report.contains("ok")) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, report.value("ok").toBool() ? 0 : 1);
+    EXPECT_TRUE(report.value("ok").toBool()) << ended.output.toStdString();
+    // Its report is the only thing it keeps: no session log.
+    EXPECT_TRUE(ended.log.isEmpty()) << ended.log.toStdString();
+}
+
+TEST(HookRuns, AHookThatMayNotArmEndsTheLaunchWithTwo) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QStringList quitWhileLive{"--quit-while-live-after", "5000"};
+    {
+        SCOPED_TRACE("without test hooks: at once, no line");
+        const StudioEnded ended = studio.run(quitWhileLive);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 2);
+        EXPECT_FALSE(ended.output.contains("quit-while-live-after")) << ended.output.toStdString();
+        EXPECT_EQ(ended.log.count("Tandra Studio log, ended"), 1) << ended.log.toStdString();
+    }
+    {
+        SCOPED_TRACE("on the user's own collection");
+        QProcessEnvironment env = studio.environment();
+        env.insert("TANDRA_TEST_HOOKS", "1");
+        const StudioEnded ended = studio.run(quitWhileLive, env, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 2);
+        EXPECT_TRUE(ended.output.contains(
+            "quit-while-live-after: needs a collection named on the command line"))
+            << ended.output.toStdString();
+        EXPECT_FALSE(QDir(studio.scratch("data/Dunmere/Tandra Studio/collections/Default")).exists())
+            << "the default collection was opened";
+    }
+}
+
+TEST(HookRuns, APictureRunEndsWithZeroWhenItsPictureIsWrittenAndThreeWhenNot) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString picture = studio.scratch("about.png");
+    {
+        SCOPED_TRACE("written");
+        const StudioEnded ended = studio.run({"--snapshot", picture, "--about"});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+        EXPECT_GT(QFileInfo(picture).size(), 0);
+        EXPECT_TRUE(ended.log.isEmpty()) << "a picture run keeps no log";
+    }
+    {
+        SCOPED_TRACE("into a folder that is not there");
+        const QString lost = studio.scratch("no/such/folder/about.png");
+        const StudioEnded ended = studio.run({"--snapshot", lost, "--about"});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 3) << ended.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lost));
+    }
+}
+
+TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(studio.forgetAgreement());
+    const QString pictures = studio.scratch("first-run");
+    {
+        SCOPED_TRACE("declined");
+        const StudioEnded ended =
+            studio.run({"--first-run-check", pictures, "--first-run-answer", "decline"}, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 3);
+        EXPECT_TRUE(ended.output.contains("first-run: dialog shown, declined (pending)")) << ended.output.toStdString();
+        EXPECT_GT(QFileInfo(QDir(pictures).filePath("first-run-eula.png")).size(), 0);
+    }
+    {
+        SCOPED_TRACE("any other answer accepts; given last, nothing is pictured");
+        QFile::remove(QDir(pictures).filePath("first-run-eula.png"));
+        const StudioEnded ended = studio.run({"--first-run-answer", "Decline", "--first-run-check"}, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0);
+        EXPECT_TRUE(ended.output.contains("first-run: dialog shown, accepted (dialog)")) << ended.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(pictures).filePath("first-run-eula.png")));
+    }
+    {
+        SCOPED_TRACE("taken before");
+        const StudioEnded ended = studio.run({"--first-run-check", pictures}, false);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0);
+        EXPECT_TRUE(ended.output.contains("first-run: no dialog (dialog)")) << ended.output.toStdString();
+        EXPECT_FALSE(QDir(studio.scratch("data/Dunmere/Tandra Studio/collections/Default")).exists())
+            << "the check opened a collection";
+    }
+}
+
+}  // namespace
+}  // namespace tandra::selftest

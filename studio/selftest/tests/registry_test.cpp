@@ -1,0 +1,156 @@
+// Which hooks a launch arms and which it refuses: the picture run's first hook alone, the normal
+// run's hooks only without a picture path, the early hook before any collection, and a hook that
+// edits the collection or needs test hooks ending the launch with 2 instead.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "selftest/registry.h"
+
+namespace tandra::selftest {
+namespace {
+
+HookRow row(const QString& name, RunKind run, ValueKind value = ValueKind::Number) {
+    HookRow made;
+    made.name = name;
+    made.run = run;
+    made.value = value;
+    return made;
+}
+
+std::vector<HookRow> sampleRows() {
+    return {row("--early-a", RunKind::Early, ValueKind::Path), row("--early-b", RunKind::Early, ValueKind::Path),
+            row("--levels-after", RunKind::Picture), row("--menu-shot", RunKind::Picture, ValueKind::Flag),
+            row("--chat-inject", RunKind::Normal, ValueKind::Text),
+            row("--plugin-shots", RunKind::Normal, ValueKind::Flag)};
+}
+
+QStringList names(const std::vector<const HookRow*>& rows) {
+    QStringList list;
+    for (const HookRow* one : rows) {
+        list << one->name;
+    }
+    return list;
+}
+
+TEST(HookChoice, EachRunArmsOnlyItsOwnKindOfHook) {
+    const std::vector<HookRow> rows = sampleRows();
+    const struct {
+        QStringList arguments;
+        QStringList armed;
+    } cases[] = {
+        // Without a picture path the picture hooks are ignored and the normal ones all arm.
+        {{"studio", "--levels-after", "300", "--chat-inject", "hi", "--plugin-shots"},
+         {"--chat-inject", "--plugin-shots"}},
+        // With one the first picture hook in the registry's order wins, the normal ones rest.
+        {{"studio", "--snapshot", "a.png", "--menu-shot", "--levels-after", "300", "--chat-inject", "hi"},
+         {"--levels-after"}},
+        {{"studio", "--snapshot", "a.png", "--menu-shot"}, {"--menu-shot"}},
+        // A picture path given last is none: the normal run.
+        {{"studio", "--levels-after", "300", "--plugin-shots", "--snapshot"}, {"--plugin-shots"}},
+        // Only one early hook runs, the first in the registry's order.
+        {{"studio", "--early-b", "/tmp/b", "--early-a", "/tmp/a"}, {"--early-a"}},
+        // A value switch without its value arms nothing; a flag needs none.
+        {{"studio", "--chat-inject"}, {}},
+        {{"studio", "--early-a"}, {}},
+        // The program's own name is no switch.
+        {{"--plugin-shots"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(names(chosen(rows, c.arguments)), c.armed);
+    }
+}
+
+TEST(HookChoice, AHookThatMayNotArmEndsTheLaunchWithTwoBeforeAnyHookRuns) {
+    std::vector<HookRow> rows = sampleRows();
+    int earlyRuns = 0;
+    rows[0].runEarly = [&earlyRuns](const Launch&, const QString&) {
+        ++earlyRuns;
+        return 0;
+    };
+    rows[4].editsCollection = true;
+    rows[5].needsTestHooks = true;
+    rows[5].withoutTestHooks = "plugin-shots: needs TANDRA_TEST_HOOKS";
+    const QString needsCollection = "chat-inject: needs a collection named on the command line";
+    const struct {
+        QStringList arguments;
+        bool testHooks;
+        bool collectionNamed;
+        std::optional<int> code;
+        QStringList lines;
+        int earlyRuns;
+    } cases[] = {
+        {{"studio", "--chat-inject", "hi"}, true, false, 2, {needsCollection}, 0},
+        {{"studio", "--chat-inject", "hi"}, true, true, std::nullopt, {}, 0},
+        {{"studio", "--plugin-shots"}, false, true, 2, {"plugin-shots: needs TANDRA_TEST_HOOKS"}, 0},
+        {{"studio", "--plugin-shots"}, true, false, std::nullopt, {}, 0},
+        // The refusal comes first: the early hook of the same launch never runs.
+        {{"studio", "--early-a", "/tmp/a", "--chat-inject", "hi"}, false, false, 2, {needsCollection}, 0},
+        {{"studio", "--early-a", "/tmp/a"}, false, false, 0, {}, 1},
+        // In a picture run the normal hooks are not armed, so they refuse nothing.
+        {{"studio", "--snapshot", "a.png", "--chat-inject", "hi"}, false, false, std::nullopt, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        earlyRuns = 0;
+        QStringList lines;
+        const Launch launch{c.arguments, c.testHooks, c.collectionNamed,
+                            [&lines](const QString& line) { lines << line; }, {}};
+        EXPECT_EQ(startEarly(rows, launch), c.code);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(earlyRuns, c.earlyRuns);
+    }
+}
+
+TEST(HookChoice, QuittingWhileLiveWithoutTestHooksEndsAtOnceWithNoLine) {
+    QStringList lines;
+    const Launch launch{{"studio", "--quit-while-live-after", "5000"}, false, true,
+                        [&lines](const QString& line) { lines << line; }, {}};
+    EXPECT_EQ(startEarly(registry(), launch), 2);
+    EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+    const Launch onTheUsersOwn{{"studio", "--quit-while-live-after", "5000"}, true, false,
+                               [&lines](const QString& line) { lines << line; }, {}};
+    EXPECT_EQ(startEarly(registry(), onTheUsersOwn), 2);
+    EXPECT_EQ(lines, QStringList{"quit-while-live-after: needs a collection named on the command line"});
+}
+
+TEST(HookChoice, ACollectionIsNamedByItsSwitchItsFolderOrTheEnvironment) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString held = scratch.filePath("held");
+    ASSERT_TRUE(QDir().mkpath(held));
+    QFile file(QDir(held).filePath("collection.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    const QString empty = scratch.filePath("empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const struct {
+        QStringList arguments;
+        QString environment;
+        bool named;
+    } cases[] = {
+        {{"studio", "--collection", empty}, "", true},
+        {{"studio", held}, "", true},
+        {{"studio"}, scratch.path(), true},
+        {{"studio"}, "", false},
+        {{"studio", "--collection"}, "", false},
+        // A folder without a collection opens the default after asking: not the one named.
+        {{"studio", empty}, "", false},
+        // The value of a hook's switch or of start-up's own options is no collection.
+        {{"studio", "--check-chat-rows", held}, "", false},
+        {{"studio", "--snapshot", held}, "", false},
+        {{held}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(collectionNamed(c.arguments, c.environment), c.named);
+    }
+}
+
+}  // namespace
+}  // namespace tandra::selftest

@@ -1,0 +1,172 @@
+// The hooks' steps on plain widgets: a chain runs its steps in order, a poller finds only the
+// window of its class and name and gives up after its ticks, and the picture steps write the
+// picture and give 0, or give 3 and write nothing, and reject a dialog they pictured.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "selftest/harness/steps.h"
+#include "testing/qt_eventually.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing_support::eventually;
+
+class Steps : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    QTemporaryDir folder_;
+};
+
+// Runs `step` from the modal dialog's own loop and gives what exec() returned.
+int execWith(QDialog& dialog, const std::function<void()>& step) {
+    QTimer::singleShot(0, &dialog, step);
+    return dialog.exec();
+}
+
+TEST_F(Steps, AChainRunsItsStepsInOrderAndEndsWhereAStepArmsNoNext) {
+    QObject context;
+    QList<int> ran;
+    auto steps = std::make_shared<std::function<void(int)>>();
+    *steps = [&](int step) {
+        ran << step;
+        if (step < 3) {
+            nextStep(&context, 0, steps, step);
+        }
+    };
+    startChain(&context, 0, steps);
+    ASSERT_TRUE(eventually([&] { return ran.size() == 4; }));
+    QTest::qWait(50);
+    EXPECT_EQ(ran, (QList<int>{0, 1, 2, 3}));
+    *steps = nullptr;  // the chain's function may go: no timer holds a step any more
+}
+
+TEST_F(Steps, APictureStepWritesThePopupAndClosesIt) {
+    QMenu menu;
+    menu.setObjectName("CanvasMenu");
+    menu.addAction("Custom…");
+    QMenu other;
+    other.setObjectName("OtherMenu");
+    other.addAction("Else");
+
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(eventually([&] { return QApplication::activePopupWidget() == &menu; }));
+    EXPECT_EQ(picturePopup({"QMenu", "OtherMenu"}, path("wrong.png")), 3) << "another menu is no match";
+    EXPECT_FALSE(QFileInfo::exists(path("wrong.png")));
+    EXPECT_TRUE(menu.isVisible()) << "a step acted on a window it did not look for";
+    EXPECT_EQ(picturePopup({"QMenu", "CanvasMenu"}, path("menu.png")), 0);
+    EXPECT_TRUE(QFileInfo(path("menu.png")).size() > 0);
+    EXPECT_FALSE(menu.isVisible());
+
+    EXPECT_EQ(picturePopup({"QMenu", "CanvasMenu"}, path("none.png")), 3) << "no menu open";
+    EXPECT_FALSE(QFileInfo::exists(path("none.png")));
+}
+
+TEST_F(Steps, APicturedDialogIsRejectedAndAMissingOneGivesThree) {
+    EXPECT_EQ(pictureModal({"QDialog", "CustomSize"}, path("none.png")), 3);
+    EXPECT_FALSE(QFileInfo::exists(path("none.png")));
+
+    QDialog dialog;
+    dialog.setObjectName("CustomSize");
+    auto* accept = new QPushButton("OK", &dialog);
+    accept->setDefault(true);
+    QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
+    int code = -1;
+    const int result = execWith(dialog, [&] { code = pictureModal({"QDialog", "CustomSize"}, path("dialog.png")); });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(result, QDialog::Rejected) << "a pictured dialog is rejected, not accepted";
+    EXPECT_TRUE(QFileInfo(path("dialog.png")).size() > 0);
+
+    // Into a folder that is not there: nothing is written and the run ends with 3.
+    const int missing = execWith(dialog, [&] {
+        code = pictureModal({"QDialog", "CustomSize"}, path("no/such/folder/dialog.png"));
+    });
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(missing, QDialog::Rejected);
+    QWidget plain;
+    plain.resize(40, 30);
+    EXPECT_EQ(pictureOf(&plain, path("no/such/folder/plain.png")), 3);
+    EXPECT_EQ(pictureOf(nullptr, path("nothing.png")), 3);
+    EXPECT_FALSE(QFileInfo::exists(path("nothing.png")));
+    EXPECT_EQ(pictureOf(&plain, path("plain.png")), 0);
+}
+
+TEST_F(Steps, APollerFindsOnlyItsOwnDialogAndGivesUpAfterItsTicks) {
+    QDialog other;
+    other.setObjectName("SomethingElse");
+    bool called = false;
+    QWidget* found = reinterpret_cast<QWidget*>(&other);
+    execWith(other, [&] {
+        waitForWindow(&other, Opened::Modal, {"QDialog", "CustomSize"}, 1, [&](QWidget* widget) {
+            called = true;
+            found = widget;
+            other.reject();
+        });
+    });
+    EXPECT_TRUE(called) << "the poller never ended";
+    EXPECT_EQ(found, nullptr) << "another dialog was taken for the one waited for";
+    EXPECT_TRUE(other.isHidden());
+
+    QDialog wanted;
+    wanted.setObjectName("CustomSize");
+    found = nullptr;
+    execWith(wanted, [&] {
+        waitForWindow(&wanted, Opened::Modal, {"QDialog", "CustomSize"}, 1, [&](QWidget* widget) {
+            found = widget;
+            wanted.reject();
+        });
+    });
+    EXPECT_EQ(found, &wanted);
+}
+
+TEST_F(Steps, ADialogClosedBeforeItsHandOverIsNeverHandedOver) {
+    QObject context;
+    QDialog dialog;
+    dialog.setObjectName("EndStream");
+    bool handled = false;
+    bool gaveUp = false;
+    // Closed as soon as the poller has seen it (its timer is gone), within the 300 ms of the
+    // hand-over; then longer than those 300 ms are waited out.
+    auto* closer = new QTimer(&dialog);
+    QObject::connect(closer, &QTimer::timeout, &dialog, [&] {
+        if (context.findChildren<QTimer*>().isEmpty()) {
+            closer->stop();
+            dialog.reject();
+        }
+    });
+    execWith(dialog, [&] {
+        handOverModal(&context, {"QDialog", "EndStream"}, 1, [&](QWidget*) { handled = true; },
+                      [&] { gaveUp = true; });
+        closer->start(0);
+    });
+    QTest::qWait(600);
+    EXPECT_FALSE(handled);
+    EXPECT_FALSE(gaveUp);
+
+    QDialog kept;
+    kept.setObjectName("EndStream");
+    QWidget* handedOver = nullptr;
+    execWith(kept, [&] {
+        handOverModal(&context, {"QDialog", "EndStream"}, 1, [&](QWidget* widget) {
+            handedOver = widget;
+            kept.reject();
+        });
+    });
+    EXPECT_EQ(handedOver, &kept);
+
+    bool nothing = false;
+    handOverModal(&context, {"QDialog", "EndStream"}, 1, [](QWidget*) {}, [&] { nothing = true; });
+    EXPECT_TRUE(eventually([&] { return nothing; })) << "a poller without its dialog never gave up";
+}
+
+}  // namespace
+}  // namespace tandra::selftest
