@@ -71,8 +71,12 @@ Result<const Library*> gpu_library() {
     return &*loaded;
 }
 
-void prepare_headless_environment() {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
+namespace {
+
+// The runtime folder the graphics library needs, set as the program starts while it is one
+// thread (setenv beside another thread's getenv can crash), and again by the call below if it
+// went missing since.
+void prepare_runtime_folder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info {};
     if (runtime && *runtime && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -83,6 +87,18 @@ void prepare_headless_environment() {
     mkdir(folder.c_str(), 0700);
     chmod(folder.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+[[maybe_unused]] const bool runtime_folder_prepared = [] {
+    prepare_runtime_folder();
+    return true;
+}();
+
+}  // namespace
+
+void prepare_headless_environment() {
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    prepare_runtime_folder();
 }
 
 }  // namespace tandra::gpu

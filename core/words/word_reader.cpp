@@ -45,14 +45,20 @@ bool bind(void* library, const char* name, F& slot) {
     return slot != nullptr;
 }
 
+// Tesseract reads with an OpenMP team as wide as the machine; beside the renderer and the
+// encoders those threads spin for processors the show needs, and a loaded machine makes a reading
+// of a fraction of a second take past its deadline. The one worker reads alone, unless the user
+// set a limit of their own. OpenMP reads this when Tesseract loads it. Set as the program starts,
+// while it is one thread: setenv beside another thread's getenv can crash (the old environment
+// array is freed under the reader).
+[[maybe_unused]] const bool omp_limit_set = [] {
+    setenv("OMP_THREAD_LIMIT", "1", 0);
+    return true;
+}();
+
 // Loaded once per process and kept: readers come and go with the detectors' worker.
 const Tesseract* tesseract() {
     static const Tesseract* loaded = [] () -> const Tesseract* {
-        // Tesseract reads with an OpenMP team as wide as the machine; beside the renderer and the
-        // encoders those threads spin for processors the show needs, and a loaded machine makes a
-        // reading of a fraction of a second take past its deadline. The one worker reads alone,
-        // unless the user set a limit of their own. OpenMP reads this when Tesseract loads it.
-        setenv("OMP_THREAD_LIMIT", "1", 0);
         void* library = dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             return nullptr;
