@@ -41,6 +41,9 @@ struct Control {
     std::shared_ptr<control::ControlHost> host;
     std::shared_ptr<RemoteServer> server;
     RemoteServerMaker server_maker;
+    RemoteServerMaker default_maker;
+    // Raised by each start: a server made for an earlier run is not kept.
+    uint64_t run = 0;
 };
 
 // Taken before "pending" wherever both are held.
@@ -327,6 +330,10 @@ void set_remote_server_maker(RemoteServerMaker maker) {
     control_lock().strict()->server_maker = std::move(maker);
 }
 
+void set_default_remote_server_maker(RemoteServerMaker maker) {
+    control_lock().strict()->default_maker = std::move(maker);
+}
+
 json::Value not_started_status() {
     return json::Object{{"enabled", false}, {"error", "not started"}, {"running", false}};
 }
@@ -337,6 +344,9 @@ json::Value not_started_answer() {
 
 json::Value start_remote_service(RemoteServiceStart start) {
     std::shared_ptr<RemoteServer> server;
+    RemoteServerMaker maker;
+    RemoteServerSetup setup;
+    uint64_t run = 0;
     {
         auto held = control_lock().strict();
         if (!held->bridge) {
@@ -354,15 +364,29 @@ json::Value start_remote_service(RemoteServiceStart start) {
             bridge.shell = ShellState{};
             held->attached = AttachedCore{};
             held->host = start.make_host ? start.make_host() : nullptr;
-            // The server may start threads that call the host, which takes no lock of ours
-            // before its calls wait; making it here keeps two starts from making two.
-            if (held->server_maker) {
-                held->server = held->server_maker(
-                    RemoteServerSetup{std::move(start.folder), std::move(start.version), held->host});
-            }
             held->running = true;
-            server = held->server;
+            run = ++held->run;
+            maker = held->server_maker ? held->server_maker : held->default_maker;
+            setup = RemoteServerSetup{std::move(start.folder), std::move(start.version), held->host};
         }
+    }
+    if (maker) {
+        // Made outside the lock: the server's own start takes it (the controller listens to the
+        // window's state). A stop, or a stop and another start, meanwhile gets this one stopped.
+        std::shared_ptr<RemoteServer> made = maker(setup);
+        bool kept = false;
+        {
+            auto held = control_lock().strict();
+            if (held->running && held->run == run && held->server == nullptr) {
+                held->server = made;
+                kept = true;
+            }
+        }
+        if (made && !kept) {
+            made->stop();
+            made.reset();
+        }
+        server = std::move(made);
     }
     return server ? server->status() : json::Value(json::Object{{"enabled", false}, {"running", false}});
 }

@@ -138,9 +138,11 @@ struct RemoteServerSetup {
 
 using RemoteServerMaker = std::function<std::shared_ptr<RemoteServer>(const RemoteServerSetup&)>;
 
-// The maker the next start uses; without one the service runs with no server (the window
-// bridge works; the server's entries answer as before a start).
+// The maker the next start uses; without one the default maker's, and without either the service
+// runs with no server (the window bridge works; the server's entries answer as before a start).
 void set_remote_server_maker(RemoteServerMaker maker);
+// The studio's own server, made when no other maker is set.
+void set_default_remote_server_maker(RemoteServerMaker maker);
 
 struct RemoteServiceStart {
     std::filesystem::path folder;

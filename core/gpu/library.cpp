@@ -64,7 +64,16 @@ std::string library_path() {
 Result<const Library*> gpu_library() {
     static std::once_flag once;
     static Result<Library> loaded = fail("not loaded");
-    std::call_once(once, [] { loaded = Library::open(library_path(), pinned_library_sha256); });
+    std::call_once(once, [] {
+        // The graphics library loads the Vulkan loader and EGL with its driver each time it looks
+        // for cards or makes a device, and unloads them with the last instance; a thread that
+        // used them keeps their thread-local clean-up, which then runs code that is gone when the
+        // thread ends. Held here, they stay loaded for the process.
+        for (const char* kept : {"libvulkan.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}) {
+            (void)dlopen(kept, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        }
+        loaded = Library::open(library_path(), pinned_library_sha256);
+    });
     if (!loaded) {
         return std::unexpected(loaded.error());
     }

@@ -109,6 +109,12 @@ json::Value apply_control_settings(ControlServer& server, const json::Value& cha
         }
     });
     const bool name = c.find("instance_name") != nullptr;
+    if (obs_object) {
+        server.stop_obs_listener();
+    }
+    if (c.find("relay") != nullptr || c.find("relay_url") != nullptr) {
+        server.stop_relay_link();
+    }
     if (c.find("port") != nullptr || name) {
         server.stop_loopback_side();
     }

@@ -115,6 +115,43 @@ class SessionChannel final : public RelayDeviceChannel {
         }
     }
 
+    std::expected<std::optional<std::string>, std::string> receive_for(
+        std::chrono::milliseconds wait) override {
+        if (failure_) {
+            return std::unexpected(*failure_);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (true) {
+            std::vector<uint8_t> payload;
+            {
+                std::unique_lock held(channel_->lock);
+                if (channel_->dropped) {
+                    return fail_with(std::string(relay_channel_closed), true);
+                }
+                if (channel_->inbound.empty()) {
+                    if (std::chrono::steady_clock::now() >= deadline) {
+                        return std::optional<std::string>();
+                    }
+                    channel_->changed.wait_until(held, deadline);
+                    continue;
+                }
+                payload = std::move(channel_->inbound.front());
+                channel_->inbound.pop_front();
+            }
+            auto opened = session_open_frame(session_, payload);
+            if (!opened) {
+                return fail_with("decrypting: " + remote_proto_error_text(opened.error()), false);
+            }
+            if (auto* message = std::get_if<std::vector<uint8_t>>(&*opened)) {
+                std::string text(message->begin(), message->end());
+                if (!is_valid_utf8(text)) {
+                    return fail_with("a message that wasn't text", false);
+                }
+                return std::optional<std::string>(std::move(text));
+            }
+        }
+    }
+
     std::expected<void, std::string> send(std::string_view text) override {
         if (failure_) {
             return std::unexpected(*failure_);

@@ -51,6 +51,9 @@ class RelayDeviceChannel {
     virtual const Key32& client_key() const = 0;
     // The next complete message, or why the channel ended.
     virtual std::expected<std::string, std::string> receive() = 0;
+    // The same within `wait`: none when no message completed in time.
+    virtual std::expected<std::optional<std::string>, std::string> receive_for(
+        std::chrono::milliseconds wait) = 0;
     virtual std::expected<void, std::string> send(std::string_view text) = 0;
 };
 

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "control/controller/pairing.h"
+#include "base/hex_bytes.h"
+#include "control/files/noise_key_file.h"
+#include "control/proto/identities.h"
 #include "control/proto/noise.h"
 #include "json/write.h"
 
@@ -34,35 +38,9 @@ bool blank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
-std::string disconnect_reason(const Error& error) {
-    if (error.message == net::ws_not_open ||
-        error.message.find("End of file") != std::string::npos) {
-        return "the device closed the connection";
-    }
-    return "the network dropped (" + error.message + ")";
-}
-
 std::string rpc_error_text(std::string message) {
     return json::to_compact_text(jsonrpc_error(
         nullptr, RpcError{std::move(message), std::nullopt, rpc_code::invalid_request}));
-}
-
-// "view", "control", "moderate", "full" (the four in any order) or "custom".
-std::string preset_for_scopes(std::vector<std::string> scopes) {
-    std::sort(scopes.begin(), scopes.end());
-    if (scopes.empty()) {
-        return "view";
-    }
-    if (scopes == std::vector<std::string>{"control"}) {
-        return "control";
-    }
-    if (scopes == std::vector<std::string>{"chat"}) {
-        return "moderate";
-    }
-    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"}) {
-        return "full";
-    }
-    return "custom";
 }
 
 }  // namespace
@@ -118,10 +96,14 @@ RemoteControlSettings ControlServer::settings() const {
     return settings_;
 }
 
-bool ControlServer::device_listed(const std::string& id) const {
+std::optional<std::vector<std::string>> ControlServer::device_scopes(const std::string& id) const {
     std::lock_guard lock(settings_mutex_);
-    return std::any_of(settings_.devices.begin(), settings_.devices.end(),
-                       [&](const Device& device) { return device.id == id; });
+    for (const Device& device : settings_.devices) {
+        if (device.id == id) {
+            return device.scopes;
+        }
+    }
+    return std::nullopt;
 }
 
 size_t ControlServer::session_count() const {
@@ -151,9 +133,26 @@ void ControlServer::reconfigure() {
         error_.reset();
     }
     if (!copy.enabled) {
+        stop_obs_listener();
         stop_network_side();
         stop_loopback_side();
         return;
+    }
+    if (!copy.obs.enabled) {
+        stop_obs_listener();
+    } else {
+        std::lock_guard lock(obs_mutex_);
+        if (obs_ == nullptr) {
+            ObsPortOptions obs_options;
+            obs_options.clock = options_.clock;
+            auto started = ObsListener::start(copy.obs, obs_options);
+            if (started) {
+                obs_ = std::move(*started);
+                obs_error_.reset();
+            } else {
+                obs_error_ = started.error();
+            }
+        }
     }
     // The connection threads hold the server alive; the listeners only reach it through these.
     const std::weak_ptr<ControlServer> weak = weak_from_this();
@@ -208,9 +207,89 @@ void ControlServer::reconfigure() {
         stop_network_side();
         return;
     }
-    std::lock_guard lock(network_mutex_);
-    if (network_ != nullptr) {
+    std::optional<uint16_t> network_port;
+    {
+        std::lock_guard lock(network_mutex_);
+        if (network_ == nullptr) {
+            start_network_listener(copy, hooks(true));
+        }
+        if (network_ != nullptr) {
+            network_port = network_->port();
+        }
+    }
+    if (network_port) {
+        start_advertisement(*network_port);
+        start_relay_link(copy);
+    }
+}
+
+void ControlServer::start_advertisement(uint16_t network_port) {
+    if (std::getenv("TANDRA_NO_MDNS") != nullptr) {
         return;
+    }
+    {
+        std::lock_guard lock(advert_mutex_);
+        if (advert_ != nullptr) {
+            return;
+        }
+    }
+    std::optional<NoiseKeypair> keys;
+    {
+        std::lock_guard lock(noise_mutex_);
+        keys = noise_;
+    }
+    if (!keys) {
+        return;  // the key's failure is the server's error already
+    }
+    std::string fingerprint;
+    {
+        std::lock_guard lock(identity_mutex_);
+        if (identity_) {
+            fingerprint = certificate_fingerprint(identity_->certificate);
+        }
+    }
+    const std::string name = current_instance_name();
+    const std::string studio_id = studio_id_for_key(keys->public_key);
+    net::MdnsService service{
+        net::dns_label_from_name(name, default_instance_name),
+        std::string(advertised_service_type),
+        "tandra-" + studio_id + ".local.",
+        network_port,
+        {{"v", "1"},
+         {"id", studio_id},
+         {"name", name},
+         {"fp", fingerprint},
+         {"nk", hex_lower(keys->public_key)}},
+        {},
+    };
+    net::MdnsOptions where = options_.advertisement;
+    if (auto home = home_network_address()) {
+        if (const auto* v4 = std::get_if<Ipv4Address>(&*home)) {
+            service.addresses.push_back(*v4);
+            where.interface = *v4;
+        }
+    }
+    auto started = net::MdnsResponder::start(std::move(service), where);
+    std::lock_guard lock(advert_mutex_);
+    if (started) {
+        advert_ = std::move(*started);
+        advert_error_.reset();
+    } else {
+        advert_error_ = "DNS-SD: " + started.error();
+    }
+}
+
+void ControlServer::start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks) {
+    {
+        std::lock_guard noise_lock(noise_mutex_);
+        if (!noise_) {
+            auto kept = keep_noise_key(data_folder_, *options_.clock);
+            if (kept) {
+                noise_ = kept->pair;
+            } else {
+                set_error(kept.error());
+            }
+        }
     }
     {
         std::lock_guard identity_lock(identity_mutex_);
@@ -231,12 +310,59 @@ void ControlServer::reconfigure() {
             tls_ = *config;
         }
     }
-    auto opened = ControlListener::open("0.0.0.0", copy.network_port, hooks(true));
+    auto opened = ControlListener::open("0.0.0.0", copy.network_port, std::move(hooks));
     if (!opened) {
         set_error(opened.error());
         return;
     }
     network_ = std::move(*opened);
+}
+
+void ControlServer::start_relay_link(const RemoteControlSettings& copy) {
+    std::lock_guard lock(relay_mutex_);
+    if (!copy.relay) {
+        relay_.reset();
+        return;
+    }
+    if (relay_ != nullptr) {
+        return;
+    }
+    std::optional<NoiseKeypair> keys;
+    {
+        std::lock_guard noise_lock(noise_mutex_);
+        keys = noise_;
+    }
+    const auto secret = hex_to_key32(copy.relay_secret);
+    if (!keys || !secret) {
+        std::lock_guard status_lock(relay_status_.lock);
+        relay_status_.state = "error";
+        relay_status_.error = !keys ? "devices aren't allowed" : "the relay secret is damaged";
+        return;
+    }
+    RelayLinkSetup setup;
+    setup.secret = *secret;
+    setup.studio_private = keys->private_key;
+    setup.clock = options_.clock;
+    setup.handler = std::weak_ptr<RelayDeviceHandler>(
+        std::static_pointer_cast<RelayDeviceHandler>(shared_from_this()));
+    setup.status = &relay_status_;
+    relay_ = std::make_unique<RelayLink>(
+        copy.relay_url.empty() ? default_relay_endpoint() : std::string_view(copy.relay_url),
+        std::move(setup));
+}
+
+void ControlServer::stop_relay_link() {
+    std::unique_ptr<RelayLink> link;
+    {
+        std::lock_guard lock(relay_mutex_);
+        link = std::move(relay_);
+    }
+    link.reset();
+    std::lock_guard status_lock(relay_status_.lock);
+    relay_status_.state.clear();
+    relay_status_.relay_id.clear();
+    relay_status_.error.reset();
+    relay_status_.devices = 0;
 }
 
 void ControlServer::stop_loopback_side() {
@@ -257,6 +383,11 @@ void ControlServer::stop_loopback_side() {
 }
 
 void ControlServer::stop_network_side() {
+    stop_relay_link();
+    {
+        std::lock_guard lock(advert_mutex_);
+        advert_.reset();
+    }
     {
         std::lock_guard lock(network_mutex_);
         network_.reset();
@@ -298,10 +429,39 @@ json::Value ControlServer::renew_local_token() {
     return status();
 }
 
+json::Value ControlServer::renew_relay_secret() {
+    change_settings([&](RemoteControlSettings& settings) {
+        settings.relay_secret = new_random_hex_secret(options_.random);
+    });
+    {
+        std::lock_guard lock(conns_mutex_);
+        for (Connection& connection : conns_) {
+            if (connection.transport == "relay" &&
+                connection.auth->get().kind == AuthKind::device) {
+                connection.kick->store(true);
+            }
+        }
+    }
+    stop_relay_link();
+    reconfigure();
+    return status();
+}
+
+void ControlServer::stop_obs_listener() {
+    std::unique_ptr<ObsListener> listener;
+    {
+        std::lock_guard lock(obs_mutex_);
+        listener = std::move(obs_);
+        obs_error_.reset();
+    }
+    listener.reset();
+}
+
 void ControlServer::stop() {
     if (stopped_.exchange(true)) {
         return;
     }
+    stop_obs_listener();
     stop_network_side();
     stop_loopback_side();
 }
@@ -424,21 +584,49 @@ json::Value ControlServer::status() const {
         }
         presets.emplace_back(json::Object{{"id", preset}, {"scopes", std::move(scopes)}});
     }
-    // The compatibility port, the advertisement and the relay do not run from this server yet:
-    // their settings are reported, and what runs as not running.
-    json::Object obs{
-        {"allow_network", copy.obs.allow_network},
-        {"auth_required", copy.obs.auth_required},
-        {"enabled", copy.obs.enabled},
-        {"error", nullptr},
-        {"password", copy.obs.password},
-        {"port", copy.obs.port},
-        {"running", false},
-    };
-    json::Object relay{
-        {"devices", 0},   {"enabled", copy.relay}, {"error", nullptr},
-        {"rid", nullptr}, {"state", "off"},        {"url", copy.relay_url},
-    };
+    json::Object obs;
+    {
+        std::lock_guard lock(obs_mutex_);
+        obs = json::Object{
+            {"allow_network", copy.obs.allow_network},
+            {"auth_required", copy.obs.auth_required},
+            {"enabled", copy.obs.enabled},
+            {"error", optional_text(obs_error_)},
+            {"password", copy.obs.password},
+            {"port", obs_ != nullptr ? obs_->port() : copy.obs.port},
+            {"running", obs_ != nullptr},
+        };
+    }
+    json::Object relay;
+    {
+        std::lock_guard lock(relay_status_.lock);
+        const bool linked = !relay_status_.state.empty();
+        relay = json::Object{
+            {"devices", linked ? relay_status_.devices : 0u},
+            {"enabled", copy.relay},
+            {"error", optional_text(relay_status_.error)},
+            {"rid", linked && !relay_status_.relay_id.empty() ? json::Value(relay_status_.relay_id)
+                                                               : json::Value()},
+            {"state", linked ? relay_status_.state : std::string("off")},
+            {"url", copy.relay_url},
+        };
+    }
+    json::Value advert_error;
+    bool advertised = false;
+    {
+        std::lock_guard lock(advert_mutex_);
+        advertised = advert_ != nullptr;
+        advert_error = optional_text(advert_error_);
+    }
+    json::Value noise_public;
+    json::Value studio_id;
+    {
+        std::lock_guard lock(noise_mutex_);
+        if (noise_) {
+            noise_public = hex_lower(noise_->public_key);
+            studio_id = studio_id_for_key(noise_->public_key);
+        }
+    }
     json::Value address;
     if (!network_port.is_null()) {
         if (auto home = home_network_address()) {
@@ -447,14 +635,14 @@ json::Value ControlServer::status() const {
     }
     return json::Object{
         {"address", std::move(address)},
-        {"advert_error", nullptr},
-        {"advertised", false},
-        {"noise_key", nullptr},
+        {"advert_error", std::move(advert_error)},
+        {"advertised", advertised},
+        {"noise_key", std::move(noise_public)},
         {"obs", std::move(obs)},
         {"pairing", pairing},
         {"presets", std::move(presets)},
         {"relay", std::move(relay)},
-        {"studio_id", nullptr},
+        {"studio_id", std::move(studio_id)},
         {"allow_network", copy.allow_network},
         {"connections", snapshot.size()},
         {"devices", std::move(devices)},
@@ -504,7 +692,8 @@ json::Value ControlServer::revoke_device(const std::string& id) {
     return status();
 }
 
-MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth& auth) {
+MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth& auth,
+                                           SessionState& session) {
     const auto text_param = [&](std::string_view key) {
         const json::Value* value = params.find(key);
         return value != nullptr && value->if_string() != nullptr ? *value->if_string()
@@ -524,9 +713,10 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
             name = "Device";
         }
     }
-    std::optional<std::string> noise_key;
+    std::optional<std::string> noise_key = session.client_key;
     bool noise_key_bad = false;
-    if (const json::Value* given = params.find("noise_key"); given && given->if_string()) {
+    if (const json::Value* given = params.find("noise_key");
+        !noise_key && given && given->if_string()) {
         std::string lower;
         for (const char c : *given->if_string()) {
             lower += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
@@ -600,6 +790,7 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
         std::lock_guard lock(auth.mutex);
         auth.auth = SessionAuth{AuthKind::device, device_id};
     }
+    session.set_caller_name("api:" + name);
     return json::Value(std::move(answer));
 }
 
@@ -632,16 +823,142 @@ void ControlServer::serve_connection(int socket, bool network) {
     if (!ws || !decided) {
         return;
     }
-    if (decided->admission.encrypted) {
-        // The encrypted session is not served on this port yet: the client is told why.
-        ws->close(1008, "encrypted sessions are not available");
+    if (!decided->admission.encrypted) {
+        PlainWsLink link(*ws);
+        run_session(link, decided->admission, network ? "network" : "local");
         return;
     }
-    run_session(*ws, decided->admission, network ? "network" : "local");
+    // The client's opening comes first, within the handshake's time.
+    const auto start = options_.clock->monotonic_ns();
+    std::optional<std::string> first;
+    while (!first && !stopped_.load() && options_.clock->monotonic_ns() - start < opening_wait) {
+        auto got = ws->read_for(options_.poll);
+        if (!got) {
+            return;
+        }
+        if (*got && (*got)->frame == net::WsFrame::binary) {
+            first = std::move((*got)->data);
+        } else if (*got && (*got)->frame != net::WsFrame::ping &&
+                   (*got)->frame != net::WsFrame::pong) {
+            return;
+        }
+    }
+    if (!first) {
+        ws->close(1008, "no handshake");
+        return;
+    }
+    auto answered = answer_opening(
+        std::span(reinterpret_cast<const uint8_t*>(first->data()), first->size()));
+    if (!answered) {
+        ws->close(1008, answered.error());
+        return;
+    }
+    if (!ws->send_binary(answered->finished.message)) {
+        return;
+    }
+    NoiseWsLink link(*ws, std::move(answered->finished.session));
+    Admission admission{answered->label, answered->auth, true};
+    run_session(link, admission, "noise", answered->client_key);
 }
 
-void ControlServer::run_session(net::WsServerConnection& ws, const Admission& admission,
-                                const std::string& transport) {
+std::expected<ControlServer::OpeningParty, std::string> ControlServer::opening_party(
+    const PendingOpening& opening) {
+    if (opening.opening.mode == OpeningMode::pair) {
+        std::lock_guard lock(pairing_mutex_);
+        auto psk = pairing_.opening_psk(options_.clock->monotonic_ns());
+        if (!psk) {
+            return std::unexpected(std::string(psk.error()));
+        }
+        return OpeningParty{*psk, SessionAuth{AuthKind::pairing, {}}, "pairing"};
+    }
+    const std::string key = hex_lower(opening.client_key);
+    std::lock_guard lock(settings_mutex_);
+    for (const Device& device : settings_.devices) {
+        if (device.noise_key && *device.noise_key == key) {
+            const auto psk = hex_to_key32(device.token_sha256);
+            if (!psk) {
+                return std::unexpected("the device's record is damaged: pair it again");
+            }
+            return OpeningParty{*psk, SessionAuth{AuthKind::device, device.id}, device.name};
+        }
+    }
+    return std::unexpected("this device isn't paired (or was removed): pair it again");
+}
+
+std::expected<AnsweredOpening, std::string> ControlServer::answer_opening(
+    std::span<const uint8_t> message) {
+    std::optional<NoiseKeypair> keys;
+    {
+        std::lock_guard lock(noise_mutex_);
+        keys = noise_;
+    }
+    if (!keys) {
+        return std::unexpected("devices aren't allowed");
+    }
+    auto pending = accept_opening(keys->private_key, message);
+    if (!pending) {
+        return std::unexpected(remote_proto_error_text(pending.error()));
+    }
+    auto party = opening_party(*pending);
+    if (!party) {
+        return std::unexpected(party.error());
+    }
+    auto finished = finish_opening(*pending, party->psk);
+    if (!finished) {
+        return std::unexpected(remote_proto_error_text(finished.error()));
+    }
+    std::optional<std::string> client_key;
+    if (party->auth.kind == AuthKind::pairing) {
+        client_key = hex_lower(pending->client_key);
+    }
+    return AnsweredOpening{std::move(*finished), party->auth, party->label, std::move(client_key)};
+}
+
+std::expected<Key32, std::string> ControlServer::opening_key(const PendingOpening& opening) {
+    auto party = opening_party(opening);
+    if (!party) {
+        return std::unexpected(party.error());
+    }
+    return party->psk;
+}
+
+bool ControlServer::full() const {
+    return session_count() >= max_control_sessions;
+}
+
+std::optional<std::string> ControlServer::serve(RelayDeviceChannel& channel) {
+    PendingOpening opening;
+    opening.opening = channel.opening();
+    opening.client_key = channel.client_key();
+    std::optional<std::string> client_key;
+    Admission admission;
+    admission.encrypted = true;
+    if (opening.opening.mode == OpeningMode::pair) {
+        admission.auth = SessionAuth{AuthKind::pairing, {}};
+        admission.name = "pairing";
+        client_key = hex_lower(opening.client_key);
+    } else {
+        const std::string key = hex_lower(opening.client_key);
+        std::lock_guard lock(settings_mutex_);
+        for (const Device& device : settings_.devices) {
+            if (device.noise_key && *device.noise_key == key) {
+                admission.auth = SessionAuth{AuthKind::device, device.id};
+                admission.name = device.name;
+                break;
+            }
+        }
+        if (admission.auth.kind != AuthKind::device) {
+            return std::string("this device isn't paired (or was removed): pair it again");
+        }
+    }
+    RelayedLink link(channel);
+    run_session(link, admission, "relay", std::move(client_key));
+    return std::nullopt;
+}
+
+void ControlServer::run_session(SessionLink& link, const Admission& admission,
+                                const std::string& transport,
+                                std::optional<std::string> client_key) {
     const Clock& clock = *options_.clock;
     auto shared_auth = std::make_shared<SharedAuth>();
     shared_auth->auth = admission.auth;
@@ -656,18 +973,25 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
         for (Device& device : settings_.devices) {
             if (device.id == admission.auth.device_id) {
                 device.last_seen_ms = clock.unix_ms();
-                device.last_via = "network";
+                device.last_via = transport == "relay" ? "relay" : "network";
                 (void)save_remote_control_settings(data_folder_, settings_);
                 break;
             }
         }
     }
     auto requests = std::make_shared<SessionRequests>();
+    auto session = std::make_shared<SessionState>(options_.controller, options_.actions);
+    session->set_caller_name("api:" + admission.name);
+    session->client_key = std::move(client_key);
+    std::optional<Receiver<ListenerMessage>> updates;
+    if (options_.controller != nullptr) {
+        updates.emplace(subscribe(options_.controller->shared));
+    }
     const std::weak_ptr<ControlServer> weak = weak_from_this();
     const std::weak_ptr<std::atomic<bool>> kick_flag = entry.kick;
-    requests->run = [weak, shared_auth, kick_flag](std::string_view method,
-                                                   const json::Value& params,
-                                                   std::vector<std::string>&) -> MethodOutcome {
+    requests->run = [weak, shared_auth, kick_flag, session](
+                        std::string_view method, const json::Value& params,
+                        std::vector<std::string>& extra_texts) -> MethodOutcome {
         auto server = weak.lock();
         const SessionAuth auth = shared_auth->get();
         if (auth.kind == AuthKind::pairing) {
@@ -675,31 +999,37 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                 return json::Value(json::Object{{"pong", true}});
             }
             if (method == "pair.claim" && server != nullptr) {
-                return server->claim_pairing(params, *shared_auth);
+                return server->claim_pairing(params, *shared_auth, *session);
             }
             return std::unexpected(RpcError{"pair first (pair.claim with the code Studio shows)",
                                             std::nullopt, rpc_code::unauthorized});
         }
-        if (auth.kind == AuthKind::device && server != nullptr &&
-            !server->device_listed(auth.device_id)) {
-            if (auto kick = kick_flag.lock()) {
-                kick->store(true);
+        if (server == nullptr) {
+            return std::unexpected(
+                RpcError{"Studio is closing", std::nullopt, rpc_code::unavailable});
+        }
+        std::optional<std::vector<std::string>> scopes;
+        if (auth.kind == AuthKind::device) {
+            scopes = server->device_scopes(auth.device_id);
+            if (!scopes) {
+                if (auto kick = kick_flag.lock()) {
+                    kick->store(true);
+                }
+                return std::unexpected(RpcError{"this device was removed in Studio: pair it again",
+                                                std::nullopt, rpc_code::unauthorized});
             }
-            return std::unexpected(RpcError{"this device was removed in Studio: pair it again",
-                                            std::nullopt, rpc_code::unauthorized});
         }
         if (method == "ping") {
-            const int64_t now = server ? server->options_.clock->unix_ms() : 0;
+            const int64_t now = std::max<int64_t>(server->options_.clock->unix_ms(), 0);
             return json::Value(json::Object{{"pong", true}, {"time_ms", now}});
         }
         if (method == "pair.claim") {
             return std::unexpected(RpcError{"this connection is already paired", std::nullopt,
                                             rpc_code::invalid_params});
         }
-        return std::unexpected(RpcError{"no such method: " + std::string(method), std::nullopt,
-                                        rpc_code::method_not_found});
+        return run_session_method(*session, method, params, scopes, extra_texts);
     };
-    (void)ws.send_text(jsonrpc_notification_text("hello", hello_params(admission.auth)));
+    (void)link.send(jsonrpc_notification_text("hello", hello_params(admission.auth)));
 
     const auto start = clock.monotonic_ns();
     auto last_heard = start;
@@ -714,36 +1044,45 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
             break;
         }
         for (const std::string& text : requests->replies->take_all()) {
-            if (auto sent = ws.send_text(text); !sent) {
-                reason = "sending failed: " + sent.error().message;
+            if (auto sent = link.send(text); !sent) {
+                reason = "sending failed: " + sent.error();
                 break;
+            }
+        }
+        while (reason.empty() && updates) {
+            auto update = updates->try_recv();
+            if (!update) {
+                if (update.error() == RecvError::Disconnected) {
+                    // The controller dropped a subscriber it could not feed.
+                    entry.kick->store(true);
+                    updates.reset();
+                }
+                break;
+            }
+            if (std::optional<std::string> text = followed_update_text(*session, *update)) {
+                if (auto sent = link.send(*text); !sent) {
+                    reason = "sending failed: " + sent.error();
+                }
             }
         }
         if (!reason.empty()) {
             break;
         }
-        auto got = ws.read_for(options_.poll);
-        if (!got) {
-            reason = disconnect_reason(got.error());
-            break;
-        }
-        if (*got) {
-            switch ((*got)->frame) {
-                case net::WsFrame::text:
-                    last_heard = clock.monotonic_ns();
-                    dispatch_request(requests, std::move((*got)->data));
-                    break;
-                case net::WsFrame::binary:
-                    last_heard = clock.monotonic_ns();
-                    requests->replies->send(rpc_error_text("send JSON in text frames"));
-                    break;
-                case net::WsFrame::close:
-                    reason = "the client said goodbye";
-                    break;
-                case net::WsFrame::ping:
-                case net::WsFrame::pong:
-                    break;
-            }
+        LinkInput got = link.next(options_.poll);
+        switch (got.kind) {
+            case LinkInput::Kind::text:
+                last_heard = clock.monotonic_ns();
+                dispatch_request(requests, std::move(got.data));
+                break;
+            case LinkInput::Kind::binary:
+                last_heard = clock.monotonic_ns();
+                requests->replies->send(rpc_error_text("send JSON in text frames"));
+                break;
+            case LinkInput::Kind::end:
+                reason = std::move(got.data);
+                break;
+            case LinkInput::Kind::nothing:
+                break;
         }
         if (reason.empty() && shared_auth->get().kind == AuthKind::device &&
             clock.monotonic_ns() - last_heard > device_silence_limit) {
@@ -768,7 +1107,9 @@ void ControlServer::run_session(net::WsServerConnection& ws, const Admission& ad
                      name.c_str(), transport.c_str(), static_cast<long long>(seconds),
                      reason.c_str());
     }
-    ws.close();
+    end_topic_subscriptions(*session);
+    updates.reset();
+    link.finish();
     std::lock_guard lock(conns_mutex_);
     std::erase_if(conns_, [&](const Connection& c) { return c.number == entry.number; });
 }

@@ -23,12 +23,19 @@
 #include "control/server/admission.h"
 #include "control/server/jsonrpc.h"
 #include "control/server/listener.h"
+#include "control/server/obs_port.h"
+#include "control/server/session_link.h"
+#include "control/server/session_methods.h"
+#include "control/relay/relay_link.h"
+#include "net/mdns/mdns_responder.h"
 #include "json/value.h"
 
 namespace tandra::control {
 
 inline constexpr int catalog_version = 24;
 inline constexpr std::chrono::seconds device_silence_limit{45};
+// How long an encrypted session's client has for its opening.
+inline constexpr std::chrono::seconds opening_wait{10};
 
 // The state topics and protocol features a session's greeting announces, in their order.
 const std::vector<std::string_view>& announced_topics();
@@ -39,9 +46,28 @@ struct ControlServerOptions {
     RandomSource random;  // empty: the system's random numbers
     // Where a session's turn waits for the client; 20 ms.
     std::chrono::milliseconds poll{20};
+    // The controller whose topics sessions read and follow; none: every topic reads null.
+    std::shared_ptr<ControllerCore> controller;
+    // The studio's actions; none: sessions know no action.
+    std::shared_ptr<ControlActions> actions;
+    // Where the home network's DNS-SD announcement is answered; the interface is the one with the
+    // home-network address when one is found.
+    net::MdnsOptions advertisement;
 };
 
-class ControlServer : public std::enable_shared_from_this<ControlServer> {
+inline constexpr std::string_view advertised_service_type = "_tandra-remote._tcp.local.";
+
+// What the studio's answer to an encrypted opening decided: the session's transport, who the
+// client is, its label and, for a pairing client, the static key it proved.
+struct AnsweredOpening {
+    FinishedOpening finished;
+    SessionAuth auth;
+    std::string label;
+    std::optional<std::string> client_key;
+};
+
+class ControlServer : public std::enable_shared_from_this<ControlServer>,
+                      public RelayDeviceHandler {
   public:
     // Reads the settings of `data_folder` (a bad field is reported and defaulted) and brings the
     // listeners up as they ask. Never fails: what can't start is reported in the status.
@@ -59,12 +85,19 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     void stop_loopback_side();
     // The home-network listener, the pairing window, the device and pairing sessions.
     void stop_network_side();
+    // The compatibility port's listener and its connections.
+    void stop_obs_listener();
+    // The relay link and its relayed sessions; the next reconfiguration starts it again.
+    void stop_relay_link();
     // Changes the settings in place and saves the file (a failed save keeps the change in memory).
     void change_settings(const std::function<void(RemoteControlSettings&)>& change);
     // 64 lower-case hex digits of 32 bytes of the server's random source.
     std::string new_secret() const { return new_random_hex_secret(options_.random); }
     // A new local token, saved and listed in the discovery file; the local sessions end.
     json::Value renew_local_token();
+    // A new relay secret, saved; the relayed devices' sessions end and the relay link starts
+    // again with it.
+    json::Value renew_relay_secret();
     json::Value status() const;
 
     RemoteControlSettings settings() const;
@@ -80,6 +113,15 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
 
     // Runs one accepted connection to its end (the connection threads' body).
     void serve_connection(int socket, bool network);
+
+    // Answers a client's first handshake message: a paired device by its static key, a pairing
+    // client by the code showing in Studio. The error is the text the client is closed with.
+    std::expected<AnsweredOpening, std::string> answer_opening(std::span<const uint8_t> message);
+
+    // The relay's devices.
+    std::expected<Key32, std::string> opening_key(const PendingOpening& opening) override;
+    bool full() const override;
+    std::optional<std::string> serve(RelayDeviceChannel& channel) override;
 
     // A session's admission, which a pairing claim turns into a device's.
     struct SharedAuth {
@@ -100,11 +142,26 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
   private:
     ControlServer() = default;
     void set_error(std::string text);
-    void run_session(net::WsServerConnection& ws, const Admission& admission,
-                     const std::string& transport);
+    // `client_key`: the static key a pairing client proved in its encrypted opening.
+    void run_session(SessionLink& link, const Admission& admission, const std::string& transport,
+                     std::optional<std::string> client_key = std::nullopt);
+    void start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks);
+    void start_relay_link(const RemoteControlSettings& copy);
+    // Starts the announcement unless one runs or TANDRA_NO_MDNS is set; a failure is kept as the
+    // announcement's error.
+    void start_advertisement(uint16_t network_port);
+    // Who a decrypted opening is: the pre-shared key, the session's admission and its label.
+    struct OpeningParty {
+        Key32 psk{};
+        SessionAuth auth;
+        std::string label;
+    };
+    std::expected<OpeningParty, std::string> opening_party(const PendingOpening& opening);
     size_t session_count() const;
-    bool device_listed(const std::string& id) const;
-    MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth);
+    // The paired device's scopes; none when it is no longer paired.
+    std::optional<std::vector<std::string>> device_scopes(const std::string& id) const;
+    MethodOutcome claim_pairing(const json::Value& params, SharedAuth& auth,
+                                SessionState& session);
 
     std::shared_ptr<ControlHost> host_;
     std::filesystem::path data_folder_;
@@ -130,6 +187,17 @@ class ControlServer : public std::enable_shared_from_this<ControlServer> {
     std::optional<std::string> error_;
     mutable std::mutex pairing_mutex_;
     mutable PairingCodeSlot pairing_;  // reading it drops an expired code
+    mutable std::mutex obs_mutex_;  // "obs"
+    std::unique_ptr<ObsListener> obs_;
+    std::optional<std::string> obs_error_;
+    mutable std::mutex advert_mutex_;
+    std::unique_ptr<net::MdnsResponder> advert_;
+    std::optional<std::string> advert_error_;
+    mutable std::mutex noise_mutex_;
+    std::optional<NoiseKeypair> noise_;
+    mutable std::mutex relay_mutex_;
+    std::unique_ptr<RelayLink> relay_;
+    mutable RelayStatus relay_status_;
     std::atomic<uint64_t> next_connection_{0};
     std::atomic<bool> stopped_{false};
 };

@@ -2,6 +2,7 @@
 // callback, attaches its core and renderer, answers the calls forwarded to it and pushes its
 // shell state; the settings, pairing and device entries reach the running server.
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -11,8 +12,10 @@
 
 #include "automation/variables/session_variables.h"
 #include "control/host/studio_control_host.h"
+#include "control/pairing/studio_remote_server.h"
 #include "control/window_requests.h"
 #include "ffi/c_text_argument.h"
+#include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -50,6 +53,28 @@ void listen_to_variables() {
     });
 }
 
+// The collection of the attached core is what remote clients see; a closed core detaches it.
+void attach_core_model(control::ControllerCore& controller, TandraCore* core) {
+    if (core == nullptr || core->model == nullptr) {
+        control::detach_model(controller);
+        return;
+    }
+    control::attach_model(controller, model_client(*core->model), subscribe_events(*core->model));
+}
+
+// The studio's own server runs unless a test installs another maker. TANDRA_NO_REMOTE_SERVER
+// (set to anything) keeps its listeners off while the window's requests still work: the studio's
+// own tests run many windows at once on one machine, each of which would take a port.
+void use_studio_server() {
+    if (std::getenv("TANDRA_NO_REMOTE_SERVER") != nullptr) {
+        return;
+    }
+    static std::once_flag set;
+    std::call_once(set, [] {
+        set_default_remote_server_maker(control::studio_remote_server_maker(attach_core_model));
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,6 +91,7 @@ char* core_remote_start(const char* folder, const char* version,
         start.user = user;
         start.make_host = [] { return std::make_shared<StudioControlHost>(data_dir() / "collections"); };
         listen_to_variables();
+        use_studio_server();
         return value_to_c_string(start_remote_service(std::move(start)));
     });
 }

@@ -3,7 +3,8 @@
 #     opens URL (TLS trusting CA_FILE, the name not checked: the certificate names the studio's
 #     .local name), prints {"subprotocol": ...} and the greeting, then sends each TEXT ("binary:"
 #     and hex for a binary message) and prints each text the server sends until it has one per
-#     TEXT (a TEXT starting with "quiet:" is sent without waiting for an answer), then closes.
+#     TEXT (a TEXT starting with "quiet:" is sent without waiting for an answer; "read:" sends
+#     nothing and prints the next text the server sends), then closes.
 #   control_peer.py refused URL CA_FILE|- [HEADER=VALUE ...]
 #     sends the upgrade request itself and prints {"status": ..., "body": ...}.
 import asyncio, base64, http.client, json, os, ssl, sys, urllib.parse
@@ -28,6 +29,9 @@ async def open_session(url, ca_file, offered, texts):
     say({"subprotocol": ws.subprotocol})
     say({"hello": json.loads(await asyncio.wait_for(ws.recv(), 20))})
     for text in texts:
+        if text == "read:":
+            say({"got": await asyncio.wait_for(ws.recv(), 20)})
+            continue
         quiet = text.startswith("quiet:")
         if quiet:
             text = text[len("quiet:"):]

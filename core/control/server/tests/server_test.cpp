@@ -9,8 +9,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
+#include "base/hex_bytes.h"
 #include "control/files/secret_file.h"
+#include "control/proto/identities.h"
 #include "control/testing/fake_host.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -84,6 +87,8 @@ constexpr const char* device_token = "the-phone-token";
 class ControlServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Set, even empty, it keeps these servers from announcing themselves on the network.
+        setenv("TANDRA_NO_MDNS", "", 1);
         RemoteControlSettings settings = default_remote_control_settings();
         settings.token = std::string(64, 'a');
         settings.port = free_port();
@@ -130,6 +135,15 @@ class ControlServerTest : public ::testing::Test {
                                     pem.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return pem.string();
+    }
+
+    // The public half of the key pair the server keeps in its folder.
+    std::string studio_noise_public() {
+        std::ifstream in(folder_ / noise_key_file_name);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const auto pair = noise_keypair_from_json(text);
+        EXPECT_TRUE(pair) << text;
+        return pair ? hex_lower(pair->public_key) : std::string();
     }
 
     std::filesystem::path folder_ = tandra::testing::fresh_test_folder("tandra-control-server");
@@ -459,7 +473,7 @@ TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
         {"error", "null"},
         {"instance_name", R"("Desk")"},
         {"network_running", "true"},
-        {"noise_key", "null"},
+        {"noise_key", '"' + studio_noise_public() + '"'},
         {"obs",
          R"({"allow_network":false,"auth_required":true,"enabled":false,"error":null,"password":"","port":4455,"running":false})"},
         {"pair_preset", R"("full")"},
@@ -471,7 +485,7 @@ TEST_F(ControlServerTest, TheStatusReportsEveryKeyWithWhatRunsAndWhatIsAsked) {
         {"running", "true"},
         {"scopes", R"(["control","chat","broadcast","manage"])"},
         {"settings_report", "[]"},
-        {"studio_id", "null"},
+        {"studio_id", '"' + studio_id_for_key(*hex_to_key32(studio_noise_public())) + '"'},
         {"token", '"' + token + '"'},
     };
     for (const auto& c : cases) {
@@ -608,6 +622,292 @@ TEST_F(ControlServerTest, AMessageOverOneMebibyteEndsTheSessionAndOneAtTheLimitI
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->frame, net::WsFrame::close);
     EXPECT_TRUE(poll_until([&] { return text_of(*server_->status().find("connections")) == "0"; }));
+}
+
+
+TEST_F(ControlServerTest, ASubscribedClientGetsTheFirstStateThenTheTopicsEventsAndNothingElse) {
+    server_->stop();
+    auto controller = start_controller(host_, nullptr);
+    ControlServerOptions options;
+    options.controller = controller->shared_core();
+    server_ = ControlServer::start(host_, folder_, "1.2.3", options);
+    const std::string token = read_discovery_file(folder_).instances.at(0).token;
+
+    // The controller keeps raising events while the client listens: one on a topic the client
+    // does not follow, then one on the topic it follows.
+    std::atomic<bool> listening{true};
+    std::thread raising([&] {
+        while (listening.load()) {
+            emit_event(controller->core().shared, "chat.cleared",
+                       json::Object{{"channel", "c"}, {"platform", "twitch"}});
+            emit_event(controller->core().shared, "scene.changed",
+                       json::Object{{"name", "Live"}, {"scene", "s1"}});
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    const auto lines = run_peer(
+        {"open", loopback_url("/?token=" + token), "-", "tandra.v1",
+         R"({"jsonrpc":"2.0","id":1,"method":"subscribe","params":{"topics":["scenes"],"typed_events":true}})",
+         "read:", "read:", "read:"});
+    listening.store(false);
+    raising.join();
+    ASSERT_EQ(lines.size(), 6u);
+    const auto got = [&](size_t i) { return *lines[i].find("got")->if_string(); };
+    EXPECT_EQ(got(2), R"({"id":1,"jsonrpc":"2.0","result":{"topics":["scenes"],"typed_events":true}})");
+    EXPECT_EQ(got(3), R"({"jsonrpc":"2.0","method":"state","params":{"topic":"scenes","value":)" +
+                          text_of(*topic_snapshot(controller->core(), "scenes")) + "}}");
+    for (const size_t i : {4u, 5u}) {
+        EXPECT_EQ(got(i), R"({"jsonrpc":"2.0","method":"scene.changed","params":{"name":"Live","scene":"s1"}})");
+    }
+}
+
+
+// The encrypted client's printed lines.
+std::vector<json::Value> run_noise_peer(const std::vector<std::string>& words) {
+    std::string command = "/usr/bin/python3 " TANDRA_CONTROL_SERVER_TESTS_DIR "/noise_peer.py";
+    for (const std::string& word : words) {
+        command += " " + quoted(word);
+    }
+    command += " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char chunk[4096];
+    while (pipe != nullptr) {
+        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
+        if (got == 0) {
+            break;
+        }
+        output.append(chunk, got);
+    }
+    std::vector<json::Value> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = output.find('\n', start);
+        auto value = json::parse_json_value(output.substr(start, end - start));
+        EXPECT_TRUE(value) << "the encrypted peer printed: " << output;
+        if (value) {
+            lines.push_back(std::move(*value));
+        }
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+std::string got_text(const json::Value& line) {
+    const json::Value* got = line.find("got");
+    return got != nullptr && got->if_string() != nullptr ? *got->if_string() : text_of(line);
+}
+
+TEST_F(ControlServerTest, AnEncryptedClientPairsOnRemoteAndReturnsAsThePairedDeviceByItsKey) {
+    const std::string ca = certificate_pem();
+    const std::string studio_key = studio_noise_public();
+    const std::string url = network_url("/remote");
+    const std::string key_file = (folder_ / "watch.key").string();
+    const std::string code = server_->show_pairing_code();
+    const auto pairing = run_noise_peer(
+        {url, ca, studio_key, "pair", typed_like_a_person(code), key_file,
+         R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":2,"method":"pair.claim","params":{"code":")" + code +
+             R"(","name":"Watch","noise_key":"0000"}})",
+         R"(split:{"jsonrpc":"2.0","id":3,"method":"state.get","params":{"topics":[]}})"});
+    ASSERT_EQ(pairing.size(), 5u);
+    const std::string client_key = *pairing[0].find("client_key")->if_string();
+    EXPECT_EQ(text_of(*pairing[1].find("hello")->find("params")->find("auth")), R"("pairing")");
+    EXPECT_EQ(got_text(pairing[2]), R"({"id":1,"jsonrpc":"2.0","result":{"pong":true}})");
+    auto claimed = json::parse_json_value(got_text(pairing[3]));
+    ASSERT_TRUE(claimed && claimed->find("result")) << got_text(pairing[3]);
+    const std::string token = *claimed->find("result")->find("token")->if_string();
+    EXPECT_EQ(got_text(pairing[4]), R"({"id":3,"jsonrpc":"2.0","result":{}})");
+    // The key the client proved in its opening is the one kept, not the one it named.
+    const RemoteControlSettings kept = server_->settings();
+    ASSERT_EQ(kept.devices.size(), 2u);
+    EXPECT_EQ(kept.devices[1].name, "Watch");
+    EXPECT_EQ(kept.devices[1].noise_key, client_key);
+
+    const auto back = run_noise_peer({url, ca, studio_key, "paired", token, key_file,
+                                      R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+                                      "plain:{}"});
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(text_of(*back[1].find("hello")->find("params")->find("auth")), R"("device")");
+    EXPECT_TRUE(got_text(back[2]).starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":)"))
+        << got_text(back[2]);
+    EXPECT_NE(back[3].find("closed"), nullptr) << "plain text on the encrypted channel ends it";
+    EXPECT_TRUE(poll_until([&] { return server_->settings().devices[1].last_via == "network"; }));
+}
+
+TEST_F(ControlServerTest, AnEncryptedOpeningNobodyCanAnswerIsClosedWithWhy) {
+    const std::string ca = certificate_pem();
+    const std::string studio_key = studio_noise_public();
+    const std::string url = network_url("/remote");
+    const struct {
+        const char* mode;
+        const char* reason;
+    } cases[] = {
+        {"paired", "this device isn't paired (or was removed): pair it again"},
+        {"pair", "no pairing code is showing in Studio"},
+    };
+    for (const auto& one : cases) {
+        const auto lines = run_noise_peer({url, ca, studio_key, one.mode, "AB23CD45",
+                                           (folder_ / (std::string(one.mode) + ".key")).string()});
+        ASSERT_EQ(lines.size(), 2u) << one.mode;
+        EXPECT_EQ(text_of(lines[1]),
+                  R"({"closed":1008,"reason":")" + std::string(one.reason) + R"("})")
+            << one.mode;
+    }
+}
+
+TEST_F(ControlServerTest, ABadFrameFlagEndsAnEncryptedSession) {
+    const std::string ca = certificate_pem();
+    const std::string code = server_->show_pairing_code();
+    const auto lines =
+        run_noise_peer({network_url("/remote"), ca, studio_noise_public(), "pair", code,
+                        (folder_ / "flag.key").string(),
+                        R"(flag:{"jsonrpc":"2.0","id":1,"method":"ping"})"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("closed"), nullptr) << text_of(lines[2]);
+}
+
+
+Key32 key_of(uint8_t byte) {
+    Key32 key{};
+    key.fill(byte);
+    return key;
+}
+
+TEST_F(ControlServerTest, ARelayedDeviceIsGreetedAndAnsweredOverItsChannel) {
+    const NoiseKeypair device_keys = noise_keypair_from_private(key_of(0x05));
+    const Key32 secret = key_of(0x42);
+    const Key32 psk = key_of(0x11);
+    server_->stop();
+    const std::string studio_key = studio_noise_public();
+    tandra::testing::PythonStandIn relay(TANDRA_CONTROL_SERVER_TESTS_DIR "/relay_stand_in.py",
+                                 tandra::testing::fresh_test_folder("tandra-relay-stand-in"), {},
+                                 {relay_id_for_secret(secret), studio_key,
+                                  hex_lower(device_keys.private_key), hex_lower(psk)});
+    ASSERT_NE(relay.port(), 0);
+    RemoteControlSettings settings = server_->settings();
+    settings.relay = true;
+    settings.relay_url = "ws://127.0.0.1:" + std::to_string(relay.port());
+    settings.relay_secret = hex_lower(secret);
+    Device relayed;
+    relayed.id = "dev-relayed";
+    relayed.name = "Away";
+    relayed.token_sha256 = hex_lower(psk);
+    relayed.noise_key = hex_lower(device_keys.public_key);
+    relayed.scopes = {};
+    settings.devices.push_back(relayed);
+    ASSERT_TRUE(save_remote_control_settings(folder_, settings));
+    server_ = ControlServer::start(host_, folder_, "1.2.3");
+
+    ASSERT_TRUE(poll_until([&] { return relay.lines("channel.log").size() >= 2; }))
+        << "the device heard: " << relay.text("channel.log") << relay.text("events.log");
+    const auto heard = relay.lines("channel.log");
+    auto hello = json::parse_json_value(heard[0]);
+    ASSERT_TRUE(hello) << heard[0];
+    EXPECT_EQ(text_of(*hello->find("method")), R"("hello")");
+    EXPECT_EQ(text_of(*hello->find("params")->find("auth")), R"("device")");
+    EXPECT_TRUE(heard[1].starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,"time_ms":)"))
+        << heard[1];
+    const json::Value status = server_->status();
+    const json::Value& link = status_member(status, "relay");
+    EXPECT_EQ(text_of(*link.find("state")), R"("connected")");
+    EXPECT_EQ(text_of(*link.find("rid")), '"' + relay_id_for_secret(secret) + '"');
+    EXPECT_TRUE(poll_until([&] { return server_->settings().devices.back().last_via == "relay"; }));
+
+    // A new relay secret starts the link again with it.
+    server_->renew_relay_secret();
+    ASSERT_TRUE(poll_until([&] { return relay.lines("hello.log").size() >= 2; }));
+    const auto hellos = relay.lines("hello.log");
+    EXPECT_NE(hellos[0].find(hex_lower(secret)), std::string::npos) << hellos[0];
+    EXPECT_EQ(hellos[1].find(hex_lower(secret)), std::string::npos) << hellos[1];
+    EXPECT_NE(hellos[1].find(server_->settings().relay_secret), std::string::npos) << hellos[1];
+}
+
+
+uint16_t free_udp_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string dig_answer(uint16_t port, const std::string& question) {
+    const std::string command = "dig @127.0.0.1 -p " + std::to_string(port) +
+                                " +tries=1 +time=20 +short " + question + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char chunk[4096];
+    while (pipe != nullptr) {
+        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
+        if (got == 0) {
+            break;
+        }
+        output.append(chunk, got);
+    }
+    return output;
+}
+
+TEST_F(ControlServerTest, TheNetworkSideIsAnnouncedWithItsPortAndKeysAndWithdrawnWithIt) {
+    server_->stop();
+    unsetenv("TANDRA_NO_MDNS");
+    ControlServerOptions options;
+    options.advertisement.bind_address = "127.0.0.1";
+    options.advertisement.port = free_udp_port();
+    options.advertisement.multicast = false;
+    server_ = ControlServer::start(host_, folder_, "1.2.3", options);
+    setenv("TANDRA_NO_MDNS", "", 1);
+    const json::Value status = server_->status();
+    EXPECT_EQ(text_of(status_member(status, "advertised")), "true");
+    EXPECT_EQ(text_of(status_member(status, "advert_error")), "null");
+    const uint16_t mdns = options.advertisement.port;
+    EXPECT_EQ(dig_answer(mdns, "_tandra-remote._tcp.local PTR"),
+              "Desk._tandra-remote._tcp.local.\n");
+    const std::string studio_id = *status_member(status, "studio_id").if_string();
+    EXPECT_EQ(dig_answer(mdns, "Desk._tandra-remote._tcp.local SRV"),
+              "0 0 " + std::to_string(port("network_port")) + " tandra-" + studio_id + ".local.\n");
+    EXPECT_EQ(dig_answer(mdns, "Desk._tandra-remote._tcp.local TXT"),
+              "\"v=1\" \"id=" + studio_id + "\" \"name=Desk\" \"fp=" +
+                  *status_member(status, "fingerprint").if_string() + "\" \"nk=" +
+                  studio_noise_public() + "\"\n");
+
+    server_->stop_network_side();
+    EXPECT_EQ(text_of(status_member(server_->status(), "advertised")), "false");
+}
+
+
+TEST_F(ControlServerTest, TheCompatibilityPortRunsWhenItsSettingsAreSafeAndSaysWhyNotOtherwise) {
+    server_->stop();
+    const uint16_t obs_port = free_port();
+    const struct {
+        bool allow_network;
+        bool auth_required;
+        std::string obs;
+    } cases[] = {
+        {false, true,
+         R"({"allow_network":false,"auth_required":true,"enabled":true,"error":null,"password":"pw","port":)" +
+             std::to_string(obs_port) + R"(,"running":true})"},
+        {true, false,
+         R"({"allow_network":true,"auth_required":false,"enabled":true,"error":"OBS compatibility requires authentication when exposed to the network","password":"pw","port":)" +
+             std::to_string(obs_port) + R"(,"running":false})"},
+    };
+    for (const auto& one : cases) {
+        RemoteControlSettings settings = server_->settings();
+        settings.obs.enabled = true;
+        settings.obs.password = "pw";
+        settings.obs.port = obs_port;
+        settings.obs.allow_network = one.allow_network;
+        settings.obs.auth_required = one.auth_required;
+        ASSERT_TRUE(save_remote_control_settings(folder_, settings));
+        server_ = ControlServer::start(host_, folder_, "1.2.3");
+        EXPECT_EQ(text_of(status_member(server_->status(), "obs")), one.obs);
+        server_->stop();
+    }
+    EXPECT_EQ(text_of(*server_->status().find("obs")->find("running")), "false");
 }
 
 }  // namespace
