@@ -1,6 +1,7 @@
 #include "base/file_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,52 @@ std::expected<void, std::string> save_file_atomically(const std::filesystem::pat
         return std::unexpected(failed_step("Renaming", temporary, errno));
     }
     return {};
+}
+
+std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
+                                                                uintmax_t most_bytes) {
+    const auto failed = [](RegularFileError::Kind kind, int error = 0) {
+        return std::unexpected(RegularFileError{
+            kind, error != 0 ? std::generic_category().message(error) : std::string()});
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return failed(RegularFileError::Kind::system, errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return failed(RegularFileError::Kind::system, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return failed(RegularFileError::Kind::not_regular);
+    }
+    if (static_cast<uintmax_t>(info.st_size) > most_bytes) {
+        return failed(RegularFileError::Kind::too_large);
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failed(RegularFileError::Kind::system, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        if (text.size() + static_cast<size_t>(got) > most_bytes) {
+            return failed(RegularFileError::Kind::too_large);
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
 }
 
 }  // namespace tandra

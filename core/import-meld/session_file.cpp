@@ -1,13 +1,8 @@
 #include "import-meld/session_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
+#include "base/file_text.h"
 #include "import-meld/session_import.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
@@ -15,49 +10,17 @@
 namespace tandra::meld {
 
 std::expected<std::string, std::string> read_session_file(const std::filesystem::path& path) {
-    const auto failed = [&](std::string_view why) {
-        return std::unexpected("can't read " + path.string() + ": " + std::string(why));
-    };
-    // Opened without waiting, so a pipe named by the path is refused instead of blocking.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return failed(std::strerror(errno));
+    std::expected<std::string, RegularFileError> text =
+        read_regular_file(path, largest_session_file);
+    if (text) {
+        return std::move(*text);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return failed(std::strerror(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return failed("it isn't a regular file");
-    }
-    if (uintmax_t(info.st_size) > largest_session_file) {
-        return failed("it's larger than 64 MiB");
-    }
-    std::string text;
-    text.reserve(size_t(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return failed(std::strerror(errno));
-        }
-        if (got == 0) {
-            break;
-        }
-        // A file that grows while it is read is held to the same bound.
-        if (text.size() + size_t(got) > largest_session_file) {
-            return failed("it's larger than 64 MiB");
-        }
-        text.append(buffer, size_t(got));
-    }
-    return text;
+    const std::string why = text.error().kind == RegularFileError::Kind::not_regular
+                                ? "it isn't a regular file"
+                            : text.error().kind == RegularFileError::Kind::too_large
+                                ? "it's larger than 64 MiB"
+                                : text.error().system_text;
+    return std::unexpected("can't read " + path.string() + ": " + why);
 }
 
 std::optional<std::string> regular_file_at(std::string_view path) {

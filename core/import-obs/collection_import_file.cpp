@@ -1,14 +1,9 @@
 #include "import-obs/collection_import_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fmt/format.h>
 #include <system_error>
 
+#include "base/file_text.h"
 #include "import-obs/collection_import.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
@@ -22,59 +17,26 @@ std::string cant_read(const std::filesystem::path& path, std::string_view reason
     return fmt::format("can't read {}: {}", path.string(), reason);
 }
 
-std::string errno_text(int error) {
-    return std::generic_category().message(error);
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> read_obs_collection_file(
     const std::filesystem::path& path) {
-    // Not blocking: a named pipe given as the file is refused below instead of waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return std::unexpected(cant_read(path, errno_text(errno)));
+    std::expected<std::string, RegularFileError> text =
+        read_regular_file(path, largest_obs_collection_file);
+    if (text) {
+        return std::move(*text);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return std::unexpected(cant_read(path, errno_text(errno)));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return std::unexpected(cant_read(path, "not a file"));
-    }
-    const auto too_large = [&] {
-        return std::unexpected(cant_read(
-            path, fmt::format("larger than {} MiB, too large for a scene collection",
-                              largest_obs_collection_file >> 20)));
-    };
-    if (static_cast<uintmax_t>(info.st_size) > largest_obs_collection_file) {
-        return too_large();
-    }
-    std::string text;
-    text.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::unexpected(cant_read(path, errno_text(errno)));
-        }
-        if (got == 0) {
+    switch (text.error().kind) {
+        case RegularFileError::Kind::not_regular:
+            return std::unexpected(cant_read(path, "not a file"));
+        case RegularFileError::Kind::too_large:
+            return std::unexpected(cant_read(
+                path, fmt::format("larger than {} MiB, too large for a scene collection",
+                                  largest_obs_collection_file >> 20)));
+        case RegularFileError::Kind::system:
             break;
-        }
-        // A file that grows while it is read is held to the same bound.
-        if (text.size() + static_cast<size_t>(got) > largest_obs_collection_file) {
-            return too_large();
-        }
-        text.append(buffer, static_cast<size_t>(got));
     }
-    return text;
+    return std::unexpected(cant_read(path, text.error().system_text));
 }
 
 std::optional<std::string> locate_regular_file(std::string_view path) {
