@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/unicode.h"
+#include "json/number_value.h"
 
 namespace tandra::meld {
 
@@ -12,19 +13,7 @@ const json::Value* member(const json::Value& value, std::string_view key) {
 }
 
 std::optional<double> number_of(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
+    return json::number_value(value);
 }
 
 std::optional<double> finite_number(const json::Value& value, std::string_view key) {

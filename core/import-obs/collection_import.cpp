@@ -36,6 +36,7 @@
 #include "import-obs/switcher_source.h"
 #include "import-obs/text_sources.h"
 #include "import-obs/visualizer_source.h"
+#include "json/number_value.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
 #include "model/automation/rule.h"
@@ -63,22 +64,6 @@ std::string text_or(const json::Value& value, std::string_view key, std::string_
     const json::Value* found = member(value, key);
     const std::string* text = found != nullptr ? found->if_string() : nullptr;
     return text != nullptr ? *text : std::string(fallback);
-}
-
-std::optional<double> number_of(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
 }
 
 uint32_t canvas_side(double wanted) {
@@ -211,8 +196,8 @@ class Conversion {
         if (const json::Value* resolution = member(root_, "resolution")) {
             const json::Value* x = member(*resolution, "x");
             const json::Value* y = member(*resolution, "y");
-            const std::optional<double> wx = x != nullptr ? number_of(x) : 0.0;
-            const std::optional<double> wy = y != nullptr ? number_of(y) : 0.0;
+            const std::optional<double> wx = x != nullptr ? json::number_value(x) : 0.0;
+            const std::optional<double> wy = y != nullptr ? json::number_value(y) : 0.0;
             if (wx && wy && *wx > 0 && *wy > 0) {
                 width = *wx;
                 height = *wy;
@@ -1595,7 +1580,7 @@ class Conversion {
     }
 
     static std::optional<double> valid_size(const json::Value* value) {
-        const std::optional<double> size = number_of(value);
+        const std::optional<double> size = json::number_value(value);
         if (size && std::isfinite(*size) && *size > 0) {
             return size;
         }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/number_value.h"
+
 namespace tandra {
 namespace {
 
@@ -31,22 +33,6 @@ bool flag(const json::Value& settings, std::string_view key, bool fallback) {
     return fallback ? !(value != nullptr && !*value) : (value != nullptr && *value);
 }
 
-std::optional<double> number(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
-}
-
 // Towards zero, held to the 64-bit range; NaN is 0.
 std::optional<int64_t> truncated(const json::Value* value) {
     if (value != nullptr) {
@@ -59,7 +45,7 @@ std::optional<int64_t> truncated(const json::Value* value) {
             return *i;
         }
     }
-    const std::optional<double> d = number(value);
+    const std::optional<double> d = json::number_value(value);
     if (!d) {
         return std::nullopt;
     }
@@ -189,7 +175,7 @@ void convert_media(SourceTurn& turn) {
                                      Value(flag(scrubbed, "restart_on_activate", true)));
     turn.properties.insert_or_assign("clear_when_done",
                                      Value(flag(scrubbed, "clear_on_media_end", true)));
-    if (const std::optional<double> percent = number(setting(scrubbed, "speed_percent"));
+    if (const std::optional<double> percent = json::number_value(setting(scrubbed, "speed_percent"));
         percent && std::abs(*percent - 100) > 0.000000001) {
         const double speed = *percent / 100;
         turn.properties.insert_or_assign(
@@ -227,8 +213,8 @@ void convert_color(SourceTurn& turn) {
             color = static_cast<uint32_t>(*u & 0xFFFFFFFFu);
         }
     }
-    width = number(setting(turn.settings, "width")).value_or(width);
-    height = number(setting(turn.settings, "height")).value_or(height);
+    width = json::number_value(setting(turn.settings, "width")).value_or(width);
+    height = json::number_value(setting(turn.settings, "height")).value_or(height);
     const auto channel = [&](int shift) {
         return static_cast<float>(((color >> shift) & 0xFFu) / 255.0);
     };
@@ -256,8 +242,8 @@ void convert_web_page(SourceTurn& turn) {
         turn.report.refresh_pages.push_back(turn.name);
     }
     turn.properties.insert_or_assign(
-        "size_hint", in_canvas_heights(turn, number(setting(raw, "width")).value_or(800),
-                                       number(setting(raw, "height")).value_or(600)));
+        "size_hint", in_canvas_heights(turn, json::number_value(setting(raw, "width")).value_or(800),
+                                       json::number_value(setting(raw, "height")).value_or(600)));
 }
 
 }  // namespace

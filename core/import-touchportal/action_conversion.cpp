@@ -12,6 +12,7 @@
 #include "import-touchportal/filter_actions.h"
 #include "import-touchportal/if_actions.h"
 #include "import-touchportal/touch_portal_page.h"
+#include "json/number_value.h"
 #include "json/text_reader.h"
 #include "model/text_tokens/text_tokens.h"
 
@@ -43,25 +44,9 @@ std::optional<int64_t> integer_member(const json::Value& action, std::string_vie
     return std::nullopt;
 }
 
-std::optional<double> number_of(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return double(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return double(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
-}
-
 // A number, or a text that is one decimal number once trimmed.
 std::optional<double> number_or_text(const json::Value* value) {
-    if (std::optional<double> number = number_of(value)) {
+    if (std::optional<double> number = json::number_value(value)) {
         return number;
     }
     const std::string* text = value != nullptr ? value->if_string() : nullptr;
@@ -292,7 +277,7 @@ ActionOutcome volume(const json::Value& action, const ModelState& model) {
     if (!source) {
         return source.error();
     }
-    const double percent = number_of(member(action, "kV")).value_or(100.0);
+    const double percent = json::number_value(member(action, "kV")).value_or(100.0);
     StepSetVolume step{*source, std::nullopt};
     if (percent > 0) {
         step.gain_db = float(60.0 * std::log10(std::min(percent, 100.0) / 100.0));

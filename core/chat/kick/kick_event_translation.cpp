@@ -8,6 +8,7 @@
 #include "chat/readers/kick_message_text.h"
 #include "chat/text/chat_time.h"
 #include "chat/workers/json_members.h"
+#include "json/number_value.h"
 
 namespace tandra::chat {
 
@@ -95,19 +96,6 @@ uint64_t whole_count(double value) {
     return static_cast<uint64_t>(value);
 }
 
-std::optional<double> number_at(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data))
-        return static_cast<double>(*u);
-    if (const auto* i = std::get_if<int64_t>(&value->data))
-        return static_cast<double>(*i);
-    if (const auto* d = std::get_if<double>(&value->data))
-        return *d;
-    return std::nullopt;
-}
-
 const json::Value& member_or_null(const json::Value* object, std::string_view key) {
     static const json::Value null;
     const json::Value* member = object != nullptr ? object->find(key) : nullptr;
@@ -184,7 +172,7 @@ KickEventOutcome kicks(const KickEventContext& context) {
     if (gift != nullptr && !gift->is_object()) {
         gift = nullptr;
     }
-    const double amount = gift != nullptr ? number_at(gift->find("amount")).value_or(0) : 0;
+    const double amount = gift != nullptr ? json::number_value(gift->find("amount")).value_or(0) : 0;
     event.amount = amount_of("kicks", std::to_string(whole_count(amount)) + " KICKs", amount,
                              gift != nullptr ? json_string_member(*gift, "tier") : std::nullopt);
     if (gift != nullptr) {
@@ -209,7 +197,7 @@ KickEventOutcome redemption(const KickEventContext& context) {
         reward = nullptr;
     }
     event.title = reward != nullptr ? json_string_member(*reward, "title") : std::nullopt;
-    const double cost = reward != nullptr ? number_at(reward->find("cost")).value_or(0) : 0;
+    const double cost = reward != nullptr ? json::number_value(reward->find("cost")).value_or(0) : 0;
     event.amount = amount_of("points", std::to_string(whole_count(cost)) + " points", cost);
     if (auto input = json_string_member(payload, "user_input")) {
         event.parts.push_back(chat_parts::Text{*input});

@@ -12,6 +12,7 @@
 
 #include "answers/parsed/stream_tag_slugs.h"
 #include "control/host/host_calls.h"
+#include "json/number_value.h"
 #include "json/record_io.h"
 
 namespace tandra {
@@ -34,22 +35,6 @@ json::Value whole_or_zero(const json::Value* value) {
 json::Value text_or_null_member(const json::Value& holder, std::string_view key) {
     const json::Value* value = holder.find(key);
     return value != nullptr && value->is_string() ? *value : json::Value();
-}
-
-std::optional<double> number_of(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
 }
 
 bool usable(const output::stream::IpAddress& address) {
@@ -200,7 +185,7 @@ json::Value network_cards_report(const output::stream::NetworkCards& cards,
 
 json::Value replay_clip_answer(const json::Value& saved) {
     json::Value seconds;
-    if (const std::optional<double> length = number_of(saved.find("seconds"));
+    if (const std::optional<double> length = json::number_value(saved.find("seconds"));
         length && std::isfinite(*length)) {
         seconds = std::round(*length * 1000.0) / 1000.0;
     }

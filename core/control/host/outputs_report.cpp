@@ -7,6 +7,8 @@
 #include <optional>
 #include <variant>
 
+#include "json/number_value.h"
+
 namespace tandra {
 namespace {
 
@@ -21,22 +23,6 @@ uint64_t frame_count(const json::Object& status, std::string_view key) {
     return 0;
 }
 
-std::optional<double> number(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* whole = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*whole);
-    }
-    if (const auto* signed_whole = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*signed_whole);
-    }
-    if (const auto* real = std::get_if<double>(&value->data)) {
-        return *real;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 json::Value recording_with_seconds(json::Value status, double canvas_rate) {
@@ -49,9 +35,9 @@ json::Value recording_with_seconds(json::Value status, double canvas_rate) {
     double numerator = canvas_rate;
     double denominator = 1;
     const json::Value* fps = status.find("fps");
-    if (const std::optional<double> num = number(fps ? fps->find("num") : nullptr)) {
+    if (const std::optional<double> num = json::number_value(fps ? fps->find("num") : nullptr)) {
         numerator = *num;
-        denominator = std::max(number(fps->find("den")).value_or(1.0), 1.0);
+        denominator = std::max(json::number_value(fps->find("den")).value_or(1.0), 1.0);
     }
     const double rate = std::max(numerator / denominator, 1.0);
     const double seconds = std::round(static_cast<double>(frames) / rate);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "json/number_value.h"
+
 namespace tandra::control {
 
 namespace {
@@ -52,22 +54,6 @@ std::optional<json::Value> integer(const json::Object& object, std::string_view 
     }
     if (std::holds_alternative<int64_t>(value->data)) {
         return *value;
-    }
-    return std::nullopt;
-}
-
-std::optional<double> number(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
     }
     return std::nullopt;
 }
@@ -125,7 +111,7 @@ json::Value update_topic_state(const std::optional<json::Object>& status) {
         }
     }
     json::Value progress;
-    if (const std::optional<double> given = number(member(input, "progress"))) {
+    if (const std::optional<double> given = json::number_value(member(input, "progress"))) {
         const double rounded = std::round(*given * 1000.0) / 1000.0;
         if (std::isfinite(rounded)) {
             progress = rounded;

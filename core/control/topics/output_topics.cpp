@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/transition_state.h"
+#include "json/number_value.h"
 #include "model/audio/imported_app_audio.h"
 #include "model/effects/pack_transition.h"
 #include "model/effects/pack_transition_choice.h"
@@ -47,22 +48,6 @@ json::Value text_or_null(const json::Value* holder, std::string_view key) {
 bool flag(const json::Value* holder, std::string_view key) {
     const json::Value* value = member(holder, key);
     return value != nullptr && value->if_bool() != nullptr && *value->if_bool();
-}
-
-std::optional<double> as_double(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
 }
 
 // A whole number not below 0.
@@ -289,8 +274,8 @@ json::Value destination_health(const json::Value* status) {
         const std::string* own = text_member(status, "state");
         state = own != nullptr ? *own : std::string("connecting");
     }
-    std::optional<double> estimate = as_double(member(status, "estimate_bps"));
-    const std::optional<double> send = as_double(member(status, "send_bps"));
+    std::optional<double> estimate = json::number_value(member(status, "estimate_bps"));
+    const std::optional<double> send = json::number_value(member(status, "send_bps"));
     json::Object health{{"state", std::move(state)},
                         {"error", text_or_null(status, "error")},
                         {"note", text_or_null(status, "note")},
@@ -391,7 +376,7 @@ json::Value stats_topic_state(const ModelState* state, const OutputsStatus& outp
     json::Value live_value;
     if (live != nullptr) {
         live_value = json::Object{{"bytes", json_member_or_null(*live, "bytes")},
-                                  {"kbps", kbps(as_double(member(live, "estimate_bps")))},
+                                  {"kbps", kbps(json::number_value(member(live, "estimate_bps")))},
                                   {"loss", json_member_or_null(*live, "loss")},
                                   {"reconnects", copy_or(live, "reconnects", uint64_t{0})},
                                   {"rtt_ms", json_member_or_null(*live, "rtt_ms")}};
@@ -657,7 +642,7 @@ json::Value app_volume_topic_state(const ModelState* state, ControlHost& host) {
                 host.apply_app_volume(*identity, std::nullopt, MuteChange::Leave);
             const json::Value* reading = answer ? &*answer : nullptr;
             json::Value percent;
-            if (const std::optional<double> volume = as_double(member(reading, "volume"))) {
+            if (const std::optional<double> volume = json::number_value(member(reading, "volume"))) {
                 percent = finite_number(std::round(100.0 * std::clamp(*volume, 0.0, 1.0)));
             }
             const json::Value* muted = member(reading, "muted");

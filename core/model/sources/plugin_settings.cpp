@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/unicode.h"
+#include "json/number_value.h"
 #include "model/sources/plugin_naming_key.h"
 #include "model/sources/plugin_settings.h"
 #include "model/sources/plugin_settings_options.h"
@@ -22,22 +23,6 @@ const std::string* string_member(const json::Value& object, std::string_view key
 bool has_type(const json::Value& element, std::string_view type) {
     const std::string* text = string_member(element, "type");
     return text != nullptr && *text == type;
-}
-
-std::optional<double> json_number(const json::Value* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) {
-        return static_cast<double>(*u);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value->data)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value->data)) {
-        return *d;
-    }
-    return std::nullopt;
 }
 
 // Integers only: a fractional number, or an unsigned one past the signed range, is none.
@@ -72,13 +57,13 @@ std::optional<SettingKind> kind_of_element(const json::Value& element, std::stri
         return Trigger{};
     }
     if (type == "float") {
-        const std::optional<double> min = json_number(element.find("min"));
-        const std::optional<double> max = json_number(element.find("max"));
+        const std::optional<double> min = json::number_value(element.find("min"));
+        const std::optional<double> max = json::number_value(element.find("max"));
         if (!min || !max) {
             return std::nullopt;
         }
-        return Number{json_number(element.find("default")).value_or(*min), *min, *max,
-                      json_number(element.find("step")).value_or(0), unit_of(element)};
+        return Number{json::number_value(element.find("default")).value_or(*min), *min, *max,
+                      json::number_value(element.find("step")).value_or(0), unit_of(element)};
     }
     if (type == "int") {
         const std::optional<int64_t> min = json_whole(element.find("min"));
@@ -105,7 +90,7 @@ std::optional<SettingKind> kind_of_element(const json::Value& element, std::stri
         if (const json::Array* channels = d != nullptr ? d->if_array() : nullptr) {
             std::vector<float> numbers;
             for (const json::Value& channel : *channels) {
-                if (std::optional<double> n = json_number(&channel)) {
+                if (std::optional<double> n = json::number_value(&channel)) {
                     numbers.push_back(static_cast<float>(*n));
                 }
             }
