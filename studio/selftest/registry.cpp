@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
 
@@ -17,7 +18,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -37,7 +38,8 @@ void write(const Launch& launch, const QString& line) {
 const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("--wait-pid"),
                                  QStringLiteral("--crashed-at"), QStringLiteral("--theme"),
                                  QStringLiteral("--install-theme"), kSnapshot,
-                                 QStringLiteral("--wait")};
+                                 QStringLiteral("--wait"), QStringLiteral("--select"),
+                                 QStringLiteral("--dock")};
 
 }  // namespace
 

@@ -37,8 +37,10 @@
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
 #include "shell/settings_seed.h"
+#include "shell/start_options.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
+#include "sources/tandra_files.h"
 #include "theme/core_theme_bundles.h"
 #include "theme/theme_manager.h"
 #include "widgets/spin_scrubber.h"
@@ -265,12 +267,30 @@ int runStudio(int argc, char** argv) {
     setNewSourceAskingForLaunch(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
-                                  selftest::switchValue(arguments, QStringLiteral("--snapshot"))};
+                                  selftest::switchValue(arguments, QStringLiteral("--snapshot")),
+                                  [main = window.get()](const QString& name) { return main->selectLayerNamed(name); },
+                                  [main = window.get()](const QString& path, const QJsonObject& description) {
+                                      return main->files()->applyNow(path, description, {}, {});
+                                  }};
     // "--theme-then <id>": another look a while after the loop starts.
     selftest::armThemeThen(arguments);
     // "--drag-load N": N busy threads load the machine while a drag check runs, until the quit.
     selftest::startLoadSpinners(selftest::switchNumber(arguments, QStringLiteral("--drag-load")));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { selftest::stopLoadSpinners(); });
+    // The options hooks rely on set the window up first; one that finds nothing ends the launch.
+    const auto endForOption = [&](int code) {
+        window.reset();
+        client.reset();
+        guard->disarm();
+        recovery::setProcessGuard(nullptr);
+        return code;
+    };
+    const bool pictureRun = !hookFrame.picturePath.isEmpty();
+    if (pictureRun) {
+        if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
+            return endForOption(*refused);
+        }
+    }
     if (selftest::armPictureHook(selftest::registry(), hookFrame)) {
         // A picture hook runs alone: the rest of start-up is skipped.
         const int code = app.exec();
@@ -281,6 +301,11 @@ int runStudio(int argc, char** argv) {
         return code;
     }
     window->show();
+    if (!pictureRun) {
+        if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
+            return endForOption(*refused);
+        }
+    }
     repaints::install();
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
