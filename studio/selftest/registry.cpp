@@ -39,7 +39,16 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--crashed-at"), QStringLiteral("--theme"),
                                  QStringLiteral("--install-theme"), kSnapshot,
                                  QStringLiteral("--wait"), QStringLiteral("--select"),
-                                 QStringLiteral("--dock")};
+                                 QStringLiteral("--dock"),
+                                 // the options of the main window's timed picture
+                                 QStringLiteral("--toast"), QStringLiteral("--studio-toggle"),
+                                 QStringLiteral("--record-during"), QStringLiteral("--lose-device-after"),
+                                 QStringLiteral("--float-panel"), QStringLiteral("--float-after"),
+                                 QStringLiteral("--float-shot"),
+                                 // the plug-in hooks' companions
+                                 QStringLiteral("--install-after"), QStringLiteral("--install-shot"),
+                                 QStringLiteral("--press-after"), QStringLiteral("--plugin-type"),
+                                 QStringLiteral("--shots-after"), QStringLiteral("--plugin-select")};
 
 }  // namespace
 

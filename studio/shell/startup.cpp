@@ -28,6 +28,7 @@
 #include "selftest/harness/menu_actions.h"
 #include "selftest/harness/switches.h"
 #include "selftest/harness/worker_threads.h"
+#include "selftest/hooks/window/timed_picture.h"
 #include "selftest/registry.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
@@ -40,7 +41,6 @@
 #include "shell/start_options.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
-#include "sources/tandra_files.h"
 #include "theme/core_theme_bundles.h"
 #include "theme/theme_manager.h"
 #include "widgets/spin_scrubber.h"
@@ -268,17 +268,14 @@ int runStudio(int argc, char** argv) {
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
                                   selftest::switchValue(arguments, QStringLiteral("--snapshot")),
-                                  [main = window.get()](const QString& name) { return main->selectLayerNamed(name); },
-                                  [main = window.get()](const QString& path, const QJsonObject& description) {
-                                      return main->files()->applyNow(path, description, {}, {});
-                                  }};
+                                  window.get()};
     // "--theme-then <id>": another look a while after the loop starts.
     selftest::armThemeThen(arguments);
     // "--drag-load N": N busy threads load the machine while a drag check runs, until the quit.
     selftest::startLoadSpinners(selftest::switchNumber(arguments, QStringLiteral("--drag-load")));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { selftest::stopLoadSpinners(); });
     // The options hooks rely on set the window up first; one that finds nothing ends the launch.
-    const auto endForOption = [&](int code) {
+    const auto closeAndReturn = [&](int code) {
         window.reset();
         client.reset();
         guard->disarm();
@@ -288,22 +285,20 @@ int runStudio(int argc, char** argv) {
     const bool pictureRun = !hookFrame.picturePath.isEmpty();
     if (pictureRun) {
         if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
-            return endForOption(*refused);
+            return closeAndReturn(*refused);
         }
-    }
-    if (selftest::armPictureHook(selftest::registry(), hookFrame)) {
-        // A picture hook runs alone: the rest of start-up is skipped.
-        const int code = app.exec();
-        window.reset();
-        client.reset();
-        guard->disarm();
-        recovery::setProcessGuard(nullptr);
-        return code;
+        // A picture hook runs alone: the rest of start-up is skipped. With none given, the main
+        // window itself is pictured after its options' steps.
+        if (!selftest::armPictureHook(selftest::registry(), hookFrame)) {
+            window->show();
+            selftest::armTimedPicture(hookFrame);
+        }
+        return closeAndReturn(app.exec());
     }
     window->show();
     if (!pictureRun) {
         if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
-            return endForOption(*refused);
+            return closeAndReturn(*refused);
         }
     }
     repaints::install();

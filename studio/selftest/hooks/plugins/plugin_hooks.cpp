@@ -20,6 +20,8 @@
 #include "ffi/tandra_core.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "sources/tandra_files.h"
+#include "window/main_window.h"
 
 namespace tandra::selftest {
 
@@ -39,12 +41,14 @@ QString answerText(const QJsonValue& value) {
 void installLater(const HookFrame& frame, const QString& package) {
     const QString path = QFileInfo(package).absoluteFilePath();
     const QString shot = switchValue(frame.arguments, QStringLiteral("--install-shot"));
-    const auto import = frame.importPackage;
+    MainWindow* main = frame.main;
     QWidget* window = frame.window;
     QTimer::singleShot(delaySwitch(frame.arguments, QStringLiteral("--install-after"), kInstallAfterMs), window,
-                       [window, import, path, shot] {
+                       [window, main, path, shot] {
+                           // As the file packages open a plug-in package the user chose, without its sheet.
                            const QJsonObject answer =
-                               import ? import(path, QJsonObject{{"kind", "tandra.plugin"}}) : QJsonObject();
+                               main ? main->files()->applyNow(path, QJsonObject{{"kind", "tandra.plugin"}}, {}, {})
+                                    : QJsonObject();
                            const QJsonObject plugin = answer.value("plugin").toObject();
                            qInfo().noquote() << "plugin-install:"
                                              << (answer.value("ok").toBool()
@@ -112,10 +116,10 @@ void picturesLater(const HookFrame& frame, const QString& folder) {
     QWidget* window = frame.window;
     const QString layer = switchValue(frame.arguments, QStringLiteral("--plugin-select"));
     if (!layer.isEmpty()) {
-        const auto select = frame.selectLayerNamed;
-        QTimer::singleShot(std::max(0, shotsAfter - kSelectAheadMs), window, [window, select, layer] {
-            if (select) {
-                select(layer);
+        MainWindow* main = frame.main;
+        QTimer::singleShot(std::max(0, shotsAfter - kSelectAheadMs), window, [window, main, layer] {
+            if (main) {
+                main->selectLayerNamed(layer);
             }
             QTimer::singleShot(kRevealAfterSelectMs, window, [window] { revealPluginSection(window); });
         });
