@@ -34,6 +34,7 @@
 #include "shell/collection_folder.h"
 #include "shell/display_check.h"
 #include "shell/eula.h"
+#include "shell/launch_files.h"
 #include "shell/later_launches.h"
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
@@ -304,6 +305,8 @@ int runStudio(int argc, char** argv) {
     repaints::install();
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
+    // Its own files named on this launch's command line (none were handed to a running studio).
+    openLaunchFilesLater(window.get(), files, arguments);
     selftest::armNormalHooks(selftest::registry(), hookFrame);
 
     shutdown::QuitWatchdog watchdog;

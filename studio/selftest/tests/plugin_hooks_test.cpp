@@ -69,6 +69,30 @@ TEST(PluginHooks, AnInstallSaysTheCoresRefusalAndThePicturesEndTheRun) {
     EXPECT_GT(QFileInfo(QDir(pictures).filePath("main.png")).size(), 0);
 }
 
+// The first launch opens the program's own files named on its command line: the package's sheet
+// is up when the pictures are taken. Another kind of file, and a "--" argument, are not opened.
+TEST(StartOptions, AnOwnFileNamedAtLaunchIsOpenedInTheWindow) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString package = studio.scratch("Friday.tandrascenes");
+    const QString other = studio.scratch("notes.txt");
+    for (const QString& path : {package, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a package");
+    }
+    const QString pictures = studio.scratch("opened");
+    const StudioEnded ended =
+        studio.run({package, other, "--plugin-shots", pictures, "--shots-after", "2500"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("opening, named at launch: " + QFileInfo(package).absoluteFilePath()))
+        << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("notes.txt")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("plugin-shots: 1 windows")) << ended.output.toStdString();
+    EXPECT_EQ(QDir(pictures).entryList({"*.png"}, QDir::Files).size(), 2) << QDir(pictures).entryList().join(' ').toStdString();
+}
+
 TEST(StartOptions, ANameThatFindsNothingEndsTheLaunchWithItsCode) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
