@@ -157,24 +157,35 @@ bool collectionNamed(const QStringList& arguments, const QString& environmentFol
     if (!environmentFolder.isEmpty() || !switchValue(arguments, QStringLiteral("--collection")).isEmpty()) {
         return true;
     }
+    const QStringList alone = argumentsOnTheirOwn(arguments);
+    for (qsizetype i = 1; i < alone.size(); ++i) {
+        if (QFileInfo(QDir(alone.at(i)).filePath(QStringLiteral("collection.json"))).isFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList argumentsOnTheirOwn(const QStringList& arguments) {
     QStringList takesValue = kStartupValues;
+    takesValue << QStringLiteral("--collection");
     for (const HookRow& row : registry()) {
         if (row.value != ValueKind::Flag) {
             takesValue << row.name;
         }
     }
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    QStringList alone;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (takesValue.contains(argument)) {
+        if (i > 0 && takesValue.contains(argument)) {
             ++i;
             continue;
         }
-        if (!argument.startsWith(QLatin1Char('-')) &&
-            QFileInfo(QDir(argument).filePath(QStringLiteral("collection.json"))).isFile()) {
-            return true;
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            alone << argument;
         }
     }
-    return false;
+    return alone;
 }
 
 }  // namespace tandra::selftest

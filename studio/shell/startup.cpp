@@ -138,7 +138,8 @@ int runStudio(int argc, char** argv) {
     // A launch that installs a theme does that alone: its bundle is not handed to a running studio.
     const bool installingTheme = arguments.contains(QStringLiteral("--install-theme"));
     const QStringList files =
-        snapshot || installingTheme ? QStringList() : ownfiles::commandLineFiles(arguments);
+        snapshot || installingTheme ? QStringList()
+                                    : ownfiles::commandLineFiles(selftest::argumentsOnTheirOwn(arguments));
     QString stuckMessage;
     if (!files.isEmpty()) {
         if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
