@@ -54,6 +54,8 @@ namespace {
 
 // How long the whole quit may take before the watchdog ends the process.
 constexpr int kQuitWatchMs = 20000;
+// How long the process may take to end once the quit is done.
+constexpr int kFinishMs = 15000;
 constexpr int kQuitSaveMs = 10000;
 constexpr int kCrashedExitWaitMs = 10000;
 
@@ -110,7 +112,8 @@ struct EndOfRunGuard {
     EndOfRunGuard(const EndOfRunGuard&) = delete;
     EndOfRunGuard& operator=(const EndOfRunGuard&) = delete;
     ~EndOfRunGuard() {
-        shutdown::end();
+        // What is left (the log's end, the process's own) must not hang the quit.
+        shutdown::finish(kFinishMs);
         sessionlog::end();
     }
 };
@@ -320,7 +323,6 @@ int runStudio(int argc, char** argv) {
     window.reset();
     client.reset();
     watchdog.finish();
-    shutdown::end();
     // The event loop ended and everything closed in order: a clean run.
     previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);
