@@ -62,6 +62,16 @@ std::unique_ptr<QuitWatchdog>& processWatch() {
     return watch;
 }
 
+// When the process watch began and the code it ends the process with.
+struct WatchStart {
+    std::chrono::steady_clock::time_point at;
+    int exitCode = 0;
+};
+WatchStart& watchStart() {
+    static WatchStart start;
+    return start;
+}
+
 }  // namespace
 
 void begin(const QString& reason, int milliseconds, int exitCode) {
@@ -69,6 +79,7 @@ void begin(const QString& reason, int milliseconds, int exitCode) {
     if (watch) {
         return;
     }
+    watchStart() = {std::chrono::steady_clock::now(), exitCode};
     watch = std::make_unique<QuitWatchdog>();
     watch->start(milliseconds, exitCode);
     step(QStringLiteral("quit watch started (%1, %2 ms)").arg(reason).arg(milliseconds));
@@ -85,6 +96,19 @@ void cancel() {
 
 void end() {
     processWatch().reset();
+}
+
+void finish(int moreMilliseconds) {
+    std::unique_ptr<QuitWatchdog>& watch = processWatch();
+    if (!watch) {
+        return;
+    }
+    watch.reset();
+    const WatchStart started = watchStart();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started.at);
+    qInfo().noquote() << QStringLiteral("shutdown: done in %1 ms").arg(took.count());
+    watch = std::make_unique<QuitWatchdog>();
+    watch->start(moreMilliseconds, started.exitCode);
 }
 
 bool watching() {

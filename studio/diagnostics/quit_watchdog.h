@@ -37,6 +37,9 @@ void beginQuit();
 void begin(const QString& reason, int milliseconds, int exitCode);
 void cancel();
 void end();
+// The quit is done: when a watch runs, "shutdown: done in N ms" is logged and the process gets
+// `moreMilliseconds` more to end before the watch ends it with the same code.
+void finish(int moreMilliseconds);
 bool watching();
 
 }  // namespace tandra::shutdown

@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
 
@@ -17,7 +18,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -37,7 +38,17 @@ void write(const Launch& launch, const QString& line) {
 const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("--wait-pid"),
                                  QStringLiteral("--crashed-at"), QStringLiteral("--theme"),
                                  QStringLiteral("--install-theme"), kSnapshot,
-                                 QStringLiteral("--wait")};
+                                 QStringLiteral("--wait"), QStringLiteral("--select"),
+                                 QStringLiteral("--dock"),
+                                 // the options of the main window's timed picture
+                                 QStringLiteral("--toast"), QStringLiteral("--studio-toggle"),
+                                 QStringLiteral("--record-during"), QStringLiteral("--lose-device-after"),
+                                 QStringLiteral("--float-panel"), QStringLiteral("--float-after"),
+                                 QStringLiteral("--float-shot"),
+                                 // the plug-in hooks' companions
+                                 QStringLiteral("--install-after"), QStringLiteral("--install-shot"),
+                                 QStringLiteral("--press-after"), QStringLiteral("--plugin-type"),
+                                 QStringLiteral("--shots-after"), QStringLiteral("--plugin-select")};
 
 }  // namespace
 
@@ -146,24 +157,35 @@ bool collectionNamed(const QStringList& arguments, const QString& environmentFol
     if (!environmentFolder.isEmpty() || !switchValue(arguments, QStringLiteral("--collection")).isEmpty()) {
         return true;
     }
+    const QStringList alone = argumentsOnTheirOwn(arguments);
+    for (qsizetype i = 1; i < alone.size(); ++i) {
+        if (QFileInfo(QDir(alone.at(i)).filePath(QStringLiteral("collection.json"))).isFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList argumentsOnTheirOwn(const QStringList& arguments) {
     QStringList takesValue = kStartupValues;
+    takesValue << QStringLiteral("--collection");
     for (const HookRow& row : registry()) {
         if (row.value != ValueKind::Flag) {
             takesValue << row.name;
         }
     }
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    QStringList alone;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (takesValue.contains(argument)) {
+        if (i > 0 && takesValue.contains(argument)) {
             ++i;
             continue;
         }
-        if (!argument.startsWith(QLatin1Char('-')) &&
-            QFileInfo(QDir(argument).filePath(QStringLiteral("collection.json"))).isFile()) {
-            return true;
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            alone << argument;
         }
     }
-    return false;
+    return alone;
 }
 
 }  // namespace tandra::selftest

@@ -86,5 +86,8 @@ void armNormalHooks(const std::vector<HookRow>& rows, HookFrame& frame);
 // Whether the arguments or the environment's folder name the collection to open: "--collection
 // DIR", or a folder given on its own that holds a collection (not the value of a hook's switch).
 bool collectionNamed(const QStringList& arguments, const QString& environmentFolder);
+// The arguments given on their own: the program path (element 0), then every argument that is
+// neither a switch nor the value of a switch that takes one (start-up's own or a hook's).
+QStringList argumentsOnTheirOwn(const QStringList& arguments);
 
 }  // namespace tandra::selftest

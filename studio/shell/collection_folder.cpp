@@ -7,7 +7,8 @@ namespace tandra::collectionfolder {
 namespace {
 // Start-up options whose value is the next argument, not a folder.
 const QStringList kOptionsWithValues{QStringLiteral("--workspace"), QStringLiteral("--wait-pid"),
-                                     QStringLiteral("--crashed-at")};
+                                     QStringLiteral("--crashed-at"), QStringLiteral("--select"),
+                                     QStringLiteral("--dock")};
 }  // namespace
 
 bool holdsCollection(const QString& folder) {

@@ -28,15 +28,18 @@
 #include "selftest/harness/menu_actions.h"
 #include "selftest/harness/switches.h"
 #include "selftest/harness/worker_threads.h"
+#include "selftest/hooks/window/timed_picture.h"
 #include "selftest/registry.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
 #include "shell/display_check.h"
 #include "shell/eula.h"
+#include "shell/launch_files.h"
 #include "shell/later_launches.h"
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
 #include "shell/settings_seed.h"
+#include "shell/start_options.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
 #include "theme/core_theme_bundles.h"
@@ -51,6 +54,8 @@ namespace {
 
 // How long the whole quit may take before the watchdog ends the process.
 constexpr int kQuitWatchMs = 20000;
+// How long the process may take to end once the quit is done.
+constexpr int kFinishMs = 15000;
 constexpr int kQuitSaveMs = 10000;
 constexpr int kCrashedExitWaitMs = 10000;
 
@@ -107,7 +112,8 @@ struct EndOfRunGuard {
     EndOfRunGuard(const EndOfRunGuard&) = delete;
     EndOfRunGuard& operator=(const EndOfRunGuard&) = delete;
     ~EndOfRunGuard() {
-        shutdown::end();
+        // What is left (the log's end, the process's own) must not hang the quit.
+        shutdown::finish(kFinishMs);
         sessionlog::end();
     }
 };
@@ -135,7 +141,8 @@ int runStudio(int argc, char** argv) {
     // A launch that installs a theme does that alone: its bundle is not handed to a running studio.
     const bool installingTheme = arguments.contains(QStringLiteral("--install-theme"));
     const QStringList files =
-        snapshot || installingTheme ? QStringList() : ownfiles::commandLineFiles(arguments);
+        snapshot || installingTheme ? QStringList()
+                                    : ownfiles::commandLineFiles(selftest::argumentsOnTheirOwn(arguments));
     QString stuckMessage;
     if (!files.isEmpty()) {
         if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
@@ -265,25 +272,45 @@ int runStudio(int argc, char** argv) {
     setNewSourceAskingForLaunch(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
-                                  selftest::switchValue(arguments, QStringLiteral("--snapshot"))};
+                                  selftest::switchValue(arguments, QStringLiteral("--snapshot")),
+                                  window.get()};
     // "--theme-then <id>": another look a while after the loop starts.
     selftest::armThemeThen(arguments);
     // "--drag-load N": N busy threads load the machine while a drag check runs, until the quit.
     selftest::startLoadSpinners(selftest::switchNumber(arguments, QStringLiteral("--drag-load")));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { selftest::stopLoadSpinners(); });
-    if (selftest::armPictureHook(selftest::registry(), hookFrame)) {
-        // A picture hook runs alone: the rest of start-up is skipped.
-        const int code = app.exec();
+    // The options hooks rely on set the window up first; one that finds nothing ends the launch.
+    const auto closeAndReturn = [&](int code) {
         window.reset();
         client.reset();
         guard->disarm();
         recovery::setProcessGuard(nullptr);
         return code;
+    };
+    const bool pictureRun = !hookFrame.picturePath.isEmpty();
+    if (pictureRun) {
+        if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
+            return closeAndReturn(*refused);
+        }
+        // A picture hook runs alone: the rest of start-up is skipped. With none given, the main
+        // window itself is pictured after its options' steps.
+        if (!selftest::armPictureHook(selftest::registry(), hookFrame)) {
+            window->show();
+            selftest::armTimedPicture(hookFrame);
+        }
+        return closeAndReturn(app.exec());
     }
     window->show();
+    if (!pictureRun) {
+        if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
+            return closeAndReturn(*refused);
+        }
+    }
     repaints::install();
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
+    // Its own files named on this launch's command line (none were handed to a running studio).
+    openLaunchFilesLater(window.get(), files, arguments);
     selftest::armNormalHooks(selftest::registry(), hookFrame);
 
     shutdown::QuitWatchdog watchdog;
@@ -296,7 +323,6 @@ int runStudio(int argc, char** argv) {
     window.reset();
     client.reset();
     watchdog.finish();
-    shutdown::end();
     // The event loop ended and everything closed in order: a clean run.
     previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);

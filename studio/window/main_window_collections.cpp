@@ -1,4 +1,5 @@
-// The header bar's collection menu: the collections on disk, switching to one, making a new one.
+// The header bar's collection menu: the collections on disk, switching to one, making a new one;
+// and the main preview's selection as the window's callers read and set it.
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QSettings>
 
 #include "core/core_client.h"
+#include "core/layer_lookup.h"
 #include "preview/widget/preview_widget.h"
 #include "sources/collections.h"
 #include "sources/manage_collections_dialog.h"
@@ -20,6 +22,17 @@ QString MainWindow::collectionsFolder() const {
 
 QString MainWindow::selectedItem() const {
     return mainPreview_ ? mainPreview_->selectedItem() : QString();
+}
+
+bool MainWindow::selectLayerNamed(const QString& name) {
+    const StateReaders& state = core_.readers();
+    const std::optional<FoundLayer> found =
+        findLayerNamed(state, state.editCanvas().value("id").toString(), state.editScene(), name);
+    if (!found || !mainPreview_) {
+        return false;
+    }
+    mainPreview_->selectWithPath(found->item, found->path);
+    return true;
 }
 
 void MainWindow::fillCollectionMenu(QMenu* menu) {

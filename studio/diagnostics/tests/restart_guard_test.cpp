@@ -116,6 +116,23 @@ TEST(QuitWatchdog, AFinishedQuitEndsNothing) {
     SUCCEED();
 }
 
+// A quit that is done still has to end: the process gets so much longer, then the watch ends it
+// with the code the quit began with. Without a quit running, finishing starts no watch.
+TEST(QuitWatchdog, AFinishedQuitGivesTheProcessItsLastMomentsThenEndsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            shutdown::begin(QStringLiteral("quit"), 600000, 9);
+            shutdown::finish(50);
+            for (;;) {
+                pause();
+            }
+        },
+        testing::ExitedWithCode(9), "shutdown: done in [0-9]+ ms");
+    shutdown::finish(50);
+    EXPECT_FALSE(shutdown::watching());
+}
+
 // The restart-after-crash choice, on a settings store in a scratch folder: on while nothing is
 // stored, and what the menu writes is what start-up reads back, under the key other runs share.
 TEST(RestartChoice, IsOnUntilTurnedOffAndReadsBackWhatWasWritten) {

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace tandra {
 class CoreClient;
+class MainWindow;
 }
 
 namespace tandra::selftest {
@@ -20,6 +21,9 @@ struct HookFrame {
     CoreClient* client = nullptr;
     QStringList arguments;
     QString picturePath;  // the value of "--snapshot"
+    // The same window as the studio's own, for the hooks that use its services as a user's
+    // action would; null where a test gives a plain widget.
+    MainWindow* main = nullptr;
 };
 
 }  // namespace tandra::selftest

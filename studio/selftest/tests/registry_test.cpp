@@ -152,5 +152,22 @@ TEST(HookChoice, ACollectionIsNamedByItsSwitchItsFolderOrTheEnvironment) {
     }
 }
 
+// What start-up may open as a file named at launch: never a switch's value.
+TEST(HookChoice, ArgumentsOnTheirOwnLeaveSwitchesAndTheirValuesOut) {
+    const struct {
+        QStringList arguments;
+        QStringList alone;
+    } cases[] = {
+        {{"studio", "a.tandrascenes", "b.tandratheme"}, {"studio", "a.tandrascenes", "b.tandratheme"}},
+        {{"studio", "--install-plugin-later", "p.tandraplugin", "a.tandrascenes"}, {"studio", "a.tandrascenes"}},
+        {{"studio", "--collection", "Show", "--maximized", "a.tandrascenes"}, {"studio", "a.tandrascenes"}},
+        {{"studio", "--select", "Camera", "--toast", "x.tandrascenes"}, {"studio"}},
+        {{"studio", "--unknown", "a.tandrascenes"}, {"studio", "a.tandrascenes"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(argumentsOnTheirOwn(c.arguments), c.alone) << c.arguments.join(' ').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tandra::selftest

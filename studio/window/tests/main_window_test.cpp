@@ -233,6 +233,40 @@ TEST(MainWindow, ALayerPickedInTheLayersPanelIsThePreviewsToo) {
     EXPECT_FALSE(toolbar->isVisible());
 }
 
+// What start-up's "--select" uses: the shown name picks a top-level layer, a nested scene's
+// layer, or a layer inside that nested scene; a name nothing shows leaves the selection alone.
+TEST(MainWindow, SelectsALayerByTheNameItShowsNestedScenesIncluded) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString nested = CoreClient::newId();
+    QJsonObject command = testing_support::fullLayer(ids.one, canvas, nested, QString());
+    QJsonObject item = command.value("item").toObject();
+    item["scene_item_id"] = 2;
+    item["content"] = QJsonObject{{"kind", "scene"}, {"scene", ids.two}};
+    command["item"] = item;
+    ASSERT_TRUE(client.transact("Nest Two", QJsonArray{command}));
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    const struct {
+        const char* name;
+        QString selected;
+    } cases[] = {
+        {"Red", testing_support::redLayer},
+        {"Two", nested},
+        {"Blue", testing_support::blueLayer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(window.selectLayerNamed(c.name));
+        EXPECT_EQ(window.selectedItem(), c.selected);
+    }
+    EXPECT_FALSE(window.selectLayerNamed("Green"));
+    EXPECT_FALSE(window.selectLayerNamed("blue"));
+    EXPECT_EQ(window.selectedItem(), testing_support::blueLayer);
+}
+
 TEST(MainWindow, AFileItCannotOpenIsSaidSoAndTheWindowComesForward) {
     CoreClient client;
     testing_support::openTwoScenes(client);

@@ -1,0 +1,164 @@
+#include "selftest/hooks/window/timed_picture.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/core_client.h"
+#include "ffi/tandra_core.h"
+#include "inspector/inspector_panel.h"
+#include "selftest/harness/report.h"
+#include "selftest/harness/steps.h"
+#include "selftest/harness/switches.h"
+#include "window/live/live_control.h"
+#include "window/main_window.h"
+
+namespace tandra::selftest {
+
+namespace {
+
+constexpr int kPictureAfterWaitMs = 400;
+constexpr int kToastAtMs = 1000;
+constexpr int kToastShownMs = 600000;
+constexpr int kRevealAheadMs = 150;
+constexpr int kFloatAheadMs = 300;
+
+int number(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+// The window's area as the screen shows it.
+bool saveFromScreen(QWidget* window, const QString& path) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return false;
+    }
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    return screen->grabWindow(0, origin.x(), origin.y(), window->width(), window->height()).save(path);
+}
+
+// The window of the dock panel with that object name, when the panel floats in one of its own.
+QWidget* floatingPanelWindow(QWidget* main, const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == main || !top->isVisible()) {
+            continue;
+        }
+        auto* dock = qobject_cast<QDockWidget*>(top);
+        if (dock == nullptr) {
+            dock = top->findChild<QDockWidget*>(name);
+        }
+        if (dock != nullptr && dock->objectName() == name && dock->isFloating()) {
+            return dock->window();
+        }
+    }
+    return nullptr;
+}
+
+void armOptions(HookFrame& frame, int pictureAt) {
+    const QStringList& arguments = frame.arguments;
+    QWidget* window = frame.window;
+    MainWindow* main = frame.main;
+    CoreClient* client = frame.client;
+    const QString toast = switchValue(arguments, QStringLiteral("--toast"));
+    if (!toast.isEmpty() && main != nullptr) {
+        QTimer::singleShot(kToastAtMs, window, [main, toast] { main->showToast(toast, kToastShownMs); });
+    }
+    for (const int at : studioToggleDelays(arguments)) {
+        QTimer::singleShot(at, window, [client] {
+            if (client == nullptr) {
+                return;
+            }
+            const bool turnOn = client->readers().previewScene().isEmpty();
+            const bool switched = client->setStudioMode(turnOn);
+            reportLine(QStringLiteral("studio-toggle: studio mode %1")
+                           .arg(turnOn && switched ? QStringLiteral("on") : QStringLiteral("off")));
+        });
+    }
+    if (const std::optional<std::pair<int, int>> during = recordDuringDelays(arguments); during && main != nullptr) {
+        QTimer::singleShot(during->first, window, [main] {
+            reportLine(QStringLiteral("record-during: recording starts"));
+            main->live()->toggleRecording(true);
+        });
+        QTimer::singleShot(during->second, window, [main] {
+            main->live()->toggleRecording(false);
+            reportLine(QStringLiteral("record-during: recording stops"));
+        });
+    }
+    const int loseAfter = switchNumber(arguments, QStringLiteral("--lose-device-after"));
+    if (loseAfter >= 1 && main != nullptr) {
+        QTimer::singleShot(loseAfter, window, [main] {
+            if (TandraRenderer* renderer = main->renderer()) {
+                core_test_lose_device(renderer);
+            }
+        });
+    }
+    if (hasSwitch(arguments, QStringLiteral("--show-filters"))) {
+        QTimer::singleShot(std::max(0, pictureAt - kRevealAheadMs), window, [window] {
+            if (auto* inspector = window->findChild<InspectorPanel*>()) {
+                inspector->revealSection();
+            }
+        });
+    }
+    const QString panel = switchValue(arguments, QStringLiteral("--float-panel"));
+    if (!panel.isEmpty()) {
+        const QString after = switchValue(arguments, QStringLiteral("--float-after"));
+        const int floatAt = after.isEmpty() ? std::max(0, pictureAt - kFloatAheadMs) : number(after);
+        QTimer::singleShot(floatAt, window, [window, panel] {
+            for (QDockWidget* dock : window->findChildren<QDockWidget*>(panel)) {
+                dock->setFloating(true);
+            }
+        });
+    }
+}
+
+}  // namespace
+
+int timedPictureDelay(const QStringList& arguments) {
+    return switchNumber(arguments, QStringLiteral("--wait")) + kPictureAfterWaitMs;
+}
+
+QList<int> studioToggleDelays(const QStringList& arguments) {
+    QList<int> delays;
+    for (const QString& part : switchValue(arguments, QStringLiteral("--studio-toggle")).split(QLatin1Char(','))) {
+        if (!part.trimmed().isEmpty()) {
+            delays.append(number(part));
+        }
+    }
+    return delays;
+}
+
+std::optional<std::pair<int, int>> recordDuringDelays(const QStringList& arguments) {
+    const QString value = switchValue(arguments, QStringLiteral("--record-during"));
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (value.isEmpty() || parts.size() != 2) {
+        return std::nullopt;
+    }
+    return std::pair{number(parts.at(0)), number(parts.at(1))};
+}
+
+void armTimedPicture(HookFrame& frame) {
+    const int pictureAt = timedPictureDelay(frame.arguments);
+    armOptions(frame, pictureAt);
+    const bool fromScreen = hasSwitch(frame.arguments, QStringLiteral("--from-screen"));
+    const QString panel = switchValue(frame.arguments, QStringLiteral("--float-panel"));
+    const QString panelShot = switchValue(frame.arguments, QStringLiteral("--float-shot"));
+    const QString path = frame.picturePath;
+    QWidget* window = frame.window;
+    QTimer::singleShot(pictureAt, window, [window, path, fromScreen, panel, panelShot] {
+        bool written = fromScreen ? saveFromScreen(window, path) : savePicture(window, path);
+        if (!panel.isEmpty() && !panelShot.isEmpty()) {
+            QWidget* floating = floatingPanelWindow(window, panel);
+            written = (floating != nullptr && savePicture(floating, panelShot)) && written;
+        }
+        endRun(written ? 0 : 3);
+    });
+}
+
+}  // namespace tandra::selftest

@@ -1,0 +1,28 @@
+#pragma once
+// The picture run no picture hook claims: the main window, shown, pictured at "--wait" + 400 ms
+// to the "--snapshot" path, with the options that add steps before the picture: a toast, studio
+// mode turned on and off, a recording, a lost graphics device, the inspector's marked section
+// revealed, a floating panel and its own picture, the picture taken from the screen.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+#include "selftest/harness/hook_frame.h"
+
+namespace tandra::selftest {
+
+// Arms the picture and its options' steps; the picture's step ends the run: 0 when every
+// picture asked for was written, 3 otherwise.
+void armTimedPicture(HookFrame& frame);
+
+// The delay of the main window's picture: "--wait" (0 when absent) + 400 ms.
+int timedPictureDelay(const QStringList& arguments);
+// "--studio-toggle"'s delays: the parts of its value split at ",", empty parts skipped.
+QList<int> studioToggleDelays(const QStringList& arguments);
+// "--record-during"'s start and stop: exactly two parts, or none.
+std::optional<std::pair<int, int>> recordDuringDelays(const QStringList& arguments);
+
+}  // namespace tandra::selftest

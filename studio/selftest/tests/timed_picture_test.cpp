@@ -1,0 +1,67 @@
+// The main window's timed picture: its option values as they are read, and the real program
+// under an X server picturing its window after the options' steps, a floating panel with it.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include "selftest/hooks/window/timed_picture.h"
+#include "selftest/tests/studio_run.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+TEST(TimedPicture, ItsOptionsReadTheirDelaysAsGiven) {
+    EXPECT_EQ(timedPictureDelay({"studio"}), 400);
+    EXPECT_EQ(timedPictureDelay({"studio", "--wait", "1000"}), 1400);
+    EXPECT_EQ(timedPictureDelay({"studio", "--wait", "later"}), 400);
+    EXPECT_EQ(studioToggleDelays({"studio", "--studio-toggle", "1000,,3000"}), (QList<int>{1000, 3000}));
+    EXPECT_EQ(studioToggleDelays({"studio", "--studio-toggle"}), QList<int>{});
+    EXPECT_EQ(recordDuringDelays({"studio", "--record-during", "500,2500"}), (std::pair{500, 2500}));
+    EXPECT_FALSE(recordDuringDelays({"studio", "--record-during", "500"}).has_value());
+    EXPECT_FALSE(recordDuringDelays({"studio", "--record-during", "1,2,3"}).has_value());
+}
+
+TEST(TimedPicture, TheWindowIsPicturedAfterItsOptionsSteps) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    {
+        SCOPED_TRACE("studio mode on and off, a floating panel pictured too");
+        const QString picture = studio.scratch("window.png");
+        const QString panel = studio.scratch("mixer.png");
+        const StudioEnded ended =
+            studio.run({"--snapshot", picture, "--wait", "1500", "--studio-toggle", "200,900", "--toast",
+                        "Hello from the check", "--float-panel", "tandra.mixer", "--float-shot", panel});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+        const qsizetype on = ended.output.indexOf("studio-toggle: studio mode on");
+        const qsizetype off = ended.output.indexOf("studio-toggle: studio mode off");
+        EXPECT_GE(on, 0) << ended.output.toStdString();
+        EXPECT_GT(off, on) << ended.output.toStdString();
+        EXPECT_FALSE(QImage(picture).isNull());
+        EXPECT_FALSE(QImage(panel).isNull());
+    }
+    {
+        SCOPED_TRACE("a panel that is not there: the window's picture all the same, and 3");
+        const QString picture = studio.scratch("alone.png");
+        const StudioEnded ended = studio.run({"--snapshot", picture, "--float-panel", "tandra.nowhere",
+                                              "--float-shot", studio.scratch("nowhere.png")});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 3) << ended.output.toStdString();
+        EXPECT_FALSE(QImage(picture).isNull());
+    }
+    {
+        SCOPED_TRACE("into a folder that is not there");
+        const StudioEnded ended = studio.run({"--snapshot", studio.scratch("no/such/folder/window.png")});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 3) << ended.output.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tandra::selftest
