@@ -44,7 +44,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--toast"), QStringLiteral("--studio-toggle"),
                                  QStringLiteral("--record-during"), QStringLiteral("--lose-device-after"),
                                  QStringLiteral("--float-panel"), QStringLiteral("--float-after"),
-                                 QStringLiteral("--float-shot"),
+                                 QStringLiteral("--float-shot"), QStringLiteral("--move"),
+                                 QStringLiteral("--after"),
                                  // the plug-in hooks' companions
                                  QStringLiteral("--install-after"), QStringLiteral("--install-shot"),
                                  QStringLiteral("--press-after"), QStringLiteral("--plugin-type"),

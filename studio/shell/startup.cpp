@@ -295,8 +295,10 @@ int runStudio(int argc, char** argv) {
         // A picture hook runs alone: the rest of start-up is skipped. With none given, the main
         // window itself is pictured after its options' steps.
         if (!selftest::armPictureHook(selftest::registry(), hookFrame)) {
+            if (const std::optional<int> refused = selftest::armTimedPicture(hookFrame)) {
+                return closeAndReturn(*refused);
+            }
             window->show();
-            selftest::armTimedPicture(hookFrame);
         }
         return closeAndReturn(app.exec());
     }

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "core/core_client.h"
@@ -74,6 +75,14 @@ class StudioRun {
             ADD_FAILURE() << "opened " << opened << " edited " << edited << " saved " << saved << " "
                           << error.toStdString();
         }
+    }
+
+    // Adds to the run's collection what `commands` make, as one undoable step, and saves it.
+    bool edit(const QString& label, const std::function<QJsonArray(const StateReaders& state)>& commands) {
+        CoreClient core;
+        QString error;
+        return core.open(collection(), &error) && core.transact(label, commands(core.readers())) &&
+               core.saveNow(testing_support::hangLimitMs);
     }
 
     QProcessEnvironment environment() const {

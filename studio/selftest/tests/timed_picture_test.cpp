@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
+#include "core/core_client.h"
 #include "selftest/hooks/window/timed_picture.h"
+#include "testing/studio_fixture.h"
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -60,6 +63,38 @@ TEST(TimedPicture, TheWindowIsPicturedAfterItsOptionsSteps) {
         const StudioEnded ended = studio.run({"--snapshot", studio.scratch("no/such/folder/window.png")});
         ASSERT_TRUE(ended.finished) << ended.output.toStdString();
         EXPECT_EQ(ended.code, 3) << ended.output.toStdString();
+    }
+}
+
+// "--move": the selected layer goes to its framing and the window is pictured after it; a layer
+// without a framing of that name, or no layer selected, ends the launch with 6.
+TEST(TimedPicture, AMoveToAFramingIsPicturedAfterIt) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString layer = CoreClient::newId();
+    ASSERT_TRUE(studio.edit("Card with a framing", [&](const StateReaders& state) {
+        const QString source = CoreClient::newId();
+        return QJsonArray{
+            testing_support::colourSource(source, "Card", 0, 1, 0),
+            testing_support::fullLayer(state.programScene(), state.mainCanvas().value("id").toString(), layer, source),
+            QJsonObject{{"cmd", "save_framing"}, {"item", layer}, {"id", CoreClient::newId()}, {"name", "Close"}}};
+    }));
+    const QString picture = studio.scratch("moved.png");
+    const struct {
+        QStringList arguments;
+        int code;
+    } cases[] = {
+        {{"--snapshot", picture, "--select", "Card", "--move", "Close", "--after", "300"}, 0},
+        {{"--snapshot", picture, "--select", "Card", "--move", "Wide"}, 6},
+        {{"--snapshot", picture, "--move", "Close"}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(picture);
+        const StudioEnded ended = studio.run(c.arguments);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, c.code) << ended.output.toStdString();
+        EXPECT_EQ(!QImage(picture).isNull(), c.code == 0);
     }
 }
 

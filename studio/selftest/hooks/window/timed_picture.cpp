@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +29,8 @@ constexpr int kToastAtMs = 1000;
 constexpr int kToastShownMs = 600000;
 constexpr int kRevealAheadMs = 150;
 constexpr int kFloatAheadMs = 300;
+constexpr int kMoveAtMs = 400;
+constexpr int kNoFramingCode = 6;
 
 int number(const QString& text) {
     bool ok = false;
@@ -59,6 +63,27 @@ QWidget* floatingPanelWindow(QWidget* main, const QString& name) {
         }
     }
     return nullptr;
+}
+
+// The id of the layer's last framing of that name in the edited scene; empty when none.
+QString framingOf(CoreClient* client, const QString& item, const QString& name) {
+    if (client == nullptr || item.isEmpty()) {
+        return {};
+    }
+    const StateReaders& state = client->readers();
+    QString found;
+    for (const QJsonValue& value : state.mainItems(state.editScene())) {
+        const QJsonObject layer = value.toObject();
+        if (layer.value("id").toString() != item) {
+            continue;
+        }
+        for (const QJsonValue& framing : layer.value("framings").toArray()) {
+            if (framing.toObject().value("name").toString() == name) {
+                found = framing.toObject().value("id").toString();
+            }
+        }
+    }
+    return found;
 }
 
 void armOptions(HookFrame& frame, int pictureAt) {
@@ -143,8 +168,27 @@ std::optional<std::pair<int, int>> recordDuringDelays(const QStringList& argumen
     return std::pair{number(parts.at(0)), number(parts.at(1))};
 }
 
-void armTimedPicture(HookFrame& frame) {
+std::optional<int> armTimedPicture(HookFrame& frame) {
     const int pictureAt = timedPictureDelay(frame.arguments);
+    const QString framingName = switchValue(frame.arguments, QStringLiteral("--move"));
+    if (!framingName.isEmpty()) {
+        const QString item = frame.main ? frame.main->selectedItem() : QString();
+        const QString framing = framingOf(frame.client, item, framingName);
+        if (framing.isEmpty()) {
+            return kNoFramingCode;
+        }
+        armOptions(frame, pictureAt);
+        const int after = switchNumber(frame.arguments, QStringLiteral("--after"));
+        CoreClient* client = frame.client;
+        QWidget* window = frame.window;
+        const QString path = frame.picturePath;
+        QTimer::singleShot(kMoveAtMs, frame.app, [client, window, item, framing, after, path] {
+            client->transact(QStringLiteral("Snapshot move"),
+                             QJsonArray{QJsonObject{{"cmd", "move_to_framing"}, {"item", item}, {"framing", framing}}});
+            QTimer::singleShot(after, window, [window, path] { endRun(savePicture(window, path) ? 0 : 3); });
+        });
+        return std::nullopt;
+    }
     armOptions(frame, pictureAt);
     const bool fromScreen = hasSwitch(frame.arguments, QStringLiteral("--from-screen"));
     const QString panel = switchValue(frame.arguments, QStringLiteral("--float-panel"));
@@ -159,6 +203,7 @@ void armTimedPicture(HookFrame& frame) {
         }
         endRun(written ? 0 : 3);
     });
+    return std::nullopt;
 }
 
 }  // namespace tandra::selftest

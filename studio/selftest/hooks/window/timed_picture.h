@@ -15,8 +15,10 @@
 namespace tandra::selftest {
 
 // Arms the picture and its options' steps; the picture's step ends the run: 0 when every
-// picture asked for was written, 3 otherwise.
-void armTimedPicture(HookFrame& frame);
+// picture asked for was written, 3 otherwise. With "--move <framing>" the selected layer moves
+// to its framing of that name at 400 ms and the window is pictured "--after" ms later instead;
+// a layer without it ends the launch with 6 before the loop runs (the code given back).
+std::optional<int> armTimedPicture(HookFrame& frame);
 
 // The delay of the main window's picture: "--wait" (0 when absent) + 400 ms.
 int timedPictureDelay(const QStringList& arguments);
