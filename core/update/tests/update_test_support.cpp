@@ -64,8 +64,12 @@ UpdateStandIn::UpdateStandIn() {
         ADD_FAILURE() << "python3 is missing";
         return;
     }
+#ifdef TANDRA_UPDATE_STAND_IN
+    const std::string script = TANDRA_UPDATE_STAND_IN;  // a program built elsewhere names it
+#else
     const std::string script =
         (std::filesystem::path(__FILE__).parent_path() / "update_stand_in.py").string();
+#endif
     const std::string folder = folder_.string();
     std::string python = "/usr/bin/python3";
     char* argv[] = {python.data(), const_cast<char*>(script.c_str()),
