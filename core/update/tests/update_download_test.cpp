@@ -177,7 +177,7 @@ TEST_F(Downloads, ARangeTheServerIgnoresRestartsAndOnePastTheEndDropsThePartialF
 
 TEST_F(Downloads, CancellingMidTransferKeepsThePartialFileForTheNextTry) {
     stand_in.put("/studio.tar.gz", "0123456789");
-    stand_in.set_rules(json::Object{{"/studio.tar.gz", json::Object{{"hold_after", 4}}}});
+    stand_in.set_rules(json::Object{{"/studio.tar.gz", json::Object{{"holds", json::Array{4}}}}});
     const UpdateOffer offer = offer_of("/studio.tar.gz", "0123456789");
     std::expected<ReadyUpdate, UpdateError> result;
     std::thread downloading([&] { result = download(offer); });

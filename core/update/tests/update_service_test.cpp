@@ -40,7 +40,7 @@ class UpdateServiceTest : public ::testing::Test {
             std::lock_guard guard(busy_lock);
             ++busy_asked;
             if (busy_answers.empty()) {
-                return std::nullopt;
+                return busy_rest;
             }
             std::string word = busy_answers.front();
             busy_answers.erase(busy_answers.begin());
@@ -57,6 +57,17 @@ class UpdateServiceTest : public ::testing::Test {
     TestArtifact tarball(std::string bytes, std::string path = "/files/studio-1.3.0.tar.gz") {
         stand_in.put(path, bytes);
         return TestArtifact{stand_in.address(path), std::move(bytes)};
+    }
+    // Waits until the status passes `test` (a hang-only bound).
+    template <typename Test>
+    UpdaterStatus wait_until(UpdateService& service, Test test) {
+        const auto until = std::chrono::steady_clock::now() + hang_bound;
+        UpdaterStatus now = service.status();
+        while (!test(now) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(10ms);
+            now = service.status();
+        }
+        return now;
     }
     // Waits until the status shows `state` (a hang-only bound).
     UpdaterStatus wait_for(UpdateService& service, UpdateState state) {
@@ -75,6 +86,7 @@ class UpdateServiceTest : public ::testing::Test {
     std::shared_ptr<SteppingUpdateClock> clock = std::make_shared<SteppingUpdateClock>();
     std::mutex busy_lock;
     std::vector<std::string> busy_answers;
+    std::optional<std::string> busy_rest;  // the answer once the list is used up
     int busy_asked = 0;
 };
 
@@ -194,6 +206,45 @@ TEST_F(UpdateServiceTest, AnInstallWaitsWhileTheStudioIsLiveThenDownloadsAndHand
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(service->status().state, UpdateState::error);
     EXPECT_EQ(describe_update_error(service->apply().error()), "No update is downloaded yet");
+}
+
+TEST_F(UpdateServiceTest, GoingLiveDuringADownloadStopsItAndItResumesOnceTheStudioIsFree) {
+    publish("stable", 12, "1.3.0", {tarball("0123456789")});
+    stand_in.set_rules(json::Object{
+        {"/files/studio-1.3.0.tar.gz", json::Object{{"holds", json::Array{4, 7}}}}});
+    auto service = service_of(config());
+    service->check();
+    ASSERT_EQ(service->wait_idle(hang_bound).state, UpdateState::available);
+    ASSERT_TRUE(service->install(true));
+
+    const fs::path partial = scratch.path() / "cache" / "1.3.0" / "studio-1.3.0.tar.gz.part";
+    const auto until = std::chrono::steady_clock::now() + hang_bound;
+    while (file_bytes(partial).size() < 4 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    {
+        std::lock_guard guard(busy_lock);
+        busy_rest = "live";
+    }
+    clock->advance(1s);  // the download looks at the busy rule every half second
+    stand_in.release(1);
+    const UpdaterStatus stopped =
+        wait_until(*service, [](const UpdaterStatus& s) { return s.install_pending; });
+    EXPECT_EQ(stopped.state, UpdateState::available);
+    EXPECT_EQ(stopped.waiting_for, "live");
+    EXPECT_EQ(stopped.error, std::nullopt) << "a stop is no failure";
+    EXPECT_EQ(file_bytes(partial), "0123456");
+
+    {
+        std::lock_guard guard(busy_lock);
+        busy_rest.reset();
+    }
+    stand_in.release(2);
+    const UpdaterStatus ready = wait_for(*service, UpdateState::ready);
+    ASSERT_EQ(ready.state, UpdateState::ready) << ready.error.value_or("");
+    const auto asked = stand_in.requests_for("/files/studio-1.3.0.tar.gz");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].range, "bytes=7-");
 }
 
 TEST_F(UpdateServiceTest, RefusedInstallsSayWhy) {

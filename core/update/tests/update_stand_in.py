@@ -8,7 +8,8 @@ the end). FOLDER/rules.json, read at every request, maps a path to how it is ans
   {"cuts": [n, ...]}   each request takes the first number: it announces the whole length, sends
                        n bytes and closes the connection; once the list is empty the file is sent
   {"length": n}        announces and sends only the first n bytes (a whole answer, short)
-  {"hold_after": n}    sends n bytes, then the rest once FOLDER/release exists
+  {"holds": [n, ...]}  sends the body up to the first n bytes, then on to the next once
+                       FOLDER/release-1 exists, and so on; the rest after the last release
 Every request is appended to FOLDER/requests as one JSON line: path, range, authorization.
 """
 
@@ -88,15 +89,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
-        if "hold_after" in rule:
-            first = rule["hold_after"]
-            self.wfile.write(body[:first])
+        sent = 0
+        for number, hold in enumerate(rule.get("holds", []), start=1):
+            self.wfile.write(body[sent:hold])
             self.wfile.flush()
+            sent = hold
+            release = os.path.join(folder, "release-%d" % number)
             until = time.time() + 120
-            while not os.path.exists(os.path.join(folder, "release")) and time.time() < until:
+            while not os.path.exists(release) and time.time() < until:
                 time.sleep(0.02)
-            body = body[first:]
-        self.wfile.write(body)
+        self.wfile.write(body[sent:])
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

@@ -117,8 +117,8 @@ void UpdateStandIn::set_rules(const json::Value& rules) const {
     std::filesystem::rename(folder_ / "rules.json.part", folder_ / "rules.json");
 }
 
-void UpdateStandIn::release() const {
-    write_file(folder_ / "release", "");
+void UpdateStandIn::release(int number) const {
+    write_file(folder_ / ("release-" + std::to_string(number)), "");
 }
 
 std::vector<SeenRequest> UpdateStandIn::requests() const {

@@ -36,8 +36,8 @@ class UpdateStandIn {
     void put(std::string_view path, std::string_view bytes) const;
     // How each path is answered (see update_stand_in.py): a JSON object by path.
     void set_rules(const json::Value& rules) const;
-    // Lets a held answer send the rest of its body.
-    void release() const;
+    // Lets a held answer go on past its `number`th hold (from 1).
+    void release(int number = 1) const;
     std::vector<SeenRequest> requests() const;
     // The requests for one path.
     std::vector<SeenRequest> requests_for(std::string_view path) const;
