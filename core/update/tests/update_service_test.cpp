@@ -247,6 +247,36 @@ TEST_F(UpdateServiceTest, GoingLiveDuringADownloadStopsItAndItResumesOnceTheStud
     EXPECT_EQ(asked[1].range, "bytes=7-");
 }
 
+TEST_F(UpdateServiceTest, AnAppImageIsReplacedInItsFolderAndRelaunched) {
+    TestArtifact image = tarball("new studio", "/files/Studio-1.3.0.AppImage");
+    image.package = "appimage";
+    publish("stable", 12, "1.3.0", {image});
+    UpdateConfig made = config();
+    made.platform.package = UpdatePackage::appimage;
+    auto service = service_of(made);
+    service->check();
+    ASSERT_EQ(service->wait_idle(hang_bound).state, UpdateState::available);
+    ASSERT_TRUE(service->install(true));
+    ASSERT_EQ(wait_for(*service, UpdateState::ready).state, UpdateState::ready);
+
+    ::unsetenv("APPIMAGE");
+    EXPECT_EQ(update_failure_text(service->apply()), "Studio isn't running from an AppImage");
+    const fs::path running = scratch.path() / "bin" / "Studio.AppImage";
+    fs::create_directories(running.parent_path());
+    write_file(running, "old studio");
+    fs::permissions(running, fs::perms(0755));
+    ::setenv("APPIMAGE", running.c_str(), 1);
+    auto step = service->apply();
+    ::unsetenv("APPIMAGE");
+    ASSERT_TRUE(step) << update_failure_text(step);
+    EXPECT_EQ(json::to_compact_text(install_action_to_json_value(*step)),
+              R"({"action":"relaunch","path":")" + running.string() + R"("})");
+    EXPECT_EQ(file_bytes(running), "new studio");
+    EXPECT_EQ(fs::status(running).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(fs::directory_iterator(running.parent_path())->path(), running)
+        << "no temporary copy is left beside it";
+}
+
 TEST_F(UpdateServiceTest, RefusedInstallsSayWhy) {
     auto service = service_of(config());
     EXPECT_EQ(describe_update_error(service->install(false).error()),
