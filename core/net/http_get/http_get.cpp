@@ -29,8 +29,23 @@ struct Hop {
     bool ended_by_receiver = false;
     bool head_too_late = false;
     bool stopped = false;
+    bool has_location = false;  // the head so far carries a Location line
     long status = 0;
 };
+
+bool is_location_line(std::string_view line) {
+    constexpr std::string_view name = "location:";
+    if (line.size() < name.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = line[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Each header line; the empty line ends a head, which is the final answer's unless it is an
 // interim (1xx) one or a redirect.
@@ -38,6 +53,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* hop = static_cast<Hop*>(user);
     const size_t n = size * count;
     const std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        hop->has_location = false;  // a new head begins
+        return n;
+    }
+    if (is_location_line(line)) {
+        hop->has_location = true;
+        return n;
+    }
     if (line != "\r\n" && line != "\n") {
         return n;
     }
@@ -46,11 +69,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (status < 200) {
         return n;
     }
-    const char* location = nullptr;
-    curl_easy_getinfo(hop->curl, CURLINFO_REDIRECT_URL, &location);
     hop->head_done = true;
     hop->status = status;
-    if (status >= 300 && status <= 399 && location != nullptr) {
+    if (status >= 300 && status <= 399 && hop->has_location) {
         hop->redirect = true;
         return n;
     }

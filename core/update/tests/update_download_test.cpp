@@ -197,6 +197,29 @@ TEST_F(Downloads, CancellingMidTransferKeepsThePartialFileForTheNextTry) {
     EXPECT_EQ(stand_in.requests_for("/studio.tar.gz").back().range, "bytes=4-");
 }
 
+TEST_F(Downloads, RedirectsAreFollowedOnlyToAllowedAddressesAndTheTokenStaysHome) {
+    stand_in.put("/mirror/studio.tar.gz", "0123456789");
+    client.config.channel = "internal";
+    client.config.base = stand_in.address("/");
+    client.config.token_source = std::make_shared<const TokenSource>([] { return "tok"; });
+    // "localhost" is this machine but not the base's host: it gets no token.
+    std::string mirror = stand_in.address("/mirror/studio.tar.gz");
+    mirror.replace(mirror.find("127.0.0.1"), 9, "localhost");
+    stand_in.set_rules(json::Object{
+        {"/studio.tar.gz", json::Object{{"redirect", mirror}}},
+        {"/away.tar.gz", json::Object{{"redirect", "http://downloads.example/studio.tar.gz"}}}});
+
+    auto ready = download(offer_of("/studio.tar.gz", "0123456789"));
+    ASSERT_TRUE(ready) << update_failure_text(ready);
+    EXPECT_EQ(file_bytes(ready->path), "0123456789");
+    EXPECT_EQ(stand_in.requests_for("/studio.tar.gz").at(0).authorization, "Bearer tok");
+    EXPECT_EQ(stand_in.requests_for("/mirror/studio.tar.gz").at(0).authorization, std::nullopt);
+
+    EXPECT_EQ(update_failure_text(download(offer_of("/away.tar.gz", "0123456789"))),
+              "Couldn't reach Tandra's downloads: a redirect to an address that isn't https: "
+              "http://downloads.example/studio.tar.gz");
+}
+
 TEST_F(Downloads, NothingIsSentOrWrittenForARefusedOffer) {
     UpdateOffer elsewhere = offer_of("/studio.tar.gz", "0123456789");
     elsewhere.artifact->url = "http://downloads.example/studio.tar.gz";

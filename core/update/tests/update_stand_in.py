@@ -4,6 +4,7 @@ Usage: update_stand_in.py FOLDER. The port it listens on is written to FOLDER/po
 listening. Files under FOLDER/files are served, with "Range: bytes=N-" answered 206 (416 past
 the end). FOLDER/rules.json, read at every request, maps a path to how it is answered:
   {"status": N}        status N with an empty body
+  {"redirect": A}      302 to the address A
   {"ignore_range": 1}  the whole file with 200 whatever the Range
   {"cuts": [n, ...]}   each request takes the first number: it announces the whole length, sends
                        n bytes and closes the connection; once the list is empty the file is sent
@@ -49,6 +50,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                   "authorization": self.headers.get("Authorization")}) + "\n")
         all_rules = rules()
         rule = all_rules.get(path, {})
+        if "redirect" in rule:
+            self.send_response(302)
+            self.send_header("Location", rule["redirect"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if "status" in rule:
             self.send_response(rule["status"])
             self.send_header("Content-Length", "0")
