@@ -137,3 +137,50 @@ TEST(ThisComputer, IsLinuxWithThePackageKindItWasInstalledAs) {
 
 }  // namespace
 }  // namespace tandra::update
+
+namespace tandra::update {
+namespace {
+
+using namespace update_testing;
+
+TEST(EarlierNotes, FailuresOnlyShortenTheList) {
+    UpdateStandIn stand_in;
+    UpdateClient client;
+    client.config.base = stand_in.address("");
+    client.config.channel = "stable";
+    UpdateOffer offer;
+    offer.version = "1.4.0";
+    offer.running_version = "1.0.0";
+    const auto gather = [&] {
+        return gather_earlier_notes(client, offer, [](const std::string& version) {
+            return version == "1.3.0" ? std::optional(ReleaseRecord{"1.3.0", "d", "Known."})
+                                      : std::nullopt;
+        });
+    };
+    EXPECT_TRUE(gather().releases.empty()) << "no history: no notes, no error";
+
+    stand_in.put("/channels/stable.history.json",
+                 history_text("stable", {"1.1.0", "1.2.0", "1.3.0", "1.4.0"}));
+    stand_in.put("/releases/1.1.0/release.json", release_record_text("1.1.0", "Eleven."));
+    stand_in.put("/releases/1.2.0/release.json", release_record_text("1.2.0", "Twelve."));
+    // 1.1.0's answer is cut three times, so it is left out; 1.3.0 the cache already knows.
+    stand_in.set_rules(
+        json::Object{{"/releases/1.1.0/release.json", json::Object{{"cuts", json::Array{2, 2, 2}}}}});
+    const EarlierNotes notes = gather();
+    ASSERT_EQ(notes.releases.size(), 2u);
+    EXPECT_EQ(notes.releases[0].notes, "Known.");
+    EXPECT_EQ(notes.releases[1].notes, "Twelve.");
+    EXPECT_EQ(stand_in.requests_for("/releases/1.1.0/release.json").size(), 3u);
+    EXPECT_TRUE(stand_in.requests_for("/releases/1.3.0/release.json").empty());
+
+    offer.replaces_withdrawn = true;
+    const size_t asked = stand_in.requests().size();
+    EXPECT_TRUE(gather().releases.empty());
+    offer.replaces_withdrawn = false;
+    client.config.channel = "internal";
+    EXPECT_TRUE(gather().releases.empty());
+    EXPECT_EQ(stand_in.requests().size(), asked) << "neither asks for the history";
+}
+
+}  // namespace
+}  // namespace tandra::update
