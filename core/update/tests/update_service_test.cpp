@@ -233,7 +233,9 @@ TEST_F(UpdateServiceTest, GoingLiveDuringADownloadStopsItAndItResumesOnceTheStud
     EXPECT_EQ(stopped.state, UpdateState::available);
     EXPECT_EQ(stopped.waiting_for, "live");
     EXPECT_EQ(stopped.error, std::nullopt) << "a stop is no failure";
-    EXPECT_EQ(file_bytes(partial), "0123456");
+    // Stopped after the first piece or the second, whichever the download looked after.
+    const std::string kept = file_bytes(partial);
+    EXPECT_TRUE(kept == "0123" || kept == "0123456") << kept;
 
     {
         std::lock_guard guard(busy_lock);
@@ -244,7 +246,8 @@ TEST_F(UpdateServiceTest, GoingLiveDuringADownloadStopsItAndItResumesOnceTheStud
     ASSERT_EQ(ready.state, UpdateState::ready) << ready.error.value_or("");
     const auto asked = stand_in.requests_for("/files/studio-1.3.0.tar.gz");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].range, "bytes=7-");
+    EXPECT_EQ(asked[1].range, "bytes=" + std::to_string(kept.size()) + "-");
+    EXPECT_EQ(file_bytes(scratch.path() / "cache" / "1.3.0" / "studio-1.3.0.tar.gz"), "0123456789");
 }
 
 TEST_F(UpdateServiceTest, AnAppImageIsReplacedInItsFolderAndRelaunched) {
