@@ -58,12 +58,12 @@ std::expected<Document, UpdateError> fetch_document(const HttpGet& request) {
                 return status == 200;
             },
         .body =
-            [&document, &over_limit](std::span<const char> piece) {
-                if (document.body.size() + piece.size() > document_limit) {
+            [&document, &over_limit](std::span<const char> chunk) {
+                if (document.body.size() + chunk.size() > document_limit) {
                     over_limit = true;
                     return false;
                 }
-                document.body.append(piece.data(), piece.size());
+                document.body.append(chunk.data(), chunk.size());
                 return true;
             },
     };

@@ -21,7 +21,7 @@ namespace {
 using namespace update_errors;
 namespace fs = std::filesystem;
 
-constexpr size_t piece_size = 65536;
+constexpr size_t chunk_size = 65536;
 constexpr std::chrono::milliseconds progress_interval{100};
 constexpr long quiet_limit_s = 60;
 
@@ -67,10 +67,10 @@ class OpenFile {
 
 // Feeds the file's bytes from its start into the digest; the read's error otherwise.
 std::expected<void, std::error_code> hash_descriptor(int fd, Sha256& digest) {
-    std::vector<char> piece(piece_size);
+    std::vector<char> chunk(chunk_size);
     off_t at = 0;
     while (true) {
-        const ssize_t n = ::pread(fd, piece.data(), piece.size(), at);
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), at);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -80,12 +80,12 @@ std::expected<void, std::error_code> hash_descriptor(int fd, Sha256& digest) {
         if (n == 0) {
             return {};
         }
-        digest.add(piece.data(), static_cast<size_t>(n));
+        digest.add(chunk.data(), static_cast<size_t>(n));
         at += n;
     }
 }
 
-std::expected<void, std::error_code> write_piece(int fd, const char* data, size_t size) {
+std::expected<void, std::error_code> write_chunk(int fd, const char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
         const ssize_t wrote = ::write(fd, data + done, size - done);
@@ -306,22 +306,22 @@ std::expected<ReadyUpdate, UpdateError> download_update(const UpdateClient& clie
                     return true;
                 },
             .body =
-                [&](std::span<const char> piece) {
+                [&](std::span<const char> chunk) {
                     if (cancel.load()) {
                         failure = Cancelled{};
                         return false;
                     }
-                    if (offset + piece.size() > size) {
+                    if (offset + chunk.size() > size) {
                         drop_partial();
-                        failure = WrongSize{size, offset + piece.size()};
+                        failure = WrongSize{size, offset + chunk.size()};
                         return false;
                     }
-                    if (auto wrote = write_piece(file.get(), piece.data(), piece.size()); !wrote) {
+                    if (auto wrote = write_chunk(file.get(), chunk.data(), chunk.size()); !wrote) {
                         failure = save_failed_error(wrote.error());
                         return false;
                     }
-                    digest.add(piece.data(), piece.size());
-                    offset += piece.size();
+                    digest.add(chunk.data(), chunk.size());
+                    offset += chunk.size();
                     const auto now = clock.monotonic();
                     if (now - last_report >= progress_interval || offset == size) {
                         report(offset, size);

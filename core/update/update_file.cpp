@@ -140,9 +140,9 @@ std::expected<void, std::error_code> replace_file_via_copy(const std::filesystem
         if (::fchmod(out.get(), mode) != 0) {
             return std::unexpected(last_error());
         }
-        std::vector<uint8_t> piece(65536);
+        std::vector<uint8_t> chunk(65536);
         while (true) {
-            const ssize_t n = ::read(in.get(), piece.data(), piece.size());
+            const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -152,7 +152,7 @@ std::expected<void, std::error_code> replace_file_via_copy(const std::filesystem
             if (n == 0) {
                 break;
             }
-            if (auto wrote = write_all(out.get(), std::span(piece.data(), static_cast<size_t>(n)));
+            if (auto wrote = write_all(out.get(), std::span(chunk.data(), static_cast<size_t>(n)));
                 !wrote) {
                 return wrote;
             }

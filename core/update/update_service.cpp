@@ -351,7 +351,7 @@ void UpdateService::run_download(Client current, uint64_t generation, UpdateOffe
     finish_download(generation, result);
     end_work();
     // A download the studio's going busy stopped waits again; one that finished with its last
-    // piece before the stop was seen stays ready.
+    // chunk before the stop was seen stays ready.
     const bool stopped = !result && std::holds_alternative<Cancelled>(result.error());
     if (busy_stop_.exchange(false) && stopped && generation == generation_.load()) {
         wait_then_install(busy_reason().value_or("live"));

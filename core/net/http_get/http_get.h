@@ -1,6 +1,6 @@
 #pragma once
 // One GET to an https address (or plain http to this machine) whose answer is handed to a
-// receiver as it arrives: first the status, then the body in pieces. Redirects are followed, at
+// receiver as it arrives: first the status, then the body in chunks. Redirects are followed, at
 // most a limit of them, only where the web address rule allows.
 
 #include <atomic>
@@ -42,8 +42,8 @@ inline constexpr std::string_view http_get_cut_short = "the connection closed be
 struct HttpGetReceiver {
     // The final answer's status, once, before any of its body; false ends the transfer there.
     std::function<bool(long status)> status;
-    // A piece of the body; false ends the transfer (the call then answers the status).
-    std::function<bool(std::span<const char> piece)> body;
+    // A chunk of the body; false ends the transfer (the call then answers the status).
+    std::function<bool(std::span<const char> chunk)> body;
 };
 
 struct HttpGetEnd {

@@ -233,7 +233,7 @@ TEST_F(UpdateServiceTest, GoingLiveDuringADownloadStopsItAndItResumesOnceTheStud
     EXPECT_EQ(stopped.state, UpdateState::available);
     EXPECT_EQ(stopped.waiting_for, "live");
     EXPECT_EQ(stopped.error, std::nullopt) << "a stop is no failure";
-    // Stopped after the first piece or the second, whichever the download looked after.
+    // Stopped after the first chunk or the second, whichever the download looked after.
     const std::string kept = file_bytes(partial);
     EXPECT_TRUE(kept == "0123" || kept == "0123456") << kept;
 
