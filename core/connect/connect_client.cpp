@@ -8,6 +8,7 @@
 #include "connect/session.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "net/http_post/web_address.h"
 
 namespace tandra::connect {
 namespace {
@@ -27,10 +28,6 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
     }
     std::unique_ptr<char, TextFree> held(raw);
     return std::string(raw);
-}
-
-bool loopback_host(std::string_view host) {
-    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
 }
 
 ServiceError answer_error(long status, const json::Value& body) {
@@ -75,12 +72,8 @@ ServiceResult<std::string> connect_base_address(std::string_view address) {
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         return std::unexpected(service_error("The Connect address isn't valid.", "address"));
     }
-    const std::optional<std::string> scheme = url_part(url.get(), CURLUPART_SCHEME);
     const std::optional<std::string> host = url_part(url.get(), CURLUPART_HOST);
-    const bool user = url_part(url.get(), CURLUPART_USER).has_value() ||
-                      url_part(url.get(), CURLUPART_PASSWORD).has_value();
-    const bool secure = scheme == "https" || (scheme == "http" && host && loopback_host(*host));
-    if (!host || host->empty() || user || !secure) {
+    if (!host || host->empty() || !is_https_or_this_machine(text)) {
         return std::unexpected(service_error("Connect needs a secure HTTPS address.", "address"));
     }
     std::string base = text;

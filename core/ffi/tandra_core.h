@@ -1235,6 +1235,23 @@ TANDRA_API char* core_hotkeys_status(TandraCore* core);
  * "signed_out_reason","store_error","username"}; a failure is {"error","kind"} with kind
  * "rejected", "signed_out", "network" or "storage". */
 
+/* Updates. `core_update_setup` makes the process's one update service from {"version",
+ * "channel", "cache_dir", "sequence"} (TANDRA_UPDATE_CHANNEL and TANDRA_UPDATE_BASE override
+ * the channel and the address), or reconfigures it, and answers its status: {"base", "busy",
+ * "channel", "current_version", "date", "downloaded_bytes", "earlier", "earlier_more", "error",
+ * "error_kind", "install_pending", "last_checked_ms", "latest", "notes", "package", "progress",
+ * "ready_path", "replaces_withdrawn", "sequence", "size", "state", "updates_itself", "version",
+ * "waiting_for"}; a bad request answers {"error"}. `core_update_command` runs "status", "check",
+ * "check_wait" and "wait" (the argument: milliseconds to wait, 30000 unless given, at most
+ * 60000), "install", "install_now", "cancel" or "apply" ({"action", "path"...} or {"error",
+ * "error_kind"}); before a setup every command answers {"error":"updates aren't set up yet"}.
+ * A null or non-UTF-8 text counts as empty. The `_configure` and `_request` names are the same
+ * entries. Free the answers. */
+TANDRA_API char* core_update_setup(const char* request);
+TANDRA_API char* core_update_command(const char* command, const char* argument);
+TANDRA_API char* core_update_configure(const char* request);
+TANDRA_API char* core_update_request(const char* command, const char* argument);
+
 /* Opens the account under `api_base` (null or empty: the service's own address); the first call's
  * address holds for the process. Answers the status object. */
 TANDRA_API char* core_account_open(const char* api_base);

@@ -10,6 +10,7 @@
 #include "gallery/based_on_form.h"
 #include "gallery/semantic_version.h"
 #include "json/record.h"
+#include "net/http_post/web_address.h"
 
 namespace tandra {
 namespace {
@@ -176,29 +177,7 @@ CheckResult check_creators(const std::vector<GalleryPublisherProfile>& creators)
 }  // namespace
 
 bool is_allowed_gallery_address(std::string_view address) {
-    if (address.starts_with("https://")) {
-        return true;
-    }
-    static constexpr std::string_view plain = "http://";
-    if (!address.starts_with(plain)) {
-        return false;
-    }
-    std::string_view authority = address.substr(plain.size());
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
-        authority.remove_prefix(at + 1);
-    }
-    std::string_view host;
-    if (authority.starts_with('[')) {
-        const size_t close = authority.find(']');
-        if (close == std::string_view::npos) {
-            return false;
-        }
-        host = authority.substr(1, close - 1);
-    } else {
-        host = authority.substr(0, authority.find(':'));
-    }
-    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+    return is_https_or_this_machine(address);
 }
 
 bool is_reverse_dns_id(std::string_view id) {

@@ -15,7 +15,8 @@ namespace tandra {
 // What the gallery's signature covers before the index document.
 inline constexpr std::string_view gallery_index_domain = "tandra-studio gallery index v1\n";
 
-// "https://" anything, or "http://" to this machine (127.0.0.1, localhost or ::1).
+// The studio's one web address rule: "https://", or "http://" to this machine (127.0.0.1,
+// localhost or [::1]), never with a user part.
 bool is_allowed_gallery_address(std::string_view address);
 
 // At most 128 bytes, at least three '.'-separated parts of 'a'-'z', '0'-'9' and '-'.

@@ -1,10 +1,12 @@
 #include "update/update_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "base/unicode.h"
 
@@ -103,6 +105,62 @@ std::expected<void, std::error_code> save_update_file(std::span<const uint8_t> b
             return std::unexpected(last_error());
         }
         if (auto closed = file.close(); !closed) {
+            return closed;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, target, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return std::unexpected(renamed);
+    }
+    return {};
+}
+
+std::expected<void, std::error_code> replace_file_via_copy(const std::filesystem::path& source,
+                                                           const std::filesystem::path& target) {
+    const std::filesystem::path temporary = update_temporary_path(target);
+    if (temporary.empty()) {
+        return std::unexpected(no_folder_error());
+    }
+    mode_t mode = 0755;
+    if (struct stat facts {}; ::stat(target.c_str(), &facts) == 0) {
+        mode = facts.st_mode & 07777;
+    }
+    {
+        Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.get() < 0) {
+            return std::unexpected(last_error());
+        }
+        Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+        if (out.get() < 0) {
+            return std::unexpected(last_error());
+        }
+        if (::fchmod(out.get(), mode) != 0) {
+            return std::unexpected(last_error());
+        }
+        std::vector<uint8_t> chunk(65536);
+        while (true) {
+            const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return std::unexpected(last_error());
+            }
+            if (n == 0) {
+                break;
+            }
+            if (auto wrote = write_all(out.get(), std::span(chunk.data(), static_cast<size_t>(n)));
+                !wrote) {
+                return wrote;
+            }
+        }
+        if (::fsync(out.get()) != 0) {
+            return std::unexpected(last_error());
+        }
+        if (auto closed = out.close(); !closed) {
             return closed;
         }
     }

@@ -24,4 +24,11 @@ std::filesystem::path update_temporary_path(const std::filesystem::path& target)
 std::expected<void, std::error_code> save_update_file(std::span<const uint8_t> bytes,
                                                       const std::filesystem::path& target);
 
+// The source file copied beside the target (to `update_temporary_path`), flushed to the disk
+// and renamed over the target, so the target is either the old file or the whole new one. The
+// copy takes the target's permission bits (an AppImage stays runnable), 0755 when there is no
+// target yet. A failed rename removes the copy.
+std::expected<void, std::error_code> replace_file_via_copy(const std::filesystem::path& source,
+                                                           const std::filesystem::path& target);
+
 }  // namespace tandra::update

@@ -291,7 +291,7 @@ TEST(GalleryIdentifierRules, AllowedAddresses) {
     } cases[] = {
         {"https://cdn.example.com/a", true},  {"http://127.0.0.1:9000/a", true},
         {"http://localhost/a", true},         {"http://[::1]:80/a", true},
-        {"http://user@localhost/a", true},    {"http://localhost.example.com/a", false},
+        {"http://user@localhost/a", false},   {"http://localhost.example.com/a", false},
         {"http://example.com/a", false},      {"http://localhost@example.com/a", false},
         {"HTTPS://cdn.example.com/a", false}, {"ftp://localhost/a", false},
     };

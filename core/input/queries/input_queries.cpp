@@ -3,9 +3,9 @@
 #include <expected>
 
 #include "base/unicode.h"
+#include "input/layout_file.h"
 #include "input/layout_inputs.h"
 #include "json/write.h"
-#include "render/generated/input_overlay/live_overlays.h"
 
 namespace tandra {
 namespace {
@@ -22,11 +22,11 @@ std::expected<std::shared_ptr<const input::OverlayLayout>, std::string> layout_o
     if (path == nullptr || !is_valid_utf8(path)) {
         return std::unexpected(error_text("no file"));
     }
-    auto layout = render::read_overlay_layout(path);
+    auto layout = input::load_layout_file(path);
     if (!layout) {
         return std::unexpected(error_text(std::move(layout.error())));
     }
-    return std::move(*layout);
+    return std::make_shared<const input::OverlayLayout>(std::move(*layout));
 }
 
 }  // namespace
