@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 #include "import_fixtures.h"
 
 namespace tandra {

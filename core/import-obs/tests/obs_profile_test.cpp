@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "import-obs/collection_import_file.h"
-#include "import-obs/obs_profile.h"
+#include "import-obs/disk/obs_profile.h"
 #include "import_fixtures.h"
 #include "model/state/model_queries.h"
 

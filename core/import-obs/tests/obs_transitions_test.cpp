@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/obs_transitions.h"
+#include "import-obs/scenes/obs_transitions.h"
 #include "import_fixtures.h"
 
 namespace tandra {

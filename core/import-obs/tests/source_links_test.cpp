@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "import-obs/switcher_source.h"
+#include "import-obs/sources/switcher_source.h"
 #include "import_fixtures.h"
 
 namespace tandra {

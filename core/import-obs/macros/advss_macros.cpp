@@ -1,4 +1,4 @@
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "import-obs/obs_profile.h"
+#include "import-obs/disk/obs_profile.h"
 
 #include <fmt/format.h>
 
