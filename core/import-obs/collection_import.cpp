@@ -280,10 +280,10 @@ class Conversion {
             const std::string* name = obs_json::text_member(*entry, "name");
             const std::string* uuid = obs_json::text_member(*entry, "uuid");
             if (name != nullptr && uuid != nullptr && is_container_kind(text_or(*entry, "id", ""))) {
-                scene_uuids_by_name_.emplace(*name, *uuid);
+                scene_uuids_by_name_.insert_or_assign(*name, *uuid);
             }
             if (const json::Value* uuid = member(*entry, "uuid"); uuid && uuid->is_string()) {
-                by_uuid_.emplace(*uuid->if_string(), entry);
+                by_uuid_.insert_or_assign(*uuid->if_string(), entry);
             }
             const json::Value* settings = member(*entry, "settings");
             const json::Value* items = settings ? member(*settings, "items") : nullptr;
@@ -316,9 +316,21 @@ class Conversion {
                 ids_by_name_.contains(*name->if_string())) {
                 continue;
             }
-            ids_by_name_.emplace(*name->if_string(),
-                                 parse_uuid_opt(*uuid->if_string()).value_or(new_id()));
+            ids_by_name_.emplace(*name->if_string(), own_uuid(*entry).value_or(new_id()));
         }
+    }
+
+    // The entry's uuid as its node id, unless a later entry has the same uuid: that one keeps it
+    // (it is the one the collection's references reach), and this one gets a new id.
+    std::optional<Uuid> own_uuid(const json::Value& entry) const {
+        const std::string* uuid = obs_json::text_member(entry, "uuid");
+        if (uuid == nullptr) {
+            return std::nullopt;
+        }
+        if (const auto owner = by_uuid_.find(*uuid); owner != by_uuid_.end() && owner->second != &entry) {
+            return std::nullopt;
+        }
+        return parse_uuid_opt(*uuid);
     }
 
     // The node id of an entry: its uuid, else the id its name was given when it is the entry
@@ -334,8 +346,7 @@ class Conversion {
     }
 
     Uuid first_node_id(const json::Value& entry) {
-        const std::string uuid = text_or(entry, "uuid", "");
-        if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
+        if (std::optional<Uuid> parsed = own_uuid(entry)) {
             return *parsed;
         }
         const json::Value* name = member(entry, "name");
@@ -2580,8 +2591,10 @@ class Conversion {
     // The id the scene phase gave the entry (a scene without a valid uuid was given a new one,
     // found by its name).
     Uuid scene_id_of(const json::Value& entry) const {
-        const std::string uuid = text_or(entry, "uuid", "");
-        if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
+        if (const auto known = node_ids_.find(&entry); known != node_ids_.end()) {
+            return known->second;
+        }
+        if (std::optional<Uuid> parsed = own_uuid(entry)) {
             return *parsed;
         }
         const auto found = ids_by_name_.find(text_or(entry, "name", ""));
