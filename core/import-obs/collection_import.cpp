@@ -1671,8 +1671,8 @@ class Conversion {
                 continue;
             }
             const std::string scene_name = text_or(*entry, "name", "?");
-            const std::optional<Uuid> scene = parse_uuid_opt(text_or(*entry, "uuid", ""));
-            if (!scene || !state_.scenes.contains(*scene)) {
+            const Uuid scene = scene_id_of(*entry);
+            if (!state_.scenes.contains(scene)) {
                 continue;
             }
             const std::optional<int64_t> duration =
@@ -1684,7 +1684,7 @@ class Conversion {
                     transition_by_obs_name(converted.by_name, wanted, ms)) {
                 report_.transition_notes.push_back(fmt::format(
                     "\"{}\" comes on air with \"{}\", {} ms", scene_name, wanted, ms));
-                edits.emplace_back(commands::SetSceneTransition{*scene, std::move(*found)});
+                edits.emplace_back(commands::SetSceneTransition{scene, std::move(*found)});
             } else {
                 report_.transitions_left.push_back(fmt::format(
                     "\"{}\" came on air with \"{}\", which isn't in the collection's transition "
