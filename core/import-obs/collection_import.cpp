@@ -1877,17 +1877,8 @@ class Conversion {
 
     Rule advss_rule(const json::Value& macro, std::string name, Trigger trigger,
                     std::vector<Step> steps) const {
-        Rule rule;
-        rule.id = new_id();
-        rule.name = std::move(name);
-        rule.enabled = !obs_json::is_true(macro, "pause");
-        rule.trigger = std::move(trigger);
-        rule.steps = std::move(steps);
-        rule.concurrency = Concurrency::restart;
-        rule.put_back = false;
-        rule.leave_user_changes = true;
-        rule.imported_from = "AdvSS: " + rule_name(macro);
-        return rule;
+        return make_imported_rule(macro, std::move(name), std::move(trigger), std::move(steps),
+                                  !obs_json::is_true(macro, "pause"));
     }
 
     std::optional<Uuid> scene_named(std::string_view name) const {
