@@ -1114,21 +1114,21 @@ class Conversion {
                 }
             }
         }
+        // By name, the later of two scenes with one name winning, as every look-up by name here.
+        std::unordered_map<std::string, const json::Value*> scenes_by_name;
+        for (const json::Value* scene : scenes) {
+            if (const std::string* name = obs_json::text_member(*scene, "name")) {
+                scenes_by_name.insert_or_assign(*name, scene);
+            }
+        }
         std::vector<const json::Value*> ordered;
         std::unordered_set<const json::Value*> placed;
         if (const json::Value* order = member(root_, "scene_order"); order && order->is_array()) {
             for (const json::Value& wanted : *order->if_array()) {
-                const json::Value* name = member(wanted, "name");
-                if (name == nullptr || !name->is_string()) {
-                    continue;
-                }
-                for (const json::Value* scene : scenes) {
-                    if (text_or(*scene, "name", "\x01") == *name->if_string()) {
-                        if (placed.insert(scene).second) {
-                            ordered.push_back(scene);
-                        }
-                        break;
-                    }
+                const std::string* name = obs_json::text_member(wanted, "name");
+                const auto scene = name != nullptr ? scenes_by_name.find(*name) : scenes_by_name.end();
+                if (scene != scenes_by_name.end() && placed.insert(scene->second).second) {
+                    ordered.push_back(scene->second);
                 }
             }
         }

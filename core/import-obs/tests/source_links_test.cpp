@@ -125,7 +125,9 @@ TEST(ObsMirrors, MirrorsPointAtLaterSourcesAndClonesOfScenesShowTheSceneNested) 
 TEST(ObsMirrors, ALaterEntryWinsANameOrUuidTwoEntriesShare) {
     // A stranger's file may give two scenes one name, or two sources one uuid: the later entry
     // is the one a scene clone and a scene item reach.
-    const ImportedCollection done = fx::imported(R"({"sources":[
+    const ImportedCollection done = fx::imported(R"({
+        "scene_order":[{"name":"Show"},{"name":"Main"}],
+        "sources":[
         {"id":"scene","name":"Main","uuid":"f1000000-2222-4333-8444-555555555555"},
         {"id":"scene","name":"Main","uuid":"f2000000-2222-4333-8444-555555555555"},
         {"id":"color_source","name":"First","uuid":"c1000000-2222-4333-8444-555555555555"},
@@ -143,6 +145,12 @@ TEST(ObsMirrors, ALaterEntryWinsANameOrUuidTwoEntriesShare) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(show[1].content, ItemContent{item_contents::Source{second->id}});
     EXPECT_EQ(second->id, *parse_uuid_opt("c1000000-2222-4333-8444-555555555555"));
+    // The scene list names the later "Main"; the earlier one follows the listed scenes.
+    const Scene* shown = fx::scene_named(done.collection, "Show");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(done.collection.scene_order.size(), 3u);
+    EXPECT_EQ(done.collection.scene_order[0], shown->id);
+    EXPECT_EQ(done.collection.scene_order[1], *parse_uuid_opt("f2000000-2222-4333-8444-555555555555"));
     // The earlier entries are kept beside them under ids of their own.
     EXPECT_NE(fx::source_named(done.collection, "First"), nullptr);
     EXPECT_TRUE(done.report.problems.empty()) << done.report.problems.front();
