@@ -29,7 +29,7 @@
 #include "automation/triggers/engine_link/trigger_feeds.h"
 #include "clock/sources/detector_feeds.h"
 #include "ffi/automation/automation_engines.h"
-#include "import-obs/obs_collection_file.h"
+#include "import-obs/disk/obs_collection_file.h"
 #include "ffi/plugin/plugin_glue.h"
 #include "ffi/plugin/plugin_operation.h"
 #include "live/recording_control.h"

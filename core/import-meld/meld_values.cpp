@@ -5,6 +5,7 @@
 
 #include "base/unicode.h"
 #include "json/number_value.h"
+#include "model/state/model_state.h"
 
 namespace tandra::meld {
 
@@ -227,6 +228,17 @@ std::vector<std::string> meld_group_ids(const std::vector<const json::Value*>& o
         }
         if (const std::string* id = text_member(*object, "id")) {
             ids.push_back(*id);
+        }
+    }
+    return ids;
+}
+
+std::vector<Uuid> existing_node_refs(const std::unordered_map<std::string, PropertyNodeRef>& table,
+                                     const ModelState& model) {
+    std::vector<Uuid> ids;
+    for (const auto& [key, ref] : table) {
+        if (ref.node && (model.scenes.contains(*ref.node) || model.sources.contains(*ref.node))) {
+            ids.push_back(*ref.node);
         }
     }
     return ids;

@@ -11,8 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/uuid.h"
 #include "json/value.h"
+#include "model/records/values/property_value.h"
 #include "model/records/values/rgba.h"
+
+namespace tandra {
+struct ModelState;
+}
 
 namespace tandra::meld {
 
@@ -63,6 +69,12 @@ void collect_meld_objects(const json::Value* items, std::vector<const json::Valu
 
 // The "id" texts of the objects of kind "Group", in the order of the list.
 std::vector<std::string> meld_group_ids(const std::vector<const json::Value*>& objects);
+
+// The ids of the table's node references that name a scene or source the collection holds, in
+// the table's order (not defined: callers sort); a reference to no node, or to a node the
+// collection doesn't hold, is passed over.
+std::vector<Uuid> existing_node_refs(const std::unordered_map<std::string, PropertyNodeRef>& table,
+                                     const ModelState& model);
 
 // Each character that is not an ASCII letter or digit becomes one "_".
 std::string sanitize_type_word(std::string_view text);

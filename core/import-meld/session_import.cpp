@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <set>
 #include <unordered_map>
 
 #include "base/unicode.h"
@@ -213,9 +214,19 @@ std::expected<ImportedMeldSession, std::string> import_meld_session(
                           path);
     }
 
+    // The layers the duplicators show, by Meld id: linked only to a node the collection holds.
+    std::unordered_map<std::string, PropertyNodeRef> shown;
     for (const PendingDuplicator& duplicator : context.duplicators) {
         const auto found = context.layer_nodes.find(duplicator.target);
-        if (found == context.layer_nodes.end()) {
+        shown.emplace(duplicator.target, found == context.layer_nodes.end()
+                                             ? PropertyNodeRef{}
+                                             : PropertyNodeRef{found->second.id});
+    }
+    const std::vector<Uuid> held_ids = existing_node_refs(shown, context.model);
+    const std::set<Uuid> held(held_ids.begin(), held_ids.end());
+    for (const PendingDuplicator& duplicator : context.duplicators) {
+        const PropertyNodeRef& target = shown.at(duplicator.target);
+        if (!target.node || !held.contains(*target.node)) {
             context.report.not_brought.push_back(
                 "\"" + duplicator.layer_name +
                 "\": duplicates a layer that isn't in the session; it shows nothing");
@@ -223,8 +234,7 @@ std::expected<ImportedMeldSession, std::string> import_meld_session(
         }
         if (std::optional<std::string> refused = context.apply(
                 "Import duplicator",
-                commands::SetProperty{duplicator.source, "source",
-                                      Value(PropertyNodeRef{found->second.id})})) {
+                commands::SetProperty{duplicator.source, "source", Value(target)})) {
             context.report.problems.push_back("\"" + duplicator.layer_name + "\": " + *refused);
         }
     }

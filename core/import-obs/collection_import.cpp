@@ -14,28 +14,28 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 #include "base/uuid.h"
-#include "import-obs/camera_capture_readings.h"
-#include "import-obs/camera_sources.h"
-#include "import-obs/capture_sources.h"
-#include "import-obs/file_sources.h"
-#include "import-obs/freeze_on_air.h"
-#include "import-obs/layer_placement.h"
-#include "import-obs/move_framings.h"
-#include "import-obs/obs_filters.h"
+#include "import-obs/sources/camera_capture_readings.h"
+#include "import-obs/sources/camera_sources.h"
+#include "import-obs/sources/capture_sources.h"
+#include "import-obs/sources/file_sources.h"
+#include "import-obs/scenes/freeze_on_air.h"
+#include "import-obs/scenes/layer_placement.h"
+#include "import-obs/scenes/move_framings.h"
+#include "import-obs/scenes/obs_filters.h"
 #include "import-obs/obs_hotkeys.h"
-#include "import-obs/obs_transitions.h"
-#include "import-obs/obs_source_kinds.h"
-#include "import-obs/scene_dividers.h"
-#include "import-obs/screen_detectors.h"
+#include "import-obs/scenes/obs_transitions.h"
+#include "import-obs/sources/obs_source_kinds.h"
+#include "import-obs/scenes/scene_dividers.h"
+#include "import-obs/macros/screen_detectors.h"
 #include "import-obs/obs_json.h"
 #include "import-obs/secret_scrub.h"
-#include "import-obs/receiver_sources.h"
-#include "import-obs/source_audio.h"
-#include "import-obs/switcher_source.h"
-#include "import-obs/text_sources.h"
-#include "import-obs/visualizer_source.h"
+#include "import-obs/sources/receiver_sources.h"
+#include "import-obs/sources/source_audio.h"
+#include "import-obs/sources/switcher_source.h"
+#include "import-obs/sources/text_sources.h"
+#include "import-obs/sources/visualizer_source.h"
 #include "json/number_value.h"
 #include "json/text_reader.h"
 #include "model/commands/command_error.h"
@@ -280,10 +280,10 @@ class Conversion {
             const std::string* name = obs_json::text_member(*entry, "name");
             const std::string* uuid = obs_json::text_member(*entry, "uuid");
             if (name != nullptr && uuid != nullptr && is_container_kind(text_or(*entry, "id", ""))) {
-                scene_uuids_by_name_.emplace(*name, *uuid);
+                scene_uuids_by_name_.insert_or_assign(*name, *uuid);
             }
             if (const json::Value* uuid = member(*entry, "uuid"); uuid && uuid->is_string()) {
-                by_uuid_.emplace(*uuid->if_string(), entry);
+                by_uuid_.insert_or_assign(*uuid->if_string(), entry);
             }
             const json::Value* settings = member(*entry, "settings");
             const json::Value* items = settings ? member(*settings, "items") : nullptr;
@@ -316,9 +316,21 @@ class Conversion {
                 ids_by_name_.contains(*name->if_string())) {
                 continue;
             }
-            ids_by_name_.emplace(*name->if_string(),
-                                 parse_uuid_opt(*uuid->if_string()).value_or(new_id()));
+            ids_by_name_.emplace(*name->if_string(), own_uuid(*entry).value_or(new_id()));
         }
+    }
+
+    // The entry's uuid as its node id, unless a later entry has the same uuid: that one keeps it
+    // (it is the one the collection's references reach), and this one gets a new id.
+    std::optional<Uuid> own_uuid(const json::Value& entry) const {
+        const std::string* uuid = obs_json::text_member(entry, "uuid");
+        if (uuid == nullptr) {
+            return std::nullopt;
+        }
+        if (const auto owner = by_uuid_.find(*uuid); owner != by_uuid_.end() && owner->second != &entry) {
+            return std::nullopt;
+        }
+        return parse_uuid_opt(*uuid);
     }
 
     // The node id of an entry: its uuid, else the id its name was given when it is the entry
@@ -334,8 +346,7 @@ class Conversion {
     }
 
     Uuid first_node_id(const json::Value& entry) {
-        const std::string uuid = text_or(entry, "uuid", "");
-        if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
+        if (std::optional<Uuid> parsed = own_uuid(entry)) {
             return *parsed;
         }
         const json::Value* name = member(entry, "name");
@@ -1103,21 +1114,21 @@ class Conversion {
                 }
             }
         }
+        // By name, the later of two scenes with one name winning, as every look-up by name here.
+        std::unordered_map<std::string, const json::Value*> scenes_by_name;
+        for (const json::Value* scene : scenes) {
+            if (const std::string* name = obs_json::text_member(*scene, "name")) {
+                scenes_by_name.insert_or_assign(*name, scene);
+            }
+        }
         std::vector<const json::Value*> ordered;
         std::unordered_set<const json::Value*> placed;
         if (const json::Value* order = member(root_, "scene_order"); order && order->is_array()) {
             for (const json::Value& wanted : *order->if_array()) {
-                const json::Value* name = member(wanted, "name");
-                if (name == nullptr || !name->is_string()) {
-                    continue;
-                }
-                for (const json::Value* scene : scenes) {
-                    if (text_or(*scene, "name", "\x01") == *name->if_string()) {
-                        if (placed.insert(scene).second) {
-                            ordered.push_back(scene);
-                        }
-                        break;
-                    }
+                const std::string* name = obs_json::text_member(wanted, "name");
+                const auto scene = name != nullptr ? scenes_by_name.find(*name) : scenes_by_name.end();
+                if (scene != scenes_by_name.end() && placed.insert(scene->second).second) {
+                    ordered.push_back(scene->second);
                 }
             }
         }
@@ -1660,8 +1671,8 @@ class Conversion {
                 continue;
             }
             const std::string scene_name = text_or(*entry, "name", "?");
-            const std::optional<Uuid> scene = parse_uuid_opt(text_or(*entry, "uuid", ""));
-            if (!scene || !state_.scenes.contains(*scene)) {
+            const Uuid scene = scene_id_of(*entry);
+            if (!state_.scenes.contains(scene)) {
                 continue;
             }
             const std::optional<int64_t> duration =
@@ -1673,7 +1684,7 @@ class Conversion {
                     transition_by_obs_name(converted.by_name, wanted, ms)) {
                 report_.transition_notes.push_back(fmt::format(
                     "\"{}\" comes on air with \"{}\", {} ms", scene_name, wanted, ms));
-                edits.emplace_back(commands::SetSceneTransition{*scene, std::move(*found)});
+                edits.emplace_back(commands::SetSceneTransition{scene, std::move(*found)});
             } else {
                 report_.transitions_left.push_back(fmt::format(
                     "\"{}\" came on air with \"{}\", which isn't in the collection's transition "
@@ -1866,17 +1877,8 @@ class Conversion {
 
     Rule advss_rule(const json::Value& macro, std::string name, Trigger trigger,
                     std::vector<Step> steps) const {
-        Rule rule;
-        rule.id = new_id();
-        rule.name = std::move(name);
-        rule.enabled = !obs_json::is_true(macro, "pause");
-        rule.trigger = std::move(trigger);
-        rule.steps = std::move(steps);
-        rule.concurrency = Concurrency::restart;
-        rule.put_back = false;
-        rule.leave_user_changes = true;
-        rule.imported_from = "AdvSS: " + rule_name(macro);
-        return rule;
+        return make_imported_rule(macro, std::move(name), std::move(trigger), std::move(steps),
+                                  !obs_json::is_true(macro, "pause"));
     }
 
     std::optional<Uuid> scene_named(std::string_view name) const {
@@ -2580,8 +2582,10 @@ class Conversion {
     // The id the scene phase gave the entry (a scene without a valid uuid was given a new one,
     // found by its name).
     Uuid scene_id_of(const json::Value& entry) const {
-        const std::string uuid = text_or(entry, "uuid", "");
-        if (std::optional<Uuid> parsed = parse_uuid_opt(uuid)) {
+        if (const auto known = node_ids_.find(&entry); known != node_ids_.end()) {
+            return known->second;
+        }
+        if (std::optional<Uuid> parsed = own_uuid(entry)) {
             return *parsed;
         }
         const auto found = ids_by_name_.find(text_or(entry, "name", ""));

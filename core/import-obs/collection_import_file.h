@@ -12,7 +12,7 @@
 #include "model/state/model_state.h"
 
 #include "import-obs/import_report.h"
-#include "import-obs/obs_profile.h"
+#include "import-obs/disk/obs_profile.h"
 
 namespace tandra {
 

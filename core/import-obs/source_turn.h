@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "import-obs/import_report.h"
-#include "import-obs/obs_source_kinds.h"
+#include "import-obs/sources/obs_source_kinds.h"
 #include "json/value.h"
 #include "model/records/values/property_bag.h"
 

@@ -496,6 +496,7 @@ void MainWindow::connectHeaderBar() {
     connect(headerBar_, &HeaderBar::workspaceRequested, this, qOverload<const QString&>(&MainWindow::applyLayout));
     connect(headerBar_, &HeaderBar::workspaceMenuRequested, this, &MainWindow::showLayoutMenu);
     connect(headerBar_, &HeaderBar::collectionMenuRequested, this, &MainWindow::fillCollectionMenu);
+    connect(headerBar_, &HeaderBar::importObsRequested, this, &MainWindow::importFromObs);
     connect(headerBar_, &HeaderBar::graphicsCardsRequested, this, [this] {
         // The preview's renderer as it is: opening the dialog starts no GPU.
         GraphicsCardsDialog dialog(core_.handle(),

@@ -106,6 +106,14 @@ class MainWindow : public QMainWindow {
     bool openCollection(const QString& folder);
     // Asks a name, makes the collection's folder in `collectionsFolder` and opens it.
     void newCollection(const QString& collectionsFolder);
+    // "Import from OBS…": OBS's collections to pick from, then the import of the picked file.
+    void importFromObs();
+    // "Import from Meld…": a session export to pick, then its import.
+    void importFromMeld();
+    // One import of that file into a new collection beside the open one; the new folder, or
+    // empty when nothing was imported.
+    QString importObsCollection(const QString& file);
+    QString importMeldSession(const QString& file);
     // Where the collection menu looks for collections (by default the core's collections folder).
     void setCollectionsFolder(const QString& folder) { collectionsFolder_ = folder; }
     QString collectionsFolder() const;

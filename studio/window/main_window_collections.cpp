@@ -2,6 +2,7 @@
 // and the main preview's selection as the window's callers read and set it.
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
@@ -10,8 +11,13 @@
 #include "core/core_client.h"
 #include "core/layer_lookup.h"
 #include "preview/widget/preview_widget.h"
+#include "sources/collection_import.h"
+#include "sources/collection_summaries.h"
 #include "sources/collections.h"
 #include "sources/manage_collections_dialog.h"
+#include "sources/meld_import_dialog.h"
+#include "sources/obs_collections.h"
+#include "sources/obs_import_picker.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -53,6 +59,8 @@ void MainWindow::fillCollectionMenu(QMenu* menu) {
     }
     menu->addSeparator();
     menu->addAction(tr("New collection…"), this, [this, root] { newCollection(root); });
+    menu->addAction(tr("Import from OBS…"), this, &MainWindow::importFromObs);
+    menu->addAction(tr("Import from Meld…"), this, &MainWindow::importFromMeld);
     menu->addAction(tr("Manage collections…"), this, [this, root, open] {
         // The dialog lists what is on disk: the open collection is written first.
         core_.saveNow(2000);
@@ -76,6 +84,58 @@ bool MainWindow::openCollection(const QString& folder) {
     QSettings().setValue(QStringLiteral("collection/current"), folder);
     setCollectionName(tandra::collectionName(folder));
     return true;
+}
+
+namespace {
+
+QString openFolderOf(const CoreClient& core) {
+    return core.folder().isEmpty() ? QString()
+                                   : QDir::cleanPath(QFileInfo(core.folder()).absoluteFilePath());
+}
+
+ImportWindow importWindowOf(MainWindow* window, CoreClient& core, const QString& root) {
+    return ImportWindow{
+        .parent = window,
+        .collectionsFolder = root,
+        .openFolder = openFolderOf(core),
+        .openCollection = [window](const QString& folder) { return window->openCollection(folder); },
+        .toast = [window](const QString& text, int msec) { window->showToast(text, msec); }};
+}
+
+}  // namespace
+
+void MainWindow::importFromObs() {
+    const QString scenes = defaultObsScenesFolder();
+    const QString obs = QDir::cleanPath(QFileInfo(scenes + QStringLiteral("/../..")).absoluteFilePath());
+    ObsImportPicker picker(
+        scenes, obs, this,
+        readCollectionSummaries(listCollections(collectionsFolder(), openFolderOf(core_))));
+    if (picker.exec() == QDialog::Accepted && !picker.chosenPath().isEmpty()) {
+        importObsCollection(picker.chosenPath());
+    }
+}
+
+void MainWindow::importFromMeld() {
+    QFileDialog* dialog = makeMeldImportDialog(this);
+    QString file;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        file = dialog->selectedFiles().constFirst();
+        rememberMeldImportFolder(file);
+    }
+    delete dialog;
+    if (!file.isEmpty()) {
+        importMeldSession(file);
+    }
+}
+
+QString MainWindow::importObsCollection(const QString& file) {
+    return importCollection(importWindowOf(this, core_, collectionsFolder()), ImportSource::Obs,
+                            file);
+}
+
+QString MainWindow::importMeldSession(const QString& file) {
+    return importCollection(importWindowOf(this, core_, collectionsFolder()), ImportSource::Meld,
+                            file);
 }
 
 void MainWindow::newCollection(const QString& collectionsFolder) {

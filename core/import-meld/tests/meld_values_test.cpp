@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "import-meld/meld_values.h"
+#include "model/state/model_state.h"
 #include "tests/meld_json.h"
 
 namespace tandra::meld {
@@ -98,6 +100,39 @@ TEST(MeldValues, GroupsAreCollectedDepthFirstAndListedByTheirTextIds) {
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"g", "g2", "t", "h", "-", "-"}));
     EXPECT_EQ(meld_group_ids(objects), (std::vector<std::string>{"g", "g2"}));
+}
+
+TEST(MeldValues, OnlyReferencesToScenesAndSourcesTheCollectionHoldsAreKept) {
+    ModelState model = new_collection(1920, 1080, 30, "Scene");
+    ASSERT_EQ(model.scenes.size(), 1u);
+    const Uuid scene = model.scenes.begin()->first;
+    const Uuid source = *parse_uuid_opt("0192f3a0-7a5e-7000-8000-00000000c001");
+    const Uuid gone = *parse_uuid_opt("0192f3a0-7a5e-7000-8000-00000000c002");
+    Source held;
+    held.id = source;
+    model.sources.insert_or_assign(source, std::make_shared<const Source>(std::move(held)));
+
+    struct Case {
+        const char* what;
+        std::unordered_map<std::string, PropertyNodeRef> table;
+        std::vector<Uuid> kept;  // sorted
+    };
+    const Case cases[] = {
+        {"an empty table", {}, {}},
+        {"a scene and a source", {{"a", {scene}}, {"b", {source}}}, {scene, source}},
+        {"no node and a node that isn't there",
+         {{"a", {std::nullopt}}, {"b", {gone}}, {"c", {source}}},
+         {source}},
+        {"the same node twice", {{"a", {source}}, {"b", {source}}}, {source, source}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Uuid> kept = existing_node_refs(c.table, model);
+        std::sort(kept.begin(), kept.end());
+        std::vector<Uuid> wanted = c.kept;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(kept, wanted);
+    }
 }
 
 TEST(MeldValues, TypeWordsListsAndEnabledEntries) {

@@ -8,13 +8,48 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 #include "import_fixtures.h"
 
 namespace tandra {
 namespace {
 namespace advss_macros_cases {
 
+
+TEST(AdvssMacros, AConvertedMacroSaysWhichMacroItCameFrom) {
+    struct Case {
+        const char* macro;
+        bool enabled;
+        const char* imported_from;
+    };
+    const Case cases[] = {
+        {R"({"name":"Boosted"})", true, "AdvSS: Boosted"},
+        {R"({"pause":true})", false, "AdvSS: AdvSS macro"},
+        {R"({"name":5})", true, "AdvSS: AdvSS macro"},
+        {R"({"name":""})", true, "AdvSS: "},
+        {"[]", true, "AdvSS: AdvSS macro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.macro);
+        const Rule rule = make_imported_rule(fx::parsed(c.macro), "Show it", Trigger{TriggerManual{}},
+                                             {Step{StepWait{100, std::nullopt}}, Step{StepWait{200, std::nullopt}}},
+                                             c.enabled);
+        EXPECT_EQ(rule.imported_from, std::optional<std::string>(c.imported_from));
+        EXPECT_EQ(rule.name, "Show it");
+        EXPECT_EQ(rule.enabled, c.enabled);
+        EXPECT_EQ(rule.steps.size(), 2u);
+        EXPECT_TRUE(rule.else_steps.empty());
+        EXPECT_FALSE(rule.only_if.has_value());
+        EXPECT_EQ(rule.concurrency, Concurrency::restart);
+        EXPECT_FALSE(rule.put_back);
+        EXPECT_TRUE(rule.leave_user_changes);
+        EXPECT_FALSE(rule.hotkey.has_value());
+    }
+    // Each is an automation of its own.
+    const json::Value macro = fx::parsed(R"({"name":"Twice"})");
+    EXPECT_NE(make_imported_rule(macro, "A", Trigger{TriggerManual{}}, {}, true).id,
+              make_imported_rule(macro, "A", Trigger{TriggerManual{}}, {}, true).id);
+}
 
 TEST(AdvssMacros, ConditionListsKeepTheEnabledOnesAndMendTheFirstJoin) {
     struct Case {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/camera_sources.h"
+#include "import-obs/sources/camera_sources.h"
 #include "import_fixtures.h"
 
 namespace tandra {

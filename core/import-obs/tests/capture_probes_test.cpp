@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "import-obs/camera_capture_readings.h"
-#include "import-obs/capture_probes.h"
+#include "import-obs/sources/camera_capture_readings.h"
+#include "import-obs/disk/capture_probes.h"
 #include "json/read_error.h"
 #include "json/text_reader.h"
 #include "json/value.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "import-obs/capture_sources.h"
+#include "import-obs/sources/capture_sources.h"
 #include "import-obs/collection_import.h"
 #include "json/record_io.h"
 #include "json/write.h"

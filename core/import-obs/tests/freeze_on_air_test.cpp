@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/freeze_on_air.h"
+#include "import-obs/scenes/freeze_on_air.h"
 #include "import_fixtures.h"
 
 namespace tandra {

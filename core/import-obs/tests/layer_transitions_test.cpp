@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/layer_transitions.h"
+#include "import-obs/scenes/layer_transitions.h"
 #include "import_fixtures.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/move_framings.h"
+#include "import-obs/scenes/move_framings.h"
 #include "import_fixtures.h"
 
 namespace tandra {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "import-obs/obs_collection_file.h"
+#include "import-obs/disk/obs_collection_file.h"
 
 namespace tandra {
 namespace {

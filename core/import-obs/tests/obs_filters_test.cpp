@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/obs_filters.h"
+#include "import-obs/scenes/obs_filters.h"
 #include "import_fixtures.h"
 
 namespace tandra {

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "import-obs/collection_import_file.h"
-#include "import-obs/obs_profile.h"
+#include "import-obs/disk/obs_profile.h"
 #include "import_fixtures.h"
 #include "model/state/model_queries.h"
 
@@ -204,6 +205,69 @@ TEST(ObsProfile, TheProfileInUseIsFoundThroughUserThenGlobalSettingsElseTheOnlyO
     EXPECT_EQ(find_obs_profile_ini("/Show.json"), std::nullopt);
     EXPECT_EQ(find_obs_profile_ini("/scenes/Show.json"), std::nullopt);
     EXPECT_EQ(find_obs_profile_ini("Show.json"), std::nullopt);
+}
+
+TEST(ObsProfile, OnlyRegularFilesCountAsSettingsAndNoneIsWaitedOn) {
+    // What stands where OBS keeps its settings files: a named pipe would block a plain read,
+    // and a folder read through a stream ends the program.
+    enum class Kind { pipe, folder, link_to_file, dangling_link };
+    const auto make = [](const ObsFolder& obs, const std::string& relative, Kind kind) {
+        const std::filesystem::path path = obs.path(relative);
+        std::filesystem::create_directories(path.parent_path());
+        switch (kind) {
+        case Kind::pipe:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Kind::folder:
+            std::filesystem::create_directories(path);
+            break;
+        case Kind::link_to_file:
+            obs.write("elsewhere.ini", "[Video]\n");
+            std::filesystem::create_symlink(obs.path("elsewhere.ini"), path);
+            break;
+        case Kind::dangling_link:
+            std::filesystem::create_symlink(obs.path("gone.ini"), path);
+            break;
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* file;
+        Kind kind;
+        const char* found;  // under the OBS folder; empty: no profile
+    };
+    const Case cases[] = {
+        {"a pipe as user.ini", "user.ini", Kind::pipe, "basic/profiles/Other/basic.ini"},
+        {"a folder as user.ini", "user.ini", Kind::folder, "basic/profiles/Other/basic.ini"},
+        {"a pipe as the named profile's basic.ini", "basic/profiles/Main/basic.ini", Kind::pipe,
+         "basic/profiles/Other/basic.ini"},
+        {"a link to a file as the named profile's basic.ini", "basic/profiles/Main/basic.ini",
+         Kind::link_to_file, "basic/profiles/Main/basic.ini"},
+        {"a dangling link as the named profile's basic.ini", "basic/profiles/Main/basic.ini",
+         Kind::dangling_link, "basic/profiles/Other/basic.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObsFolder obs;
+        // user.ini names Main, global.ini names Other; each profile holds its basic.ini unless
+        // the case puts something else there.
+        if (std::string_view(c.file) != "user.ini") {
+            obs.write("user.ini", "[Basic]\nProfileDir=Main\n");
+        }
+        obs.write("global.ini", "[Basic]\nProfileDir=Other\n");
+        obs.write("basic/profiles/Other/basic.ini", "[Video]\n");
+        if (std::string_view(c.file) == "user.ini") {
+            obs.write("basic/profiles/Main/basic.ini", "[Video]\n");
+        }
+        make(obs, c.file, c.kind);
+        EXPECT_EQ(find_obs_profile_ini(obs.collection()), obs.path(c.found));
+    }
+    // The only profile there is, when what it holds is no file, is no profile.
+    for (Kind kind : {Kind::pipe, Kind::folder, Kind::dangling_link}) {
+        ObsFolder obs;
+        make(obs, "basic/profiles/Only/basic.ini", kind);
+        EXPECT_EQ(find_obs_profile_ini(obs.collection()), std::nullopt);
+    }
 }
 
 TEST(ObsProfile, TheImportRunsAtTheProfilesRateWhenItCanAndSaysSo) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/obs_transitions.h"
+#include "import-obs/scenes/obs_transitions.h"
 #include "import_fixtures.h"
 
 namespace tandra {
@@ -212,6 +212,22 @@ TEST(ObsTransitionChoices, TheDefaultAndEachScenesOwnComeAcrossByName) {
               (std::vector<std::string>{
                   R"("Gone" came on air with "Removed", which isn't in the collection's transition list any more (removed from OBS); it plays the default)",
                   "2 quick transitions (studio mode's one-click buttons) aren't in Studio yet"}));
+
+    // A scene without a uuid, and the earlier of two scenes that share one, keep their own
+    // transition on the scene they became.
+    const ImportedCollection unnamed = fx::imported(R"({"sources":[
+          {"id":"scene","name":"Plain","private_settings":{"transition":"Cut"}},
+          {"id":"scene","name":"Early","uuid":"b1111111-2222-4333-8444-555555555555",
+           "private_settings":{"transition":"Cut"}},
+          {"id":"scene","name":"Late","uuid":"b1111111-2222-4333-8444-555555555555"}]})");
+    for (const char* name : {"Plain", "Early"}) {
+        const Scene* scene = fx::scene_named(unnamed.collection, name);
+        ASSERT_NE(scene, nullptr) << name;
+        ASSERT_TRUE(scene->transition_in.has_value()) << name;
+        EXPECT_TRUE(is_cut_transition(scene->transition_in->kind)) << name;
+    }
+    ASSERT_NE(fx::scene_named(unnamed.collection, "Late"), nullptr);
+    EXPECT_FALSE(fx::scene_named(unnamed.collection, "Late")->transition_in.has_value());
 
     const ImportedCollection plain = fx::imported(R"({"current_transition":"Gone"})");
     EXPECT_EQ(plain.report.transitions_left,

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/receiver_sources.h"
+#include "import-obs/sources/receiver_sources.h"
 #include "import_fixtures.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "import-obs/collection_import.h"
-#include "import-obs/scene_dividers.h"
+#include "import-obs/scenes/scene_dividers.h"
 
 namespace tandra {
 namespace {

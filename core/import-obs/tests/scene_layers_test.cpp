@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "import-obs/layer_placement.h"
+#include "import-obs/scenes/layer_placement.h"
 #include "import_fixtures.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/screen_detectors.h"
+#include "import-obs/macros/screen_detectors.h"
 #include "import_fixtures.h"
 
 namespace tandra {

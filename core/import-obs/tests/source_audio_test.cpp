@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/source_audio.h"
+#include "import-obs/sources/source_audio.h"
 #include "import_fixtures.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "import-obs/switcher_source.h"
+#include "import-obs/sources/switcher_source.h"
 #include "import_fixtures.h"
 
 namespace tandra {
@@ -120,6 +120,40 @@ TEST(ObsMirrors, MirrorsPointAtLaterSourcesAndClonesOfScenesShowTheSceneNested) 
                   R"("Replay" shows the scene "Main" nested, without its own filters (Sharpen))",
                   R"("Lost" mirrors "Nobody", which isn't in this collection)"}));
     EXPECT_TRUE(done.report.sized_on_connect.empty());
+}
+
+TEST(ObsMirrors, ALaterEntryWinsANameOrUuidTwoEntriesShare) {
+    // A stranger's file may give two scenes one name, or two sources one uuid: the later entry
+    // is the one a scene clone and a scene item reach.
+    const ImportedCollection done = fx::imported(R"({
+        "scene_order":[{"name":"Show"},{"name":"Main"}],
+        "sources":[
+        {"id":"scene","name":"Main","uuid":"f1000000-2222-4333-8444-555555555555"},
+        {"id":"scene","name":"Main","uuid":"f2000000-2222-4333-8444-555555555555"},
+        {"id":"color_source","name":"First","uuid":"c1000000-2222-4333-8444-555555555555"},
+        {"id":"color_source","name":"Second","uuid":"c1000000-2222-4333-8444-555555555555"},
+        {"id":"source-clone","name":"Replay","uuid":"e0000000-2222-4333-8444-555555555555",
+         "settings":{"clone":"Main"}},
+        {"id":"scene","name":"Show","settings":{"items":[
+            {"source_uuid":"e0000000-2222-4333-8444-555555555555","name":"Replay"},
+            {"source_uuid":"c1000000-2222-4333-8444-555555555555","name":"Shared"}]}}]})");
+    const std::vector<Item>& show = fx::layers_of(done.collection, "Show");
+    ASSERT_EQ(show.size(), 2u);
+    EXPECT_EQ(show[0].content, ItemContent{item_contents::Scene{
+                                   *parse_uuid_opt("f2000000-2222-4333-8444-555555555555")}});
+    const Source* second = fx::source_named(done.collection, "Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(show[1].content, ItemContent{item_contents::Source{second->id}});
+    EXPECT_EQ(second->id, *parse_uuid_opt("c1000000-2222-4333-8444-555555555555"));
+    // The scene list names the later "Main"; the earlier one follows the listed scenes.
+    const Scene* shown = fx::scene_named(done.collection, "Show");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(done.collection.scene_order.size(), 3u);
+    EXPECT_EQ(done.collection.scene_order[0], shown->id);
+    EXPECT_EQ(done.collection.scene_order[1], *parse_uuid_opt("f2000000-2222-4333-8444-555555555555"));
+    // The earlier entries are kept beside them under ids of their own.
+    EXPECT_NE(fx::source_named(done.collection, "First"), nullptr);
+    EXPECT_TRUE(done.report.problems.empty()) << done.report.problems.front();
 }
 
 TEST(ObsSwitchers, SettingsGiveHowItSwitchesAndHiddenSourcesMoveTheStart) {

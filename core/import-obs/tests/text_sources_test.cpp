@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/text_sources.h"
+#include "import-obs/sources/text_sources.h"
 #include "import_fixtures.h"
 #include "json/write.h"
 

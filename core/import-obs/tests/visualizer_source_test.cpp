@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import-obs/visualizer_source.h"
+#include "import-obs/sources/visualizer_source.h"
 #include "import_fixtures.h"
 #include "json/write.h"
 

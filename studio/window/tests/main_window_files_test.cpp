@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -93,7 +95,8 @@ TEST_F(MainWindowFiles, TheCollectionMenuMakesOpensAndSwitchesCollections) {
     QMenu menu;
     emit window->headerBar()->collectionMenuRequested(&menu);
     EXPECT_EQ(entryTexts(menu),
-              (QStringList{"first*", "---", "New collection…", "Manage collections…"}));
+              (QStringList{"first*", "---", "New collection…", "Import from OBS…",
+                           "Import from Meld…", "Manage collections…"}));
 
     // Picking the open one changes nothing.
     const qint64 revision = client.readers().revision();
@@ -118,12 +121,71 @@ TEST_F(MainWindowFiles, TheCollectionMenuMakesOpensAndSwitchesCollections) {
     // first as the open one.
     EXPECT_EQ(entryTexts(again),
               (QStringList{"My Show && Co*", "first", "---", "New collection…",
-                           "Manage collections…"}));
+                           "Import from OBS…", "Import from Meld…", "Manage collections…"}));
     ASSERT_NE(entry(again, "first"), nullptr);
     entry(again, "first")->trigger();
     EXPECT_EQ(QDir::cleanPath(client.folder()), first);
     EXPECT_EQ(window->collectionName(), "first");
     EXPECT_EQ(QSettings().value("collection/current").toString(), first);
+}
+
+TEST_F(MainWindowFiles, ImportsComeInBesideTheOpenCollectionAndOpenFromTheirBox) {
+    const QString exports = QDir(top.path()).filePath("exports");
+    QDir().mkpath(exports);
+    const auto writeFile = [&](const QString& name, const QByteArray& text) {
+        QFile file(QDir(exports).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    const QString session = writeFile(
+        "Friday show.json",
+        R"({"session":{"scenes":[{"id":"a","name":"Opening","width":1280,"height":720}]}})");
+    QStringList shown;
+    bool done = false;
+    testing_support::whenModal(
+        [&](QDialog* dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                shown << files->windowTitle();
+                files->selectFile(session);
+                static_cast<QDialog*>(files)->accept();
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr) << dialog->windowTitle().toStdString();
+            shown << box->text();
+            done = true;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == "Open it") {
+                    button->click();
+                    return;
+                }
+            }
+            box->reject();
+        },
+        [&] { return done; });
+    QMenu menu;
+    emit window->headerBar()->collectionMenuRequested(&menu);
+    entry(menu, "Import from Meld…")->trigger();
+    EXPECT_EQ(shown, (QStringList{"Import from Meld",
+                                  "\"Friday show\" was imported. Your Meld files weren't changed."}));
+    EXPECT_EQ(QDir::cleanPath(client.folder()), QDir(root).filePath("friday-show"));
+    EXPECT_EQ(window->windowTitle(), "Tandra Studio · Friday show");
+    EXPECT_EQ(QSettings().value("meld_import/folder").toString(), exports);
+
+    // The OBS import the picker hands on: a file the core can't read says why, and the open
+    // collection stays.
+    const QString broken = writeFile("Broken.json", "{");
+    QString warning;
+    testing_support::whenModal([&](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) warning = box->text();
+        dialog->reject();
+    });
+    EXPECT_EQ(window->importObsCollection(broken), QString());
+    EXPECT_TRUE(warning.startsWith("Couldn't import that collection:\nnot an OBS scene collection: "))
+        << warning.toStdString();
+    EXPECT_EQ(QDir::cleanPath(client.folder()), QDir(root).filePath("friday-show"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath("broken")));
 }
 
 TEST_F(MainWindowFiles, TheSettingsMenusCollectionSubmenuListsTheCollections) {
@@ -134,8 +196,9 @@ TEST_F(MainWindowFiles, TheSettingsMenusCollectionSubmenuListsTheCollections) {
         [&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
     const qsizetype at = lines.indexOf("Collection");
     ASSERT_GE(at, 0) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines.mid(at + 1, 5), (QStringList{"> first", "> second", "> ---",
-                                                 "> New collection…", "> Manage collections…"}));
+    EXPECT_EQ(lines.mid(at + 1, 7),
+              (QStringList{"> first", "> second", "> ---", "> New collection…",
+                           "> Import from OBS…", "> Import from Meld…", "> Manage collections…"}));
 }
 
 TEST_F(MainWindowFiles, ManagingCollectionsRenamesTheOpenOneInTheTitle) {

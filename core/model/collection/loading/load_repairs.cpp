@@ -13,8 +13,8 @@
 #include <fmt/format.h>
 
 #include "base/file_text.h"
-#include "import-obs/capture_probes.h"
-#include "import-obs/obs_collection_file.h"
+#include "import-obs/disk/capture_probes.h"
+#include "import-obs/disk/obs_collection_file.h"
 #include "json/value.h"
 #include "model/collection/capture_settings_repairs.h"
 #include "model/collection/loading/load_report.h"

@@ -1,4 +1,4 @@
-#include "import-obs/camera_sources.h"
+#include "import-obs/sources/camera_sources.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "base/unicode.h"
-#include "import-obs/camera_capture_readings.h"
+#include "import-obs/sources/camera_capture_readings.h"
 #include "import-obs/obs_json.h"
 #include "model/devices/capture_settings_size.h"
 

@@ -1,4 +1,4 @@
-#include "import-obs/capture_sources.h"
+#include "import-obs/sources/capture_sources.h"
 
 #include <fmt/format.h>
 

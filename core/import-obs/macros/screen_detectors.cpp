@@ -1,4 +1,4 @@
-#include "import-obs/screen_detectors.h"
+#include "import-obs/macros/screen_detectors.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "base/unicode.h"
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 #include "import-obs/obs_json.h"
 #include "model/records/values/new_id.h"
 

@@ -1,4 +1,4 @@
-#include "import-obs/obs_source_kinds.h"
+#include "import-obs/sources/obs_source_kinds.h"
 
 #include <array>
 #include <utility>

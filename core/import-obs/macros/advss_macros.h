@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json/value.h"
+#include "model/automation/rule.h"
 
 namespace tandra {
 
@@ -32,6 +33,12 @@ std::optional<std::vector<KeptCondition>> macro_condition_list(const json::Value
 
 // The literal text a regular expression stands for, none when it is more than a literal.
 std::optional<std::string> regex_literal(std::string_view pattern);
+
+// The automation a converted macro becomes: a new id, the name and trigger given, the steps,
+// restarted by a new start, nothing put back, and "AdvSS: " with the macro's name ("AdvSS
+// macro" when it has no name text) as where it came from.
+Rule make_imported_rule(const json::Value& macro, std::string name, Trigger trigger,
+                        std::vector<Step> steps, bool enabled);
 
 // Milliseconds, rounded and held to 0..20000; none without a number at "/value/value".
 std::optional<uint32_t> read_advss_duration(const json::Value& duration);

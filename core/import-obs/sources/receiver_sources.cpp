@@ -1,4 +1,4 @@
-#include "import-obs/receiver_sources.h"
+#include "import-obs/sources/receiver_sources.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "import-obs/move_framings.h"
+#include "import-obs/scenes/move_framings.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/unicode.h"
-#include "import-obs/layer_placement.h"
+#include "import-obs/scenes/layer_placement.h"
 #include "import-obs/obs_json.h"
 #include "model/records/values/new_id.h"
 

@@ -1,4 +1,4 @@
-#include "import-obs/text_sources.h"
+#include "import-obs/sources/text_sources.h"
 
 #include <fmt/format.h>
 

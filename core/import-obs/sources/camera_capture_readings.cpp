@@ -1,4 +1,4 @@
-#include "import-obs/camera_capture_readings.h"
+#include "import-obs/sources/camera_capture_readings.h"
 
 #include <algorithm>
 #include <cstdint>

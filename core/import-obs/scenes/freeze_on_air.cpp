@@ -1,8 +1,8 @@
-#include "import-obs/freeze_on_air.h"
+#include "import-obs/scenes/freeze_on_air.h"
 
 #include <algorithm>
 
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 #include "import-obs/obs_json.h"
 
 namespace tandra {

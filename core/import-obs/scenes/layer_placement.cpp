@@ -1,4 +1,4 @@
-#include "import-obs/layer_placement.h"
+#include "import-obs/scenes/layer_placement.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "import-obs/layer_transitions.h"
+#include "import-obs/scenes/layer_transitions.h"
 #include "import-obs/obs_json.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "import-obs/switcher_source.h"
+#include "import-obs/sources/switcher_source.h"
 
 #include <fmt/format.h>
 

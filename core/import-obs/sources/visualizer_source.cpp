@@ -1,4 +1,4 @@
-#include "import-obs/visualizer_source.h"
+#include "import-obs/sources/visualizer_source.h"
 
 #include <fmt/format.h>
 

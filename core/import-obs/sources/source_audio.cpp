@@ -1,4 +1,4 @@
-#include "import-obs/source_audio.h"
+#include "import-obs/sources/source_audio.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "import-obs/obs_transitions.h"
+#include "import-obs/scenes/obs_transitions.h"
 
 #include <fmt/format.h>
 

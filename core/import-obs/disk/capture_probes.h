@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "import-obs/camera_capture_readings.h"
+#include "import-obs/sources/camera_capture_readings.h"
 
 namespace tandra {
 

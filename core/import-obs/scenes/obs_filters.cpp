@@ -1,4 +1,4 @@
-#include "import-obs/obs_filters.h"
+#include "import-obs/scenes/obs_filters.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "import-obs/layer_transitions.h"
+#include "import-obs/scenes/layer_transitions.h"
 
 #include <fmt/format.h>
 

@@ -1,37 +1,37 @@
-#include "import-obs/obs_profile.h"
+#include "import-obs/disk/obs_profile.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "base/file_text.h"
 #include "base/unicode.h"
 
 namespace tandra {
 namespace {
 
+// A regular file, links followed: a folder, a named pipe or a device named like a settings file
+// is no settings file.
 bool is_file(const std::filesystem::path& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error) ||
-           (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error) &&
-            !error);
+    return std::filesystem::is_regular_file(path, error);
 }
 
+// OBS's settings files are a few kilobytes; a stranger's folder may hold anything under their
+// names, so they are read as regular files of bounded size that are never waited on.
+constexpr uintmax_t most_settings_bytes = uintmax_t{1} << 20;
+
 std::optional<std::string> read_utf8(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::expected<std::string, RegularFileError> text = read_regular_file(path, most_settings_bytes);
+    if (!text || !is_valid_utf8(*text)) {
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !is_valid_utf8(text)) {
-        return std::nullopt;
-    }
-    return text;
+    return std::move(*text);
 }
 
 // An optional "+" and ASCII digits that fit 32 bits.

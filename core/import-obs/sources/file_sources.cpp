@@ -1,4 +1,4 @@
-#include "import-obs/file_sources.h"
+#include "import-obs/sources/file_sources.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "import-obs/scene_dividers.h"
+#include "import-obs/scenes/scene_dividers.h"
 
 #include <re2/re2.h>
 

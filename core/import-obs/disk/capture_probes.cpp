@@ -1,4 +1,4 @@
-#include "import-obs/capture_probes.h"
+#include "import-obs/disk/capture_probes.h"
 
 #include <optional>
 

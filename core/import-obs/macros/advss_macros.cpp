@@ -1,9 +1,10 @@
-#include "import-obs/advss_macros.h"
+#include "import-obs/macros/advss_macros.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "import-obs/obs_json.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 
@@ -158,6 +159,21 @@ std::optional<std::vector<AdvssTransitionOverride>> read_transition_override_act
         overrides.push_back(std::move(entry));
     }
     return overrides;
+}
+
+Rule make_imported_rule(const json::Value& macro, std::string name, Trigger trigger,
+                        std::vector<Step> steps, bool enabled) {
+    Rule rule;
+    rule.id = new_id();
+    rule.name = std::move(name);
+    rule.enabled = enabled;
+    rule.trigger = std::move(trigger);
+    rule.steps = std::move(steps);
+    rule.concurrency = Concurrency::restart;
+    rule.put_back = false;
+    rule.leave_user_changes = true;
+    rule.imported_from = "AdvSS: " + obs_json::text_or(macro, "name", "AdvSS macro");
+    return rule;
 }
 
 }  // namespace tandra

@@ -1,4 +1,4 @@
-#include "import-obs/obs_collection_file.h"
+#include "import-obs/disk/obs_collection_file.h"
 
 #include <system_error>
 #include <utility>
