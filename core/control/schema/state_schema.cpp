@@ -157,7 +157,9 @@ json::Value chat_connection_record() {
                        json::Object{{"oneOf", std::move(forms)}}));
 }
 
-json::Value chat_row_record() {
+}  // namespace
+
+json::Value chat_row_schema() {
     json::Object fields;
     fields.emplace("eid", describe_field("The chat bus's number for it.", integer_schema()));
     fields.emplace("platform", string_schema());
@@ -185,6 +187,8 @@ json::Value chat_row_record() {
                                          "author", "parts", "text", "reply_to", "amount", "title",
                                          "art", "accent", "flags", "state", "meta"})));
 }
+
+namespace {
 
 json::Value scenes_state_record() {
     json::Object fields;
@@ -1207,7 +1211,7 @@ json::Value chat_state_record() {
 json::Value activity_state_record() {
     json::Object fields;
     fields.emplace("recent",
-                   describe_field("The last 50 activity rows.", array_schema(chat_row_record())));
+                   describe_field("The last 50 activity rows.", array_schema(chat_row_schema())));
     json::Value record =
         schema_with_title("ActivityState", object_schema(std::move(fields), {"recent"}));
     return record;
