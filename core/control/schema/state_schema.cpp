@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/schema/host_topic_schemas.h"
+#include "control/schema/record_schemas.h"
 #include "control/schema/schema_builders.h"
 
 namespace tandra::control {
@@ -84,12 +85,6 @@ json::Value viewer_mixer_group_record();
 json::Value viewer_mixer_record();
 json::Value viewer_mixer_row_record();
 json::Value web_page_record();
-json::Value stream_status_enum() {
-    return schema_with_title("StreamStatus",
-                             string_enum_schema({"offline", "delayed", "connecting", "live",
-                                                 "reconnecting", "stopping", "refused", "error"}));
-}
-
 json::Value transition_summary_record() {
     return transition_summary_schema();
 }
@@ -117,25 +112,7 @@ json::Value transition_playing_record() {
 }
 
 json::Value destination_health_record() {
-    json::Object fields;
-    fields.emplace("state", stream_status_enum());
-    for (const char* key : {"kbps", "loss", "rtt_ms", "send_kbps", "fps", "frames_published",
-                            "frames_dropped", "dropped"}) {
-        fields.emplace(key, nullable_schema(number_schema()));
-    }
-    fields.emplace("reconnects", integer_schema());
-    fields.emplace("seconds", integer_schema());
-    for (const char* key : {"error", "note", "network", "network_note"}) {
-        fields.emplace(key, nullable_schema(string_schema()));
-    }
-    for (const char* key : {"reconnect_attempt", "delay_secs", "delay_starts_in", "stopping_in"}) {
-        fields.emplace(key, nullable_schema(integer_schema()));
-    }
-    fields.emplace(
-        "protocol",
-        nullable_schema(schema_with_title(
-            "StreamProtocol", string_enum_schema({"whip", "quillet", "rtmps", "rtmp", "srt"}))));
-    return schema_with_title("DestinationHealth", object_schema(std::move(fields), {"state"}));
+    return destination_health_schema();
 }
 
 json::Value chat_connection_record() {
@@ -1295,11 +1272,15 @@ json::Value clip_wall_schema() {
 json::Value transition_summary_schema() {
     json::Object fields;
     fields.emplace("type",
-                   describe_field("Its kind: cut, fade, slide, stinger, pack and the others.",
+                   describe_field("cut, fade, fade_to_color, slide, swipe, luma_wipe, move, effect, "
+                                  "shader, pack or stinger.",
                                   string_schema()));
-    fields.emplace("name", describe_field("The name it's shown by.", string_schema()));
-    fields.emplace("duration_ms", describe_field("How long it plays.", integer_schema()));
-    fields.emplace("reverse", describe_field("It plays backward with its pictures swapped.",
+    fields.emplace("name", describe_field("Its saved name, else its type's (or effect's, or pack "
+                                           "transition's) name.",
+                                           string_schema()));
+    fields.emplace("duration_ms", describe_field("How long it takes; a stinger lasts as long as its video.",
+                                                  integer_schema()));
+    fields.emplace("reverse", describe_field("Whether it plays backward with its pictures swapped.",
                                              boolean_schema()));
     return schema_with_title(
         "TransitionSummary",
@@ -1326,9 +1307,9 @@ json::Value timer_schema() {
 json::Value stream_info_schema() {
     json::Object category;
     category.emplace("name", string_schema());
-    category.emplace("slug", string_schema());
-    category.emplace("art", string_schema());
-    category.emplace("game", boolean_schema());
+    category.emplace("slug", describe_field("Its Orbisk slug, when it has one.", string_schema()));
+    category.emplace("art", describe_field("A link to its box art, when known.", string_schema()));
+    category.emplace("game", describe_field("Known to be a game.", boolean_schema()));
     json::Object fields;
     fields.emplace("title", string_schema());
     fields.emplace("category", schema_with_title("StreamCategory",
@@ -1340,7 +1321,9 @@ json::Value stream_info_schema() {
 
 json::Value chat_modes_schema() {
     json::Object fields;
-    fields.emplace("slow_seconds", nullable_schema(integer_schema()));
+    fields.emplace("slow_seconds",
+                   describe_field("Slow mode's wait between messages; null while slow mode is off.",
+                                  nullable_schema(integer_schema())));
     fields.emplace("followers_only", boolean_schema());
     fields.emplace("subscribers_only", boolean_schema());
     fields.emplace("emote_only", boolean_schema());

@@ -66,6 +66,7 @@ TEST(CatalogDocument, EachActionCarriesItsSchemasAndScopeAndAStateOnlyWhenLinked
         EXPECT_EQ(member(action, "id"), json::Value(catalog[i].id));
         EXPECT_TRUE(member(action, "scope").is_string());
         EXPECT_TRUE(member(action, "result_schema").is_object());
+        EXPECT_NE(member(action, "result_schema"), json::Value(json::Object{}));
         EXPECT_EQ(member(member(action, "params_schema"), "additionalProperties"), json::Value(false));
         if (catalog[i].state) {
             EXPECT_TRUE(member(member(action, "state"), "schema").is_object());
