@@ -3,10 +3,8 @@
 #include <optional>
 
 #include "control/catalog/event_schemas.h"
+#include "control/catalog/list_builders.h"
 #include "control/catalog/method_entry.h"
-#include "control/catalog/param_schemas.h"
-#include "control/catalog/result_schemas.h"
-#include "control/catalog/scopes.h"
 #include "control/controller/event_table.h"
 #include "control/topics/catalog_settings.h"
 
@@ -41,29 +39,14 @@ const std::array<ErrorEntry, error_count> ERROR_TABLE = {{
 }};
 
 json::Array action_documents() {
-    json::Array out;
-    out.reserve(method_count);
-    for (const MethodEntry& entry : method_catalog()) {
-        json::Value document = method_entry_to_json(entry);
-        json::Object& members = *document.if_object();
-        members["params_schema"] = method_params_schema(entry.params);
-        if (entry.state) {
-            (*members["state"].if_object())["schema"] = state_shape_schema(*entry.state);
-        }
-        std::optional<json::Value> result = result_schema_of(entry.id);
-        members["result_schema"] = result ? std::move(*result) : json::Value(json::Object{});
-        std::optional<std::string_view> scope = scope_of_method(entry.id);
-        members["scope"] = scope ? json::Value(*scope) : json::Value();
-        out.push_back(std::move(document));
-    }
-    return out;
+    return catalog_action_entries(method_catalog());
 }
 
 json::Array event_documents() {
     json::Array out;
     out.reserve(event_count);
     for (const EventEntry& entry : EVENT_TABLE) {
-        json::Value document = event_entry_to_json(entry);
+        json::Value document = event_descriptor_to_json_value(entry);
         std::optional<json::Value> data = event_data_schema(entry.id);
         (*document.if_object())["data_schema"] = data ? std::move(*data) : json::Value(json::Object{});
         out.push_back(std::move(document));

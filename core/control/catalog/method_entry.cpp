@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "control/catalog/list_builders.h"
 #include "control/catalog/method_groups.h"
 
 namespace tandra::control {
@@ -216,13 +217,7 @@ std::vector<MethodEntry> method_catalog() {
 }
 
 std::optional<MethodEntry> find_method(std::string_view id) {
-    std::vector<MethodEntry> entries = method_catalog();
-    for (MethodEntry& entry : entries) {
-        if (entry.id == id) {
-            return std::move(entry);
-        }
-    }
-    return std::nullopt;
+    return find_record_by_key(method_catalog(), id);
 }
 
 json::Value param_default_to_json(const ParamDefault& value) {

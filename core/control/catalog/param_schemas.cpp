@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "control/catalog/list_builders.h"
+
 namespace tandra::control {
 
 namespace {
@@ -131,12 +133,12 @@ json::Value param_schema(const ParamSpec& spec) {
 
 json::Value method_params_schema(const std::vector<ParamSpec>& params) {
     json::Object properties;
-    json::Array required;
     for (const ParamSpec& spec : params) {
         properties[std::string(spec.name)] = param_schema(spec);
-        if (spec.required) {
-            required.emplace_back(spec.name);
-        }
+    }
+    json::Array required;
+    for (std::string& name : required_param_names(params)) {
+        required.emplace_back(std::move(name));
     }
     return json::Object{{"$schema", draft_2020_12_meta_schema},
                         {"type", "object"},

@@ -1291,13 +1291,24 @@ json::Value timer_schema() {
     json::Object fields;
     fields.emplace("mode",
                    schema_with_title("TimerMode", string_enum_schema({"countdown", "count_up"})));
-    fields.emplace("text", string_schema());
-    fields.emplace("running", boolean_schema());
-    fields.emplace("finished", boolean_schema());
-    fields.emplace("value_ms", integer_schema());
-    fields.emplace("duration_ms", integer_schema());
-    fields.emplace("ends_at_ms", nullable_schema(integer_schema()));
-    fields.emplace("started_at_ms", nullable_schema(integer_schema()));
+    fields.emplace("text", describe_field("What it shows now (\"1:04:59\", or its words for zero "
+                                          "once a countdown is done).",
+                                          string_schema()));
+    fields.emplace("running", describe_field("It's counting.", boolean_schema()));
+    fields.emplace("finished", describe_field("A countdown that reached zero.", boolean_schema()));
+    fields.emplace("value_ms",
+                   describe_field("The time it holds now: what's left (a countdown) or how long "
+                                  "it's run (a stopwatch), in ms.",
+                                  integer_schema()));
+    fields.emplace("duration_ms", describe_field("Its starting time, in ms.", integer_schema()));
+    fields.emplace("ends_at_ms",
+                   describe_field("A running countdown: when it reaches zero (Unix ms); null "
+                                  "otherwise.",
+                                  nullable_schema(integer_schema())));
+    fields.emplace("started_at_ms",
+                   describe_field("A running stopwatch: the moment it counts from (Unix ms); null "
+                                  "otherwise.",
+                                  nullable_schema(integer_schema())));
     return schema_with_title(
         "Timer",
         object_schema(std::move(fields), {"mode", "text", "running", "finished", "value_ms",
