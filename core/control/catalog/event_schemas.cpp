@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "control/schema/record_schemas.h"
 #include "control/schema/schema_builders.h"
 #include "control/schema/state_schema.h"
 
@@ -42,7 +43,7 @@ json::Value chat_edited() {
     fields.emplace("parts",
                    described("Its new text in pieces (emotes, links, Orbisk's bold and italic), as "
                              "a row's parts. Absent from Studio before 0.1.1-beta.44.",
-                             array_schema(json::Object{{"type", "object"}})));
+                             array_schema(chat_part_schema())));
     return titled_record("ChatEdited", std::move(fields), {"eid", "text"});
 }
 

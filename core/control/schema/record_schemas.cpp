@@ -406,4 +406,171 @@ json::Value raid_status_schema() {
     return titled("RaidStatus", std::move(fields), {"active", "generation", "raids"});
 }
 
+namespace {
+
+json::Value tagged_record(const char* tag, json::Object fields, std::vector<std::string> required) {
+    fields.emplace("t", json::Object{{"const", tag}});
+    required.insert(required.begin(), "t");
+    return object_schema(std::move(fields), required);
+}
+
+json::Value chat_author_schema() {
+    json::Object roles;
+    for (const char* role : {"broadcaster", "moderator", "vip", "subscriber", "bot", "staff"}) {
+        roles.emplace(role, boolean_schema());
+    }
+    json::Object badge;
+    badge.emplace("id", string_schema());
+    badge.emplace("label", record_described("Shown on hover.", string_schema()));
+    badge.emplace("image", nullable_schema(string_schema()));
+    badge.emplace("rotates", record_described("One of the badges that take turns in one place "
+                                              "(Orbisk's badge strip); absent = false.",
+                                              boolean_schema()));
+    json::Object fields;
+    fields.emplace("id", record_described("Their id on the platform.", string_schema()));
+    fields.emplace("login", record_described("Their login name.", string_schema()));
+    fields.emplace("display", record_described("Their display name.", string_schema()));
+    fields.emplace("color", record_described("Their name's color, \"#RRGGBB\".",
+                                             nullable_schema(string_schema())));
+    fields.emplace("avatar",
+                   record_described("A link to their picture.", nullable_schema(string_schema())));
+    fields.emplace("pronouns", nullable_schema(string_schema()));
+    fields.emplace("roles",
+                   titled("ChatRoles", std::move(roles),
+                          {"broadcaster", "moderator", "vip", "subscriber", "bot", "staff"}));
+    fields.emplace("badges",
+                   array_schema(titled("ChatBadge", std::move(badge), {"id", "label", "image"})));
+    return titled("ChatAuthor", std::move(fields),
+                  {"id", "login", "display", "color", "avatar", "pronouns", "roles", "badges"});
+}
+
+json::Value chat_amount_schema() {
+    json::Object fields;
+    fields.emplace("value", number_schema());
+    fields.emplace("unit", record_described("zarns, bits, kicks, points, subs (a gift's count), "
+                                            "viewers (a raid's), or a currency code such as USD "
+                                            "for real money.",
+                                            string_schema()));
+    fields.emplace("display", record_described("As the platform shows it, such as \"1,000 bits\" "
+                                               "or \"$4.99\".",
+                                               string_schema()));
+    fields.emplace("tier", nullable_schema(string_schema()));
+    fields.emplace("months", nullable_schema(integer_schema()));
+    return schema_with_title(
+        "ChatAmount",
+        record_described("Support with a number, kept as a value and its unit, never as text read "
+                         "as money.",
+                         object_schema(std::move(fields),
+                                       {"value", "unit", "display", "tier", "months"})));
+}
+
+json::Value chat_reply_to_schema() {
+    json::Object fields;
+    for (const char* key : {"native_id", "author", "excerpt"}) {
+        fields.emplace(key, string_schema());
+    }
+    return titled("ChatReplyTo", std::move(fields), {"native_id", "author", "excerpt"});
+}
+
+json::Value chat_flags_schema() {
+    json::Object fields;
+    fields.emplace("first_message", boolean_schema());
+    fields.emplace("highlighted", boolean_schema());
+    fields.emplace("edited", boolean_schema());
+    fields.emplace("own", record_described("Sent from this Studio.", boolean_schema()));
+    fields.emplace("replay", record_described("An alert shown again on stream.", boolean_schema()));
+    return titled("ChatFlags", std::move(fields),
+                  {"first_message", "highlighted", "edited", "own", "replay"});
+}
+
+json::Value chat_row_state_schema() {
+    json::Array forms;
+    forms.push_back(tagged_record("live", {}, {}));
+    json::Object deleted;
+    deleted.emplace("by", nullable_schema(string_schema()));
+    forms.push_back(tagged_record("deleted", std::move(deleted), {"by"}));
+    return json::Object{{"oneOf", std::move(forms)},
+                        {"description", "live, or deleted (with who deleted it, when known)."},
+                        {"title", "ChatRowState"}};
+}
+
+}  // namespace
+
+json::Value chat_part_schema() {
+    json::Array forms;
+    json::Object text;
+    text.emplace("text", string_schema());
+    forms.push_back(tagged_record("text", std::move(text), {"text"}));
+    json::Object emote;
+    emote.emplace("code", record_described("What was typed.", string_schema()));
+    emote.emplace("url", record_described("The emote's picture (2x).", string_schema()));
+    emote.emplace("animated", boolean_schema());
+    emote.emplace("zero_width",
+                  record_described("Drawn on top of the emote before it.", boolean_schema()));
+    emote.emplace("source", record_described("Where it's from, such as \"7TV \u00b7 channel\".",
+                                             string_schema()));
+    emote.emplace("scales", record_described("Its 1x, 2x and 4x pictures, when the service has "
+                                             "them.",
+                                             array_schema(string_schema())));
+    forms.push_back(tagged_record("emote", std::move(emote), {"code", "url", "animated"}));
+    json::Object mention;
+    mention.emplace("login", string_schema());
+    forms.push_back(tagged_record("mention", std::move(mention), {"login"}));
+    json::Object link;
+    link.emplace("url", string_schema());
+    forms.push_back(tagged_record("link", std::move(link), {"url"}));
+    json::Object styled;
+    styled.emplace("text", string_schema());
+    styled.emplace("bold", boolean_schema());
+    styled.emplace("italic", boolean_schema());
+    forms.push_back(tagged_record("styled", std::move(styled), {"text"}));
+    return json::Object{{"oneOf", std::move(forms)},
+                        {"description",
+                         "A piece of a message, told apart by t: text, an emote, a mention, a "
+                         "link, or styled words (Orbisk chat's **bold** and *italic*)."},
+                        {"title", "ChatPart"}};
+}
+
+json::Value chat_row_schema() {
+    json::Object fields;
+    fields.emplace("eid", record_described("Studio's number for this row, for chat.deleted and "
+                                           "chat.edited.",
+                                           integer_schema()));
+    fields.emplace("platform", titled_words("ChatPlatform", {"orbisk", "twitch", "kick", "youtube",
+                                                             "owncast", "rumble"}));
+    fields.emplace("channel", record_described("The channel's id on its platform.", string_schema()));
+    fields.emplace("native_id", record_described("The platform's id for this message.",
+                                                 nullable_schema(string_schema())));
+    fields.emplace("ts", record_described("When, in Unix milliseconds.", integer_schema()));
+    fields.emplace("kind", titled_words("ChatRowKind",
+                                        {"message", "action", "system", "bot", "announcement",
+                                         "follow", "sub", "resub", "gift_sub", "support",
+                                         "redemption", "raid", "card"}));
+    fields.emplace("author", nullable_schema(chat_author_schema()));
+    fields.emplace("parts", array_schema(chat_part_schema()));
+    fields.emplace("text", record_described("The plain text.", string_schema()));
+    fields.emplace("reply_to", nullable_schema(chat_reply_to_schema()));
+    fields.emplace("amount", nullable_schema(chat_amount_schema()));
+    fields.emplace("title", record_described("A card's headline: a reward's title, \"Poll "
+                                             "ended\"\u2026",
+                                             nullable_schema(string_schema())));
+    fields.emplace("art", record_described("The platform's own picture for it (a reward's art).",
+                                           nullable_schema(string_schema())));
+    fields.emplace("accent", record_described("An accent color the platform gives it, "
+                                              "\"#RRGGBB\".",
+                                              nullable_schema(string_schema())));
+    fields.emplace("flags", chat_flags_schema());
+    fields.emplace("state", chat_row_state_schema());
+    fields.emplace("meta", json::Object{{"description",
+                                         "Anything else the platform sent that Studio doesn't "
+                                         "describe yet. Any JSON; don't rely on its shape."}});
+    return schema_with_title(
+        "ChatRow",
+        record_described("One row of chat or one activity, as Studio's chat panel shows it.",
+                         object_schema(std::move(fields),
+                                       {"eid", "platform", "channel", "native_id", "ts", "kind",
+                                        "author", "parts", "text", "reply_to", "amount", "title",
+                                        "art", "accent", "flags", "state", "meta"})));
+}
+
 }  // namespace tandra::control

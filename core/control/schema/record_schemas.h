@@ -1,7 +1,7 @@
 #pragma once
 // Records that recur across the remote-control protocol's answers and state, each built once and
 // embedded whole wherever it occurs: an output's report, a destination's health, the emote
-// picker, the raid records and the raid in progress.
+// picker, the raid records and the raid in progress, and the chat rows and their pieces.
 
 #include "json/value.h"
 
@@ -21,5 +21,10 @@ json::Value raid_target_schema();
 json::Value raid_leg_status_schema();
 // "RaidStatus": the raid in progress across its platforms.
 json::Value raid_status_schema();
+// "ChatRow": one row of chat or one activity, every member required (the nullable ones may be
+// null).
+json::Value chat_row_schema();
+// "ChatPart": one piece of a message, told apart by "t".
+json::Value chat_part_schema();
 
 }  // namespace tandra::control

@@ -33,10 +33,6 @@ json::Value sized(json::Value schema, uint64_t min_items, uint64_t max_items) {
     return schema;
 }
 
-json::Value nullable_object() {
-    return nullable_schema(json::Object{{"type", "object"}});
-}
-
 json::Value activity_state_record();
 json::Value app_volume_record();
 json::Value app_volume_state_record();
@@ -134,38 +130,6 @@ json::Value chat_connection_record() {
                        json::Object{{"oneOf", std::move(forms)}}));
 }
 
-}  // namespace
-
-json::Value chat_row_schema() {
-    json::Object fields;
-    fields.emplace("eid", describe_field("The chat bus's number for it.", integer_schema()));
-    fields.emplace("platform", string_schema());
-    fields.emplace("channel", string_schema());
-    fields.emplace("native_id", nullable_schema(string_schema()));
-    fields.emplace("ts", describe_field("When it happened (Unix ms).", integer_schema()));
-    fields.emplace("kind", string_schema());
-    fields.emplace("author", nullable_object());
-    fields.emplace("parts", array_schema(json::Object{{"type", "object"}}));
-    fields.emplace("text", string_schema());
-    fields.emplace("reply_to", nullable_object());
-    fields.emplace("amount", nullable_object());
-    fields.emplace("title", nullable_schema(string_schema()));
-    fields.emplace("art", nullable_schema(string_schema()));
-    fields.emplace("accent", nullable_schema(string_schema()));
-    fields.emplace("flags", json::Object{{"type", json::Array{"object", "array"}}});
-    fields.emplace("state", json::Object{{"type", json::Array{"string", "object"}}});
-    fields.emplace("meta",
-                   describe_field("The platform's own fields, as they came.", json::Object{}));
-    return describe_field(
-        "One row of chat or one activity, as the chat panel shows it.",
-        schema_with_title("ChatRow",
-                          object_schema(std::move(fields),
-                                        {"eid", "platform", "channel", "native_id", "ts", "kind",
-                                         "author", "parts", "text", "reply_to", "amount", "title",
-                                         "art", "accent", "flags", "state", "meta"})));
-}
-
-namespace {
 
 json::Value scenes_state_record() {
     json::Object fields;

@@ -25,8 +25,6 @@ json::Value timer_schema();
 json::Value stream_info_schema();
 // "ChatModes".
 json::Value chat_modes_schema();
-// "ChatRow": one row of chat or one activity.
-json::Value chat_row_schema();
 // "SourceSettingsState".
 json::Value source_settings_schema();
 
