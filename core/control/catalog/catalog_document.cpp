@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "control/catalog/event_schemas.h"
+#include "control/schema/event_schemas.h"
 #include "control/catalog/list_builders.h"
 #include "control/catalog/method_entry.h"
 #include "control/controller/event_table.h"

@@ -220,6 +220,20 @@ std::optional<MethodEntry> find_method(std::string_view id) {
     return find_record_by_key(method_catalog(), id);
 }
 
+std::vector<std::string_view> hotkey_method_ids() {
+    std::vector<std::string_view> ids;
+    for (const MethodEntry& entry : method_catalog()) {
+        bool needs_one = false;
+        for (const ParamSpec& spec : entry.params) {
+            needs_one = needs_one || spec.required;
+        }
+        if (!needs_one) {
+            ids.push_back(entry.id);
+        }
+    }
+    return ids;
+}
+
 json::Value param_default_to_json(const ParamDefault& value) {
     if (const auto* text = std::get_if<std::string_view>(&value)) {
         return json::Value(*text);

@@ -126,6 +126,10 @@ std::vector<MethodEntry> method_catalog();
 // The entry whose id equals `id` byte for byte (case-sensitive, no trimming).
 std::optional<MethodEntry> find_method(std::string_view id);
 
+// The ids of the methods without a required parameter, in listing order: the ones a control
+// surface can fire as a plain hotkey.
+std::vector<std::string_view> hotkey_method_ids();
+
 // The listing forms; members in ascending byte order like every object.
 json::Value method_entry_to_json(const MethodEntry& entry);
 json::Value param_spec_to_json(const ParamSpec& spec);

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "control/catalog/event_schemas.h"
+#include "control/schema/event_schemas.h"
 #include "control/schema/record_schemas.h"
 #include "control/schema/schema_builders.h"
 #include "control/schema/state_schema.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "control/catalog/catalog_document.h"
-#include "control/catalog/event_schemas.h"
+#include "control/schema/event_schemas.h"
 #include "control/catalog/executor.h"
 #include "control/catalog/method_entry.h"
 #include "control/catalog/tests/catalog_test_support.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chat/records/chat_event.h"
-#include "control/catalog/event_schemas.h"
+#include "control/schema/event_schemas.h"
 #include "control/catalog/tests/catalog_test_support.h"
 #include "control/controller/chat_history.h"
 #include "control/schema/record_schemas.h"

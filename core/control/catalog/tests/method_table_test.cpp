@@ -48,13 +48,12 @@ TEST(MethodTable, EveryMethodStandsInItsPlaceWithItsGroupScopeFlagAndRequiredPar
 
 TEST(MethodTable, GroupsHoldTheirCountsAndTheMethodsWithoutRequiredParametersAreTheHotkeysInOrder) {
     std::map<std::string, size_t> counts;
-    std::vector<std::string> without_required;
     for (const MethodEntry& entry : method_catalog()) {
         ++counts[std::string(entry.group)];
-        if (std::none_of(entry.params.begin(), entry.params.end(),
-                         [](const ParamSpec& spec) { return spec.required; })) {
-            without_required.emplace_back(entry.id);
-        }
+    }
+    std::vector<std::string> without_required;
+    for (std::string_view id : hotkey_method_ids()) {
+        without_required.emplace_back(id);
     }
     std::map<std::string, size_t> expected;
     for (const auto& row : data_rows("groups.tsv")) {

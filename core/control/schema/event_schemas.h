@@ -2,7 +2,9 @@
 // The schemas of the data each pushed event carries, as the catalog document lists them.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/value.h"
 

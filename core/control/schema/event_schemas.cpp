@@ -1,4 +1,4 @@
-#include "control/catalog/event_schemas.h"
+#include "control/schema/event_schemas.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace tandra::control {
 
 namespace {
 
-json::Value described(std::string_view description, json::Value schema) {
+json::Value event_described(std::string_view description, json::Value schema) {
     return schema_with_description(description, std::move(schema));
 }
 
@@ -31,17 +31,17 @@ json::Value media_play_state() {
 
 json::Value scene_changed() {
     json::Object fields;
-    fields.emplace("scene", described("The id of the scene now on air.", uuid_schema()));
-    fields.emplace("name", described("Its name.", nullable_schema(string_schema())));
+    fields.emplace("scene", event_described("The id of the scene now on air.", uuid_schema()));
+    fields.emplace("name", event_described("Its name.", nullable_schema(string_schema())));
     return titled_record("SceneChanged", std::move(fields), {"scene", "name"});
 }
 
 json::Value chat_edited() {
     json::Object fields;
-    fields.emplace("eid", described("The row edited.", integer_schema()));
-    fields.emplace("text", described("Its new text.", string_schema()));
+    fields.emplace("eid", event_described("The row edited.", integer_schema()));
+    fields.emplace("text", event_described("Its new text.", string_schema()));
     fields.emplace("parts",
-                   described("Its new text in pieces (emotes, links, Orbisk's bold and italic), as "
+                   event_described("Its new text in pieces (emotes, links, Orbisk's bold and italic), as "
                              "a row's parts. Absent from Studio before 0.1.1-beta.44.",
                              array_schema(chat_part_schema())));
     return titled_record("ChatEdited", std::move(fields), {"eid", "text"});
@@ -49,9 +49,9 @@ json::Value chat_edited() {
 
 json::Value chat_deleted() {
     json::Object fields;
-    fields.emplace("eids", described("The rows removed, by eid (as chat.message gave them).",
+    fields.emplace("eids", event_described("The rows removed, by eid (as chat.message gave them).",
                                      array_schema(integer_schema())));
-    fields.emplace("by", described("Who removed them, when the platform says.",
+    fields.emplace("by", event_described("Who removed them, when the platform says.",
                                    nullable_schema(string_schema())));
     return titled_record("ChatDeleted", std::move(fields), {"eids", "by"});
 }
@@ -61,35 +61,35 @@ json::Value chat_cleared() {
     fields.emplace("platform",
                    titled_enum_schema("ChatPlatform", {"orbisk", "twitch", "kick", "youtube",
                                                        "owncast", "rumble"}));
-    fields.emplace("channel", described("The channel's id on its platform.", string_schema()));
+    fields.emplace("channel", event_described("The channel's id on its platform.", string_schema()));
     return titled_record("ChatCleared", std::move(fields), {"platform", "channel"});
 }
 
 json::Value replay_saved() {
     json::Object fields;
-    fields.emplace("path", described("Where the replay went.", string_schema()));
-    fields.emplace("at_ms", described("When (Unix ms).", integer_schema()));
+    fields.emplace("path", event_described("Where the replay went.", string_schema()));
+    fields.emplace("at_ms", event_described("When (Unix ms).", integer_schema()));
     return titled_record("ReplaySaved", std::move(fields), {"path", "at_ms"});
 }
 
 json::Value record_pause_change(std::string_view title) {
     json::Object fields;
-    fields.emplace("seconds", described("The file's length so far (paused time isn't counted).",
+    fields.emplace("seconds", event_described("The file's length so far (paused time isn't counted).",
                                         integer_schema()));
     return titled_record(title, std::move(fields), {"seconds"});
 }
 
 json::Value media_changed() {
     json::Object fields;
-    fields.emplace("source", described("The media source's id.", uuid_schema()));
+    fields.emplace("source", event_described("The media source's id.", uuid_schema()));
     fields.emplace("name", string_schema());
     fields.emplace("state", media_play_state());
-    fields.emplace("was", described("Its state before.", media_play_state()));
+    fields.emplace("was", event_described("Its state before.", media_play_state()));
     fields.emplace("on_air", boolean_schema());
-    fields.emplace("item", described("The playing item's place in the playlist (0 is the first).",
+    fields.emplace("item", event_described("The playing item's place in the playlist (0 is the first).",
                                      integer_schema()));
     fields.emplace("item_name", nullable_schema(string_schema()));
-    fields.emplace("position_ms", described("Milliseconds into the item at at_ms.",
+    fields.emplace("position_ms", event_described("Milliseconds into the item at at_ms.",
                                             integer_schema()));
     fields.emplace("at_ms", nullable_schema(integer_schema()));
     return titled_record("MediaChanged", std::move(fields),
@@ -99,10 +99,10 @@ json::Value media_changed() {
 
 json::Value captions_sent() {
     json::Object fields;
-    fields.emplace("text", described("The text as sent (empty for a clear).", string_schema()));
-    fields.emplace("rows", described("Caption lines it made.", integer_schema()));
-    fields.emplace("cleared", described("The captions were cleared.", boolean_schema()));
-    fields.emplace("by", described("Who sent it: the control client's, obs-websocket client's or "
+    fields.emplace("text", event_described("The text as sent (empty for a clear).", string_schema()));
+    fields.emplace("rows", event_described("Caption lines it made.", integer_schema()));
+    fields.emplace("cleared", event_described("The captions were cleared.", boolean_schema()));
+    fields.emplace("by", event_described("Who sent it: the control client's, obs-websocket client's or "
                                    "plugin's name.",
                                    string_schema()));
     return titled_record("CaptionsSent", std::move(fields), {"text", "rows", "cleared", "by"});
@@ -111,31 +111,31 @@ json::Value captions_sent() {
 json::Value replay_stopped() {
     json::Object fields;
     fields.emplace("buffered_seconds",
-                   described("How many seconds it held when it stopped (let go now).",
+                   event_described("How many seconds it held when it stopped (let go now).",
                              number_schema()));
-    fields.emplace("last_saved", described("Where its newest replay went, if it saved one.",
+    fields.emplace("last_saved", event_described("Where its newest replay went, if it saved one.",
                                            nullable_schema(string_schema())));
     return titled_record("ReplayStopped", std::move(fields), {"buffered_seconds", "last_saved"});
 }
 
 json::Value replay_started() {
     json::Object fields;
-    fields.emplace("seconds", described("How many seconds it keeps.", integer_schema()));
+    fields.emplace("seconds", event_described("How many seconds it keeps.", integer_schema()));
     fields.emplace("rides",
-                   described("The encode it shares: the recording's, the stream's, or its own.",
+                   event_described("The encode it shares: the recording's, the stream's, or its own.",
                              titled_enum_schema("ReplayRides", {"recording", "stream", "own"})));
     return titled_record("ReplayStarted", std::move(fields), {"seconds", "rides"});
 }
 
 json::Value web_changed() {
     json::Object fields;
-    fields.emplace("source", described("The web source's id.", uuid_schema()));
+    fields.emplace("source", event_described("The web source's id.", uuid_schema()));
     fields.emplace("name", string_schema());
     fields.emplace("state", web_page_state());
-    fields.emplace("was", described("Its state before.", web_page_state()));
-    fields.emplace("code", described("Why it failed (see the web topic); null unless failed.",
+    fields.emplace("was", event_described("Its state before.", web_page_state()));
+    fields.emplace("code", event_described("Why it failed (see the web topic); null unless failed.",
                                      nullable_schema(string_schema())));
-    fields.emplace("message", described("Why it failed, in plain words; null unless failed.",
+    fields.emplace("message", event_described("Why it failed, in plain words; null unless failed.",
                                         nullable_schema(string_schema())));
     fields.emplace("url", nullable_schema(string_schema()));
     return titled_record("WebChanged", std::move(fields),
