@@ -14,7 +14,8 @@ json::Value audio_mute_result() {
 json::Value audio_volume_result() {
     json::Object fields;
     fields.emplace("input", described("The source's id.", uuid_schema()));
-    fields.emplace("volume_db", described("The volume in dB; null is silent.", nullable_schema(number_schema())));
+    fields.emplace("volume_db", described("The volume in dB; null is silent.",
+                                          nullable_schema(number_schema())));
     fields.emplace("volume_percent", described("The fader position, 0 to 100.", number_schema()));
     return object_schema(std::move(fields), {"input", "volume_db", "volume_percent"});
 }
@@ -30,7 +31,8 @@ json::Value audio_track_result() {
 json::Value audio_monitor_result() {
     json::Object fields;
     fields.emplace("input", described("The source's id.", uuid_schema()));
-    fields.emplace("monitor", titled_enum_schema("MonitorMode", {"off", "monitor_only", "monitor_and_output"}));
+    fields.emplace("monitor", titled_enum_schema("MonitorMode",
+                                                 {"off", "monitor_only", "monitor_and_output"}));
     return object_schema(std::move(fields), {"input", "monitor"});
 }
 
@@ -60,28 +62,49 @@ json::Value audio_monitor_send_result() {
 
 json::Value audio_app_volume_result() {
     json::Object fields;
-    fields.emplace("input", described("The application-audio source's id; null when the app was named by executable.", nullable_schema(uuid_schema())));
-    fields.emplace("executable", described("The app's executable file name, such as Discord.exe.", string_schema()));
-    fields.emplace("volume_percent", described("Windows' volume for the app now, 0 to 100 as its Volume Mixer shows it.", percent_schema()));
+    fields.emplace(
+        "input",
+        described("The application-audio source's id; null when the app was named by executable.",
+                  nullable_schema(uuid_schema())));
+    fields.emplace("executable", described("The app's executable file name, such as Discord.exe.",
+                                           string_schema()));
+    fields.emplace(
+        "volume_percent",
+        described("Windows' volume for the app now, 0 to 100 as its Volume Mixer shows it.",
+                  percent_schema()));
     fields.emplace("muted", described("Windows' mute for the app now.", boolean_schema()));
-    fields.emplace("sessions", described("The app's audio sessions on this computer's outputs (each took the change).", integer_schema()));
-    fields.emplace("processes", described("Its running processes with a session.", integer_schema()));
-    fields.emplace("outputs", described("The outputs it plays on, the default one first.", array_schema(string_schema())));
-    fields.emplace("stream_keeps_level", described("Whether the source keeps capturing the app at its full level whatever this volume; false when what viewers hear follows it; null when no source was named.", nullable_schema(boolean_schema())));
-    return object_schema(std::move(fields), {"input", "executable", "volume_percent", "muted", "sessions", "processes", "outputs", "stream_keeps_level"});
+    fields.emplace(
+        "sessions",
+        described("The app's audio sessions on this computer's outputs (each took the change).",
+                  integer_schema()));
+    fields.emplace("processes",
+                   described("Its running processes with a session.", integer_schema()));
+    fields.emplace("outputs", described("The outputs it plays on, the default one first.",
+                                        array_schema(string_schema())));
+    fields.emplace(
+        "stream_keeps_level",
+        described("Whether the source keeps capturing the app at its full level whatever this "
+                  "volume; false when what viewers hear follows it; null when no source was named.",
+                  nullable_schema(boolean_schema())));
+    return object_schema(std::move(fields),
+                         {"input", "executable", "volume_percent", "muted", "sessions", "processes",
+                          "outputs", "stream_keeps_level"});
 }
 
 json::Value quillet_visibility_result() {
     json::Object fields;
     fields.emplace("input", described("The source's id.", uuid_schema()));
-    fields.emplace("visibility", titled_enum_schema("QuilletVisibility", {"public", "public_drop_vod", "hidden_keep_vod", "hidden_drop_vod", "not_sent"}));
+    fields.emplace("visibility", titled_enum_schema("QuilletVisibility",
+                                                    {"public", "public_drop_vod", "hidden_keep_vod",
+                                                     "hidden_drop_vod", "not_sent"}));
     return object_schema(std::move(fields), {"input", "visibility"});
 }
 
 json::Value quillet_viewer_start_result() {
     json::Object fields;
     fields.emplace("input", described("The source's id.", uuid_schema()));
-    fields.emplace("volume_percent", described("Where viewers' slider starts, 0 to 100.", number_schema()));
+    fields.emplace("volume_percent",
+                   described("Where viewers' slider starts, 0 to 100.", number_schema()));
     fields.emplace("muted", described("It starts muted.", boolean_schema()));
     return object_schema(std::move(fields), {"input", "volume_percent", "muted"});
 }
@@ -96,7 +119,8 @@ json::Value quillet_stem_result() {
 json::Value quillet_group_result() {
     json::Object fields;
     fields.emplace("input", described("The source's id.", uuid_schema()));
-    fields.emplace("group", described("The folder or send it's in now (null for none).", nullable_schema(uuid_schema())));
+    fields.emplace("group", described("The folder or send it's in now (null for none).",
+                                      nullable_schema(uuid_schema())));
     return object_schema(std::move(fields), {"input", "group"});
 }
 
@@ -109,8 +133,12 @@ json::Value quillet_slider_order_result() {
 
 json::Value quillet_transitions_result() {
     json::Object fields;
-    fields.emplace("visibility", titled_enum_schema("QuilletVisibility", {"public", "public_drop_vod", "hidden_keep_vod", "hidden_drop_vod", "not_sent"}));
-    fields.emplace("has_stinger", described("The collection has a stinger now (without one this waits for one).", boolean_schema()));
+    fields.emplace("visibility", titled_enum_schema("QuilletVisibility",
+                                                    {"public", "public_drop_vod", "hidden_keep_vod",
+                                                     "hidden_drop_vod", "not_sent"}));
+    fields.emplace("has_stinger",
+                   described("The collection has a stinger now (without one this waits for one).",
+                             boolean_schema()));
     return object_schema(std::move(fields), {"visibility", "has_stinger"});
 }
 
@@ -143,8 +171,11 @@ json::Value quillet_delete_group_result() {
 
 json::Value quillet_send_with_result() {
     json::Object fields;
-    fields.emplace("protocol", described("How Studio sends to Orbisk now.", titled_enum_schema("OrbiskProtocol", {"whip", "quillet"})));
-    fields.emplace("layers", described("Qualities over Quillet (null = the default, 2).", nullable_schema(integer_schema())));
+    fields.emplace("protocol",
+                   described("How Studio sends to Orbisk now.",
+                             titled_enum_schema("OrbiskProtocol", {"whip", "quillet"})));
+    fields.emplace("layers", described("Qualities over Quillet (null = the default, 2).",
+                                       nullable_schema(integer_schema())));
     return object_schema(std::move(fields), {"protocol", "layers"});
 }
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "control/schema/event_schemas.h"
 #include "control/catalog/list_builders.h"
 #include "control/catalog/method_entry.h"
 #include "control/controller/event_table.h"
+#include "control/schema/event_schemas.h"
 #include "control/topics/catalog_settings.h"
 
 namespace tandra::control {
@@ -48,7 +48,8 @@ json::Array event_documents() {
     for (const EventEntry& entry : EVENT_TABLE) {
         json::Value document = event_descriptor_to_json_value(entry);
         std::optional<json::Value> data = event_data_schema(entry.id);
-        (*document.if_object())["data_schema"] = data ? std::move(*data) : json::Value(json::Object{});
+        (*document.if_object())["data_schema"] =
+            data ? std::move(*data) : json::Value(json::Object{});
         out.push_back(std::move(document));
     }
     return out;

@@ -7,7 +7,8 @@ namespace tandra::control::result_records {
 json::Value chat_send_result() {
     json::Object fields;
     fields.emplace("sent", described("The platforms it went to.", array_schema(string_schema())));
-    fields.emplace("failed", described("The platforms it didn't, with why.", map_schema(string_schema())));
+    fields.emplace("failed",
+                   described("The platforms it didn't, with why.", map_schema(string_schema())));
     return object_schema(std::move(fields), {"sent", "failed"});
 }
 
@@ -58,14 +59,16 @@ json::Value automation_run_result() {
 json::Value variable_set_result() {
     json::Object fields;
     fields.emplace("name", string_schema());
-    fields.emplace("value", described("Its value now; null when forgotten.", nullable_schema(string_schema())));
+    fields.emplace("value", described("Its value now; null when forgotten.",
+                                      nullable_schema(string_schema())));
     return object_schema(std::move(fields), {"name", "value"});
 }
 
 json::Value dynamic_set_variable_result() {
     json::Object fields;
     fields.emplace("variable", titled_enum_schema("DynamicVariable", {"category", "title"}));
-    fields.emplace("value", described("Its value now; null when cleared.", nullable_schema(string_schema())));
+    fields.emplace(
+        "value", described("Its value now; null when cleared.", nullable_schema(string_schema())));
     return object_schema(std::move(fields), {"variable", "value"});
 }
 
@@ -87,29 +90,41 @@ json::Value collection_switch_result() {
 
 json::Value gpu_draw_on_result() {
     json::Object fields;
-    fields.emplace("draw_on", described("Draw scenes on now: auto, or the card's key.", string_schema()));
-    fields.emplace("applies", described("now (the renderer moved), when_off_air (once the stream and recording stop) or at_start (Studio's renderer hasn't started).", titled_enum_schema("DrawApplies", {"now", "when_off_air", "at_start"})));
+    fields.emplace("draw_on",
+                   described("Draw scenes on now: auto, or the card's key.", string_schema()));
+    fields.emplace(
+        "applies",
+        described("now (the renderer moved), when_off_air (once the stream and recording stop) or "
+                  "at_start (Studio's renderer hasn't started).",
+                  titled_enum_schema("DrawApplies", {"now", "when_off_air", "at_start"})));
     return object_schema(std::move(fields), {"draw_on", "applies"});
 }
 
 json::Value gpu_encode_on_result() {
     json::Object fields;
-    fields.emplace("encode_on", described("Encode on now: auto, software, or the card's key.", string_schema()));
-    fields.emplace("applies", described("next_encode: streams and recordings started from now on.", titled_enum_schema("EncodeApplies", {"next_encode"})));
+    fields.emplace("encode_on",
+                   described("Encode on now: auto, software, or the card's key.", string_schema()));
+    fields.emplace("applies", described("next_encode: streams and recordings started from now on.",
+                                        titled_enum_schema("EncodeApplies", {"next_encode"})));
     return object_schema(std::move(fields), {"encode_on", "applies"});
 }
 
 json::Value network_stream_on_result() {
     json::Object fields;
-    fields.emplace("preferred", described("The card streams go out on now: auto, or its key.", string_schema()));
+    fields.emplace("preferred",
+                   described("The card streams go out on now: auto, or its key.", string_schema()));
     fields.emplace("backup", described("The backup now: none, or its key.", string_schema()));
-    fields.emplace("applies", described("next_connection: each stream's next connection (a reconnect, or the next Go Live); one that's up is never cut.", titled_enum_schema("NetworkApplies", {"next_connection"})));
+    fields.emplace("applies",
+                   described("next_connection: each stream's next connection (a reconnect, or the "
+                             "next Go Live); one that's up is never cut.",
+                             titled_enum_schema("NetworkApplies", {"next_connection"})));
     return object_schema(std::move(fields), {"preferred", "backup", "applies"});
 }
 
 json::Value raw_transaction_result() {
     json::Object fields;
-    fields.emplace("rev", described("The scene model's revision after the change.", integer_schema()));
+    fields.emplace("rev",
+                   described("The scene model's revision after the change.", integer_schema()));
     return object_schema(std::move(fields), {"rev"});
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 // The request members that set an encoder, in the order the guard looks for them.
 constexpr std::array<std::string_view, 10> encoder_setting_keys = {
-    "encode", "lines", "resolution", "fps", "kbps", "bitrate", "bitrate_kbps",
-    "encoder", "codec", "ingest"};
+    "encode",  "lines",        "resolution", "fps",   "kbps",
+    "bitrate", "bitrate_kbps", "encoder",    "codec", "ingest"};
 
 // Without a decimal point when whole (0, 100), else the shortest text that reads back (0.5).
 std::string bound_text(double value) {
@@ -191,8 +191,7 @@ std::optional<ActionError> encoder_settings_refusal(ControlHost* host, const jso
     const json::Array destinations = host->list_destinations();
     const json::Value* found = nullptr;
     const auto named = params.find("destination");
-    const std::string* wanted =
-        named != params.end() ? named->second.if_string() : nullptr;
+    const std::string* wanted = named != params.end() ? named->second.if_string() : nullptr;
     auto text_member = [](const json::Value& entry, std::string_view key) -> std::string_view {
         const json::Value* member = entry.find(key);
         return member != nullptr && member->if_string() != nullptr ? *member->if_string()
@@ -270,8 +269,8 @@ std::optional<ActionError> params_refusal(const MethodEntry& entry, const json::
             }
             if (spec.required) {
                 return ActionError{.message = std::string(entry.id) + " needs \"" +
-                                              std::string(spec.name) + "\": " +
-                                              std::string(spec.description),
+                                              std::string(spec.name) +
+                                              "\": " + std::string(spec.description),
                                    .code = action_code::invalid_params};
             }
             continue;
@@ -321,8 +320,8 @@ ActionResult execute_action(ActionContext& context, CallerRecord& caller, std::s
                             const json::Value& params) {
     const std::optional<MethodEntry> entry = find_method(method);
     if (!entry) {
-        return action_error(action_code::unknown_action,
-                            "no action \"" + std::string(method) + "\" (catalog.list has them all)");
+        return action_error(action_code::unknown_action, "no action \"" + std::string(method) +
+                                                             "\" (catalog.list has them all)");
     }
     if ((method == "stream.golive" || method == "destination.start") && params.is_object()) {
         if (std::optional<ActionError> refused =
@@ -340,8 +339,8 @@ ActionResult execute_action(ActionContext& context, CallerRecord& caller, std::s
         return action_error(action_code::unknown_action,
                             "no action \"" + std::string(method) + "\"");
     }
-    return body(ActionCall{.context = context, .caller = caller, .method = method,
-                           .params = params, .mode = mode});
+    return body(ActionCall{
+        .context = context, .caller = caller, .method = method, .params = params, .mode = mode});
 }
 
 }  // namespace tandra::control

@@ -80,10 +80,8 @@ std::vector<std::string> offered_subprotocols(const std::vector<std::string>& he
         size_t start = 0;
         while (true) {
             const size_t comma = value.find(',', start);
-            const std::string_view piece =
-                std::string_view(value).substr(start, comma == std::string::npos
-                                                          ? std::string::npos
-                                                          : comma - start);
+            const std::string_view piece = std::string_view(value).substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start);
             out.emplace_back(trim_white_space(piece));
             if (comma == std::string::npos) {
                 break;
@@ -134,7 +132,8 @@ json::Value event_descriptor_to_json_value(const EventEntry& event) {
 }
 
 json::Value destination_to_json_value(const DestinationRecord& destination) {
-    json::Object out{{"id", destination.id}, {"name", destination.name}, {"kind", destination.kind}};
+    json::Object out{
+        {"id", destination.id}, {"name", destination.name}, {"kind", destination.kind}};
     if (destination.platform) {
         out.emplace("platform", *destination.platform);
     }

@@ -20,7 +20,8 @@ namespace tandra::control {
 // The catalog's "actions": each entry's listing form with its schemas and scope, in list order.
 json::Array catalog_action_entries(const std::vector<MethodEntry>& entries);
 // The first entry whose id equals `id` byte for byte; the rest of the list is let go.
-std::optional<MethodEntry> find_record_by_key(std::vector<MethodEntry> entries, std::string_view id);
+std::optional<MethodEntry> find_record_by_key(std::vector<MethodEntry> entries,
+                                              std::string_view id);
 
 // The names of the required parameters, in declaration order.
 std::vector<std::string> required_param_names(const std::vector<ParamSpec>& params);

@@ -147,10 +147,10 @@ constexpr std::array<EntryBuilder, method_count> entry_builders = {
 };
 
 constexpr std::array<std::string_view, std::variant_size_v<ParamKind>> kind_words = {
-    "scene",       "layer",       "filter",       "audio_input",   "audio_group", "source",
-    "text_source", "web_source",  "media_source", "automation",    "destination", "collection",
-    "graphics_card", "network_card", "choice",    "choice_list",   "text",        "text_list",
-    "number",      "integer",     "bool",         "json"};
+    "scene",         "layer",        "filter",       "audio_input", "audio_group", "source",
+    "text_source",   "web_source",   "media_source", "automation",  "destination", "collection",
+    "graphics_card", "network_card", "choice",       "choice_list", "text",        "text_list",
+    "number",        "integer",      "bool",         "json"};
 
 constexpr size_t first_plain_kind = 14;
 
@@ -254,8 +254,10 @@ json::Value controller_kind_to_json(ControllerKind kind) {
 }
 
 json::Value param_spec_to_json(const ParamSpec& spec) {
-    json::Object out{{"name", spec.name}, {"type", param_kind_word(spec.kind)},
-                     {"required", spec.required}, {"description", spec.description}};
+    json::Object out{{"name", spec.name},
+                     {"type", param_kind_word(spec.kind)},
+                     {"required", spec.required},
+                     {"description", spec.description}};
     add_kind_data(out, spec.kind);
     if (spec.default_value) {
         out["default"] = param_default_to_json(*spec.default_value);
@@ -265,8 +267,8 @@ json::Value param_spec_to_json(const ParamSpec& spec) {
 }
 
 json::Value state_link_to_json(const StateLink& link) {
-    json::Object out{{"topic", link.topic}, {"shape", link.shape},
-                     {"description", link.description}};
+    json::Object out{
+        {"topic", link.topic}, {"shape", link.shape}, {"description", link.description}};
     add_if_set(out, "map", link.map);
     add_if_set(out, "key_param", link.key_param);
     add_if_set(out, "field", link.field);

@@ -17,20 +17,48 @@ namespace tandra::control {
 // What a parameter's value is, with its limits. Kinds up to `NetworkCard` name a studio object;
 // the rest are plain values.
 namespace param_kinds {
-struct Scene { bool operator==(const Scene&) const = default; };
-struct Layer { bool operator==(const Layer&) const = default; };
-struct Filter { bool operator==(const Filter&) const = default; };
-struct AudioInput { bool operator==(const AudioInput&) const = default; };
-struct AudioGroup { bool operator==(const AudioGroup&) const = default; };
-struct Source { bool operator==(const Source&) const = default; };
-struct TextSource { bool operator==(const TextSource&) const = default; };
-struct WebSource { bool operator==(const WebSource&) const = default; };
-struct MediaSource { bool operator==(const MediaSource&) const = default; };
-struct Automation { bool operator==(const Automation&) const = default; };
-struct Destination { bool operator==(const Destination&) const = default; };
-struct Collection { bool operator==(const Collection&) const = default; };
-struct GraphicsCard { bool operator==(const GraphicsCard&) const = default; };
-struct NetworkCard { bool operator==(const NetworkCard&) const = default; };
+struct Scene {
+    bool operator==(const Scene&) const = default;
+};
+struct Layer {
+    bool operator==(const Layer&) const = default;
+};
+struct Filter {
+    bool operator==(const Filter&) const = default;
+};
+struct AudioInput {
+    bool operator==(const AudioInput&) const = default;
+};
+struct AudioGroup {
+    bool operator==(const AudioGroup&) const = default;
+};
+struct Source {
+    bool operator==(const Source&) const = default;
+};
+struct TextSource {
+    bool operator==(const TextSource&) const = default;
+};
+struct WebSource {
+    bool operator==(const WebSource&) const = default;
+};
+struct MediaSource {
+    bool operator==(const MediaSource&) const = default;
+};
+struct Automation {
+    bool operator==(const Automation&) const = default;
+};
+struct Destination {
+    bool operator==(const Destination&) const = default;
+};
+struct Collection {
+    bool operator==(const Collection&) const = default;
+};
+struct GraphicsCard {
+    bool operator==(const GraphicsCard&) const = default;
+};
+struct NetworkCard {
+    bool operator==(const NetworkCard&) const = default;
+};
 struct Choice {
     std::vector<std::string_view> options = {};
     bool operator==(const Choice&) const = default;
@@ -59,8 +87,12 @@ struct Integer {
     std::optional<std::string_view> unit = std::nullopt;
     bool operator==(const Integer&) const = default;
 };
-struct Bool { bool operator==(const Bool&) const = default; };
-struct Json { bool operator==(const Json&) const = default; };
+struct Bool {
+    bool operator==(const Bool&) const = default;
+};
+struct Json {
+    bool operator==(const Json&) const = default;
+};
 }  // namespace param_kinds
 
 // In the kinds' fixed order; the index is the kind's tag.

@@ -25,15 +25,15 @@ json::Value finite_or_null(double bound) {
 
 json::Value layer_schema(const ParamSpec& spec) {
     json::Array alternatives;
-    alternatives.push_back(json::Object{
-        {"type", "string"},
-        {"minLength", 1},
-        {"description",
-         "The layer's id, or with scene the name of the source or scene it places."}});
-    alternatives.push_back(json::Object{
-        {"type", "integer"},
-        {"minimum", 1},
-        {"description", "The layer's per-scene number (scene_item_id), with scene."}});
+    alternatives.push_back(
+        json::Object{{"type", "string"},
+                     {"minLength", 1},
+                     {"description",
+                      "The layer's id, or with scene the name of the source or scene it places."}});
+    alternatives.push_back(
+        json::Object{{"type", "integer"},
+                     {"minimum", 1},
+                     {"description", "The layer's per-scene number (scene_item_id), with scene."}});
     return json::Object{{"description", spec.description}, {"oneOf", std::move(alternatives)}};
 }
 
@@ -117,9 +117,10 @@ json::Value param_schema(const ParamSpec& spec) {
         out["const"] = true;
     } else if (spec.name == "commands") {
         out["type"] = "array";
-        out["items"] = json::Object{{"type", "object"},
-                                    {"required", json::Array{"cmd"}},
-                                    {"properties", json::Object{{"cmd", json::Object{{"type", "string"}}}}}};
+        out["items"] =
+            json::Object{{"type", "object"},
+                         {"required", json::Array{"cmd"}},
+                         {"properties", json::Object{{"cmd", json::Object{{"type", "string"}}}}}};
     }
     // Step 3.
     if (spec.default_value) {

@@ -27,7 +27,8 @@ json::Value media_status_schema() {
     fields.emplace("state", titled_enum_schema("MediaPlayState", {"idle", "opening", "playing",
                                                                   "paused", "stopped", "ended"}));
     fields.emplace("on_air", boolean_schema());
-    fields.emplace("position_ms", described("Milliseconds into the item at at_ms.", integer_schema()));
+    fields.emplace("position_ms",
+                   described("Milliseconds into the item at at_ms.", integer_schema()));
     fields.emplace("at_ms", described("When position_ms was true (Unix ms).", integer_schema()));
     fields.emplace("duration_ms", nullable_schema(integer_schema()));
     fields.emplace("item", integer_schema());
@@ -42,10 +43,9 @@ json::Value media_status_schema() {
                              "before the first) starts over at the other end instead of stopping.",
                              boolean_schema()));
     return schema_with_title(
-        "MediaStatus",
-        object_schema(std::move(fields), {"state", "on_air", "position_ms", "at_ms", "duration_ms",
-                                          "item", "items", "item_name", "error", "speed",
-                                          "looping"}));
+        "MediaStatus", object_schema(std::move(fields),
+                                     {"state", "on_air", "position_ms", "at_ms", "duration_ms",
+                                      "item", "items", "item_name", "error", "speed", "looping"}));
 }
 
 json::Value platform_result_schema() {
@@ -75,8 +75,8 @@ json::Value output_switch_result(std::string_view state_key, std::string_view st
     fields.emplace(std::string(state_key), described(state_description, boolean_schema()));
     fields.emplace("changed", described("False when it was already so: the press changed nothing.",
                                         boolean_schema()));
-    fields.emplace("result", described("What the output reported, when it changed.",
-                                       output_report_schema()));
+    fields.emplace("result",
+                   described("What the output reported, when it changed.", output_report_schema()));
     return object_schema(std::move(fields), {std::string(state_key), "changed"});
 }
 

@@ -40,19 +40,20 @@ json::Value chat_edited() {
     json::Object fields;
     fields.emplace("eid", event_described("The row edited.", integer_schema()));
     fields.emplace("text", event_described("Its new text.", string_schema()));
-    fields.emplace("parts",
-                   event_described("Its new text in pieces (emotes, links, Orbisk's bold and italic), as "
-                             "a row's parts. Absent from Studio before 0.1.1-beta.44.",
-                             array_schema(chat_part_schema())));
+    fields.emplace(
+        "parts",
+        event_described("Its new text in pieces (emotes, links, Orbisk's bold and italic), as "
+                        "a row's parts. Absent from Studio before 0.1.1-beta.44.",
+                        array_schema(chat_part_schema())));
     return titled_record("ChatEdited", std::move(fields), {"eid", "text"});
 }
 
 json::Value chat_deleted() {
     json::Object fields;
     fields.emplace("eids", event_described("The rows removed, by eid (as chat.message gave them).",
-                                     array_schema(integer_schema())));
+                                           array_schema(integer_schema())));
     fields.emplace("by", event_described("Who removed them, when the platform says.",
-                                   nullable_schema(string_schema())));
+                                         nullable_schema(string_schema())));
     return titled_record("ChatDeleted", std::move(fields), {"eids", "by"});
 }
 
@@ -61,7 +62,8 @@ json::Value chat_cleared() {
     fields.emplace("platform",
                    titled_enum_schema("ChatPlatform", {"orbisk", "twitch", "kick", "youtube",
                                                        "owncast", "rumble"}));
-    fields.emplace("channel", event_described("The channel's id on its platform.", string_schema()));
+    fields.emplace("channel",
+                   event_described("The channel's id on its platform.", string_schema()));
     return titled_record("ChatCleared", std::move(fields), {"platform", "channel"});
 }
 
@@ -74,8 +76,9 @@ json::Value replay_saved() {
 
 json::Value record_pause_change(std::string_view title) {
     json::Object fields;
-    fields.emplace("seconds", event_described("The file's length so far (paused time isn't counted).",
-                                        integer_schema()));
+    fields.emplace(
+        "seconds",
+        event_described("The file's length so far (paused time isn't counted).", integer_schema()));
     return titled_record(title, std::move(fields), {"seconds"});
 }
 
@@ -86,23 +89,26 @@ json::Value media_changed() {
     fields.emplace("state", media_play_state());
     fields.emplace("was", event_described("Its state before.", media_play_state()));
     fields.emplace("on_air", boolean_schema());
-    fields.emplace("item", event_described("The playing item's place in the playlist (0 is the first).",
-                                     integer_schema()));
+    fields.emplace("item",
+                   event_described("The playing item's place in the playlist (0 is the first).",
+                                   integer_schema()));
     fields.emplace("item_name", nullable_schema(string_schema()));
-    fields.emplace("position_ms", event_described("Milliseconds into the item at at_ms.",
-                                            integer_schema()));
+    fields.emplace("position_ms",
+                   event_described("Milliseconds into the item at at_ms.", integer_schema()));
     fields.emplace("at_ms", nullable_schema(integer_schema()));
-    return titled_record("MediaChanged", std::move(fields),
-                         {"source", "name", "state", "was", "on_air", "item", "item_name",
-                          "position_ms", "at_ms"});
+    return titled_record(
+        "MediaChanged", std::move(fields),
+        {"source", "name", "state", "was", "on_air", "item", "item_name", "position_ms", "at_ms"});
 }
 
 json::Value captions_sent() {
     json::Object fields;
-    fields.emplace("text", event_described("The text as sent (empty for a clear).", string_schema()));
+    fields.emplace("text",
+                   event_described("The text as sent (empty for a clear).", string_schema()));
     fields.emplace("rows", event_described("Caption lines it made.", integer_schema()));
     fields.emplace("cleared", event_described("The captions were cleared.", boolean_schema()));
-    fields.emplace("by", event_described("Who sent it: the control client's, obs-websocket client's or "
+    fields.emplace("by",
+                   event_described("Who sent it: the control client's, obs-websocket client's or "
                                    "plugin's name.",
                                    string_schema()));
     return titled_record("CaptionsSent", std::move(fields), {"text", "rows", "cleared", "by"});
@@ -110,20 +116,20 @@ json::Value captions_sent() {
 
 json::Value replay_stopped() {
     json::Object fields;
-    fields.emplace("buffered_seconds",
-                   event_described("How many seconds it held when it stopped (let go now).",
-                             number_schema()));
+    fields.emplace(
+        "buffered_seconds",
+        event_described("How many seconds it held when it stopped (let go now).", number_schema()));
     fields.emplace("last_saved", event_described("Where its newest replay went, if it saved one.",
-                                           nullable_schema(string_schema())));
+                                                 nullable_schema(string_schema())));
     return titled_record("ReplayStopped", std::move(fields), {"buffered_seconds", "last_saved"});
 }
 
 json::Value replay_started() {
     json::Object fields;
     fields.emplace("seconds", event_described("How many seconds it keeps.", integer_schema()));
-    fields.emplace("rides",
-                   event_described("The encode it shares: the recording's, the stream's, or its own.",
-                             titled_enum_schema("ReplayRides", {"recording", "stream", "own"})));
+    fields.emplace("rides", event_described(
+                                "The encode it shares: the recording's, the stream's, or its own.",
+                                titled_enum_schema("ReplayRides", {"recording", "stream", "own"})));
     return titled_record("ReplayStarted", std::move(fields), {"seconds", "rides"});
 }
 
@@ -134,9 +140,9 @@ json::Value web_changed() {
     fields.emplace("state", web_page_state());
     fields.emplace("was", event_described("Its state before.", web_page_state()));
     fields.emplace("code", event_described("Why it failed (see the web topic); null unless failed.",
-                                     nullable_schema(string_schema())));
+                                           nullable_schema(string_schema())));
     fields.emplace("message", event_described("Why it failed, in plain words; null unless failed.",
-                                        nullable_schema(string_schema())));
+                                              nullable_schema(string_schema())));
     fields.emplace("url", nullable_schema(string_schema()));
     return titled_record("WebChanged", std::move(fields),
                          {"source", "name", "state", "was", "code", "message", "url"});

@@ -33,7 +33,8 @@ json::Value icon_variant(const char* tag, const char* member, const char* descri
 json::Value section_icon_schema() {
     json::Array variants;
     variants.push_back(icon_variant("mark", "platform", "A platform's mark."));
-    variants.push_back(icon_variant("service", "service", "An emote service's mark: 7tv, bttv or ffz."));
+    variants.push_back(
+        icon_variant("service", "service", "An emote service's mark: 7tv, bttv or ffz."));
     variants.push_back(
         icon_variant("image", "url", "A channel's avatar, or an emote standing for its set."));
     variants.push_back(icon_variant("glyph", "text", "A unicode emoji."));
@@ -47,33 +48,40 @@ json::Value section_icon_schema() {
 json::Value pick_emote_schema() {
     json::Object fields;
     fields.emplace("code", record_described("Its name, bare (no colons).", string_schema()));
-    fields.emplace("insert",
-                   record_described("What a pick puts in the composer (Orbisk's 7TV as :code:, Kick's as "
-                             "[emote:ID:NAME], Owncast's as :name:, the rest bare).",
-                             string_schema()));
-    fields.emplace("id",
-                   record_described("Its id with its service (a unicode emoji: the emoji).", string_schema()));
-    fields.emplace("source", record_described("Whose emote: orbisk, 7tv, bttv, ffz, twitch, kick, owncast "
-                                       "or emoji.",
-                                       string_schema()));
+    fields.emplace(
+        "insert",
+        record_described("What a pick puts in the composer (Orbisk's 7TV as :code:, Kick's as "
+                         "[emote:ID:NAME], Owncast's as :name:, the rest bare).",
+                         string_schema()));
+    fields.emplace("id", record_described("Its id with its service (a unicode emoji: the emoji).",
+                                          string_schema()));
+    fields.emplace("source",
+                   record_described("Whose emote: orbisk, 7tv, bttv, ffz, twitch, kick, owncast "
+                                    "or emoji.",
+                                    string_schema()));
     fields.emplace("platform", record_described("The tab it's picked from.", string_schema()));
-    fields.emplace("urls", record_described("Its 1x, 2x and 4x pictures (fewer when the service has fewer; "
-                                     "none for a unicode emoji).",
-                                     array_schema(string_schema())));
-    fields.emplace("glyph",
-                   record_described("A unicode emoji, drawn with the system's emoji font.", string_schema()));
+    fields.emplace("urls",
+                   record_described("Its 1x, 2x and 4x pictures (fewer when the service has fewer; "
+                                    "none for a unicode emoji).",
+                                    array_schema(string_schema())));
+    fields.emplace("glyph", record_described("A unicode emoji, drawn with the system's emoji font.",
+                                             string_schema()));
     fields.emplace("animated", boolean_schema());
-    fields.emplace("zero_width", record_described("Drawn on top of the emote before it.", boolean_schema()));
-    fields.emplace("locked", record_described("Why it can't be used, in its platform's words; absent when "
-                                       "usable.",
-                                       string_schema()));
-    fields.emplace("detail", record_described("Where it's from, for the long-press card (\"7TV \u00b7 "
-                                       "Channel\", \"Subscriber\").",
-                                       string_schema()));
-    fields.emplace("span", record_described("The composer remembers it as an emote (every platform emote; "
-                                     "not a unicode emoji), so each platform's copy can leave it "
-                                     "out where it doesn't show.",
-                                     boolean_schema()));
+    fields.emplace("zero_width",
+                   record_described("Drawn on top of the emote before it.", boolean_schema()));
+    fields.emplace("locked",
+                   record_described("Why it can't be used, in its platform's words; absent when "
+                                    "usable.",
+                                    string_schema()));
+    fields.emplace("detail",
+                   record_described("Where it's from, for the long-press card (\"7TV \u00b7 "
+                                    "Channel\", \"Subscriber\").",
+                                    string_schema()));
+    fields.emplace("span",
+                   record_described("The composer remembers it as an emote (every platform emote; "
+                                    "not a unicode emoji), so each platform's copy can leave it "
+                                    "out where it doesn't show.",
+                                    boolean_schema()));
     return titled("PickEmote", std::move(fields),
                   {"code", "insert", "id", "source", "platform", "urls", "animated", "zero_width",
                    "detail", "span"});
@@ -81,22 +89,25 @@ json::Value pick_emote_schema() {
 
 json::Value emote_section_schema() {
     json::Object fields;
-    fields.emplace("key", record_described("Stable within the tab (the section rail, a scroll position).",
+    fields.emplace("key",
+                   record_described("Stable within the tab (the section rail, a scroll position).",
                                     string_schema()));
     fields.emplace("title", string_schema());
     fields.emplace("icon", section_icon_schema());
-    fields.emplace("kind", record_described("favourites, recent, channel, subscription, follower, global, "
-                                     "emoji, thirdparty, collection or raid.",
-                                     string_schema()));
-    fields.emplace("locked",
-                   record_described("Every emote in it is locked (its header says why).", boolean_schema()));
+    fields.emplace("kind",
+                   record_described("favourites, recent, channel, subscription, follower, global, "
+                                    "emoji, thirdparty, collection or raid.",
+                                    string_schema()));
+    fields.emplace("locked", record_described("Every emote in it is locked (its header says why).",
+                                              boolean_schema()));
     fields.emplace("note", string_schema());
-    fields.emplace("accent",
-                   record_described("The ring of its disc on the rail, #RRGGBB: on Orbisk a creator's set "
-                             "wears the creator's profile accent (Orbisk gold #D4AF37 when the "
-                             "creator has none) and the service's own sets its website's colours; "
-                             "absent, the ring is quiet.",
-                             string_schema()));
+    fields.emplace(
+        "accent",
+        record_described("The ring of its disc on the rail, #RRGGBB: on Orbisk a creator's set "
+                         "wears the creator's profile accent (Orbisk gold #D4AF37 when the "
+                         "creator has none) and the service's own sets its website's colours; "
+                         "absent, the ring is quiet.",
+                         string_schema()));
     fields.emplace("emotes", array_schema(pick_emote_schema()));
     return titled("EmoteSection", std::move(fields),
                   {"key", "title", "icon", "kind", "locked", "emotes"});
@@ -104,38 +115,45 @@ json::Value emote_section_schema() {
 
 json::Value picker_style_schema() {
     json::Object fields;
-    fields.emplace("look", record_described("Which platform's look: orbisk, twitch, kick, youtube or "
-                                     "owncast.",
-                                     string_schema()));
-    fields.emplace("accent", record_described("The platform's own color (tab pill, underline, focus, rail "
-                                       "markers), never a background.",
-                                       string_schema()));
+    fields.emplace("look",
+                   record_described("Which platform's look: orbisk, twitch, kick, youtube or "
+                                    "owncast.",
+                                    string_schema()));
+    fields.emplace("accent",
+                   record_described("The platform's own color (tab pill, underline, focus, rail "
+                                    "markers), never a background.",
+                                    string_schema()));
     fields.emplace("cell", record_described("One cell, px.", integer_schema()));
     fields.emplace("emote", record_described("The picture inside it, px.", integer_schema()));
     fields.emplace("gap", record_described("Between cells, px.", integer_schema()));
-    fields.emplace("radius", record_described("The hover and focus shape's corner radius (cell / 2 is "
-                                       "round).",
-                                       integer_schema()));
-    fields.emplace("tiles",
-                   record_described("Cells drawn as tiles with a border at rest (Orbisk).", boolean_schema()));
-    fields.emplace("header", record_described("Section headers: caps (Orbisk), bold (avatar and name: "
-                                       "Twitch, Kick) or plain (YouTube).",
-                                       string_schema()));
-    fields.emplace("rail", record_described("The section rail: left (Twitch), top (Kick, YouTube), discs "
-                                     "(Orbisk) or none.",
-                                     string_schema()));
-    fields.emplace("lock", record_described("How a locked emote looks: badge (Orbisk, Twitch) or veil "
-                                     "(Kick).",
-                                     string_schema()));
-    return titled("EmotePickerStyle", std::move(fields),
-                  {"look", "accent", "cell", "emote", "gap", "radius", "tiles", "header", "rail",
-                   "lock"});
+    fields.emplace("radius",
+                   record_described("The hover and focus shape's corner radius (cell / 2 is "
+                                    "round).",
+                                    integer_schema()));
+    fields.emplace("tiles", record_described("Cells drawn as tiles with a border at rest (Orbisk).",
+                                             boolean_schema()));
+    fields.emplace("header",
+                   record_described("Section headers: caps (Orbisk), bold (avatar and name: "
+                                    "Twitch, Kick) or plain (YouTube).",
+                                    string_schema()));
+    fields.emplace("rail",
+                   record_described("The section rail: left (Twitch), top (Kick, YouTube), discs "
+                                    "(Orbisk) or none.",
+                                    string_schema()));
+    fields.emplace("lock",
+                   record_described("How a locked emote looks: badge (Orbisk, Twitch) or veil "
+                                    "(Kick).",
+                                    string_schema()));
+    return titled(
+        "EmotePickerStyle", std::move(fields),
+        {"look", "accent", "cell", "emote", "gap", "radius", "tiles", "header", "rail", "lock"});
 }
 
 json::Value all_disc_schema() {
     json::Object fields;
-    fields.emplace("sections", record_described("The keys of the sections ALL shows (not the emoji or 7TV).",
-                                         array_schema(string_schema())));
+    fields.emplace("sections",
+                   record_described("The keys of the sections ALL shows (not the emoji or 7TV).",
+                                    array_schema(string_schema())));
     fields.emplace("accent", record_described("Its ring, #RRGGBB.", string_schema()));
     return record_described(
         "The Orbisk tab's ALL disc, first on its rail and open by default as on Orbisk's own "
@@ -150,14 +168,17 @@ json::Value emote_tab_schema() {
     fields.emplace("platform", string_schema());
     fields.emplace("style", picker_style_schema());
     fields.emplace("sections", array_schema(emote_section_schema()));
-    fields.emplace("notes", record_described("Quiet notes under the grid (a service that couldn't be "
-                                      "reached).",
-                                      array_schema(string_schema())));
-    fields.emplace("needs_sign_in", record_described("Twitch: this sign-in can't list the person's own "
-                                              "emotes yet.",
-                                              boolean_schema()));
-    fields.emplace("count", record_described("How many emotes it has, each once, for the tab's label.",
-                                      integer_schema()));
+    fields.emplace("notes",
+                   record_described("Quiet notes under the grid (a service that couldn't be "
+                                    "reached).",
+                                    array_schema(string_schema())));
+    fields.emplace("needs_sign_in",
+                   record_described("Twitch: this sign-in can't list the person's own "
+                                    "emotes yet.",
+                                    boolean_schema()));
+    fields.emplace("count",
+                   record_described("How many emotes it has, each once, for the tab's label.",
+                                    integer_schema()));
     fields.emplace("all", all_disc_schema());
     return titled("EmoteTab", std::move(fields),
                   {"platform", "style", "sections", "notes", "needs_sign_in", "count"});
@@ -166,8 +187,10 @@ json::Value emote_tab_schema() {
 json::Value emote_hit_schema() {
     json::Object fields;
     fields.emplace("platform", string_schema());
-    fields.emplace("section", record_described("Index into that tab's sections.", integer_schema()));
-    fields.emplace("emote", record_described("Index into that section's emotes.", integer_schema()));
+    fields.emplace("section",
+                   record_described("Index into that tab's sections.", integer_schema()));
+    fields.emplace("emote",
+                   record_described("Index into that section's emotes.", integer_schema()));
     return titled("EmoteHit", std::move(fields), {"platform", "section", "emote"});
 }
 
@@ -189,9 +212,9 @@ json::Value destination_health_schema() {
     auto nullable = [](std::string_view description, json::Value schema) {
         return record_described(description, nullable_schema(std::move(schema)));
     };
-    fields.emplace("state", titled_words("StreamStatus", {"offline", "delayed", "connecting", "live",
-                                                          "reconnecting", "stopping", "refused",
-                                                          "error"}));
+    fields.emplace("state",
+                   titled_words("StreamStatus", {"offline", "delayed", "connecting", "live",
+                                                 "reconnecting", "stopping", "refused", "error"}));
     fields.emplace("kbps", nullable("The bitrate in kbit/s, while live.", number_schema()));
     fields.emplace("loss", nullable("Packet loss, 0 to 1, while live.", number_schema()));
     fields.emplace("rtt_ms", nullable("Round trip in milliseconds, while live.", number_schema()));
@@ -199,8 +222,8 @@ json::Value destination_health_schema() {
     fields.emplace("error", nullable("Why it stopped going out (state error: refused, failed, or "
                                      "stopped with an error).",
                                      string_schema()));
-    fields.emplace("note",
-                   nullable("What's happening now, in words (a reconnect in progress).", string_schema()));
+    fields.emplace("note", nullable("What's happening now, in words (a reconnect in progress).",
+                                    string_schema()));
     fields.emplace("reconnect_attempt",
                    nullable("The reconnect attempt under way while reconnecting (0: none).",
                             integer_schema()));
@@ -208,9 +231,9 @@ json::Value destination_health_schema() {
     fields.emplace("send_kbps", nullable("What the sender is pushing now in kbit/s, while live.",
                                          number_schema()));
     fields.emplace("fps", nullable("Frames per second being sent, while live.", number_schema()));
-    fields.emplace("protocol",
-                   nullable("How it's being sent: whip, quillet, rtmps, rtmp or srt.",
-                            titled_words("StreamProtocol", {"whip", "quillet", "rtmps", "rtmp", "srt"})));
+    fields.emplace("protocol", nullable("How it's being sent: whip, quillet, rtmps, rtmp or srt.",
+                                        titled_words("StreamProtocol",
+                                                     {"whip", "quillet", "rtmps", "rtmp", "srt"})));
     fields.emplace("frames_published",
                    nullable("Frames handed to the network so far (Quillet).", number_schema()));
     fields.emplace("frames_dropped",
@@ -226,14 +249,16 @@ json::Value destination_health_schema() {
                    nullable("Seconds until viewers see the first of a delayed stream; 0 once they "
                             "do.",
                             integer_schema()));
-    fields.emplace("stopping_in", nullable("Stopping: seconds until the delay has played out and the "
-                                           "stream ends.",
-                                           integer_schema()));
-    fields.emplace("network",
-                   nullable("The network card its connection goes out on (Settings \u203a Advanced "
-                            "\u203a Network cards), \"(backup)\" after its name on the backup; null "
-                            "on the system's default network.",
-                            string_schema()));
+    fields.emplace("stopping_in",
+                   nullable("Stopping: seconds until the delay has played out and the "
+                            "stream ends.",
+                            integer_schema()));
+    fields.emplace(
+        "network",
+        nullable("The network card its connection goes out on (Settings \u203a Advanced "
+                 "\u203a Network cards), \"(backup)\" after its name on the backup; null "
+                 "on the system's default network.",
+                 string_schema()));
     fields.emplace("network_note",
                    nullable("Why it isn't on the card chosen, when it isn't: the card is gone, "
                             "unplugged or has no address, or the protocol (SRT) can't be sent on a "
@@ -244,22 +269,25 @@ json::Value destination_health_schema() {
 
 json::Value emote_picker_schema() {
     json::Object fields;
-    fields.emplace("platforms", record_described("Every connected platform with a picker, Orbisk first, "
-                                          "then by name.",
-                                          array_schema(string_schema())));
+    fields.emplace("platforms",
+                   record_described("Every connected platform with a picker, Orbisk first, "
+                                    "then by name.",
+                                    array_schema(string_schema())));
     fields.emplace("tabs", array_schema(emote_tab_schema()));
-    fields.emplace("hits", record_described("With query: the matches, best first, the tabs' order kept "
-                                     "within a rank.",
-                                     array_schema(emote_hit_schema())));
+    fields.emplace("hits",
+                   record_described("With query: the matches, best first, the tabs' order kept "
+                                    "within a rank.",
+                                    array_schema(emote_hit_schema())));
     return object_schema(std::move(fields), {"platforms", "tabs"});
 }
 
 json::Value raid_linked_channel_schema() {
     json::Object fields;
     fields.emplace("platform", record_described("Where it is: twitch or kick.", string_schema()));
-    fields.emplace("id", record_described("That platform's id for the channel (matched on this, not the "
-                                   "name).",
-                                   string_schema()));
+    fields.emplace("id",
+                   record_described("That platform's id for the channel (matched on this, not the "
+                                    "name).",
+                                    string_schema()));
     fields.emplace("login", record_described("Its name there.", string_schema()));
     fields.emplace("display_name", record_described("Its name as shown.", string_schema()));
     return titled("RaidLinkedChannel", std::move(fields),
@@ -269,45 +297,55 @@ json::Value raid_linked_channel_schema() {
 json::Value raid_also_live_target_schema() {
     json::Object fields;
     fields.emplace("id", record_described("The platform's id for the channel.", string_schema()));
-    fields.emplace("login",
-                   record_described("The name the platform raids by (raid.start's target).", string_schema()));
+    fields.emplace(
+        "login",
+        record_described("The name the platform raids by (raid.start's target).", string_schema()));
     fields.emplace("display_name", record_described("The name as shown.", string_schema()));
-    fields.emplace("avatar", record_described("An avatar picture (https), or empty.", string_schema()));
-    fields.emplace("category", record_described("What they're streaming, or empty.", string_schema()));
+    fields.emplace("avatar",
+                   record_described("An avatar picture (https), or empty.", string_schema()));
+    fields.emplace("category",
+                   record_described("What they're streaming, or empty.", string_schema()));
     fields.emplace("title", record_described("The stream's title.", string_schema()));
     fields.emplace("viewers", record_described("Watching now.", integer_schema()));
-    fields.emplace("linked",
-                   record_described("Their other channels, by explicit link only: a Orbisk channel's "
-                             "connected Twitch/Kick account its owner shared for raid matching. "
-                             "Never a name guess.",
-                             array_schema(raid_linked_channel_schema())));
-    return titled("RaidAlsoLiveTarget", std::move(fields),
-                  {"id", "login", "display_name", "avatar", "category", "title", "viewers",
-                   "linked"});
+    fields.emplace(
+        "linked",
+        record_described("Their other channels, by explicit link only: a Orbisk channel's "
+                         "connected Twitch/Kick account its owner shared for raid matching. "
+                         "Never a name guess.",
+                         array_schema(raid_linked_channel_schema())));
+    return titled(
+        "RaidAlsoLiveTarget", std::move(fields),
+        {"id", "login", "display_name", "avatar", "category", "title", "viewers", "linked"});
 }
 
 json::Value raid_also_live_schema() {
     json::Object fields;
     fields.emplace("platform", record_described("Where they're also live.", string_schema()));
-    fields.emplace("platform_name", record_described("The platform's name as shown.", string_schema()));
-    fields.emplace("target", record_described("Their channel there (raid.start's targets take it as is).",
-                                       raid_also_live_target_schema()));
+    fields.emplace("platform_name",
+                   record_described("The platform's name as shown.", string_schema()));
+    fields.emplace("target",
+                   record_described("Their channel there (raid.start's targets take it as is).",
+                                    raid_also_live_target_schema()));
     fields.emplace(
         "match",
-        record_described("linked: an explicit link (a connected account its owner shared). likely: no "
-                  "link, but a near-identical name, the same game and a strongly matching title. "
-                  "possible: something matches, not all of it; confirm it's them.",
-                  titled_words("RaidMatch", {"linked", "likely", "possible"})));
+        record_described(
+            "linked: an explicit link (a connected account its owner shared). likely: no "
+            "link, but a near-identical name, the same game and a strongly matching title. "
+            "possible: something matches, not all of it; confirm it's them.",
+            titled_words("RaidMatch", {"linked", "likely", "possible"})));
     fields.emplace("confidence", record_described("0 to 1 (1 for a link).", number_schema()));
-    fields.emplace("reasons", record_described("Why, each in a few words: \"Same name\", \"Same game\", "
-                                        "\"The titles match\", \"But a different game\".",
-                                        array_schema(string_schema())));
-    fields.emplace("summary", record_described("The reasons as one sentence: \"Same name and same game, "
-                                        "and the titles match\".",
-                                        string_schema()));
-    fields.emplace("prechecked", record_described("Studio offers it checked: linked or likely only, never a "
-                                           "weaker match.",
-                                           boolean_schema()));
+    fields.emplace("reasons",
+                   record_described("Why, each in a few words: \"Same name\", \"Same game\", "
+                                    "\"The titles match\", \"But a different game\".",
+                                    array_schema(string_schema())));
+    fields.emplace("summary",
+                   record_described("The reasons as one sentence: \"Same name and same game, "
+                                    "and the titles match\".",
+                                    string_schema()));
+    fields.emplace("prechecked",
+                   record_described("Studio offers it checked: linked or likely only, never a "
+                                    "weaker match.",
+                                    boolean_schema()));
     return titled("RaidAlsoLive", std::move(fields),
                   {"platform", "platform_name", "target", "match", "confidence", "reasons",
                    "summary", "prechecked"});
@@ -316,45 +354,53 @@ json::Value raid_also_live_schema() {
 json::Value raid_target_schema() {
     json::Value target = schema_with_title("RaidTarget", raid_also_live_target_schema());
     json::Object& properties = *(*target.if_object())["properties"].if_object();
-    properties.emplace("also_live",
-                       record_described("With raid.targets' also_live: this person live on your other "
-                                 "connected platforms, at most one per platform (left out "
-                                 "otherwise).",
-                                 array_schema(raid_also_live_schema())));
+    properties.emplace(
+        "also_live",
+        record_described("With raid.targets' also_live: this person live on your other "
+                         "connected platforms, at most one per platform (left out "
+                         "otherwise).",
+                         array_schema(raid_also_live_schema())));
     return target;
 }
 
 json::Value raid_leg_status_schema() {
     json::Object fields;
     fields.emplace("platform", record_described("Where it's raiding.", string_schema()));
-    fields.emplace("platform_name", record_described("The platform's name as shown.", string_schema()));
+    fields.emplace("platform_name",
+                   record_described("The platform's name as shown.", string_schema()));
     fields.emplace("target", record_described("Who it's raiding there.", raid_target_schema()));
     fields.emplace("phase", record_described("counting_down, sent, cancelled or failed.",
-                                      titled_words("RaidPhase", {"counting_down", "sent",
-                                                                 "cancelled", "failed"})));
-    fields.emplace("ends_at_ms", record_described("When its countdown ends (epoch ms), while counting down.",
-                                           nullable_schema(integer_schema())));
-    fields.emplace("seconds_left", record_described("Seconds until it goes out, while counting down.",
-                                             nullable_schema(integer_schema())));
-    fields.emplace("viewers",
-                   record_described("How many went along, once sent.", nullable_schema(integer_schema())));
+                                             titled_words("RaidPhase", {"counting_down", "sent",
+                                                                        "cancelled", "failed"})));
+    fields.emplace("ends_at_ms",
+                   record_described("When its countdown ends (epoch ms), while counting down.",
+                                    nullable_schema(integer_schema())));
+    fields.emplace("seconds_left",
+                   record_described("Seconds until it goes out, while counting down.",
+                                    nullable_schema(integer_schema())));
+    fields.emplace("viewers", record_described("How many went along, once sent.",
+                                               nullable_schema(integer_schema())));
     fields.emplace("note", record_described("Why it was cancelled or failed, or something to know.",
-                                     nullable_schema(string_schema())));
-    fields.emplace("send_now", record_described("\"Raid now\" can send it early.", boolean_schema()));
-    fields.emplace("via_chat", record_described("Started with Orbisk's /raid chat command (an older "
-                                         "Orbisk).",
-                                         boolean_schema()));
-    fields.emplace("message", record_described("The raid card's message as you see it (Orbisk; subscriber "
-                                        "message first).",
-                                        string_schema()));
+                                            nullable_schema(string_schema())));
+    fields.emplace("send_now",
+                   record_described("\"Raid now\" can send it early.", boolean_schema()));
+    fields.emplace("via_chat",
+                   record_described("Started with Orbisk's /raid chat command (an older "
+                                    "Orbisk).",
+                                    boolean_schema()));
+    fields.emplace("message",
+                   record_described("The raid card's message as you see it (Orbisk; subscriber "
+                                    "message first).",
+                                    string_schema()));
     fields.emplace("message_everyone", record_described("The card's message for viewers who aren't "
-                                                 "subscribed, when it differs.",
-                                                 string_schema()));
-    fields.emplace("already",
-                   record_described("Sent because the platform says this raid already went out (a raid to "
-                             "the same channel moments before, from the website or another app); "
-                             "note says so.",
-                             boolean_schema()));
+                                                        "subscribed, when it differs.",
+                                                        string_schema()));
+    fields.emplace(
+        "already",
+        record_described("Sent because the platform says this raid already went out (a raid to "
+                         "the same channel moments before, from the website or another app); "
+                         "note says so.",
+                         boolean_schema()));
     return titled("RaidLegStatus", std::move(fields),
                   {"platform", "platform_name", "target", "phase", "send_now", "via_chat"});
 }
@@ -362,47 +408,57 @@ json::Value raid_leg_status_schema() {
 json::Value raid_status_schema() {
     json::Object fields;
     fields.emplace("active", record_described("A raid is in progress (or just finished and not yet "
-                                       "dismissed).",
-                                       boolean_schema()));
-    fields.emplace("generation", record_described("Changes whenever the raid does.", integer_schema()));
+                                              "dismissed).",
+                                              boolean_schema()));
+    fields.emplace("generation",
+                   record_described("Changes whenever the raid does.", integer_schema()));
     fields.emplace("platform", record_described("Where it's raiding.", string_schema()));
-    fields.emplace("platform_name", record_described("The platform's name as shown.", string_schema()));
+    fields.emplace("platform_name",
+                   record_described("The platform's name as shown.", string_schema()));
     fields.emplace("target", record_described("Who it's raiding.", raid_target_schema()));
     fields.emplace(
         "phase",
         record_described("The whole raid: counting_down while any platform is; then sent (every "
-                  "platform's went out), partial (some did), cancelled or failed.",
-                  titled_words("RaidGroupPhase",
-                               {"counting_down", "sent", "partial", "cancelled", "failed"})));
-    fields.emplace("ends_at_ms", record_described("When the countdown ends (epoch ms), while counting down.",
-                                           nullable_schema(integer_schema())));
-    fields.emplace("seconds_left",
-                   record_described("Seconds until it goes out (the last platform's), while counting down.",
-                             nullable_schema(integer_schema())));
-    fields.emplace("viewers", record_described("How many went along, once sent (all platforms together).",
-                                        nullable_schema(integer_schema())));
-    fields.emplace("note", record_described("Why it was cancelled or failed, or something to know (the "
-                                     "first platform's).",
-                                     nullable_schema(string_schema())));
+                         "platform's went out), partial (some did), cancelled or failed.",
+                         titled_words("RaidGroupPhase", {"counting_down", "sent", "partial",
+                                                         "cancelled", "failed"})));
+    fields.emplace("ends_at_ms",
+                   record_described("When the countdown ends (epoch ms), while counting down.",
+                                    nullable_schema(integer_schema())));
+    fields.emplace(
+        "seconds_left",
+        record_described("Seconds until it goes out (the last platform's), while counting down.",
+                         nullable_schema(integer_schema())));
+    fields.emplace("viewers",
+                   record_described("How many went along, once sent (all platforms together).",
+                                    nullable_schema(integer_schema())));
+    fields.emplace("note",
+                   record_described("Why it was cancelled or failed, or something to know (the "
+                                    "first platform's).",
+                                    nullable_schema(string_schema())));
     fields.emplace("send_now",
                    record_described("\"Raid now\" can send it early (on at least one platform).",
-                             boolean_schema()));
-    fields.emplace("via_chat", record_described("Started with Orbisk's /raid chat command (an older "
-                                         "Orbisk).",
-                                         boolean_schema()));
-    fields.emplace("message", record_described("The raid card's message as you see it (Orbisk; subscriber "
-                                        "message first).",
-                                        string_schema()));
+                                    boolean_schema()));
+    fields.emplace("via_chat",
+                   record_described("Started with Orbisk's /raid chat command (an older "
+                                    "Orbisk).",
+                                    boolean_schema()));
+    fields.emplace("message",
+                   record_described("The raid card's message as you see it (Orbisk; subscriber "
+                                    "message first).",
+                                    string_schema()));
     fields.emplace("message_everyone", record_described("The card's message for viewers who aren't "
-                                                 "subscribed, when it differs.",
-                                                 string_schema()));
-    fields.emplace("already", record_described("Sent because the platform says the raid already went out "
-                                        "(the first platform's); note says so.",
-                                        boolean_schema()));
-    fields.emplace("raids", record_described("Each platform's raid, one per platform, sharing one "
-                                      "countdown. The top-level platform, target and note are the "
-                                      "first one's.",
-                                      array_schema(raid_leg_status_schema())));
+                                                        "subscribed, when it differs.",
+                                                        string_schema()));
+    fields.emplace("already",
+                   record_described("Sent because the platform says the raid already went out "
+                                    "(the first platform's); note says so.",
+                                    boolean_schema()));
+    fields.emplace("raids",
+                   record_described("Each platform's raid, one per platform, sharing one "
+                                    "countdown. The top-level platform, target and note are the "
+                                    "first one's.",
+                                    array_schema(raid_leg_status_schema())));
     return titled("RaidStatus", std::move(fields), {"active", "generation", "raids"});
 }
 
@@ -458,10 +514,10 @@ json::Value chat_amount_schema() {
     fields.emplace("months", nullable_schema(integer_schema()));
     return schema_with_title(
         "ChatAmount",
-        record_described("Support with a number, kept as a value and its unit, never as text read "
-                         "as money.",
-                         object_schema(std::move(fields),
-                                       {"value", "unit", "display", "tier", "months"})));
+        record_described(
+            "Support with a number, kept as a value and its unit, never as text read "
+            "as money.",
+            object_schema(std::move(fields), {"value", "unit", "display", "tier", "months"})));
 }
 
 json::Value chat_reply_to_schema() {
@@ -538,14 +594,15 @@ json::Value chat_row_schema() {
                                            integer_schema()));
     fields.emplace("platform", titled_words("ChatPlatform", {"orbisk", "twitch", "kick", "youtube",
                                                              "owncast", "rumble"}));
-    fields.emplace("channel", record_described("The channel's id on its platform.", string_schema()));
+    fields.emplace("channel",
+                   record_described("The channel's id on its platform.", string_schema()));
     fields.emplace("native_id", record_described("The platform's id for this message.",
                                                  nullable_schema(string_schema())));
     fields.emplace("ts", record_described("When, in Unix milliseconds.", integer_schema()));
-    fields.emplace("kind", titled_words("ChatRowKind",
-                                        {"message", "action", "system", "bot", "announcement",
-                                         "follow", "sub", "resub", "gift_sub", "support",
-                                         "redemption", "raid", "card"}));
+    fields.emplace(
+        "kind", titled_words("ChatRowKind",
+                             {"message", "action", "system", "bot", "announcement", "follow", "sub",
+                              "resub", "gift_sub", "support", "redemption", "raid", "card"}));
     fields.emplace("author", nullable_schema(chat_author_schema()));
     fields.emplace("parts", array_schema(chat_part_schema()));
     fields.emplace("text", record_described("The plain text.", string_schema()));

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "control/catalog/catalog_document.h"
-#include "control/schema/event_schemas.h"
 #include "control/catalog/executor.h"
 #include "control/catalog/method_entry.h"
 #include "control/catalog/tests/catalog_test_support.h"
 #include "control/controller/event_table.h"
+#include "control/schema/event_schemas.h"
 #include "control/testing/fake_host.h"
 #include "control/testing/schema_check.h"
 #include "json/write.h"
@@ -67,7 +67,8 @@ TEST(CatalogDocument, EachActionCarriesItsSchemasAndScopeAndAStateOnlyWhenLinked
         EXPECT_TRUE(member(action, "scope").is_string());
         EXPECT_TRUE(member(action, "result_schema").is_object());
         EXPECT_NE(member(action, "result_schema"), json::Value(json::Object{}));
-        EXPECT_EQ(member(member(action, "params_schema"), "additionalProperties"), json::Value(false));
+        EXPECT_EQ(member(member(action, "params_schema"), "additionalProperties"),
+                  json::Value(false));
         if (catalog[i].state) {
             EXPECT_TRUE(member(member(action, "state"), "schema").is_object());
         } else {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "chat/records/chat_event.h"
-#include "control/schema/event_schemas.h"
 #include "control/catalog/tests/catalog_test_support.h"
 #include "control/controller/chat_history.h"
+#include "control/schema/event_schemas.h"
 #include "control/schema/record_schemas.h"
 #include "control/testing/schema_check.h"
 #include "json/write.h"
@@ -46,8 +46,11 @@ std::vector<ChatEvent> sample_events() {
     author.badges = {sub, gift};
     rich.author = author;
     rich.parts = {chat_parts::Text{"Hi "},
-                  chat_parts::Emote{.code = "Kappa", .url = "https://e/2x", .animated = true,
-                                    .zero_width = true, .source = "7TV \u00b7 channel",
+                  chat_parts::Emote{.code = "Kappa",
+                                    .url = "https://e/2x",
+                                    .animated = true,
+                                    .zero_width = true,
+                                    .source = "7TV \u00b7 channel",
                                     .scales = {"https://e/1x", "https://e/2x"}},
                   chat_parts::Mention{"streamer"}, chat_parts::Link{"https://x"},
                   chat_parts::Styled{.text = "loud", .bold = true}};
@@ -78,7 +81,8 @@ TEST(ChatRows, TheRowsTheChatCodecWritesValidateAgainstTheRowSchema) {
     const std::vector<json::Value> rows = chat_history_values(events);
     ASSERT_EQ(rows.size(), events.size());
     const json::Value schema = chat_row_schema();
-    EXPECT_EQ(json::to_compact_text(schema), json::to_compact_text(*event_data_schema("activity.card")));
+    EXPECT_EQ(json::to_compact_text(schema),
+              json::to_compact_text(*event_data_schema("activity.card")));
     std::vector<CheckCase> cases;
     for (const json::Value& row : rows) {
         cases.push_back({schema, row});

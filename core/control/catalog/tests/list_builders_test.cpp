@@ -22,12 +22,15 @@ std::string written(const json::Value& value) {
 
 TEST(CatalogEntries, AnEntryListsItsStateOnlyWhenLinkedAndTheFirstOfTwoIdsIsFound) {
     EXPECT_TRUE(catalog_action_entries({}).empty());
-    const MethodEntry unlinked{.id = "demo.one", .name = "One", .description = "Does one.",
-                               .group = "Demo", .controllers = {ControllerKind::key}};
+    const MethodEntry unlinked{.id = "demo.one",
+                               .name = "One",
+                               .description = "Does one.",
+                               .group = "Demo",
+                               .controllers = {ControllerKind::key}};
     MethodEntry linked = unlinked;
     linked.name = "Linked";
-    linked.state = StateLink{.topic = "scenes", .field = "program", .shape = "string",
-                             .description = "What's on."};
+    linked.state = StateLink{
+        .topic = "scenes", .field = "program", .shape = "string", .description = "What's on."};
     const json::Array entries = catalog_action_entries({unlinked, linked});
     ASSERT_EQ(entries.size(), 2u);
     // Neither has a result schema nor a scope: they are no catalog methods.
@@ -91,9 +94,11 @@ TEST(ListBuilders, ChatRowsCarryTheirAlternationFlagByEventNumber) {
 }
 
 TEST(EntryWriters, AnEventAndADestinationAreWrittenWithTheirMembersInKeyOrder) {
-    EXPECT_EQ(written(event_descriptor_to_json_value(
-                  {.id = "scene.changed", .name = "Scene changed", .description = "A scene went on air.",
-                   .topic = "scenes", .push_name = "scene.changed"})),
+    EXPECT_EQ(written(event_descriptor_to_json_value({.id = "scene.changed",
+                                                      .name = "Scene changed",
+                                                      .description = "A scene went on air.",
+                                                      .topic = "scenes",
+                                                      .push_name = "scene.changed"})),
               "{\"description\":\"A scene went on air.\",\"id\":\"scene.changed\",\"name\":"
               "\"Scene changed\",\"topic\":\"scenes\"}");
     EXPECT_EQ(written(event_descriptor_to_json_value({})),
@@ -103,12 +108,21 @@ TEST(EntryWriters, AnEventAndADestinationAreWrittenWithTheirMembersInKeyOrder) {
         std::string_view text;
     };
     for (const Case& c : std::vector<Case>{
-             {{.id = "orbisk", .name = "Orbisk", .kind = "orbisk", .protocol = "quillet",
-               .layers = 0, .selected = true},
+             {{.id = "orbisk",
+               .name = "Orbisk",
+               .kind = "orbisk",
+               .protocol = "quillet",
+               .layers = 0,
+               .selected = true},
               "{\"audio_mix\":null,\"id\":\"orbisk\",\"kind\":\"orbisk\",\"layers\":0,\"live\":"
               "false,\"name\":\"Orbisk\",\"protocol\":\"quillet\",\"selected\":true}"},
-             {{.id = "platform:twitch", .name = " Twitch ", .kind = "platform",
-               .platform = "twitch", .protocol = "rtmps", .audio_mix = "vod_safe", .live = true},
+             {{.id = "platform:twitch",
+             .name = " Twitch ",
+             .kind = "platform",
+             .platform = "twitch",
+             .protocol = "rtmps",
+             .audio_mix = "vod_safe",
+             .live = true},
               "{\"audio_mix\":\"vod_safe\",\"id\":\"platform:twitch\",\"kind\":\"platform\","
               "\"live\":true,\"name\":\" Twitch \",\"platform\":\"twitch\",\"protocol\":"
               "\"rtmps\",\"selected\":false}"},

@@ -70,11 +70,20 @@ TEST(MethodTable, GroupsHoldTheirCountsAndTheMethodsWithoutRequiredParametersAre
 TEST(MethodTable, IdsAndTitlesAreUniqueAndEveryReferenceParameterCarriesItsTopic) {
     // The topic each kind that names a studio object is picked from.
     const std::map<std::string_view, std::string_view> choices_of_kind = {
-        {"scene", "scenes"},          {"layer", "layers"},           {"filter", "filters"},
-        {"source", "sources"},        {"text_source", "sources"},    {"web_source", "sources"},
-        {"media_source", "media"},    {"audio_input", "audio"},      {"audio_group", "audio_groups"},
-        {"automation", "automations"}, {"destination", "destinations"},
-        {"collection", "collections"}, {"graphics_card", "gpus"},    {"network_card", "network"}};
+        {"scene", "scenes"},
+        {"layer", "layers"},
+        {"filter", "filters"},
+        {"source", "sources"},
+        {"text_source", "sources"},
+        {"web_source", "sources"},
+        {"media_source", "media"},
+        {"audio_input", "audio"},
+        {"audio_group", "audio_groups"},
+        {"automation", "automations"},
+        {"destination", "destinations"},
+        {"collection", "collections"},
+        {"graphics_card", "gpus"},
+        {"network_card", "network"}};
     std::set<std::string_view> ids;
     std::set<std::string_view> titles;
     for (const MethodEntry& entry : method_catalog()) {
@@ -106,8 +115,8 @@ TEST(MethodTable, IdsAndTitlesAreUniqueAndEveryReferenceParameterCarriesItsTopic
         }
         // A link names only the entry's own parameters, and a map only with its key.
         if (entry.state) {
-            for (const auto& named : {entry.state->key_param, entry.state->equals_param,
-                                      entry.state->index_param}) {
+            for (const auto& named :
+                 {entry.state->key_param, entry.state->equals_param, entry.state->index_param}) {
                 if (named) {
                     EXPECT_TRUE(names.contains(*named)) << *named;
                 }
@@ -224,7 +233,8 @@ TEST(MethodTable, ListingFormsCarryOnlyWhatIsSetWithBoundsByTheirKind) {
     const json::Value listed = param_spec_to_json(percent);
     EXPECT_TRUE(std::holds_alternative<double>(listed.find("min")->data));
     EXPECT_TRUE(std::holds_alternative<double>(listed.find("max")->data));
-    const ParamSpec unlimited{.name = "note", .kind = param_kinds::Text{}, .description = "A note."};
+    const ParamSpec unlimited{
+        .name = "note", .kind = param_kinds::Text{}, .description = "A note."};
     EXPECT_EQ(json::to_compact_text(param_spec_to_json(unlimited)),
               "{\"description\":\"A note.\",\"name\":\"note\",\"required\":false,\"type\":"
               "\"text\"}");

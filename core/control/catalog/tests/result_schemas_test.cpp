@@ -76,8 +76,8 @@ TEST(ResultSchemas, EveryCatalogMethodHasARecordThatKeepsTheRulesAndNoOtherNameH
         distinct.insert(compact(schema));
     }
     EXPECT_EQ(distinct.size(), 102u);
-    for (std::string_view name : {"SCENE.SWITCH", "scene.switc", "scene.switch ", "", "catalog.list",
-                                  "CaptureTarget"}) {
+    for (std::string_view name :
+         {"SCENE.SWITCH", "scene.switc", "scene.switch ", "", "catalog.list", "CaptureTarget"}) {
         EXPECT_FALSE(result_schema_of(name)) << name;
     }
 }
@@ -99,10 +99,13 @@ TEST(ResultSchemas, SharedPiecesAreWrittenExactly) {
     EXPECT_EQ(compact(*status.find("title")), "\"MediaStatus\"");
     EXPECT_NE(status.find("required"), nullptr);
     // The key's description replaces the embedded report's own.
-    EXPECT_EQ(compact(*result_of("vcam.start").find("properties")->find("result")->find("description")),
-              "\"What the output reported, when it changed.\"");
-    EXPECT_EQ(compact(*result_of("destination.stop").find("properties")->find("result")->find("description")),
-              "\"Its final status.\"");
+    EXPECT_EQ(
+        compact(*result_of("vcam.start").find("properties")->find("result")->find("description")),
+        "\"What the output reported, when it changed.\"");
+    EXPECT_EQ(
+        compact(
+            *result_of("destination.stop").find("properties")->find("result")->find("description")),
+        "\"Its final status.\"");
     EXPECT_EQ(compact(result_of("stream.viewers")),
               "{\"additionalProperties\":{\"type\":\"integer\"},\"description\":\"Viewers by "
               "platform, while live; empty while offline.\",\"type\":\"object\"}");
@@ -153,7 +156,8 @@ TEST(ResultSchemas, SampleAnswersAreJudgedAlikeByBothCheckers) {
         {result_of("record.start"), "{\"recording\":true,\"changed\":true,\"extra\":1}", false},
         {result_of("raid.start"), "{\"active\":false,\"generation\":0,\"raids\":[]}", true},
         {result_of("raid.start"), "{\"active\":false,\"raids\":[]}", false},
-        {result_of("media.control"), "{\"source\":" + id + ",\"action\":null,\"seek_ms\":null,\"item\":3,\"status\":null}",
+        {result_of("media.control"),
+         "{\"source\":" + id + ",\"action\":null,\"seek_ms\":null,\"item\":3,\"status\":null}",
          true},
         {result_of("stream.viewers"), "{\"twitch\":12,\"orbisk\":3}", true},
         {result_of("stream.viewers"), "{\"twitch\":1.5}", false},
@@ -172,7 +176,8 @@ TEST(ResultSchemas, SampleAnswersAreJudgedAlikeByBothCheckers) {
         SCOPED_TRACE(cases[i].value);
         EXPECT_FALSE(verdicts[i].starts_with("bad schema")) << verdicts[i];
         EXPECT_EQ(verdicts[i].empty(), cases[i].valid) << verdicts[i];
-        EXPECT_EQ(!testing::schema_violation(checks[i].schema, *checks[i].instance), cases[i].valid);
+        EXPECT_EQ(!testing::schema_violation(checks[i].schema, *checks[i].instance),
+                  cases[i].valid);
     }
 }
 

@@ -95,8 +95,8 @@ TEST(SchemaCheck, AgreesWithTheIndependentValidatorOnEveryKeyword) {
         const std::optional<std::string> ours =
             testing::schema_violation(checks[i].schema, *checks[i].instance);
         EXPECT_EQ(!ours.has_value(), verdicts[i].empty())
-            << cases[i].schema << " with " << cases[i].value << ": ours "
-            << ours.value_or("valid") << ", theirs " << (verdicts[i].empty() ? "valid" : verdicts[i]);
+            << cases[i].schema << " with " << cases[i].value << ": ours " << ours.value_or("valid")
+            << ", theirs " << (verdicts[i].empty() ? "valid" : verdicts[i]);
     }
 }
 

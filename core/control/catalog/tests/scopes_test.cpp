@@ -23,8 +23,8 @@ TEST(Scopes, EveryCatalogMethodNeedsOneScopeInTheirSizesAndNothingElseHasOne) {
     }
     EXPECT_EQ(counts, (std::map<std::string, size_t>{
                           {"broadcast", 26}, {"chat", 6}, {"control", 64}, {"manage", 35}}));
-    for (std::string_view name : {"catalog.list", "state.get", "Scene.switch", "scene.switch ",
-                                  "", "chat", "zzz.last"}) {
+    for (std::string_view name :
+         {"catalog.list", "state.get", "Scene.switch", "scene.switch ", "", "chat", "zzz.last"}) {
         EXPECT_FALSE(scope_of_method(name)) << name;
     }
 }
