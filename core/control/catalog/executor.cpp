@@ -304,6 +304,14 @@ ActionResult no_canvas_error() {
     return not_now_error("no canvas");
 }
 
+ActionResult still_needs_scene_error() {
+    return invalid_params_error("a still of a scene needs scene");
+}
+
+ActionResult still_needs_picture_error() {
+    return invalid_params_error("into picture needs picture");
+}
+
 ActionResult param_type_error(std::string_view parameter, std::string_view what) {
     return invalid_params_error("\"" + std::string(parameter) + "\" must be " + std::string(what));
 }

@@ -61,6 +61,10 @@ ActionResult invalid_params_error(std::string message);
 ActionResult not_now_error(std::string message);
 ActionResult refused_error(std::string message);
 ActionResult no_canvas_error();
+// The two fixed refusals of freezing a still: "a still of a scene needs scene" and "into
+// picture needs picture".
+ActionResult still_needs_scene_error();
+ActionResult still_needs_picture_error();
 // "\"<parameter>\" must be <what>".
 ActionResult param_type_error(std::string_view parameter, std::string_view what);
 

@@ -158,6 +158,27 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodWhichHasNoActionYet) {
     }
 }
 
+TEST(ActionErrors, TheMakersGiveTheirCodesAndFixedTexts) {
+    struct Case {
+        ActionResult result;
+        Outcome outcome;
+    };
+    for (const Case& c : std::vector<Case>{
+             {no_canvas_error(), {-32015, "no canvas"}},
+             {still_needs_scene_error(), {-32602, "a still of a scene needs scene"}},
+             {still_needs_picture_error(), {-32602, "into picture needs picture"}},
+             {param_type_error("speed", "a number from 0.25 to 4"),
+              {-32602, "\"speed\" must be a number from 0.25 to 4"}},
+             {refused_error("the window said no"), {-32014, "the window said no"}},
+             {action_error(-32012, "ending the stream needs \"confirm\": true"),
+              {-32012, "ending the stream needs \"confirm\": true"}},
+         }) {
+        ASSERT_FALSE(c.result);
+        EXPECT_EQ((Outcome{c.result.error().code, c.result.error().message}), c.outcome);
+        EXPECT_FALSE(c.result.error().data);
+    }
+}
+
 TEST_F(Executor, ATextLimitCountsCharactersNotBytes) {
     // "transition" takes at most 120 characters.
     auto switch_with = [&](const std::string& repeated, size_t count) {
