@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/schema/host_topic_schemas.h"
+#include "control/schema/record_schemas.h"
 #include "control/schema/schema_builders.h"
 
 namespace tandra::control {
@@ -30,10 +31,6 @@ json::Value sized(json::Value schema, uint64_t min_items, uint64_t max_items) {
     object.insert_or_assign("minItems", min_items);
     object.insert_or_assign("maxItems", max_items);
     return schema;
-}
-
-json::Value nullable_object() {
-    return nullable_schema(json::Object{{"type", "object"}});
 }
 
 json::Value activity_state_record();
@@ -84,12 +81,6 @@ json::Value viewer_mixer_group_record();
 json::Value viewer_mixer_record();
 json::Value viewer_mixer_row_record();
 json::Value web_page_record();
-json::Value stream_status_enum() {
-    return schema_with_title("StreamStatus",
-                             string_enum_schema({"offline", "delayed", "connecting", "live",
-                                                 "reconnecting", "stopping", "refused", "error"}));
-}
-
 json::Value transition_summary_record() {
     return transition_summary_schema();
 }
@@ -117,25 +108,7 @@ json::Value transition_playing_record() {
 }
 
 json::Value destination_health_record() {
-    json::Object fields;
-    fields.emplace("state", stream_status_enum());
-    for (const char* key : {"kbps", "loss", "rtt_ms", "send_kbps", "fps", "frames_published",
-                            "frames_dropped", "dropped"}) {
-        fields.emplace(key, nullable_schema(number_schema()));
-    }
-    fields.emplace("reconnects", integer_schema());
-    fields.emplace("seconds", integer_schema());
-    for (const char* key : {"error", "note", "network", "network_note"}) {
-        fields.emplace(key, nullable_schema(string_schema()));
-    }
-    for (const char* key : {"reconnect_attempt", "delay_secs", "delay_starts_in", "stopping_in"}) {
-        fields.emplace(key, nullable_schema(integer_schema()));
-    }
-    fields.emplace(
-        "protocol",
-        nullable_schema(schema_with_title(
-            "StreamProtocol", string_enum_schema({"whip", "quillet", "rtmps", "rtmp", "srt"}))));
-    return schema_with_title("DestinationHealth", object_schema(std::move(fields), {"state"}));
+    return destination_health_schema();
 }
 
 json::Value chat_connection_record() {
@@ -157,34 +130,6 @@ json::Value chat_connection_record() {
                        json::Object{{"oneOf", std::move(forms)}}));
 }
 
-json::Value chat_row_record() {
-    json::Object fields;
-    fields.emplace("eid", describe_field("The chat bus's number for it.", integer_schema()));
-    fields.emplace("platform", string_schema());
-    fields.emplace("channel", string_schema());
-    fields.emplace("native_id", nullable_schema(string_schema()));
-    fields.emplace("ts", describe_field("When it happened (Unix ms).", integer_schema()));
-    fields.emplace("kind", string_schema());
-    fields.emplace("author", nullable_object());
-    fields.emplace("parts", array_schema(json::Object{{"type", "object"}}));
-    fields.emplace("text", string_schema());
-    fields.emplace("reply_to", nullable_object());
-    fields.emplace("amount", nullable_object());
-    fields.emplace("title", nullable_schema(string_schema()));
-    fields.emplace("art", nullable_schema(string_schema()));
-    fields.emplace("accent", nullable_schema(string_schema()));
-    fields.emplace("flags", json::Object{{"type", json::Array{"object", "array"}}});
-    fields.emplace("state", json::Object{{"type", json::Array{"string", "object"}}});
-    fields.emplace("meta",
-                   describe_field("The platform's own fields, as they came.", json::Object{}));
-    return describe_field(
-        "One row of chat or one activity, as the chat panel shows it.",
-        schema_with_title("ChatRow",
-                          object_schema(std::move(fields),
-                                        {"eid", "platform", "channel", "native_id", "ts", "kind",
-                                         "author", "parts", "text", "reply_to", "amount", "title",
-                                         "art", "accent", "flags", "state", "meta"})));
-}
 
 json::Value scenes_state_record() {
     json::Object fields;
@@ -1207,7 +1152,7 @@ json::Value chat_state_record() {
 json::Value activity_state_record() {
     json::Object fields;
     fields.emplace("recent",
-                   describe_field("The last 50 activity rows.", array_schema(chat_row_record())));
+                   describe_field("The last 50 activity rows.", array_schema(chat_row_schema())));
     json::Value record =
         schema_with_title("ActivityState", object_schema(std::move(fields), {"recent"}));
     return record;
@@ -1291,11 +1236,15 @@ json::Value clip_wall_schema() {
 json::Value transition_summary_schema() {
     json::Object fields;
     fields.emplace("type",
-                   describe_field("Its kind: cut, fade, slide, stinger, pack and the others.",
+                   describe_field("cut, fade, fade_to_color, slide, swipe, luma_wipe, move, effect, "
+                                  "shader, pack or stinger.",
                                   string_schema()));
-    fields.emplace("name", describe_field("The name it's shown by.", string_schema()));
-    fields.emplace("duration_ms", describe_field("How long it plays.", integer_schema()));
-    fields.emplace("reverse", describe_field("It plays backward with its pictures swapped.",
+    fields.emplace("name", describe_field("Its saved name, else its type's (or effect's, or pack "
+                                           "transition's) name.",
+                                           string_schema()));
+    fields.emplace("duration_ms", describe_field("How long it takes; a stinger lasts as long as its video.",
+                                                  integer_schema()));
+    fields.emplace("reverse", describe_field("Whether it plays backward with its pictures swapped.",
                                              boolean_schema()));
     return schema_with_title(
         "TransitionSummary",
@@ -1306,13 +1255,24 @@ json::Value timer_schema() {
     json::Object fields;
     fields.emplace("mode",
                    schema_with_title("TimerMode", string_enum_schema({"countdown", "count_up"})));
-    fields.emplace("text", string_schema());
-    fields.emplace("running", boolean_schema());
-    fields.emplace("finished", boolean_schema());
-    fields.emplace("value_ms", integer_schema());
-    fields.emplace("duration_ms", integer_schema());
-    fields.emplace("ends_at_ms", nullable_schema(integer_schema()));
-    fields.emplace("started_at_ms", nullable_schema(integer_schema()));
+    fields.emplace("text", describe_field("What it shows now (\"1:04:59\", or its words for zero "
+                                          "once a countdown is done).",
+                                          string_schema()));
+    fields.emplace("running", describe_field("It's counting.", boolean_schema()));
+    fields.emplace("finished", describe_field("A countdown that reached zero.", boolean_schema()));
+    fields.emplace("value_ms",
+                   describe_field("The time it holds now: what's left (a countdown) or how long "
+                                  "it's run (a stopwatch), in ms.",
+                                  integer_schema()));
+    fields.emplace("duration_ms", describe_field("Its starting time, in ms.", integer_schema()));
+    fields.emplace("ends_at_ms",
+                   describe_field("A running countdown: when it reaches zero (Unix ms); null "
+                                  "otherwise.",
+                                  nullable_schema(integer_schema())));
+    fields.emplace("started_at_ms",
+                   describe_field("A running stopwatch: the moment it counts from (Unix ms); null "
+                                  "otherwise.",
+                                  nullable_schema(integer_schema())));
     return schema_with_title(
         "Timer",
         object_schema(std::move(fields), {"mode", "text", "running", "finished", "value_ms",
@@ -1322,9 +1282,9 @@ json::Value timer_schema() {
 json::Value stream_info_schema() {
     json::Object category;
     category.emplace("name", string_schema());
-    category.emplace("slug", string_schema());
-    category.emplace("art", string_schema());
-    category.emplace("game", boolean_schema());
+    category.emplace("slug", describe_field("Its Orbisk slug, when it has one.", string_schema()));
+    category.emplace("art", describe_field("A link to its box art, when known.", string_schema()));
+    category.emplace("game", describe_field("Known to be a game.", boolean_schema()));
     json::Object fields;
     fields.emplace("title", string_schema());
     fields.emplace("category", schema_with_title("StreamCategory",
@@ -1336,7 +1296,9 @@ json::Value stream_info_schema() {
 
 json::Value chat_modes_schema() {
     json::Object fields;
-    fields.emplace("slow_seconds", nullable_schema(integer_schema()));
+    fields.emplace("slow_seconds",
+                   describe_field("Slow mode's wait between messages; null while slow mode is off.",
+                                  nullable_schema(integer_schema())));
     fields.emplace("followers_only", boolean_schema());
     fields.emplace("subscribers_only", boolean_schema());
     fields.emplace("emote_only", boolean_schema());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "control/controller/pairing.h"
+#include "control/server/catalog_actions.h"
 #include "base/hex_bytes.h"
 #include "control/files/noise_key_file.h"
 #include "control/proto/identities.h"
@@ -68,6 +69,9 @@ std::shared_ptr<ControlServer> ControlServer::start(std::shared_ptr<ControlHost>
                                                     ControlServerOptions options) {
     if (!options.random) {
         options.random = noise_random_bytes;
+    }
+    if (options.actions == nullptr) {
+        options.actions = std::make_shared<CatalogActions>(host, options.controller);
     }
     std::shared_ptr<ControlServer> server(new ControlServer());
     server->host_ = std::move(host);

@@ -48,7 +48,7 @@ struct ControlServerOptions {
     std::chrono::milliseconds poll{20};
     // The controller whose topics sessions read and follow; none: every topic reads null.
     std::shared_ptr<ControllerCore> controller;
-    // The studio's actions; none: sessions know no action.
+    // The studio's actions; none: the method catalog's, run by the action executor.
     std::shared_ptr<ControlActions> actions;
     // Where the home network's DNS-SD announcement is answered; the interface is the one with the
     // home-network address when one is found.

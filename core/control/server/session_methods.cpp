@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "control/catalog/scopes.h"
 #include "control/server/server.h"
 #include "json/write.h"
 
@@ -233,20 +234,7 @@ std::optional<std::string> followed_update_text(SessionState& session,
 }
 
 std::string preset_for_scopes(std::vector<std::string> scopes) {
-    std::sort(scopes.begin(), scopes.end());
-    if (scopes.empty()) {
-        return "view";
-    }
-    if (scopes == std::vector<std::string>{"control"}) {
-        return "control";
-    }
-    if (scopes == std::vector<std::string>{"chat"}) {
-        return "moderate";
-    }
-    if (scopes == std::vector<std::string>{"broadcast", "chat", "control", "manage"}) {
-        return "full";
-    }
-    return "custom";
+    return preset_of_scopes(scopes);
 }
 
 std::optional<RpcError> check_scope(std::string_view method,

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/hex_bytes.h"
+#include "control/catalog/catalog_document.h"
 #include "control/files/secret_file.h"
 #include "control/proto/identities.h"
 #include "control/testing/fake_host.h"
@@ -908,6 +909,75 @@ TEST_F(ControlServerTest, TheCompatibilityPortRunsWhenItsSettingsAreSafeAndSaysW
         server_->stop();
     }
     EXPECT_EQ(text_of(*server_->status().find("obs")->find("running")), "false");
+}
+
+}  // namespace
+}  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+// What a local client reads off the loopback port, one request at a time.
+class CatalogSession : public ControlServerTest {
+  protected:
+    json::Value ask(net::WsConnection& client, std::string_view request) {
+        EXPECT_TRUE(client.send_text(request));
+        const auto answer = next_message(client);
+        EXPECT_TRUE(answer);
+        if (!answer) {
+            return json::Value();
+        }
+        auto parsed = json::parse_json_value(answer->data);
+        EXPECT_TRUE(parsed) << answer->data.substr(0, 200);
+        return parsed ? std::move(*parsed) : json::Value();
+    }
+};
+
+TEST_F(CatalogSession, TheCatalogIsAnsweredWithThePluginsSettingsAndItsMethodsRunThroughTheExecutor) {
+    host_->answer("plugin_source_kinds",
+                  *json::parse_json_value(
+                      R"([{"type_id":"plugin.com.example.clock/clock","type_name":"Clock",
+                           "plugin_id":"com.example.clock","plugin_name":"Clock",
+                           "plugin_version":"3","settings_schema":{"props":[
+                           {"key":"tick","type":"bool","automatable":true,"label":"Tick"}]}}])"));
+    const std::string token = read_discovery_file(folder_).instances.at(0).token;
+    auto client = net::WsConnection::connect(loopback_url("/?token=" + token), {});
+    ASSERT_TRUE(client) << client.error().message;
+    ASSERT_TRUE(next_message(*client));  // the greeting
+
+    const json::Value listed = ask(*client, R"({"jsonrpc":"2.0","id":1,"method":"catalog.list"})");
+    const json::Value* document = listed.find("result");
+    ASSERT_NE(document, nullptr) << text_of(listed).substr(0, 300);
+    EXPECT_EQ(text_of(*document->find("version")), "24");
+    EXPECT_EQ(text_of(*document->find("protocol")), R"("tandra/1")");
+    EXPECT_EQ(document->find("actions")->if_array()->size(), 131u);
+    const json::Value* clock = document->find("plugin_settings")->find("plugin.com.example.clock/clock");
+    ASSERT_NE(clock, nullptr) << text_of(*document->find("plugin_settings"));
+    EXPECT_EQ(text_of(*clock->find("title")), R"("Clock")");
+    // Everything but the plug-ins' part is the catalog document itself.
+    json::Value rest = *document;
+    rest.if_object()->erase("plugin_settings");
+    json::Value built = catalog_document();
+    built.if_object()->erase("plugin_settings");
+    EXPECT_EQ(text_of(rest), text_of(built));
+
+    struct Case {
+        std::string_view request;
+        std::string_view answer;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"jsonrpc":"2.0","id":2,"method":"scene.switch","params":{}})",
+              R"({"error":{"code":-32602,"message":"scene.switch needs \"scene\": The scene to put on air."},"id":2,"jsonrpc":"2.0"})"},
+             {R"({"jsonrpc":"2.0","id":3,"method":"action.run","params":{"id":"stream.stop"}})",
+              R"({"error":{"code":-32012,"message":"stream.stop needs \"confirm\": true"},"id":3,"jsonrpc":"2.0"})"},
+             {R"({"jsonrpc":"2.0","id":4,"method":"scene.next"})",
+              R"({"error":{"code":-32010,"message":"no action \"scene.next\""},"id":4,"jsonrpc":"2.0"})"},
+         }) {
+        EXPECT_EQ(text_of(ask(*client, c.request)), c.answer) << c.request;
+    }
+    // A method outside the catalog is still no method.
+    const json::Value unknown = ask(*client, R"({"jsonrpc":"2.0","id":5,"method":"SCENE.SWITCH"})");
+    EXPECT_EQ(text_of(*unknown.find("error")->find("code")), "-32601");
 }
 
 }  // namespace
