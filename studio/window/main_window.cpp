@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "automation/detect/capture_region.h"
+#include "automation/detect/detect_panel.h"
 #include "automation/panel/automations_panel.h"
 #include "chat/chat_dock.h"
 #include "live/platforms/platforms_on_request.h"
@@ -121,14 +123,6 @@ QStringList droppedFiles(const QMimeData* data) {
         }
     }
     return files;
-}
-
-// A panel whose content is built in a later step: an empty, themed body.
-QWidget* emptyPanel() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("Panel"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    return panel;
 }
 
 }  // namespace
@@ -469,7 +463,15 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), withPlatformsDialog(new chat::ChatDock(core_), core_));
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"),
                      new AutomationsPanel(core_));
-    docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
+    // The detectors cut their pictures out of the main preview's renderer as it is when asked.
+    auto* detect = new DetectPanel(
+        core_, [main = QPointer<PreviewWidget>(mainPreview_)](const QString& sourceId,
+                                                             const QRectF& region,
+                                                             const QString& path, int* height) {
+            return main && captureSourceRegion(main->renderer(), sourceId, region, path, height);
+        });
+    resting::throttleTimer(detect->pollTimer(), detect, 200, 1000);
+    docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), detect);
 }
 
 void MainWindow::setFileOpener(std::function<bool(const QString&)> opener) {

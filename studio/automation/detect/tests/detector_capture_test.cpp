@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "automation/detect/tests/detect_fixture.h"
+#include "automation/detect/capture_region.h"
 #include "preview/presentation/source_looks.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/preview_switch.h"
@@ -39,7 +40,7 @@ TEST(DetectorCapture, ACaptureTakesThePicturesPlaceOnlyOnSave) {
     ASSERT_NE(preview.renderer(), nullptr) << "llvmpipe draws the preview";
     const CaptureRegionFn capture = [&preview](const QString& sourceId, const QRectF& region,
                                                const QString& path, int* height) {
-        return saveSourceRegion(preview.renderer(), sourceId, region, path, height);
+        return captureSourceRegion(preview.renderer(), sourceId, region, path, height);
     };
     SourcePalette palette;
     ASSERT_TRUE(eventually([&] { return sourcePalette(preview.renderer(), redSource, &palette) == 1; }));
