@@ -67,6 +67,14 @@ class AvatarsDialogTest : public ::testing::Test {
         return nullptr;
     }
 
+    // The meter has no meta-object of its own: found by its C++ type.
+    static MouthMeter* meter(AvatarsDialog& dialog) {
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<MouthMeter*>(widget)) return found;
+        }
+        return nullptr;
+    }
+
     static QPushButton* button(AvatarsDialog& dialog, const QString& text) {
         for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
             if (b->text() == text) return b;
@@ -166,7 +174,7 @@ TEST_F(AvatarsDialogTest, TheLiveStateIsTheRunningCoresAndOffWithoutOne) {
         if (label->text() == "Off") state = label;
     }
     ASSERT_NE(state, nullptr) << "no live record: Off";
-    EXPECT_EQ(idle.findChild<MouthMeter*>()->level(), -120);
+    EXPECT_EQ(meter(idle)->level(), -120);
     QComboBox* voice = withTip<QComboBox>(idle, "The audio source");
     EXPECT_EQ(voice->currentText(), "Nobody (not in this collection)");
     idle.close();
@@ -186,7 +194,7 @@ TEST_F(AvatarsDialogTest, TheLiveStateIsTheRunningCoresAndOffWithoutOne) {
     }));
     // The gate marker follows the control before any save.
     withTip<QDoubleSpinBox>(dialog, "Quieter than this")->setValue(-30);
-    EXPECT_EQ(dialog.findChild<MouthMeter*>()->gate(), -30);
+    EXPECT_EQ(meter(dialog)->gate(), -30);
     dialog.close();
 }
 
