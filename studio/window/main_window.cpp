@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "automation/avatars/avatars_dialog.h"
 #include "automation/detect/capture_region.h"
 #include "automation/detect/detect_panel.h"
 #include "automation/panel/automations_panel.h"
@@ -535,6 +536,17 @@ void MainWindow::connectHeaderBar() {
     connect(headerBar_, &HeaderBar::fileMenuRequested, files_, &TandraFiles::fillMenu);
     connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
             [this] { showSourcesManager(QString(), -1); });
+    // At most one Avatars window, deleted when it closes.
+    connect(headerBar_, &HeaderBar::avatarsRequested, this, [this] {
+        static QPointer<AvatarsDialog> avatars;
+        if (!avatars) {
+            avatars = new AvatarsDialog(this);
+            avatars->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        avatars->show();
+        avatars->raise();
+        avatars->activateWindow();
+    });
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
