@@ -21,6 +21,8 @@
 #include "automation/panel/touch_portal_import.h"
 #include "automation/widgets/tool_button.h"
 #include "core/core_client.h"
+#include "inspector/easing.h"
+#include "sources/plugins/plugin_look.h"
 #include "live/platforms/saved_platforms.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -36,6 +38,10 @@ QJsonArray rulesOf(const CoreClient& core) {
 SentenceNames namesOf(const CoreClient& core) {
     SentenceNames names = collectionNames(core.readers());
     names.transitionLabel = [](const QJsonObject& t) { return CoreClient::transitionLabel(t); };
+    names.easingLabel = [](const QJsonObject& easing) { return easingSummary(easing); };
+    // Asked of the plug-in host as the sentence is made; the panel makes a rule's sentence again
+    // only when the rule or the names it reads change.
+    names.pluginSettings = [&core](const QString& sourceId) { return automatableFor(core, sourceId); };
     const QJsonArray platforms = savedPlatforms();
     names.destinationName = [platforms](const QString& id) {
         QString name;
