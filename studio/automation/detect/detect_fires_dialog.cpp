@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -429,15 +430,59 @@ QPixmap DetectFiresDialog::picture(const QString& fileName) {
     if (const auto found = pictures_.constFind(path); found != pictures_.constEnd()) {
         return *found;
     }
-    QPixmap loaded;
-    if (QFileInfo::exists(path)) {
-        loaded.load(path);
+    // Read on a pool thread: the window shows the fire at once and its pictures once read.
+    if (!loading_.contains(path)) {
+        loading_.insert(path);
+        QThreadPool::globalInstance()->start([path, window = QPointer<DetectFiresDialog>(this)] {
+            QImage image;
+            if (QFileInfo::exists(path)) {
+                image.load(path);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [window, path, image] {
+                    if (window) {
+                        window->pictureRead(path, image);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    return {};
+}
+
+void DetectFiresDialog::pictureRead(const QString& path, const QImage& image) {
+    if (!loading_.remove(path)) {
+        return;
     }
     if (pictures_.size() > 200) {
         pictures_.clear();
     }
-    pictures_.insert(path, loaded);
-    return loaded;
+    const QPixmap picture = QPixmap::fromImage(image);
+    pictures_.insert(path, picture);
+    const QDir folder(folder_);
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list_->topLevelItem(row);
+        const QJsonObject fire = fires_.value(item->data(0, kFireIdRole).toString());
+        const QString region = fire.value(QLatin1String("region_png")).toString();
+        if (!region.isEmpty() && folder.filePath(region) == path) {
+            item->setIcon(0, fireRowIcon(picture));
+        }
+    }
+    if (QTreeWidgetItem* current = list_->currentItem()) {
+        const QJsonObject fire = fires_.value(current->data(0, kFireIdRole).toString());
+        for (const char* key : {"region_png", "frame_jpg"}) {
+            const QString name = fire.value(QLatin1String(key)).toString();
+            if (!name.isEmpty() && folder.filePath(name) == path) {
+                showFire(fire);
+                break;
+            }
+        }
+    }
+}
+
+bool DetectFiresDialog::picturesPending() const {
+    return !loading_.isEmpty();
 }
 
 void DetectFiresDialog::showFire(const QJsonObject& fire) {

@@ -2,7 +2,8 @@
 // The "Recent fires" window: the fires the core keeps, newest first, of one detector or of all,
 // and for the selected one the whole frame with the matched part outlined, the matched part at
 // full size and why it fired. It turns the fire log on and off and opens the log's folder. There
-// is one such window at most; it polls the core once a second while it exists.
+// is one such window at most; it polls the core once a second while it exists. Saved
+// pictures are read off the GUI thread, and only those of the fires listed are kept.
 
 #include <QDialog>
 #include <QHash>
@@ -11,9 +12,11 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -38,9 +41,14 @@ class DetectFiresDialog : public QDialog {
     void refreshDetectors();
     void reload(bool force);
     void showFire(const QJsonObject& fire);
+    // A saved picture from the cache; one not read yet is read off the GUI thread and shown
+    // when it arrives (an empty picture until then).
     QPixmap picture(const QString& fileName);
+    bool picturesPending() const;
 
   private:
+    void pictureRead(const QString& path, const QImage& image);
+
     CoreClient& core_;
     QString filter_;
     QComboBox* detectors_ = nullptr;
@@ -58,6 +66,7 @@ class DetectFiresDialog : public QDialog {
     QString listSignature_;
     QHash<QString, QJsonObject> fires_;
     QHash<QString, QPixmap> pictures_;
+    QSet<QString> loading_;
 };
 
 QString percentText(double fraction);

@@ -164,11 +164,17 @@ TEST_F(DetectFiresDialogTest, TheCoresFiresAreListedNewestFirstAndExplained) {
     EXPECT_FALSE(html.contains("Runner-up"));
     EXPECT_TRUE(html.contains("<b>Any of these</b>"));
     EXPECT_TRUE(html.contains("balanced: 3 in a row to count as seen, 5 to count as gone"));
+    // The pictures are read off the GUI thread and shown as they arrive.
     QList<QLabel*> pictures;
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (!label->pixmap().isNull()) pictures.append(label);
-    }
-    ASSERT_EQ(pictures.size(), 2) << "the frame and the matched part";
+    ASSERT_TRUE(eventually([&] {
+        pictures.clear();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) pictures.append(label);
+        }
+        return !dialog->picturesPending() && pictures.size() == 2;
+    })) << "the frame and the matched part";
+    EXPECT_FALSE(rows->currentItem()->icon(0).pixmap(QSize(72, 28)).toImage().pixelColor(36, 14).alpha() == 0)
+        << "the row's thumbnail is the matched part";
     EXPECT_EQ(pictures[0]->pixmap().width(), 360);
     EXPECT_EQ(pictures[1]->pixmap().width(), 360) << "a matched part 361 wide is scaled";
 
