@@ -106,6 +106,18 @@ TEST_F(AvatarsDialogTest, WithoutPairingsOnlyTheEmptyTextShows) {
     EXPECT_FALSE(nameBox(dialog)->isVisible());
     EXPECT_FALSE(button(dialog, "Remove")->isEnabled());
     EXPECT_TRUE(button(dialog, "Add")->isEnabled());
+
+    // The first pairing takes VMC's usual port; removing it asks nothing.
+    button(dialog, "Add")->click();
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(kept().at(0).toObject().value("port").toInt(), 39539);
+    EXPECT_EQ(kept().at(0).toObject().value("name").toString(), "Avatar 1");
+    EXPECT_EQ(kept().at(0).toObject().value("id").toString().size(), 36);
+    EXPECT_TRUE(nameBox(dialog)->isVisible());
+    EXPECT_FALSE(empty->isVisible());
+    button(dialog, "Remove")->click();
+    EXPECT_TRUE(kept().isEmpty());
+    EXPECT_TRUE(empty->isVisible());
 }
 
 TEST_F(AvatarsDialogTest, APairingWithoutTuningShowsTheDefaultsAndNewPortsFollowTheHighest) {

@@ -286,5 +286,39 @@ TEST_F(DetectorEditorTest, SwitchingWhatItLooksForKeepsOnlyThatKindsKeys) {
               "SELECT CAR");
 }
 
+TEST_F(DetectorEditorTest, ACaptureThatCannotBeTakenSaysWhyAndKeepsThePicture) {
+    int calls = 0;
+    const CaptureRegionFn refusing = [&calls](const QString&, const QRectF&, const QString&, int*) {
+        ++calls;
+        return false;
+    };
+    QJsonObject unwatched = raceRecord(picture);
+    unwatched.insert("watch", QJsonArray{});
+    struct Case {
+        const char* what;
+        QJsonObject record;
+        CaptureRegionFn capture;
+        QString text;
+        int calls;
+    };
+    const Case cases[] = {
+        {"nothing ticked", unwatched, refusing, "Tick a source to capture from.", 0},
+        {"no picture of the source", raceRecord(picture), refusing,
+         "That source has no picture right now.", 1},
+        {"no capture at all", raceRecord(picture), CaptureRegionFn(),
+         "That source has no picture right now.", 0},
+    };
+    for (const Case& c : cases) {
+        calls = 0;
+        DetectorEditor editor(client, c.capture, c.record);
+        EditorParts(editor).capture->click();
+        EXPECT_EQ(editor.findChild<QLabel*>("Muted")->text(), c.text) << c.what;
+        EXPECT_EQ(calls, c.calls) << c.what;
+        const QJsonObject reference = editor.detector().value("reference").toObject();
+        EXPECT_EQ(reference.value("file"), picture) << c.what;
+        EXPECT_EQ(reference.value("source_height"), 720) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tandra
