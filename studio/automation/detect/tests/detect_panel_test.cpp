@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QToolButton>
 
+#include "automation/detect/detect_fires_dialog.h"
 #include "automation/detect/detect_panel.h"
 #include "automation/detect/tests/detect_fixture.h"
 #include "ffi/tandra_core.h"
@@ -214,6 +217,50 @@ TEST_F(DetectPanelTest, TheToolbarEditorAndMenuSendTheirEdits) {
     EXPECT_EQ(client.undoLabel(), "Delete detector");
     EXPECT_TRUE(client.readers().collection().value("detectors").toArray().isEmpty());
     EXPECT_TRUE(cards(panel).isEmpty());
+}
+
+TEST_F(DetectPanelTest, TheCardMenuEditsAndShowsTheFiresOfItsDetector) {
+    addDetector(twoSourceDetector("Race"));
+    DetectPanel panel(client, {});
+    ASSERT_EQ(cards(panel).size(), 1);
+    auto pick = [&](const QString& entry) {
+        QToolButton* more = nullptr;
+        for (QToolButton* button : cards(panel).front()->findChildren<QToolButton*>()) {
+            if (button->text() == "\u22ef") more = button;
+        }
+        ASSERT_NE(more, nullptr);
+        ASSERT_TRUE(withPopupMenu([&] { more->click(); },
+                                  [&](QMenu* menu) {
+                                      QAction* action = menuEntry(menu, entry);
+                                      ASSERT_NE(action, nullptr) << entry.toStdString();
+                                      action->trigger();
+                                  }));
+    };
+    const QString labelBefore = client.undoLabel();
+    QString title, name;
+    whenModal([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        if (auto* editor = qobject_cast<DetectorEditor*>(dialog)) name = EditorParts(*editor).name->text();
+        dialog->reject();
+    });
+    pick("Edit\u2026");
+    EXPECT_EQ(title, "Edit detector");
+    EXPECT_EQ(name, "Race");
+    EXPECT_EQ(client.undoLabel(), labelBefore) << "a cancelled edit sends nothing";
+
+    pick("Recent fires\u2026");
+    // The window opened for this detector, its parent the panel's window.
+    QPointer<DetectFiresDialog> fires = panel.findChild<DetectFiresDialog*>();
+    ASSERT_FALSE(fires.isNull());
+    EXPECT_TRUE(fires->isVisible());
+    QComboBox* box = nullptr;
+    for (QComboBox* combo : fires->findChildren<QComboBox*>()) {
+        if (combo->itemText(0) == "All detectors") box = combo;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "Race");
+    EXPECT_EQ(box->currentData().toString(), raceDetector);
+    delete fires.data();
 }
 
 }  // namespace
