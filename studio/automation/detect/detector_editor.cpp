@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/core_client.h"
@@ -60,7 +61,24 @@ QString rowText(const QString& role, const QString& name) {
     return role.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(role, name);
 }
 
+std::optional<int>& knownWordsEngine() {
+    static std::optional<int> known;
+    return known;
+}
+
 }  // namespace
+
+int wordsEngine() {
+    std::optional<int>& known = knownWordsEngine();
+    if (!known) {
+        known = core_words_engine();
+    }
+    return *known;
+}
+
+void forgetWordsEngine() {
+    knownWordsEngine().reset();
+}
 
 bool isScreenCaptureType(const QString& typeId) {
     return typeId == QLatin1String("tandra.display_capture") ||
@@ -196,10 +214,12 @@ DetectorEditor::DetectorEditor(CoreClient& core, CaptureRegionFn capture,
     form_->addRow(colorRow_);
     updateKindRows();
 
-    if (core_words_engine() != 1) {
+    // Only while no word reader loads here (0): with Tesseract and its English model (2) words
+    // are read, and the system's own reader (1) is another system's.
+    if (wordsEngine() == 0) {
         wordsNote_ = new QLabel(tr("Reading words on Linux needs Tesseract: install the "
-                                   "tesseract-ocr package, then restart Studio. Detectors you set "
-                                   "up still save."),
+                                   "tesseract-ocr and tesseract-ocr-eng packages, then restart "
+                                   "Studio. Detectors you set up still save."),
                                 this);
         wordsNote_->setObjectName(QStringLiteral("Caption"));
         wordsNote_->setWordWrap(true);

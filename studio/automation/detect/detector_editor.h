@@ -90,6 +90,11 @@ class DetectorEditor : public QDialog {
     QLabel* wordsNote_ = nullptr;
 };
 
+// The core's word reader here (0 none, 2 Tesseract with English), asked once per process: the
+// question loads the reader. Tests forget the answer to ask again.
+int wordsEngine();
+void forgetWordsEngine();
+
 // The capture-like source types a new detector most likely watches.
 bool isScreenCaptureType(const QString& typeId);
 

@@ -320,5 +320,39 @@ TEST_F(DetectorEditorTest, ACaptureThatCannotBeTakenSaysWhyAndKeepsThePicture) {
     }
 }
 
+TEST_F(DetectorEditorTest, TheTesseractNoteShowsForWordsOnlyWhileNoWordReaderLoads) {
+    const auto note = [](DetectorEditor& editor) -> QLabel* {
+        for (QLabel* label : editor.findChildren<QLabel*>("Caption")) {
+            if (label->text().startsWith("Reading words on Linux")) return label;
+        }
+        return nullptr;
+    };
+    forgetWordsEngine();
+    {
+        DetectorEditor editor(client, {}, raceRecord(picture));
+        EXPECT_EQ(note(editor), nullptr) << "Tesseract and its English model read the words here";
+    }
+    QTemporaryDir empty;
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", empty.path().toUtf8());
+    forgetWordsEngine();
+    {
+        DetectorEditor editor(client, {}, raceRecord(picture));
+        editor.show();
+        QLabel* shown = note(editor);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->text().contains("tesseract-ocr and tesseract-ocr-eng"));
+        EXPECT_FALSE(shown->isVisible()) << "a picture detector";
+        EditorParts(editor).kind->setCurrentIndex(1);
+        EXPECT_TRUE(shown->isVisible());
+    }
+    if (saved.isEmpty()) {
+        qunsetenv("TESSDATA_PREFIX");
+    } else {
+        qputenv("TESSDATA_PREFIX", saved);
+    }
+    forgetWordsEngine();
+}
+
 }  // namespace
 }  // namespace tandra
