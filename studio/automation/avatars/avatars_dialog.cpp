@@ -144,14 +144,16 @@ AvatarsDialog::AvatarsDialog(QWidget* parent) : QDialog(parent) {
     auto* app = new QHBoxLayout;
     host_ = new QLineEdit(editor_);
     host_->setPlaceholderText(QStringLiteral("127.0.0.1"));
-    host_->setToolTip(tr("The computer the avatar app runs on: 127.0.0.1 for this one, or another "
-                         "computer's name or IP address"));
+    host_->setToolTip(
+        tr("The computer the avatar app runs on: 127.0.0.1 for this one, or another "
+           "computer's name or IP address"));
     app->addWidget(host_, 1);
     app->addWidget(new QLabel(QStringLiteral(":"), editor_));
     port_ = new QSpinBox(editor_);
     port_->setRange(1, 65535);
-    port_->setToolTip(tr("The port of the app's VMC receiver (39539 is VMC's usual one; give each "
-                         "avatar its own)"));
+    port_->setToolTip(
+        tr("The port of the app's VMC receiver (39539 is VMC's usual one; give each "
+           "avatar its own)"));
     app->addWidget(port_);
     form->addRow(tr("Avatar app"), app);
     names_ = new QComboBox(editor_);
@@ -167,11 +169,12 @@ AvatarsDialog::AvatarsDialog(QWidget* parent) : QDialog(parent) {
                            "Warudo's Set Character Tracking Blendshapes drives them directly"),
                         Qt::ToolTipRole);
     names_->addItem(tr("All 15 viseme blendshapes: viseme_sil \u2026 viseme_U"));
-    names_->setItemData(3,
-                        tr("Every Oculus viseme on the mesh, consonants too (P/B/M, F/V, TH, T/D, "
-                           "K/G, CH, S/Z, N/L, R): for avatars that have them, such as Ready Player "
-                           "Me and Avaturn"),
-                        Qt::ToolTipRole);
+    names_->setItemData(
+        3,
+        tr("Every Oculus viseme on the mesh, consonants too (P/B/M, F/V, TH, T/D, "
+           "K/G, CH, S/Z, N/L, R): for avatars that have them, such as Ready Player "
+           "Me and Avaturn"),
+        Qt::ToolTipRole);
     names_->addItem(tr("Custom names"));
     form->addRow(tr("Mouth names"), names_);
     customRow_ = new QWidget(editor_);
@@ -190,15 +193,17 @@ AvatarsDialog::AvatarsDialog(QWidget* parent) : QDialog(parent) {
     quality_ = new QComboBox(editor_);
     quality_->addItem(tr("High"), QStringLiteral("high"));
     quality_->addItem(tr("Standard"), QStringLiteral("standard"));
-    quality_->setToolTip(tr("High: the larger, more accurate network (about 2.5% of one CPU core "
-                            "per mic). Standard: a lighter one, about a third of that"));
+    quality_->setToolTip(
+        tr("High: the larger, more accurate network (about 2.5% of one CPU core "
+           "per mic). Standard: a lighter one, about a third of that"));
     form->addRow(tr("Lip sync quality"), quality_);
     auto* delayRow = new QHBoxLayout;
     delay_ = new QSpinBox(editor_);
     delay_->setSuffix(QStringLiteral(" ms"));
     delay_->setRange(0, 1000);
-    delay_->setToolTip(tr("Holds the mouth back so it lands with your voice on stream (your mic's "
-                          "sync offset, less the avatar app's own delay)"));
+    delay_->setToolTip(
+        tr("Holds the mouth back so it lands with your voice on stream (your mic's "
+           "sync offset, less the avatar app's own delay)"));
     delayRow->addWidget(delay_);
     delayRow->addStretch(1);
     form->addRow(tr("Delay"), delayRow);
@@ -339,7 +344,8 @@ AvatarsDialog::AvatarsDialog(QWidget* parent) : QDialog(parent) {
         pairings_.replace(row, record);
         save();
     });
-    for (QLineEdit* line : {name_, host_, custom_[0], custom_[1], custom_[2], custom_[3], custom_[4]}) {
+    for (QLineEdit* line :
+         {name_, host_, custom_[0], custom_[1], custom_[2], custom_[3], custom_[4]}) {
         connect(line, &QLineEdit::textEdited, this, &AvatarsDialog::edited);
     }
     for (QSpinBox* box : {port_, delay_, attack_, release_, hold_, blend_, anticipation_}) {
@@ -359,10 +365,12 @@ AvatarsDialog::AvatarsDialog(QWidget* parent) : QDialog(parent) {
     connect(names_, &QComboBox::currentIndexChanged, this,
             [this](int index) { customRow_->setVisible(index == 4); });
     connect(add_, &QPushButton::clicked, this, [this] {
-        if (!loading_) addPairing();
+        if (!loading_)
+            addPairing();
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
-        if (!loading_) removePairing();
+        if (!loading_)
+            removePairing();
     });
     connect(reset, &QPushButton::clicked, this, [this] {
         if (current_ == -1) {
@@ -498,8 +506,9 @@ void AvatarsDialog::showPairing(int row) {
         }
     }
     if (voice < 0 && (!source.isEmpty() || !sourceNamed.isEmpty())) {
-        voice_->addItem(tr("%1 (not in this collection)").arg(sourceNamed.isEmpty() ? source : sourceNamed),
-                        source);
+        voice_->addItem(
+            tr("%1 (not in this collection)").arg(sourceNamed.isEmpty() ? source : sourceNamed),
+            source);
         voice = voice_->count() - 1;
     }
     voice_->setCurrentIndex(voice);
@@ -607,8 +616,8 @@ void AvatarsDialog::addPairing() {
     if (savePending()) {
         save();
     }
-    pairings_.append(newPairing(settings_, pairings_,
-                                QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    pairings_.append(
+        newPairing(settings_, pairings_, QUuid::createUuid().toString(QUuid::WithoutBraces)));
     save();
     rebuildList();
     const int last = static_cast<int>(pairings_.size()) - 1;

@@ -57,7 +57,8 @@ void MouthMeter::paintEvent(QPaintEvent*) {
         painter.setBrush(sunken);
         painter.drawRoundedRect(bar, 3, 3);
         QRectF open = bar;
-        open.setTop(bar.bottom() - bar.height() * std::min(1.0, std::max(0.0, mouth_[static_cast<size_t>(i)])));
+        open.setTop(bar.bottom() -
+                    bar.height() * std::min(1.0, std::max(0.0, mouth_[static_cast<size_t>(i)])));
         painter.setBrush(accent);
         painter.drawRoundedRect(open, 3, 3);
         painter.setPen(secondary);

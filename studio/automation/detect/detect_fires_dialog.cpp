@@ -92,7 +92,8 @@ QString fireScoreText(const QJsonObject& fire) {
                  percentText(fire.value(QLatin1String("enter")).toDouble()));
     }
     return tq("%1 (gone below %2)")
-        .arg(percentText(score.toDouble()), percentText(fire.value(QLatin1String("exit")).toDouble()));
+        .arg(percentText(score.toDouble()),
+             percentText(fire.value(QLatin1String("exit")).toDouble()));
 }
 
 QString regionText(const QJsonArray& region) {
@@ -138,8 +139,9 @@ QIcon fireRowIcon(const QPixmap& picture) {
 QString runnerUpText(const QJsonObject& score) {
     const QJsonValue value = score.value(QLatin1String("score"));
     return DetectFiresDialog::tr("%1 \u2014 %2")
-        .arg(matchedText(score).toHtmlEscaped(),
-             value.isDouble() ? percentText(value.toDouble()) : DetectFiresDialog::tr("can't tell"));
+        .arg(matchedText(score).toHtmlEscaped(), value.isDouble()
+                                                     ? percentText(value.toDouble())
+                                                     : DetectFiresDialog::tr("can't tell"));
 }
 
 QString detailRow(const QString& label, const QString& valueHtml) {
@@ -197,8 +199,8 @@ DetectFiresDialog::DetectFiresDialog(CoreClient& core, const QString& detectorId
     pages_->addWidget(empty_);
     auto* splitter = new QSplitter(Qt::Vertical, pages_);
     list_ = new QTreeWidget(splitter);
-    list_->setHeaderLabels({tr("Time"), tr("What"), tr("Detector"), tr("Source"), tr("Matched"),
-                            tr("Score")});
+    list_->setHeaderLabels(
+        {tr("Time"), tr("What"), tr("Detector"), tr("Source"), tr("Matched"), tr("Score")});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setIconSize(QSize(72, 28));
@@ -320,7 +322,8 @@ void DetectFiresDialog::refreshDetectors() {
                             entry.toObject().value(QLatin1String("id")).toString());
     }
     detectors_->setProperty("shape", signature);
-    const int found = detectors_->findData(filter_, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int found =
+        detectors_->findData(filter_, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0) {
         detectors_->setCurrentIndex(found);
     } else {
@@ -333,7 +336,8 @@ void DetectFiresDialog::reload(bool force) {
     const QJsonObject status = core_.fireLogStatus();
     folder_ = status.value(QLatin1String("folder")).toString();
     openFolder_->setEnabled(!folder_.isEmpty());
-    const bool enabled = status.value(QLatin1String("enabled")).toBool(CoreClient::fireLogEnabled());
+    const bool enabled =
+        status.value(QLatin1String("enabled")).toBool(CoreClient::fireLogEnabled());
     if (logSwitch_->isChecked() != enabled) {
         const QSignalBlocker blocker(logSwitch_);
         logSwitch_->setChecked(enabled);
@@ -347,9 +351,9 @@ void DetectFiresDialog::reload(bool force) {
     QString signature = filter_;
     for (const QJsonValue& entry : fires) {
         const QJsonObject fire = entry.toObject();
-        signature += fire.value(QLatin1String("id")).toString() +
-                     (fire.value(QLatin1String("saved")).toBool(true) ? QLatin1Char('1')
-                                                                       : QLatin1Char('0'));
+        signature +=
+            fire.value(QLatin1String("id")).toString() +
+            (fire.value(QLatin1String("saved")).toBool(true) ? QLatin1Char('1') : QLatin1Char('0'));
     }
     if (!force && signature == listSignature_) {
         return;
@@ -357,10 +361,11 @@ void DetectFiresDialog::reload(bool force) {
     listSignature_ = signature;
     if (fires.isEmpty()) {
         pages_->setCurrentIndex(0);
-        empty_->setText(enabled ? tr("Nothing has fired yet. Each time a detector starts or stops "
-                                     "seeing its picture, it's listed here with the picture that "
-                                     "matched and its score.")
-                                : tr("The log is off. Turn it on below to see why detectors fire."));
+        empty_->setText(enabled
+                            ? tr("Nothing has fired yet. Each time a detector starts or stops "
+                                 "seeing its picture, it's listed here with the picture that "
+                                 "matched and its score.")
+                            : tr("The log is off. Turn it on below to see why detectors fire."));
         fires_.clear();
         const QSignalBlocker blocker(list_);
         list_->clear();
@@ -397,7 +402,8 @@ void DetectFiresDialog::reload(bool force) {
         fires_.insert(id, fire);
         auto* item = new QTreeWidgetItem(list_);
         item->setData(0, kFireIdRole, id);
-        item->setText(0, fireTimeText(static_cast<qint64>(fire.value(QLatin1String("at_ms")).toDouble())));
+        item->setText(
+            0, fireTimeText(static_cast<qint64>(fire.value(QLatin1String("at_ms")).toDouble())));
         item->setIcon(0, fireRowIcon(picture(fire.value(QLatin1String("region_png")).toString())));
         if (!fire.value(QLatin1String("saved")).toBool(true)) {
             item->setToolTip(0, tr("Not saved: Studio was busy writing the ones before"));
@@ -527,10 +533,11 @@ void DetectFiresDialog::showFire(const QJsonObject& fire) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(
                              static_cast<qint64>(fire.value(QLatin1String("at_ms")).toDouble()))
                              .toLocalTime();
-    rows += detailRow(enterKind(fire) ? tr("Seen") : tr("Gone"),
-                      tr("%1 \u00b7 %2")
-                          .arg(fire.value(QLatin1String("detector_name")).toString().toHtmlEscaped(),
-                               at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
+    rows +=
+        detailRow(enterKind(fire) ? tr("Seen") : tr("Gone"),
+                  tr("%1 \u00b7 %2")
+                      .arg(fire.value(QLatin1String("detector_name")).toString().toHtmlEscaped(),
+                           at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
     rows += detailRow(tr("Source"), fireSourceText(fire).toHtmlEscaped());
     rows += detailRow(tr("Matched"), matchedText(matched).toHtmlEscaped());
     rows += detailRow(tr("Score"), fireScoreText(fire).toHtmlEscaped());
@@ -549,7 +556,7 @@ void DetectFiresDialog::showFire(const QJsonObject& fire) {
                               tertiary));
     }
     rows += detailRow(fire.value(QLatin1String("all_pictures")).toBool(false) ? tr("All of these")
-                                                                             : tr("Any of these"),
+                                                                              : tr("Any of these"),
                       lines.join(QStringLiteral("<br>")));
     rows += detailRow(tr("Margin"), percentText(fire.value(QLatin1String("margin")).toDouble()));
     rows += detailRow(tr("Steadiness"),
@@ -570,11 +577,12 @@ void DetectFiresDialog::showFire(const QJsonObject& fire) {
                          .arg((name.isEmpty() ? tr("(an automation)") : name).toHtmlEscaped(),
                               rule.value(QLatin1String("action")).toString().toHtmlEscaped()));
     }
-    rows += detailRow(tr("Automations"),
-                      rules.isEmpty() ? tr("none use this detector") : rules.join(QStringLiteral("<br>")));
+    rows += detailRow(tr("Automations"), rules.isEmpty() ? tr("none use this detector")
+                                                         : rules.join(QStringLiteral("<br>")));
     const int droppedBefore = fire.value(QLatin1String("dropped_before")).toInt(0);
     if (droppedBefore > 0) {
-        rows += detailRow(tr("Note"), tr("%n fire(s) before this weren't saved", nullptr, droppedBefore));
+        rows += detailRow(tr("Note"),
+                          tr("%n fire(s) before this weren't saved", nullptr, droppedBefore));
     }
     details_->setText(QStringLiteral("<table cellspacing=2>") + rows + QStringLiteral("</table>"));
 }

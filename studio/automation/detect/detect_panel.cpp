@@ -39,7 +39,8 @@ QColor themed(const char* token) {
 }  // namespace
 
 QString watchEntryLabel(const CoreClient& core, const QJsonObject& entry) {
-    const QString name = core.readers().displayName(entry.value(QLatin1String("source")).toString());
+    const QString name =
+        core.readers().displayName(entry.value(QLatin1String("source")).toString());
     const QString role = entry.value(QLatin1String("role")).toString();
     return role.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(role, name);
 }
@@ -115,9 +116,9 @@ DetectPanel::DetectPanel(CoreClient& core, CaptureRegionFn capture, QWidget* par
     toolbar->setObjectName(QStringLiteral("PanelToolbar"));
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(8, 4, 8, 4);
-    QToolButton* add = makeToolButton(
-        QStringLiteral("plus"), tr("New detector"),
-        tr("Watch a source for a picture (a menu, a HUD label, a results screen)"));
+    QToolButton* add =
+        makeToolButton(QStringLiteral("plus"), tr("New detector"),
+                       tr("Watch a source for a picture (a menu, a HUD label, a results screen)"));
     QToolButton* fires = makeToolButton(
         QStringLiteral("history"), tr("Recent fires"),
         tr("Why detectors fired: which picture matched, its score, the source, and a picture of "
@@ -143,8 +144,8 @@ DetectPanel::DetectPanel(CoreClient& core, CaptureRegionFn capture, QWidget* par
 QString DetectPanel::signatureOf(const QJsonArray& detectors) const {
     QString signature;
     for (const QJsonValue& detector : detectors) {
-        signature += QString::fromUtf8(
-            QJsonDocument(detector.toObject()).toJson(QJsonDocument::Compact));
+        signature +=
+            QString::fromUtf8(QJsonDocument(detector.toObject()).toJson(QJsonDocument::Compact));
     }
     return signature;
 }
@@ -161,8 +162,9 @@ void DetectPanel::rebuild() {
     const QJsonArray detectors = detectorsOf(core_);
     signature_ = signatureOf(detectors);
     if (detectors.isEmpty()) {
-        auto* empty = new QLabel(tr("No detectors yet. A detector watches a source for a picture, "
-                                    "like a game's results screen, so an automation can react."));
+        auto* empty =
+            new QLabel(tr("No detectors yet. A detector watches a source for a picture, "
+                          "like a game's results screen, so an automation can react."));
         empty->setObjectName(QStringLiteral("EmptyState"));
         empty->setWordWrap(true);
         empty->setAlignment(Qt::AlignCenter);
@@ -178,9 +180,10 @@ void DetectPanel::rebuild() {
         column->setSpacing(4);
         auto* header = new QHBoxLayout;
         // The name as plain text inside the bold markup: "A<B" stays "A<B".
-        auto* name = new QLabel(
-            QStringLiteral("<b>%1</b>").arg(detector.value(QLatin1String("name")).toString().toHtmlEscaped()),
-            card);
+        auto* name =
+            new QLabel(QStringLiteral("<b>%1</b>")
+                           .arg(detector.value(QLatin1String("name")).toString().toHtmlEscaped()),
+                       card);
         name->setTextFormat(Qt::RichText);
         header->addWidget(name, 1);
         auto* more = new QToolButton(card);
@@ -242,7 +245,8 @@ void DetectPanel::showStates(const QJsonArray& states) {
         const bool runs = problem.isNull() || problem.isUndefined();
         for (const QJsonValue& element : record.value(QLatin1String("sources")).toArray()) {
             const QJsonObject source = element.toObject();
-            const auto found = rows_.constFind(id + source.value(QLatin1String("source")).toString());
+            const auto found =
+                rows_.constFind(id + source.value(QLatin1String("source")).toString());
             if (found == rows_.constEnd()) {
                 continue;
             }
@@ -252,7 +256,8 @@ void DetectPanel::showStates(const QJsonArray& states) {
             if (source.value(QLatin1String("paused")).toBool(false)) {
                 meter->setValues(-1, enter, exit, state);
                 label->setText(tr("Paused (not showing)"));
-                const QString tip = tr("Not on air, so it isn't being watched until it shows again");
+                const QString tip =
+                    tr("Not on air, so it isn't being watched until it shows again");
                 label->setToolTip(tip);
                 meter->setToolTip(tip);
                 continue;
@@ -286,18 +291,18 @@ void DetectPanel::openEditor(const QJsonObject& detector) {
         return;
     }
     const bool fresh = detector.isEmpty();
-    core_.transact(fresh ? tr("New detector") : tr("Edit detector"),
-                   QJsonArray{QJsonObject{
-                       {QStringLiteral("cmd"), fresh ? QStringLiteral("create_detector")
-                                                     : QStringLiteral("update_detector")},
-                       {QStringLiteral("detector"), editor.detector()}}});
+    core_.transact(
+        fresh ? tr("New detector") : tr("Edit detector"),
+        QJsonArray{QJsonObject{{QStringLiteral("cmd"), fresh ? QStringLiteral("create_detector")
+                                                             : QStringLiteral("update_detector")},
+                               {QStringLiteral("detector"), editor.detector()}}});
 }
 
 void DetectPanel::deleteDetector(const QJsonObject& detector) {
     core_.transact(tr("Delete detector"),
-                   QJsonArray{QJsonObject{{QStringLiteral("cmd"), QStringLiteral("delete_detector")},
-                                          {QStringLiteral("id"),
-                                           detector.value(QLatin1String("id")).toString()}}});
+                   QJsonArray{QJsonObject{
+                       {QStringLiteral("cmd"), QStringLiteral("delete_detector")},
+                       {QStringLiteral("id"), detector.value(QLatin1String("id")).toString()}}});
 }
 
 void DetectPanel::showCardMenu(const QJsonObject& detector, QToolButton* button) {
@@ -311,8 +316,8 @@ void DetectPanel::showCardMenu(const QJsonObject& detector, QToolButton* button)
     }
     QMenu menu(this);
     QAction* edit = menu.addAction(tr("Edit\u2026"));
-    QAction* fires =
-        menu.addAction(ThemeManager::instance().icon(QStringLiteral("history")), tr("Recent fires\u2026"));
+    QAction* fires = menu.addAction(ThemeManager::instance().icon(QStringLiteral("history")),
+                                    tr("Recent fires\u2026"));
     QAction* remove =
         menu.addAction(ThemeManager::instance().icon(QStringLiteral("trash-2")), tr("Delete"));
     QAction* chosen = nullptr;

@@ -96,7 +96,8 @@ DetectorEditor::DetectorEditor(CoreClient& core, CaptureRegionFn capture,
     setWindowTitle(detector.isEmpty() ? tr("New detector") : tr("Edit detector"));
     setMinimumWidth(560);
     const QJsonObject reference = detector.value(QLatin1String("reference")).toObject();
-    const bool isWords = reference.value(QLatin1String("kind")).toString() == QLatin1String("words");
+    const bool isWords =
+        reference.value(QLatin1String("kind")).toString() == QLatin1String("words");
 
     auto* outer = new QVBoxLayout(this);
     form_ = new QFormLayout;
@@ -181,8 +182,8 @@ DetectorEditor::DetectorEditor(CoreClient& core, CaptureRegionFn capture,
     mode_->addItem(tr("They appear anywhere in what's read"), QStringLiteral("contains"));
     mode_->addItem(tr("What's read is exactly those words"), QStringLiteral("exact"));
     mode_->addItem(tr("What's read fits a pattern (regular expression)"), QStringLiteral("regex"));
-    mode_->setToolTip(
-        tr("Case and punctuation never matter. A letter misread here and there still scores close."));
+    mode_->setToolTip(tr(
+        "Case and punctuation never matter. A letter misread here and there still scores close."));
     selectData(mode_, reference.value(QLatin1String("mode")).toString(QStringLiteral("contains")));
     form_->addRow(tr("Counts when"), mode_);
 
@@ -190,8 +191,9 @@ DetectorEditor::DetectorEditor(CoreClient& core, CaptureRegionFn capture,
     auto* colorLine = new QHBoxLayout(colorRow_);
     colorLine->setContentsMargins(0, 0, 0, 0);
     onlyColor_ = new QCheckBox(tr("Only text in this color"), colorRow_);
-    onlyColor_->setToolTip(tr("Ignore everything that isn't close to the text's color: what a "
-                              "busy game background needs"));
+    onlyColor_->setToolTip(
+        tr("Ignore everything that isn't close to the text's color: what a "
+           "busy game background needs"));
     const QJsonArray color = reference.value(QLatin1String("text_color")).toArray();
     onlyColor_->setChecked(color.size() == 3);
     if (color.size() == 3) {
@@ -233,8 +235,9 @@ DetectorEditor::DetectorEditor(CoreClient& core, CaptureRegionFn capture,
         seenWhen_ = new QComboBox(this);
         seenWhen_->addItem(tr("Any one of its %1 pictures or words").arg(count), 0);
         seenWhen_->addItem(tr("All %1 at once, each in its own spot").arg(count), 1);
-        seenWhen_->setToolTip(tr("Any: one of them is enough. All: every one must be on screen, "
-                                 "each in its own spot."));
+        seenWhen_->setToolTip(
+            tr("Any: one of them is enough. All: every one must be on screen, "
+               "each in its own spot."));
         seenWhen_->setCurrentIndex(detector.value(QLatin1String("all_pictures")).toBool() ? 1 : 0);
         form_->addRow(tr("Seen when"), seenWhen_);
     }
@@ -332,7 +335,8 @@ QString DetectorEditor::capturePlace() const {
 
 void DetectorEditor::fillWatchList() {
     QList<QJsonObject> sources;
-    for (const QJsonValue& entry : core_.readers().collection().value(QLatin1String("sources")).toArray()) {
+    for (const QJsonValue& entry :
+         core_.readers().collection().value(QLatin1String("sources")).toArray()) {
         const QJsonObject source = entry.toObject();
         if (!isOwnedSource(source)) {
             sources.append(source);
@@ -351,21 +355,22 @@ void DetectorEditor::fillWatchList() {
         const QString type = typeOf(source);
         return type == QLatin1String("tandra.camera") || isScreenCaptureType(type);
     };
-    std::stable_sort(sources.begin(), sources.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-        const qsizetype wa = watchIndex(sourceId(a));
-        const qsizetype wb = watchIndex(sourceId(b));
-        if ((wa >= 0) != (wb >= 0)) {
-            return wa >= 0;
-        }
-        if (wa >= 0) {
-            return wa < wb;
-        }
-        if (captureLike(a) != captureLike(b)) {
-            return captureLike(a);
-        }
-        return QString::localeAwareCompare(a.value(QLatin1String("name")).toString(),
-                                           b.value(QLatin1String("name")).toString()) < 0;
-    });
+    std::stable_sort(
+        sources.begin(), sources.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+            const qsizetype wa = watchIndex(sourceId(a));
+            const qsizetype wb = watchIndex(sourceId(b));
+            if ((wa >= 0) != (wb >= 0)) {
+                return wa >= 0;
+            }
+            if (wa >= 0) {
+                return wa < wb;
+            }
+            if (captureLike(a) != captureLike(b)) {
+                return captureLike(a);
+            }
+            return QString::localeAwareCompare(a.value(QLatin1String("name")).toString(),
+                                               b.value(QLatin1String("name")).toString()) < 0;
+        });
     for (const QJsonObject& source : sources) {
         if (typeOf(source).startsWith(QLatin1String("tandra.audio_"))) {
             continue;
@@ -501,9 +506,8 @@ void DetectorEditor::refresh() {
             const int height = std::max(1, std::min(image.height(), 48));
             picture_->setPixmap(
                 QPixmap::fromImage(image.scaledToHeight(height, Qt::SmoothTransformation)));
-            picture_->setToolTip(tr("%1, cut from a %2-pixel-tall source")
-                                     .arg(file.fileName())
-                                     .arg(sourceHeight_));
+            picture_->setToolTip(
+                tr("%1, cut from a %2-pixel-tall source").arg(file.fileName()).arg(sourceHeight_));
             shown = true;
         }
     }

@@ -33,11 +33,14 @@ std::string sharing_error_text(const SharingError& error) {
                 return std::string(
                     "sharing pictures between apps works on Windows (Spout) and macOS (Syphon)");
             },
-            [](const SenderNotSharing& e) { return fmt::format("\"{}\" isn't sharing right now", e.name); },
+            [](const SenderNotSharing& e) {
+                return fmt::format("\"{}\" isn't sharing right now", e.name);
+            },
             [](const NoSender&) { return std::string("no app is sharing its picture right now"); },
             [](const UnreadablePixelFormat& e) {
-                return fmt::format("Spout sender \"{}\" uses pixel format {}, which Studio can't read yet",
-                                   e.name, e.format);
+                return fmt::format(
+                    "Spout sender \"{}\" uses pixel format {}, which Studio can't read yet", e.name,
+                    e.format);
             },
             [](const Direct3dFailure& e) { return fmt::format("Direct3D: {}", e.message); },
         },
@@ -55,8 +58,8 @@ std::vector<std::string> parse_sender_names(std::span<const uint8_t> directory, 
         if (length == 0) {
             break;
         }
-        names.push_back(lossy_utf8(
-            std::string_view(reinterpret_cast<const char*>(slot.data()), length)));
+        names.push_back(
+            lossy_utf8(std::string_view(reinterpret_cast<const char*>(slot.data()), length)));
     }
     return names;
 }

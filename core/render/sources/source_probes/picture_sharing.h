@@ -33,8 +33,8 @@ struct UnreadablePixelFormat {
 struct Direct3dFailure {
     std::string message;
 };
-using SharingError =
-    std::variant<SharingUnsupported, SenderNotSharing, NoSender, UnreadablePixelFormat, Direct3dFailure>;
+using SharingError = std::variant<SharingUnsupported, SenderNotSharing, NoSender,
+                                  UnreadablePixelFormat, Direct3dFailure>;
 
 std::string sharing_error_text(const SharingError& error);
 

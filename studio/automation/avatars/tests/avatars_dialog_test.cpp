@@ -30,8 +30,8 @@ const QString firstId = QStringLiteral("0192f3a0-7a5e-4000-8000-0000000000a1");
 const QString secondId = QStringLiteral("0192f3a0-7a5e-4000-8000-0000000000a2");
 
 QJsonObject pairing(const QString& id, const QString& name, int port) {
-    return {{"id", id}, {"name", name}, {"host", "127.0.0.1"}, {"port", port}, {"enabled", true},
-            {"engine", "phonetic"}};
+    return {{"id", id},     {"name", name},    {"host", "127.0.0.1"},
+            {"port", port}, {"enabled", true}, {"engine", "phonetic"}};
 }
 
 class AvatarsDialogTest : public ::testing::Test {
@@ -62,7 +62,8 @@ class AvatarsDialogTest : public ::testing::Test {
     template <typename T>
     static T* withTip(AvatarsDialog& dialog, const char* tipStart) {
         for (T* widget : dialog.findChildren<T*>()) {
-            if (widget->toolTip().startsWith(QLatin1String(tipStart))) return widget;
+            if (widget->toolTip().startsWith(QLatin1String(tipStart)))
+                return widget;
         }
         return nullptr;
     }
@@ -70,21 +71,24 @@ class AvatarsDialogTest : public ::testing::Test {
     // The meter has no meta-object of its own: found by its C++ type.
     static MouthMeter* meter(AvatarsDialog& dialog) {
         for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-            if (auto* found = dynamic_cast<MouthMeter*>(widget)) return found;
+            if (auto* found = dynamic_cast<MouthMeter*>(widget))
+                return found;
         }
         return nullptr;
     }
 
     static QPushButton* button(AvatarsDialog& dialog, const QString& text) {
         for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
-            if (b->text() == text) return b;
+            if (b->text() == text)
+                return b;
         }
         return nullptr;
     }
 
     static QLineEdit* nameBox(AvatarsDialog& dialog) {
         for (QLineEdit* line : dialog.findChildren<QLineEdit*>()) {
-            if (line->maxLength() == 80) return line;
+            if (line->maxLength() == 80)
+                return line;
         }
         return nullptr;
     }
@@ -99,7 +103,8 @@ TEST_F(AvatarsDialogTest, WithoutPairingsOnlyTheEmptyTextShows) {
     dialog.show();
     QLabel* empty = nullptr;
     for (QLabel* label : dialog.findChildren<QLabel*>("Muted")) {
-        if (label->text().startsWith("Add a pairing")) empty = label;
+        if (label->text().startsWith("Add a pairing"))
+            empty = label;
     }
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
@@ -183,7 +188,8 @@ TEST_F(AvatarsDialogTest, TheLiveStateIsTheRunningCoresAndOffWithoutOne) {
     idle.show();
     QLabel* state = nullptr;
     for (QLabel* label : idle.findChildren<QLabel*>("Caption")) {
-        if (label->text() == "Off") state = label;
+        if (label->text() == "Off")
+            state = label;
     }
     ASSERT_NE(state, nullptr) << "no live record: Off";
     EXPECT_EQ(meter(idle)->level(), -120);
@@ -200,7 +206,8 @@ TEST_F(AvatarsDialogTest, TheLiveStateIsTheRunningCoresAndOffWithoutOne) {
     QLabel* live = nullptr;
     ASSERT_TRUE(testing_support::eventually([&] {
         for (QLabel* label : dialog.findChildren<QLabel*>("Caption")) {
-            if (label->text() == "This collection doesn't have that mic") live = label;
+            if (label->text() == "This collection doesn't have that mic")
+                live = label;
         }
         return live != nullptr;
     }));

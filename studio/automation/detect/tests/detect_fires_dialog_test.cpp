@@ -57,9 +57,9 @@ QJsonObject fire(const QString& id, const QString& detector, const QString& name
             {"steadiness", "balanced"},
             {"enter_samples", 3},
             {"exit_samples", 5},
-            {"rules", QJsonArray{QJsonObject{{"id", "0192f3a0-7a5e-7000-8000-00000000f001"},
-                                             {"name", ""},
-                                             {"action", "ran"}}}},
+            {"rules",
+             QJsonArray{QJsonObject{
+                 {"id", "0192f3a0-7a5e-7000-8000-00000000f001"}, {"name", ""}, {"action", "ran"}}}},
             {"frame_size", QJsonArray{1920, 1080}},
             {"region_png", "snapshots/" + id + "-region.png"},
             {"frame_jpg", "snapshots/" + id + "-frame.jpg"}};
@@ -78,7 +78,8 @@ class DetectFiresDialogTest : public ::testing::Test {
 
     void TearDown() override {
         delete opened.data();
-        if (client.handle() != nullptr) core_automation_stop(client.handle());
+        if (client.handle() != nullptr)
+            core_automation_stop(client.handle());
         qputenv("XDG_DATA_HOME", savedData);
     }
 
@@ -153,7 +154,8 @@ TEST_F(DetectFiresDialogTest, TheCoresFiresAreListedNewestFirstAndExplained) {
     EXPECT_EQ(rows->currentItem()->text(2), "A<B");
     QLabel* details = nullptr;
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (label->textFormat() == Qt::RichText) details = label;
+        if (label->textFormat() == Qt::RichText)
+            details = label;
     }
     ASSERT_NE(details, nullptr);
     const QString html = details->text();
@@ -169,11 +171,14 @@ TEST_F(DetectFiresDialogTest, TheCoresFiresAreListedNewestFirstAndExplained) {
     ASSERT_TRUE(eventually([&] {
         pictures.clear();
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (!label->pixmap().isNull()) pictures.append(label);
+            if (!label->pixmap().isNull())
+                pictures.append(label);
         }
         return !dialog->picturesPending() && pictures.size() == 2;
     })) << "the frame and the matched part";
-    EXPECT_FALSE(rows->currentItem()->icon(0).pixmap(QSize(72, 28)).toImage().pixelColor(36, 14).alpha() == 0)
+    EXPECT_FALSE(
+        rows->currentItem()->icon(0).pixmap(QSize(72, 28)).toImage().pixelColor(36, 14).alpha() ==
+        0)
         << "the row's thumbnail is the matched part";
     EXPECT_EQ(pictures[0]->pixmap().width(), 360);
     EXPECT_EQ(pictures[1]->pixmap().width(), 360) << "a matched part 361 wide is scaled";

@@ -39,9 +39,12 @@ struct EditorParts {
     explicit EditorParts(DetectorEditor& editor) {
         for (QLineEdit* line : editor.findChildren<QLineEdit*>()) {
             const QString placeholder = line->placeholderText();
-            if (placeholder == QLatin1String("For example: Race finished")) name = line;
-            if (placeholder == QLatin1String("Search sources")) search = line;
-            if (placeholder.startsWith(QLatin1String("For example: Place"))) words = line;
+            if (placeholder == QLatin1String("For example: Race finished"))
+                name = line;
+            if (placeholder == QLatin1String("Search sources"))
+                search = line;
+            if (placeholder.startsWith(QLatin1String("For example: Place")))
+                words = line;
         }
         // In the form's order: the region's four, the colour tolerance, "Seen at", "gone below".
         const QList<QDoubleSpinBox*> boxes = editor.findChildren<QDoubleSpinBox*>();
@@ -53,13 +56,18 @@ struct EditorParts {
         }
         for (QComboBox* box : editor.findChildren<QComboBox*>()) {
             const QString first = box->itemText(0);
-            if (first == QLatin1String("A picture")) kind = box;
-            if (first == QLatin1String("Snappy")) steadiness = box;
-            if (first.startsWith(QLatin1String("They appear"))) mode = box;
-            if (first.startsWith(QLatin1String("Any one of"))) seenWhen = box;
+            if (first == QLatin1String("A picture"))
+                kind = box;
+            if (first == QLatin1String("Snappy"))
+                steadiness = box;
+            if (first.startsWith(QLatin1String("They appear")))
+                mode = box;
+            if (first.startsWith(QLatin1String("Any one of")))
+                seenWhen = box;
         }
         for (QPushButton* button : editor.findChildren<QPushButton*>()) {
-            if (button->text() == QLatin1String("Capture it now")) capture = button;
+            if (button->text() == QLatin1String("Capture it now"))
+                capture = button;
         }
         save = editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
     }
@@ -80,17 +88,18 @@ struct EditorParts {
 
 // A picture detector on the red source, its picture a file in the collection folder.
 inline QJsonObject raceRecord(const QString& picture) {
-    return {{"id", raceDetector},
-            {"name", "Race finished"},
-            {"enabled", true},
-            {"watch", QJsonArray{QJsonObject{{"source", redSource}}}},
-            {"region", QJsonArray{0.1, 0.2, 0.3, 0.4}},
-            {"reference", QJsonObject{{"kind", "image"}, {"file", picture}, {"source_height", 720}}},
-            {"margin", 0.3},
-            {"rate_hz", 5},
-            {"steadiness", "steady"},
-            {"enter", 0.85},
-            {"exit", 0.6}};
+    return {
+        {"id", raceDetector},
+        {"name", "Race finished"},
+        {"enabled", true},
+        {"watch", QJsonArray{QJsonObject{{"source", redSource}}}},
+        {"region", QJsonArray{0.1, 0.2, 0.3, 0.4}},
+        {"reference", QJsonObject{{"kind", "image"}, {"file", picture}, {"source_height", 720}}},
+        {"margin", 0.3},
+        {"rate_hz", 5},
+        {"steadiness", "steady"},
+        {"enter", 0.85},
+        {"exit", 0.6}};
 }
 
 inline QString writePicture(const QString& path, const QColor& colour = Qt::green) {
@@ -102,7 +111,8 @@ inline QString writePicture(const QString& path, const QColor& colour = Qt::gree
 
 inline QJsonObject detectorIn(const CoreClient& client, const QString& id) {
     for (const QJsonValue& entry : client.readers().collection().value("detectors").toArray()) {
-        if (entry.toObject().value("id").toString() == id) return entry.toObject();
+        if (entry.toObject().value("id").toString() == id)
+            return entry.toObject();
     }
     return {};
 }

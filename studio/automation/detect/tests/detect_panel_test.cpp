@@ -33,16 +33,17 @@ class DetectPanelTest : public ::testing::Test {
         keepSettingsIn(settings.path());
         QString error;
         ASSERT_TRUE(client.open(folder.path(), &error)) << error.toStdString();
-        ASSERT_TRUE(client.transact("Sources", QJsonArray{colourSource(redSource, "Red", 1, 0, 0),
-                                                          colourSource(blueSource, "Blue", 0, 0, 1)}));
+        ASSERT_TRUE(
+            client.transact("Sources", QJsonArray{colourSource(redSource, "Red", 1, 0, 0),
+                                                  colourSource(blueSource, "Blue", 0, 0, 1)}));
         picture = writePicture(folder.filePath("menu.png"));
     }
 
     void TearDown() override { core_automation_stop(client.handle()); }
 
     void addDetector(const QJsonObject& detector) {
-        ASSERT_TRUE(client.transact("Add", QJsonArray{QJsonObject{{"cmd", "create_detector"},
-                                                                 {"detector", detector}}}));
+        ASSERT_TRUE(client.transact(
+            "Add", QJsonArray{QJsonObject{{"cmd", "create_detector"}, {"detector", detector}}}));
     }
 
     QJsonObject twoSourceDetector(const QString& name) const {
@@ -76,7 +77,8 @@ TEST_F(DetectPanelTest, CardsFollowTheDetectorsRecordsAndNothingElse) {
     ASSERT_EQ(cards(panel).size(), 1);
     QFrame* card = cards(panel).front();
     QStringList labels;
-    for (QLabel* label : card->findChildren<QLabel*>("Muted")) labels.append(label->text());
+    for (QLabel* label : card->findChildren<QLabel*>("Muted"))
+        labels.append(label->text());
     EXPECT_EQ(labels, (QStringList{"Player 1 (Red)", "Blue"}));
     EXPECT_EQ(card->findChildren<ScoreMeter*>().size(), 2);
     EXPECT_EQ(states(card).value(0)->text(), "Can't tell");
@@ -87,19 +89,20 @@ TEST_F(DetectPanelTest, CardsFollowTheDetectorsRecordsAndNothingElse) {
     EXPECT_TRUE(literal) << "the name is shown as it is written";
 
     // A renamed source changes no detector: the same card stays, with the old name.
-    ASSERT_TRUE(client.transact("Rename", QJsonArray{QJsonObject{{"cmd", "rename"},
-                                                                {"id", blueSource},
-                                                                {"name", "Navy"}}}));
+    ASSERT_TRUE(client.transact(
+        "Rename",
+        QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", blueSource}, {"name", "Navy"}}}));
     ASSERT_EQ(cards(panel).size(), 1);
     EXPECT_EQ(cards(panel).front(), card);
     QJsonObject renamed = detectorIn(client, raceDetector);
     renamed.insert("name", "Finish");
-    ASSERT_TRUE(client.transact("Edit", QJsonArray{QJsonObject{{"cmd", "update_detector"},
-                                                              {"detector", renamed}}}));
+    ASSERT_TRUE(client.transact(
+        "Edit", QJsonArray{QJsonObject{{"cmd", "update_detector"}, {"detector", renamed}}}));
     ASSERT_EQ(cards(panel).size(), 1);
     EXPECT_NE(cards(panel).front(), card);
     labels.clear();
-    for (QLabel* label : cards(panel).front()->findChildren<QLabel*>("Muted")) labels.append(label->text());
+    for (QLabel* label : cards(panel).front()->findChildren<QLabel*>("Muted"))
+        labels.append(label->text());
     EXPECT_EQ(labels, (QStringList{"Player 1 (Red)", "Navy"}));
 }
 
@@ -122,27 +125,48 @@ TEST_F(DetectPanelTest, EachStateReadsAsTheUserSeesIt) {
         double meterScore;
     };
     const Case cases[] = {
-        {"seen with a score", {{"state", "appeared"}, {"score", 0.876}}, QJsonValue::Null,
-         "Seen \u00b7 88", "", 0.876},
-        {"not seen", {{"state", "gone"}, {"score", 0.1}}, QJsonValue::Null, "Not seen \u00b7 10",
-         "", 0.1},
-        {"undecided without a score", {{"state", "unknown"}, {"score", QJsonValue::Null}},
-         QJsonValue::Null, "Can't tell", "", -1},
-        {"paused whatever its score", {{"state", "appeared"}, {"score", 0.9}, {"paused", true}},
-         QJsonValue::Null, "Paused (not showing)",
-         "Not on air, so it isn't being watched until it shows again", -1},
-        {"a problem", {{"state", "gone"}, {"score", 0.2}}, "the picture file is missing",
-         "Can't run", "the picture file is missing", 0.2},
-        {"words read", {{"state", "gone"}, {"score", 0.5}, {"read", " THE  RACE IS OVER AND YOU PLACED FIRST "}},
-         QJsonValue::Null, "Not seen \u00b7 50 \u00b7 \u201c" + longWords.left(24) + "\u201d",
-         "Reads: \u201c" + longWords + "\u201d", 0.5},
+        {"seen with a score",
+         {{"state", "appeared"}, {"score", 0.876}},
+         QJsonValue::Null,
+         "Seen \u00b7 88",
+         "",
+         0.876},
+        {"not seen",
+         {{"state", "gone"}, {"score", 0.1}},
+         QJsonValue::Null,
+         "Not seen \u00b7 10",
+         "",
+         0.1},
+        {"undecided without a score",
+         {{"state", "unknown"}, {"score", QJsonValue::Null}},
+         QJsonValue::Null,
+         "Can't tell",
+         "",
+         -1},
+        {"paused whatever its score",
+         {{"state", "appeared"}, {"score", 0.9}, {"paused", true}},
+         QJsonValue::Null,
+         "Paused (not showing)",
+         "Not on air, so it isn't being watched until it shows again",
+         -1},
+        {"a problem",
+         {{"state", "gone"}, {"score", 0.2}},
+         "the picture file is missing",
+         "Can't run",
+         "the picture file is missing",
+         0.2},
+        {"words read",
+         {{"state", "gone"}, {"score", 0.5}, {"read", " THE  RACE IS OVER AND YOU PLACED FIRST "}},
+         QJsonValue::Null,
+         "Not seen \u00b7 50 \u00b7 \u201c" + longWords.left(24) + "\u201d",
+         "Reads: \u201c" + longWords + "\u201d",
+         0.5},
     };
     for (const Case& c : cases) {
         QJsonObject source = c.source;
         source.insert("source", redSource);
-        panel.showStates(QJsonArray{QJsonObject{{"detector", raceDetector},
-                                                {"problem", c.problem},
-                                                {"sources", QJsonArray{source}}}});
+        panel.showStates(QJsonArray{QJsonObject{
+            {"detector", raceDetector}, {"problem", c.problem}, {"sources", QJsonArray{source}}}});
         EXPECT_EQ(red->text(), c.text) << c.what;
         EXPECT_EQ(red->toolTip(), c.tip) << c.what;
         EXPECT_DOUBLE_EQ(redMeter->score(), c.meterScore) << c.what;
@@ -168,9 +192,11 @@ TEST_F(DetectPanelTest, TheRowsShowWhatTheRunningEngineReports) {
         const int row = source.value("source").toString() == redSource ? 0 : 1;
         QString text = detectorStateText(source.value("state").toString());
         if (source.value("score").isDouble()) {
-            text += QStringLiteral(" \u00b7 %1").arg(qRound(source.value("score").toDouble() * 100));
+            text +=
+                QStringLiteral(" \u00b7 %1").arg(qRound(source.value("score").toDouble() * 100));
         }
-        if (!reported.at(0).toObject().value("problem").isNull()) text = "Can't run";
+        if (!reported.at(0).toObject().value("problem").isNull())
+            text = "Can't run";
         EXPECT_EQ(states(card).value(row)->text(), text);
     }
 }
@@ -205,7 +231,8 @@ TEST_F(DetectPanelTest, TheToolbarEditorAndMenuSendTheirEdits) {
     // Delete asks nothing.
     QToolButton* more = nullptr;
     for (QToolButton* button : cards(panel).front()->findChildren<QToolButton*>()) {
-        if (button->text() == "\u22ef") more = button;
+        if (button->text() == "\u22ef")
+            more = button;
     }
     ASSERT_NE(more, nullptr);
     ASSERT_TRUE(withPopupMenu([&] { more->click(); },
@@ -226,7 +253,8 @@ TEST_F(DetectPanelTest, TheCardMenuEditsAndShowsTheFiresOfItsDetector) {
     auto pick = [&](const QString& entry) {
         QToolButton* more = nullptr;
         for (QToolButton* button : cards(panel).front()->findChildren<QToolButton*>()) {
-            if (button->text() == "\u22ef") more = button;
+            if (button->text() == "\u22ef")
+                more = button;
         }
         ASSERT_NE(more, nullptr);
         ASSERT_TRUE(withPopupMenu([&] { more->click(); },
@@ -240,7 +268,8 @@ TEST_F(DetectPanelTest, TheCardMenuEditsAndShowsTheFiresOfItsDetector) {
     QString title, name;
     whenModal([&](QDialog* dialog) {
         title = dialog->windowTitle();
-        if (auto* editor = qobject_cast<DetectorEditor*>(dialog)) name = EditorParts(*editor).name->text();
+        if (auto* editor = qobject_cast<DetectorEditor*>(dialog))
+            name = EditorParts(*editor).name->text();
         dialog->reject();
     });
     pick("Edit\u2026");
@@ -255,7 +284,8 @@ TEST_F(DetectPanelTest, TheCardMenuEditsAndShowsTheFiresOfItsDetector) {
     EXPECT_TRUE(fires->isVisible());
     QComboBox* box = nullptr;
     for (QComboBox* combo : fires->findChildren<QComboBox*>()) {
-        if (combo->itemText(0) == "All detectors") box = combo;
+        if (combo->itemText(0) == "All detectors")
+            box = combo;
     }
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->currentText(), "Race");

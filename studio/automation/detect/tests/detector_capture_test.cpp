@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QLabel>
 
-#include "automation/detect/tests/detect_fixture.h"
 #include "automation/detect/capture_region.h"
+#include "automation/detect/tests/detect_fixture.h"
 #include "preview/presentation/source_looks.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/preview_switch.h"
@@ -43,7 +43,8 @@ TEST(DetectorCapture, ACaptureTakesThePicturesPlaceOnlyOnSave) {
         return captureSourceRegion(preview.renderer(), sourceId, region, path, height);
     };
     SourcePalette palette;
-    ASSERT_TRUE(eventually([&] { return sourcePalette(preview.renderer(), redSource, &palette) == 1; }));
+    ASSERT_TRUE(
+        eventually([&] { return sourcePalette(preview.renderer(), redSource, &palette) == 1; }));
 
     // The saved detector looks for a green picture in its place.
     ASSERT_TRUE(QDir(folder.path()).mkpath("detect"));
@@ -97,8 +98,8 @@ TEST(DetectorCapture, ACaptureTakesThePicturesPlaceOnlyOnSave) {
     EXPECT_EQ(reference.value("source_height").toInt(), taken.height() * 2)
         << "half the frame's height was cut";
     EXPECT_FALSE(QFile::exists(aside));
-    ASSERT_TRUE(client.transact("New", QJsonArray{QJsonObject{{"cmd", "create_detector"},
-                                                             {"detector", out}}}));
+    ASSERT_TRUE(client.transact(
+        "New", QJsonArray{QJsonObject{{"cmd", "create_detector"}, {"detector", out}}}));
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(DetectorEditorTest, ANewDetectorStartsFromTheDefaultsWithSaveOff) {
     EXPECT_EQ(parts.seenWhen, nullptr) << "no \"also\" pictures: no Any/All choice";
     auto* mirrors = [&] {
         for (QCheckBox* box : editor.findChildren<QCheckBox*>()) {
-            if (box->text().startsWith("Count it as showing")) return box;
+            if (box->text().startsWith("Count it as showing"))
+                return box;
         }
         return static_cast<QCheckBox*>(nullptr);
     }();
@@ -168,7 +169,8 @@ TEST_F(DetectorEditorTest, WatchedSourcesComeFirstInTheirOrderThenCapturesThenBy
     QListWidget* list = watchList(editor);
     QStringList shown;
     for (int i = 0; i < list->count(); ++i) {
-        if (!list->item(i)->isHidden()) shown.append(list->item(i)->text());
+        if (!list->item(i)->isHidden())
+            shown.append(list->item(i)->text());
     }
     EXPECT_EQ(shown, (QStringList{"Player 1 (zulu board)", "Red", "Alpha"}))
         << "ticked rows stay whatever the search";
@@ -206,8 +208,8 @@ TEST_F(DetectorEditorTest, TheRecordGivenBackIsKeptByTheCoreWithWhatTheEditorDoe
     record.insert("also", QJsonArray{QJsonObject{{"kind", "words"}, {"text", "GAME OVER"}},
                                      QJsonObject{{"kind", "words"}, {"text", "WIN"}}});
     record.insert("steadiness", "wobbly");
-    ASSERT_TRUE(client.transact("Add", QJsonArray{QJsonObject{{"cmd", "create_detector"},
-                                                             {"detector", record}}}));
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{{"cmd", "create_detector"}, {"detector", record}}}));
     const QJsonObject kept = detectorIn(client, raceDetector);
     ASSERT_FALSE(kept.isEmpty());
 
@@ -228,8 +230,8 @@ TEST_F(DetectorEditorTest, TheRecordGivenBackIsKeptByTheCoreWithWhatTheEditorDoe
     EXPECT_EQ(edited.value("rate_hz").toInt(), 5);
     EXPECT_EQ(edited.value("all_pictures"), true);
 
-    ASSERT_TRUE(client.transact("Edit", QJsonArray{QJsonObject{{"cmd", "update_detector"},
-                                                              {"detector", edited}}}));
+    ASSERT_TRUE(client.transact(
+        "Edit", QJsonArray{QJsonObject{{"cmd", "update_detector"}, {"detector", edited}}}));
     const QJsonObject again = detectorIn(client, raceDetector);
     EXPECT_EQ(again.value("name"), "Race over");
     EXPECT_EQ(again.value("all_pictures"), true);
@@ -280,8 +282,8 @@ TEST_F(DetectorEditorTest, SwitchingWhatItLooksForKeepsOnlyThatKindsKeys) {
                                       {"text", "SELECT CAR"},
                                       {"mode", "contains"},
                                       {"color_tolerance", 0.3}}));
-    ASSERT_TRUE(client.transact("Add", QJsonArray{QJsonObject{{"cmd", "create_detector"},
-                                                             {"detector", out}}}));
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{{"cmd", "create_detector"}, {"detector", out}}}));
     EXPECT_EQ(detectorIn(client, raceDetector).value("reference").toObject().value("text"),
               "SELECT CAR");
 }
@@ -323,7 +325,8 @@ TEST_F(DetectorEditorTest, ACaptureThatCannotBeTakenSaysWhyAndKeepsThePicture) {
 TEST_F(DetectorEditorTest, TheTesseractNoteShowsForWordsOnlyWhileNoWordReaderLoads) {
     const auto note = [](DetectorEditor& editor) -> QLabel* {
         for (QLabel* label : editor.findChildren<QLabel*>("Caption")) {
-            if (label->text().startsWith("Reading words on Linux")) return label;
+            if (label->text().startsWith("Reading words on Linux"))
+                return label;
         }
         return nullptr;
     };

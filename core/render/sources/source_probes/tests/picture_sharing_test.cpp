@@ -42,7 +42,12 @@ TEST(PictureSharing, TheDirectoryIsReadSlotBySlot) {
         {"a last, shorter slot", directory_of({"A", "Tail"}, 260), 64, {"A", "Tail"}},
         {"the slot limit", directory_of({"A", "B", "C"}, 1024), 2, {"A", "B"}},
         {"an empty block", {}, 64, {}},
-        {"bad UTF-8", bad, 64, {"ok", "\xef\xbf\xbd" "a"}},
+        {"bad UTF-8",
+         bad,
+         64,
+         {"ok",
+          "\xef\xbf\xbd"
+          "a"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse_sender_names(c.block, c.limit), c.names) << c.what;
@@ -69,8 +74,9 @@ TEST(PictureSharing, ASourceWithoutANameTakesTheActiveSenderOrTheFirst) {
         ASSERT_TRUE(opened.has_value()) << c.what;
         EXPECT_EQ(*opened, c.opened) << c.what;
     }
-    for (const SenderDirectory& none : {fake(std::nullopt, "A"), fake(directory_of({}, 512), std::nullopt),
-                                        system_sender_directory()}) {
+    for (const SenderDirectory& none :
+         {fake(std::nullopt, "A"), fake(directory_of({}, 512), std::nullopt),
+          system_sender_directory()}) {
         const auto opened = sender_to_open(none, "");
         ASSERT_FALSE(opened.has_value());
         EXPECT_TRUE(std::holds_alternative<NoSender>(opened.error()));
