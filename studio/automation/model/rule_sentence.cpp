@@ -576,9 +576,10 @@ QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
     if (kind == QLatin1String("fade_filter")) {
         QString sentence =
             tx("fade %1 %2 to %3 over %4 s")
-                .arg(filter, fadeSettingLabel(text("key")),
-                     decimal(step.value(QLatin1String("to")).toDouble(), 3),
-                     decimal(double(step.value(QLatin1String("duration_ms")).toDouble()) / 1000, 3));
+                .arg(
+                    filter, fadeSettingLabel(text("key")),
+                    decimal(step.value(QLatin1String("to")).toDouble(), 3),
+                    decimal(double(step.value(QLatin1String("duration_ms")).toDouble()) / 1000, 3));
         if (step.contains(QLatin1String("easing"))) {
             const QJsonObject easing = step.value(QLatin1String("easing")).toObject();
             sentence += tx(", %1").arg(
@@ -591,18 +592,24 @@ QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
     }
     if (kind == QLatin1String("timer")) {
         const QString timer = displayed(names, text("source"), "(deleted timer)");
-        const QString amount = boldName(
-            spanText(static_cast<qint64>(step.value(QLatin1String("ms")).toDouble())));
+        const QString amount =
+            boldName(spanText(static_cast<qint64>(step.value(QLatin1String("ms")).toDouble())));
         const QString suffix = step.value(QLatin1String("per_amount")).toBool()
                                    ? tx(" for each one of the event's amount")
                                    : QString();
         const QString op = text("op");
-        if (op == QLatin1String("add")) return tx("add %1 to %2%3").arg(amount, timer, suffix);
-        if (op == QLatin1String("remove")) return tx("take %1 off %2%3").arg(amount, timer, suffix);
-        if (op == QLatin1String("set")) return tx("set %1 to %2%3").arg(timer, amount, suffix);
-        if (op == QLatin1String("start")) return tx("start %1").arg(timer);
-        if (op == QLatin1String("pause")) return tx("pause %1").arg(timer);
-        if (op == QLatin1String("reset")) return tx("reset %1").arg(timer);
+        if (op == QLatin1String("add"))
+            return tx("add %1 to %2%3").arg(amount, timer, suffix);
+        if (op == QLatin1String("remove"))
+            return tx("take %1 off %2%3").arg(amount, timer, suffix);
+        if (op == QLatin1String("set"))
+            return tx("set %1 to %2%3").arg(timer, amount, suffix);
+        if (op == QLatin1String("start"))
+            return tx("start %1").arg(timer);
+        if (op == QLatin1String("pause"))
+            return tx("pause %1").arg(timer);
+        if (op == QLatin1String("reset"))
+            return tx("reset %1").arg(timer);
         return tx("start or pause %1").arg(timer);
     }
     if (kind == QLatin1String("set_plugin_setting") ||

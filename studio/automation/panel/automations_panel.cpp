@@ -23,8 +23,8 @@
 #include "automation/widgets/trigger_options.h"
 #include "core/core_client.h"
 #include "inspector/easing.h"
-#include "sources/plugins/plugin_look.h"
 #include "live/platforms/saved_platforms.h"
+#include "sources/plugins/plugin_look.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 
@@ -42,7 +42,9 @@ SentenceNames namesOf(const CoreClient& core) {
     names.easingLabel = [](const QJsonObject& easing) { return easingSummary(easing); };
     // Asked of the plug-in host as the sentence is made; the panel makes a rule's sentence again
     // only when the rule or the names it reads change.
-    names.pluginSettings = [&core](const QString& sourceId) { return automatableFor(core, sourceId); };
+    names.pluginSettings = [&core](const QString& sourceId) {
+        return automatableFor(core, sourceId);
+    };
     // The saved platforms, then the saved WHIP destinations: the last match names it.
     QJsonArray destinations = savedPlatforms();
     for (const QJsonValue& whip : savedWhipDestinations()) {

@@ -297,13 +297,14 @@ TEST_F(SettingsMenu, AvatarsIsOfferedWhileTheFeatureIsOn) {
         ASSERT_TRUE(AvatarsDialog::setFeatureEnabled(on, &error)) << error.toStdString();
         QSignalSpy asked(&bar_, &HeaderBar::avatarsRequested);
         QStringList lines;
-        ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
-                                                   [&](QMenu* menu) {
-                                                       lines = testing_support::menuLines(menu);
-                                                       if (QAction* entry = testing_support::menuEntry(menu, "Avatars…")) {
-                                                           entry->trigger();
-                                                       }
-                                                   }));
+        ASSERT_TRUE(testing_support::withPopupMenu(
+            [&] { bar_.showSettingsMenu(); },
+            [&](QMenu* menu) {
+                lines = testing_support::menuLines(menu);
+                if (QAction* entry = testing_support::menuEntry(menu, "Avatars…")) {
+                    entry->trigger();
+                }
+            }));
         const qsizetype at = lines.indexOf("Avatars…");
         EXPECT_EQ(at >= 0, on);
         EXPECT_EQ(asked.count(), on ? 1 : 0);

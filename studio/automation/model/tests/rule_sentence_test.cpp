@@ -54,7 +54,9 @@ SentenceNames names() {
 TEST(RuleSentence, TimerNeonFadeAndPluginStepsNameWhatTheyChange) {
     SentenceNames n = names();
     n.displayName = [](const QString& id) {
-        return id == "t1" ? QStringLiteral("Countdown") : id == "m1" ? QStringLiteral("Mic") : QString();
+        return id == "t1"   ? QStringLiteral("Countdown")
+               : id == "m1" ? QStringLiteral("Mic")
+                            : QString();
     };
     n.filterLabel = [](const QString& id) {
         return id == "f1" ? QStringLiteral("Cam \u203a Blur") : QString();
@@ -67,7 +69,8 @@ TEST(RuleSentence, TimerNeonFadeAndPluginStepsNameWhatTheyChange) {
                                                           : QStringLiteral("Custom \u00b7 Back in");
     };
     n.pluginSettings = [](const QString& source) {
-        if (source != "m1") return QJsonObject();
+        if (source != "m1")
+            return QJsonObject();
         return object(R"({"settings":[{"key":"mode","name":"Mode","kind":"choice",
                           "options":[{"value":"2","label":"Fast"}]},
                          {"key":"tint","name":"Tint"},{"key":"glow"}]})");
@@ -124,9 +127,9 @@ TEST(RuleSentence, TimerNeonFadeAndPluginStepsNameWhatTheyChange) {
     const struct {
         qint64 ms;
         const char* text;
-    } spans[] = {{0, "0 seconds"},   {1000, "1 second"}, {45000, "45 seconds"},
-                 {2500, "2.5 seconds"}, {60000, "1 minute"}, {180000, "3 minutes"},
-                 {3600000, "1 hour"},  {5400000, "90 minutes"}};
+    } spans[] = {{0, "0 seconds"},      {1000, "1 second"},     {45000, "45 seconds"},
+                 {2500, "2.5 seconds"}, {60000, "1 minute"},    {180000, "3 minutes"},
+                 {3600000, "1 hour"},   {5400000, "90 minutes"}};
     for (const auto& span : spans) {
         EXPECT_EQ(spanText(span.ms), span.text) << span.ms;
     }

@@ -236,10 +236,12 @@ namespace {
 // A destination is named from the saved platforms and then the saved WHIP destinations, the
 // last match winning.
 TEST_F(AutomationsPanelTest, AnOutputTriggerNamesItsSavedWhipDestination) {
-    QSettings().setValue("destinations/platforms",
-                         QByteArray(R"([{"id":"both","name":"Platform"},{"id":"p","name":"Twitch"}])"));
-    QSettings().setValue("destinations/whip",
-                         QByteArray(R"([{"id":"w","name":"Studio B"},{"id":"both","name":"A<B"}])"));
+    QSettings().setValue(
+        "destinations/platforms",
+        QByteArray(R"([{"id":"both","name":"Platform"},{"id":"p","name":"Twitch"}])"));
+    QSettings().setValue(
+        "destinations/whip",
+        QByteArray(R"([{"id":"w","name":"Studio B"},{"id":"both","name":"A<B"}])"));
     const struct {
         const char* destination;
         const char* sentence;
