@@ -7,6 +7,7 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -185,6 +186,22 @@ TEST_F(DetectFiresDialogTest, TheCoresFiresAreListedNewestFirstAndExplained) {
 
     // A second opening retargets the same window to one detector.
     EXPECT_EQ(DetectFiresDialog::showFor(client, otherDetector, nullptr), dialog.data());
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(2), "Other");
+
+    // A renamed detector is renamed in the box, which stays on it; the rows keep the name the
+    // fire carries.
+    QJsonObject renamed = detectorIn(client, otherDetector);
+    renamed.insert("name", "Renamed");
+    ASSERT_TRUE(client.transact("Rename", QJsonArray{QJsonObject{{"cmd", "update_detector"},
+                                                                {"detector", renamed}}}));
+    QComboBox* box = nullptr;
+    for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+        if (combo->itemText(0) == "All detectors") box = combo;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "Renamed");
+    dialog->reload(true);
     ASSERT_EQ(rows->topLevelItemCount(), 1);
     EXPECT_EQ(rows->topLevelItem(0)->text(2), "Other");
     dialog->close();
