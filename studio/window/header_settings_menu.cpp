@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "automation/avatars/avatars_dialog.h"
 #include "chat/raids/raid_dialog.h"
 #include "core/core_client.h"
 #include "diagnostics/log_actions.h"
@@ -221,6 +222,9 @@ void HeaderBar::showSettingsMenu() {
                  "tags as they are on every platform. Saving in Stream info still updates them."),
               golive::skipOnGoLive(), [](bool on) { golive::setSkipOnGoLive(on); })
         ->setObjectName(QStringLiteral("SkipStreamInfoOnGoLive"));
+    if (AvatarsDialog::featureEnabled()) {
+        request(tr("Avatars…"), &HeaderBar::avatarsRequested);
+    }
     QMenu* audio = menu.addMenu(tr("Audio"));
     audio->setToolTipsVisible(true);
     addSwitch(audio, tr("Headphones play only what's on air"),

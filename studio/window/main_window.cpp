@@ -24,6 +24,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "automation/avatars/avatars_dialog.h"
+#include "automation/detect/capture_region.h"
+#include "automation/detect/detect_panel.h"
 #include "automation/panel/automations_panel.h"
 #include "chat/chat_dock.h"
 #include "live/platforms/platforms_on_request.h"
@@ -121,14 +124,6 @@ QStringList droppedFiles(const QMimeData* data) {
         }
     }
     return files;
-}
-
-// A panel whose content is built in a later step: an empty, themed body.
-QWidget* emptyPanel() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("Panel"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    return panel;
 }
 
 }  // namespace
@@ -469,7 +464,15 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), withPlatformsDialog(new chat::ChatDock(core_), core_));
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"),
                      new AutomationsPanel(core_));
-    docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
+    // The detectors cut their pictures out of the main preview's renderer as it is when asked.
+    auto* detect = new DetectPanel(
+        core_, [main = QPointer<PreviewWidget>(mainPreview_)](const QString& sourceId,
+                                                             const QRectF& region,
+                                                             const QString& path, int* height) {
+            return main && captureSourceRegion(main->renderer(), sourceId, region, path, height);
+        });
+    resting::throttleTimer(detect->pollTimer(), detect, 200, 1000);
+    docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), detect);
 }
 
 void MainWindow::setFileOpener(std::function<bool(const QString&)> opener) {
@@ -534,6 +537,17 @@ void MainWindow::connectHeaderBar() {
     connect(headerBar_, &HeaderBar::fileMenuRequested, files_, &TandraFiles::fillMenu);
     connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
             [this] { showSourcesManager(QString(), -1); });
+    // At most one Avatars window, deleted when it closes.
+    connect(headerBar_, &HeaderBar::avatarsRequested, this, [this] {
+        static QPointer<AvatarsDialog> avatars;
+        if (!avatars) {
+            avatars = new AvatarsDialog(this);
+            avatars->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        avatars->show();
+        avatars->raise();
+        avatars->activateWindow();
+    });
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);

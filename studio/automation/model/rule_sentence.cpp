@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include "automation/model/step_choices.h"
 #include "automation/model/value_summary.h"
@@ -322,6 +323,33 @@ QString clipWallSentence(const SentenceNames& names, const QJsonObject& step) {
     return tx("reset %1").arg(wall);
 }
 
+// What a neon colours step sets: the mode, its palette and "by date" for holidays.
+QString neonColorText(const SentenceNames& names, const QJsonObject& step) {
+    const QString mode = step.value(QLatin1String("mode")).toString();
+    QString text = mode == QLatin1String("single")      ? tx("a single color")
+                   : mode == QLatin1String("light_ups") ? tx("light-ups")
+                   : mode == QLatin1String("cycle")     ? tx("a color cycle")
+                   : mode == QLatin1String("holiday")   ? tx("holiday colors")
+                                                        : tx("its own colors");
+    const QString palette = step.value(QLatin1String("palette")).toString();
+    if (!palette.isEmpty()) {
+        QString name;
+        if (palette == QLatin1String("accent")) {
+            name = tx("the accent color");
+        } else {
+            name = named(names.paletteName, palette);
+            if (name.isEmpty()) {
+                name = QUuid::fromString(palette).isNull() ? palette : tx("deleted palette");
+            }
+        }
+        text += QStringLiteral(" (%1)").arg(name);
+    }
+    if (mode == QLatin1String("holiday") && step.value(QLatin1String("by_date")).toBool()) {
+        text += tx(" by date");
+    }
+    return text;
+}
+
 QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
     const QString kind = step.value(QLatin1String("kind")).toString();
     auto text = [&](const char* key) { return step.value(QLatin1String(key)).toString(); };
@@ -545,10 +573,124 @@ QString stepSentence(const SentenceNames& names, const QJsonObject& step) {
         const QString last = folder.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         return tx("save a replay into %1").arg(boldName(last.isEmpty() ? folder : last));
     }
+    if (kind == QLatin1String("fade_filter")) {
+        QString sentence =
+            tx("fade %1 %2 to %3 over %4 s")
+                .arg(
+                    filter, fadeSettingLabel(text("key")),
+                    decimal(step.value(QLatin1String("to")).toDouble(), 3),
+                    decimal(double(step.value(QLatin1String("duration_ms")).toDouble()) / 1000, 3));
+        if (step.contains(QLatin1String("easing"))) {
+            const QJsonObject easing = step.value(QLatin1String("easing")).toObject();
+            sentence += tx(", %1").arg(
+                (names.easingLabel ? names.easingLabel(easing) : QString()).toLower());
+        }
+        return sentence;
+    }
+    if (kind == QLatin1String("neon_colors")) {
+        return tx("set %1's neon colors to %2").arg(source, boldName(neonColorText(names, step)));
+    }
+    if (kind == QLatin1String("timer")) {
+        const QString timer = displayed(names, text("source"), "(deleted timer)");
+        const QString amount =
+            boldName(spanText(static_cast<qint64>(step.value(QLatin1String("ms")).toDouble())));
+        const QString suffix = step.value(QLatin1String("per_amount")).toBool()
+                                   ? tx(" for each one of the event's amount")
+                                   : QString();
+        const QString op = text("op");
+        if (op == QLatin1String("add"))
+            return tx("add %1 to %2%3").arg(amount, timer, suffix);
+        if (op == QLatin1String("remove"))
+            return tx("take %1 off %2%3").arg(amount, timer, suffix);
+        if (op == QLatin1String("set"))
+            return tx("set %1 to %2%3").arg(timer, amount, suffix);
+        if (op == QLatin1String("start"))
+            return tx("start %1").arg(timer);
+        if (op == QLatin1String("pause"))
+            return tx("pause %1").arg(timer);
+        if (op == QLatin1String("reset"))
+            return tx("reset %1").arg(timer);
+        return tx("start or pause %1").arg(timer);
+    }
+    if (kind == QLatin1String("set_plugin_setting") ||
+        kind == QLatin1String("trigger_plugin_action")) {
+        const QString key = text("key");
+        QJsonObject entry;
+        if (names.pluginSettings) {
+            for (const QJsonValue& setting :
+                 names.pluginSettings(text("source")).value(QLatin1String("settings")).toArray()) {
+                if (setting.toObject().value(QLatin1String("key")).toString() == key) {
+                    entry = setting.toObject();
+                    break;
+                }
+            }
+        }
+        const QString name = entry.value(QLatin1String("name")).toString();
+        const QString label = boldName(name.isEmpty() ? key : name);
+        if (kind == QLatin1String("trigger_plugin_action")) {
+            return tx("%1 on %2").arg(label, source);
+        }
+        if (step.contains(QLatin1String("switch"))) {
+            const QString to = text("switch");
+            return (to == QLatin1String("on")    ? tx("turn on %1 of %2")
+                    : to == QLatin1String("off") ? tx("turn off %1 of %2")
+                                                 : tx("turn %1 of %2 on or off"))
+                .arg(label, source);
+        }
+        return tx("set %1 of %2 to %3")
+            .arg(label, source,
+                 boldName(pluginValueText(entry, step.value(QLatin1String("value")).toObject())));
+    }
     return tx("an unsupported step");
 }
 
 }  // namespace
+
+QString spanText(qint64 ms) {
+    constexpr qint64 hour = 3600000;
+    constexpr qint64 minute = 60000;
+    if (ms != 0 && ms % hour == 0) {
+        const qint64 hours = ms / hour;
+        return hours == 1 ? tx("1 hour") : tx("%1 hours").arg(hours);
+    }
+    if (ms != 0 && ms % minute == 0) {
+        const qint64 minutes = ms / minute;
+        return minutes == 1 ? tx("1 minute") : tx("%1 minutes").arg(minutes);
+    }
+    if (ms % 1000 != 0) {
+        return tx("%1 seconds").arg(decimal(double(ms) / 1000));
+    }
+    return ms == 1000 ? tx("1 second") : tx("%1 seconds").arg(ms / 1000);
+}
+
+QString pluginValueText(const QJsonObject& entry, const QJsonObject& value) {
+    const QJsonValue v = value.value(QLatin1String("v"));
+    if (v.isBool()) {
+        return v.toBool() ? tx("on") : tx("off");
+    }
+    const QString asText = v.isDouble() ? decimal(v.toDouble()) : v.toString();
+    if (entry.value(QLatin1String("kind")).toString() == QLatin1String("choice")) {
+        for (const QJsonValue& option : entry.value(QLatin1String("options")).toArray()) {
+            if (option.toObject().value(QLatin1String("value")).toVariant().toString() == asText) {
+                return option.toObject().value(QLatin1String("label")).toString();
+            }
+        }
+    }
+    if (value.value(QLatin1String("t")).toString() == QLatin1String("color")) {
+        const QJsonObject c = v.toObject();
+        auto channel = [&c](const char* key) {
+            return qBound(0, qRound(c.value(QLatin1String(key)).toDouble() * 255), 255);
+        };
+        return QStringLiteral("#%1%2%3")
+            .arg(channel("r"), 2, 16, QLatin1Char('0'))
+            .arg(channel("g"), 2, 16, QLatin1Char('0'))
+            .arg(channel("b"), 2, 16, QLatin1Char('0'));
+    }
+    if (v.isDouble()) {
+        return decimal(v.toDouble(), 4);
+    }
+    return tx("\u201c%1\u201d").arg(v.toString());
+}
 
 SentenceNames collectionNames(const StateReaders& state) {
     SentenceNames names;
@@ -577,6 +719,15 @@ SentenceNames collectionNames(const StateReaders& state) {
         return StepChoiceIndex::of(*readers).filterLabel(filter);
     };
     names.detectors = state.collection().value(QLatin1String("detectors")).toArray();
+    const QJsonArray palettes = state.collection().value(QLatin1String("neon_palettes")).toArray();
+    names.paletteName = [palettes](const QString& id) {
+        for (const QJsonValue& entry : palettes) {
+            if (entry.toObject().value(QLatin1String("id")).toString() == id) {
+                return entry.toObject().value(QLatin1String("name")).toString();
+            }
+        }
+        return QString();
+    };
     return names;
 }
 

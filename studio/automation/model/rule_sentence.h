@@ -33,6 +33,13 @@ struct SentenceNames {
     std::function<QString(const QString& id)> destinationName;
     // The collection's "detectors".
     QJsonArray detectors;
+    // A neon palette's name by its id; empty when no palette has it.
+    std::function<QString(const QString& id)> paletteName;
+    // A fade's feel ("Smooth", "Custom · Sine in").
+    std::function<QString(const QJsonObject& easing)> easingLabel;
+    // The automatable settings a plug-in source offers ({"settings": [...]}); none: every label
+    // reads as its key.
+    std::function<QJsonObject(const QString& sourceId)> pluginSettings;
 };
 
 // The names of the snapshot the readers hold (layers and filters from the step choice index);
@@ -43,6 +50,10 @@ SentenceNames collectionNames(const StateReaders& state);
 QString boldName(const QString& text);
 // "999 ms" below a second, else seconds to 3 significant digits: "1 s", "1.5 s", "1.2e+03 s".
 QString waitDurationText(qint64 ms);
+// A length of time in words: "1 hour", "5 minutes", "1.5 seconds", "1 second", "0 seconds".
+QString spanText(qint64 ms);
+// A plug-in setting's typed value ({"t", "v"}) as the entry of its automatable list names it.
+QString pluginValueText(const QJsonObject& entry, const QJsonObject& value);
 
 QString triggerClause(const SentenceNames& names, const QJsonObject& rule);
 QString conditionSentence(const SentenceNames& names, const QJsonObject& condition);

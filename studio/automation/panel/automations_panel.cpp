@@ -20,8 +20,11 @@
 #include "automation/panel/ready_made_dialog.h"
 #include "automation/panel/touch_portal_import.h"
 #include "automation/widgets/tool_button.h"
+#include "automation/widgets/trigger_options.h"
 #include "core/core_client.h"
+#include "inspector/easing.h"
 #include "live/platforms/saved_platforms.h"
+#include "sources/plugins/plugin_look.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 
@@ -36,10 +39,20 @@ QJsonArray rulesOf(const CoreClient& core) {
 SentenceNames namesOf(const CoreClient& core) {
     SentenceNames names = collectionNames(core.readers());
     names.transitionLabel = [](const QJsonObject& t) { return CoreClient::transitionLabel(t); };
-    const QJsonArray platforms = savedPlatforms();
-    names.destinationName = [platforms](const QString& id) {
+    names.easingLabel = [](const QJsonObject& easing) { return easingSummary(easing); };
+    // Asked of the plug-in host as the sentence is made; the panel makes a rule's sentence again
+    // only when the rule or the names it reads change.
+    names.pluginSettings = [&core](const QString& sourceId) {
+        return automatableFor(core, sourceId);
+    };
+    // The saved platforms, then the saved WHIP destinations: the last match names it.
+    QJsonArray destinations = savedPlatforms();
+    for (const QJsonValue& whip : savedWhipDestinations()) {
+        destinations.append(whip);
+    }
+    names.destinationName = [destinations](const QString& id) {
         QString name;
-        for (const QJsonValue& entry : platforms) {
+        for (const QJsonValue& entry : destinations) {
             if (entry.toObject().value(QLatin1String("id")).toString() == id) {
                 name = entry.toObject().value(QLatin1String("name")).toString();
             }
@@ -72,6 +85,10 @@ QString sentenceNamesStamp(const CoreClient& core) {
     }
     for (const QJsonValue& platform : savedPlatforms()) {
         stamp += platform.toObject().value(QLatin1String("name")).toString() + QLatin1Char(';');
+    }
+    for (const QJsonValue& whip : savedWhipDestinations()) {
+        stamp += whip.toObject().value(QLatin1String("id")).toString() + QLatin1Char('=') +
+                 whip.toObject().value(QLatin1String("name")).toString() + QLatin1Char(';');
     }
     return stamp;
 }

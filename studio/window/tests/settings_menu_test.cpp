@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "automation/avatars/avatars_dialog.h"
 #include "core/core_client.h"
 #include "testing/popup_menu.h"
 #include "testing/scratch_settings.h"
@@ -278,6 +279,42 @@ TEST_F(SettingsMenu, TheMemoryLineIsWorkedOutEachTimeAdvancedShows) {
     for (const auto& c : cases) {
         EXPECT_EQ(performance::memoryTextFor(c.estimate), c.text) << c.text;
     }
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// The avatar settings live in a data folder of the test's own.
+TEST_F(SettingsMenu, AvatarsIsOfferedWhileTheFeatureIsOn) {
+    QTemporaryDir data;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    for (const bool on : {false, true}) {
+        QString error;
+        ASSERT_TRUE(AvatarsDialog::setFeatureEnabled(on, &error)) << error.toStdString();
+        QSignalSpy asked(&bar_, &HeaderBar::avatarsRequested);
+        QStringList lines;
+        ASSERT_TRUE(testing_support::withPopupMenu(
+            [&] { bar_.showSettingsMenu(); },
+            [&](QMenu* menu) {
+                lines = testing_support::menuLines(menu);
+                if (QAction* entry = testing_support::menuEntry(menu, "Avatars…")) {
+                    entry->trigger();
+                }
+            }));
+        const qsizetype at = lines.indexOf("Avatars…");
+        EXPECT_EQ(at >= 0, on);
+        EXPECT_EQ(asked.count(), on ? 1 : 0);
+        if (on) {
+            EXPECT_EQ(lines.at(at - 1), "Don't update stream info when going live");
+            EXPECT_EQ(lines.at(at + 1), "Audio");
+        }
+    }
+    AvatarsDialog::setFeatureEnabled(false, nullptr);
+    qputenv("XDG_DATA_HOME", saved);
 }
 
 }  // namespace

@@ -49,6 +49,92 @@ SentenceNames names() {
     return n;
 }
 
+// The timers, neon colours, fades and plug-in steps, with the palette, feel and plug-in
+// settings their sentences name.
+TEST(RuleSentence, TimerNeonFadeAndPluginStepsNameWhatTheyChange) {
+    SentenceNames n = names();
+    n.displayName = [](const QString& id) {
+        return id == "t1"   ? QStringLiteral("Countdown")
+               : id == "m1" ? QStringLiteral("Mic")
+                            : QString();
+    };
+    n.filterLabel = [](const QString& id) {
+        return id == "f1" ? QStringLiteral("Cam \u203a Blur") : QString();
+    };
+    n.paletteName = [](const QString& id) {
+        return id == "0192f3a0-7a5e-7000-8000-00000000aa01" ? QStringLiteral("Sunset") : QString();
+    };
+    n.easingLabel = [](const QJsonObject& easing) {
+        return easing.value("curve").toString() == "sine" ? QStringLiteral("Gentle")
+                                                          : QStringLiteral("Custom \u00b7 Back in");
+    };
+    n.pluginSettings = [](const QString& source) {
+        if (source != "m1")
+            return QJsonObject();
+        return object(R"({"settings":[{"key":"mode","name":"Mode","kind":"choice",
+                          "options":[{"value":"2","label":"Fast"}]},
+                         {"key":"tint","name":"Tint"},{"key":"glow"}]})");
+    };
+    struct Case {
+        const char* step;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {R"({"kind":"timer","source":"t1","op":"add","ms":60000,"per_amount":true})",
+         "add <b>1 minute</b> to <b>Countdown</b> for each one of the event's amount"},
+        {R"({"kind":"timer","source":"t1","op":"remove","ms":1500.7})",
+         "take <b>1.5 seconds</b> off <b>Countdown</b>"},
+        {R"({"kind":"timer","source":"t1","op":"set","ms":7200000})",
+         "set <b>Countdown</b> to <b>2 hours</b>"},
+        {R"({"kind":"timer","source":"gone","op":"reset"})", "reset <b>(deleted timer)</b>"},
+        {R"({"kind":"timer","source":"t1","op":"flip"})", "start or pause <b>Countdown</b>"},
+        {R"({"kind":"neon_colors","source":"m1","mode":"cycle","palette":"accent"})",
+         "set <b>Mic</b>'s neon colors to <b>a color cycle (the accent color)</b>"},
+        {R"({"kind":"neon_colors","source":"m1","mode":"holiday","by_date":true,
+             "palette":"0192f3a0-7a5e-7000-8000-00000000aa01"})",
+         "set <b>Mic</b>'s neon colors to <b>holiday colors (Sunset) by date</b>"},
+        {R"({"kind":"neon_colors","source":"m1","mode":"single",
+             "palette":"0192f3a0-7a5e-7000-8000-00000000aa09"})",
+         "set <b>Mic</b>'s neon colors to <b>a single color (deleted palette)</b>"},
+        {R"({"kind":"neon_colors","source":"m1","palette":"warm<"})",
+         "set <b>Mic</b>'s neon colors to <b>its own colors (warm&lt;)</b>"},
+        {R"({"kind":"fade_filter","filter":"f1","key":"opacity","to":0.3333,"duration_ms":1500,
+             "easing":{"curve":"sine"}})",
+         "fade <b>Cam \u203a Blur</b> opacity to 0.333 over 1.5 s, gentle"},
+        {R"({"kind":"fade_filter","filter":"gone","key":"opacity","to":1,"duration_ms":250})",
+         "fade <b>(deleted filter)</b> opacity to 1 over 0.25 s"},
+        {R"({"kind":"trigger_plugin_action","source":"m1","key":"glow"})",
+         "<b>glow</b> on <b>Mic</b>"},
+        {R"({"kind":"set_plugin_setting","source":"m1","key":"tint","switch":"toggle"})",
+         "turn <b>Tint</b> of <b>Mic</b> on or off"},
+        {R"({"kind":"set_plugin_setting","source":"m1","key":"mode","value":{"t":"int","v":2}})",
+         "set <b>Mode</b> of <b>Mic</b> to <b>Fast</b>"},
+        {R"({"kind":"set_plugin_setting","source":"m1","key":"tint",
+             "value":{"t":"color","v":{"r":1,"g":0.5,"b":0}}})",
+         "set <b>Tint</b> of <b>Mic</b> to <b>#ff8000</b>"},
+        {R"({"kind":"set_plugin_setting","source":"m1","key":"tint","value":{"t":"float","v":0.123456}})",
+         "set <b>Tint</b> of <b>Mic</b> to <b>0.1235</b>"},
+        {R"({"kind":"set_plugin_setting","source":"m1","key":"tint","value":{"t":"text","v":"a<b"}})",
+         "set <b>Tint</b> of <b>Mic</b> to <b>\u201ca&lt;b\u201d</b>"},
+        {R"({"kind":"set_plugin_setting","source":"m1","key":"tint","value":{"t":"bool","v":false}})",
+         "set <b>Tint</b> of <b>Mic</b> to <b>off</b>"},
+    };
+    for (const Case& c : cases) {
+        const QStringList sentences = stepSentences(n, QJsonArray{object(c.step)});
+        ASSERT_EQ(sentences.size(), 1) << c.step;
+        EXPECT_EQ(sentences.front(), QString::fromUtf8(c.sentence)) << c.step;
+    }
+    const struct {
+        qint64 ms;
+        const char* text;
+    } spans[] = {{0, "0 seconds"},      {1000, "1 second"},     {45000, "45 seconds"},
+                 {2500, "2.5 seconds"}, {60000, "1 minute"},    {180000, "3 minutes"},
+                 {3600000, "1 hour"},   {5400000, "90 minutes"}};
+    for (const auto& span : spans) {
+        EXPECT_EQ(spanText(span.ms), span.text) << span.ms;
+    }
+}
+
 TEST(RuleSentence, StepsReadAsTheirSentences) {
     struct Case {
         const char* step;

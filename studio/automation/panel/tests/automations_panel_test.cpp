@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -224,6 +225,40 @@ TEST_F(AutomationsPanelTest, NamesShowAsTextInTheSentence) {
     ASSERT_NE(sentence, nullptr);
     EXPECT_EQ(sentence->textFormat(), Qt::RichText);
     EXPECT_EQ(sentence->text(), "When <b>A&lt;B&amp;C</b> goes on air: wait 1 s");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// A destination is named from the saved platforms and then the saved WHIP destinations, the
+// last match winning.
+TEST_F(AutomationsPanelTest, AnOutputTriggerNamesItsSavedWhipDestination) {
+    QSettings().setValue(
+        "destinations/platforms",
+        QByteArray(R"([{"id":"both","name":"Platform"},{"id":"p","name":"Twitch"}])"));
+    QSettings().setValue(
+        "destinations/whip",
+        QByteArray(R"([{"id":"w","name":"Studio B"},{"id":"both","name":"A<B"}])"));
+    const struct {
+        const char* destination;
+        const char* sentence;
+    } cases[] = {
+        {"w", "When <b>Studio B</b> goes live: wait 1 ms"},
+        {"p", "When <b>Twitch</b> goes live: wait 1 ms"},
+        {"both", "When <b>A&lt;B</b> goes live: wait 1 ms"},
+        {"gone", "When <b>an unavailable destination</b> goes live: wait 1 ms"},
+    };
+    for (const auto& c : cases) {
+        QJsonObject rule = manualRule(intro, "Intro");
+        rule.insert("trigger", QJsonObject{{"kind", "output_state"},
+                                           {"destination", c.destination},
+                                           {"event", "live"}});
+        EXPECT_EQ(AutomationsPanel::sentence(client, rule), QString::fromUtf8(c.sentence))
+            << c.destination;
+    }
 }
 
 }  // namespace
