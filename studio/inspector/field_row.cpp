@@ -22,7 +22,7 @@
 #include <functional>
 #include <utility>
 
-#include "inspector/chrome/reveal.h"
+#include "settings/reveal.h"
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"

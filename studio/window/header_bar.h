@@ -110,6 +110,7 @@ class HeaderBar : public QWidget {
     void workspaceMenuRequested(QToolButton* anchor);
     void settingsRequested();
     void permissionsRequested();
+    void filesRequested();
     void remoteControlRequested();
     void orbiskSetupRequested();
     void importObsRequested();

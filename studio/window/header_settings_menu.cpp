@@ -188,6 +188,7 @@ void HeaderBar::showSettingsMenu() {
     request(tr("Appearance…"), &HeaderBar::settingsRequested);
     request(galleryText(pluginUpdates_), &HeaderBar::galleryRequested);
     request(tr("Permissions…"), &HeaderBar::permissionsRequested);
+    request(tr("Files and folders…"), &HeaderBar::filesRequested);
     request(tr("Sources && Scenes…"), &HeaderBar::sourcesManagerRequested);
     request(tr("Set up audio for Orbisk…"), &HeaderBar::orbiskSetupRequested);
     request(tr("Remote control…"), &HeaderBar::remoteControlRequested);

@@ -37,7 +37,6 @@
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
-#include "inspector/chrome/reveal.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
@@ -62,8 +61,10 @@
 #include "preview/widget/layer_menu_filler.h"
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
+#include "settings/folders_dialog.h"
 #include "settings/graphics_cards_dialog.h"
 #include "settings/plugin_update_count.h"
+#include "settings/reveal.h"
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
@@ -488,6 +489,11 @@ bool MainWindow::openFile(const QString& path) {
     return fileOpener_ ? fileOpener_(path) : files_->open(path);
 }
 
+void MainWindow::showFolders() {
+    FoldersDialog dialog(core_, this);
+    dialog.exec();
+}
+
 void MainWindow::takeDroppedBundle(const QString& path) {
     const bool taken = fileOpener_ ? fileOpener_(path) : files_->open(path);
     if (taken && !keepDroppedBundle(path, ThemeManager::userThemesDir())) {
@@ -500,6 +506,7 @@ void MainWindow::connectHeaderBar() {
     connect(headerBar_, &HeaderBar::workspaceMenuRequested, this, &MainWindow::showLayoutMenu);
     connect(headerBar_, &HeaderBar::collectionMenuRequested, this, &MainWindow::fillCollectionMenu);
     connect(headerBar_, &HeaderBar::importObsRequested, this, &MainWindow::importFromObs);
+    connect(headerBar_, &HeaderBar::filesRequested, this, &MainWindow::showFolders);
     connect(headerBar_, &HeaderBar::graphicsCardsRequested, this, [this] {
         // The preview's renderer as it is: opening the dialog starts no GPU.
         GraphicsCardsDialog dialog(core_.handle(),

@@ -124,6 +124,8 @@ class MainWindow : public QMainWindow {
     // Selects in the preview the first layer of the edited scene (nested scenes included) whose
     // shown name is `name`; false when none is.
     bool selectLayerNamed(const QString& name);
+    // The "Files and folders" window, modal; returns when it closes.
+    void showFolders();
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
     // transform, copied; pasted onto the layers the selection's actions apply to. Each says
     // in the toast what it did; nothing happens without a selected layer.

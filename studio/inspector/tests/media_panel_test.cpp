@@ -18,7 +18,7 @@
 #include <QWheelEvent>
 
 #include "core/core_client.h"
-#include "inspector/chrome/reveal.h"
+#include "settings/reveal.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"

@@ -77,6 +77,14 @@ TEST(HookRuns, APictureRunEndsWithZeroWhenItsPictureIsWrittenAndThreeWhenNot) {
         EXPECT_TRUE(ended.log.isEmpty()) << "a picture run keeps no log";
     }
     {
+        SCOPED_TRACE("the files and folders window, opened from its menu entry");
+        const QString folders = studio.scratch("folders.png");
+        const StudioEnded ended = studio.run({"--snapshot", folders, "--files-folders"});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+        EXPECT_GT(QFileInfo(folders).size(), 0);
+    }
+    {
         SCOPED_TRACE("into a folder that is not there");
         const QString lost = studio.scratch("no/such/folder/about.png");
         const StudioEnded ended = studio.run({"--snapshot", lost, "--about"});

@@ -258,15 +258,12 @@ void LiveControl::showRecordingStatus(const QJsonObject& status) {
 }
 
 void LiveControl::recordingSettings() {
-    RecordingSettingsDialog dialog(&window_);
+    RecordingSettingsDialog dialog(core_, &window_);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const QString before = CoreClient::mediaFolder();
+    // A new folder is announced by the client as it is stored.
     const QString error = dialog.apply();
-    if (CoreClient::mediaFolder() != before) {
-        emit core_.mediaFolderChanged(CoreClient::mediaFolder());
-    }
     window_.showToast(error.isEmpty() ? tr("Recording settings apply from the next recording.") : error,
                       error.isEmpty() ? 4000 : 8000);
 }

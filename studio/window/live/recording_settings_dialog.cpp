@@ -3,26 +3,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "settings/recordings_folder_picker.h"
 #include "window/live/encoder_options.h"
 #include "window/live/replay_settings_dialog.h"
 
 namespace tandra {
 
-RecordingSettingsDialog::RecordingSettingsDialog(QWidget* parent) : QDialog(parent) {
+RecordingSettingsDialog::RecordingSettingsDialog(CoreClient& core, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Recording"));
     setMinimumWidth(480);
     QSettings settings;
@@ -42,20 +39,9 @@ RecordingSettingsDialog::RecordingSettingsDialog(QWidget* parent) : QDialog(pare
     layout->addWidget(intro);
 
     auto* form = new QFormLayout();
-    auto* folderRow = new QHBoxLayout();
-    folder_ = new QLineEdit(QDir::toNativeSeparators(CoreClient::mediaFolder()));
-    folder_->setToolTip(tr("Recordings, screenshots and saved replays go here."));
-    auto* choose = new QPushButton(tr("Choose…"));
-    connect(choose, &QPushButton::clicked, this, [this] {
-        const QString picked = QFileDialog::getExistingDirectory(this, tr("Recordings folder"),
-                                                                 folder_->text());
-        if (!picked.isEmpty()) {
-            folder_->setText(QDir::toNativeSeparators(picked));
-        }
-    });
-    folderRow->addWidget(folder_, 1);
-    folderRow->addWidget(choose);
-    form->addRow(tr("Folder"), folderRow);
+    // A folder chosen here is checked at once and stored with the rest on OK.
+    folder_ = new RecordingsFolderPicker(core, false);
+    form->addRow(tr("Folder"), folder_);
     canvas_ = canvasChoiceBox(QStringLiteral("recording/canvas"));
     form->addRow(tr("Canvas"), canvas_);
     encoder_ = new QComboBox();
@@ -129,14 +115,7 @@ RecordingSettingsDialog::RecordingSettingsDialog(QWidget* parent) : QDialog(pare
 QString RecordingSettingsDialog::apply() {
     QSettings settings;
     QString error;
-    const QString folder = QDir::fromNativeSeparators(folder_->text().trimmed());
-    if (folder != CoreClient::mediaFolder()) {
-        if (!CoreClient::checkWritableFolder(folder).isEmpty()) {
-            error = tr("Couldn't use %1 as the recordings folder.").arg(folder_->text());
-        } else {
-            settings.setValue(QStringLiteral("output/media_folder"), QDir::cleanPath(folder));
-        }
-    }
+    error = folder_->commit();
     settings.setValue(QStringLiteral("recording/canvas"), canvas_->currentData().toString());
     settings.setValue(QStringLiteral("recording/encoder"), encoder_->currentData().toString());
     settings.setValue(QStringLiteral("recording/vod_track"), vodTrack_->isChecked());

@@ -8,21 +8,23 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QLineEdit;
 class QSpinBox;
 
 namespace tandra {
+
+class CoreClient;
+class RecordingsFolderPicker;
 
 class RecordingSettingsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit RecordingSettingsDialog(QWidget* parent = nullptr);
+    explicit RecordingSettingsDialog(CoreClient& core, QWidget* parent = nullptr);
 
     // Stores what the dialog shows; the folder's error text, empty when it was taken.
     QString apply();
 
-    QLineEdit* folderEdit() const { return folder_; }
+    RecordingsFolderPicker* folderPicker() const { return folder_; }
     QComboBox* canvasBox() const { return canvas_; }
     QComboBox* encoderBox() const { return encoder_; }
     QCheckBox* vodTrackBox() const { return vodTrack_; }
@@ -34,7 +36,7 @@ class RecordingSettingsDialog : public QDialog {
     QSpinBox* bframesBox() const { return bframes_; }
 
   private:
-    QLineEdit* folder_ = nullptr;
+    RecordingsFolderPicker* folder_ = nullptr;
     QComboBox* canvas_ = nullptr;
     QComboBox* encoder_ = nullptr;
     QCheckBox* vodTrack_ = nullptr;

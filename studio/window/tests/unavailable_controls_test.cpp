@@ -119,8 +119,8 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 ASSERT_NE(holder, nullptr) << c.entry;
                 EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
             }
-            for (const char* wired : {"Graphics cards…", "Permissions…", "About Tandra Studio", "Stream delay…",
-                                      "Set up audio for Orbisk…", "Sources && Scenes…"}) {
+            for (const char* wired : {"Graphics cards…", "Permissions…", "Files and folders…", "About Tandra Studio",
+                                      "Stream delay…", "Set up audio for Orbisk…", "Sources && Scenes…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
                 EXPECT_TRUE(action->isEnabled()) << wired;

@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
-#include "inspector/chrome/reveal.h"
+#include "settings/reveal.h"
 #include "inspector/field_row.h"
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filter_values.h"
@@ -206,7 +206,7 @@ TEST_F(RevealTest, WhatARevealShowsAndSays) {
     EXPECT_TRUE(message.isEmpty());
     EXPECT_TRUE(revealPath(dir.filePath("gone/deeper/old.png"), &message));
     EXPECT_EQ(message, "old.png isn't there any more; showing the nearest folder.");
-    EXPECT_EQ(seen_, (QStringList{"select " + path, "open " + dir.path(), "open " + dir.path()}));
+    EXPECT_EQ(seen_, (QStringList{"select " + path, "select " + dir.path(), "open " + dir.path()}));
     EXPECT_EQ(revealActionText(), "Show in Files");
 }
 

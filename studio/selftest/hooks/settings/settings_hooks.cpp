@@ -8,6 +8,7 @@
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "settings/about_dialog.h"
+#include "window/main_window.h"
 
 namespace tandra::selftest {
 
@@ -36,7 +37,26 @@ std::vector<HookRow> settingsHooks() {
         const QString path = frame.picturePath;
         QTimer::singleShot(600, frame.app, [shown, path] { endRun(pictureOf(shown.data(), path)); });
     };
-    return {about};
+    // "--files-folders": the files and folders window, opened as its menu entry opens it (modal)
+    // at 1200 ms and pictured at 1800 ms, then closed.
+    HookRow folders;
+    folders.name = QStringLiteral("--files-folders");
+    folders.value = ValueKind::Flag;
+    folders.run = RunKind::Picture;
+    folders.exitCodes = {0, 3};
+    folders.arm = [](HookFrame& frame, const QString&) {
+        MainWindow* main = frame.main;
+        const QString path = frame.picturePath;
+        QTimer::singleShot(1800, frame.app, [path] {
+            endRun(pictureModal({"tandra::FoldersDialog", {}}, path));
+        });
+        QTimer::singleShot(1200, frame.window, [main] {
+            if (main != nullptr) {
+                main->showFolders();
+            }
+        });
+    };
+    return {about, folders};
 }
 
 }  // namespace tandra::selftest

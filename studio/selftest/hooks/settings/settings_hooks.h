@@ -1,7 +1,7 @@
 #pragma once
 // Picture runs of the settings windows: "--snapshot <png> --about [--about-entry <id>]" draws the
 // About window (with that entry of its list chosen) and ends with 0 when the picture was written,
-// 3 when it was not.
+// 3 when it was not; "--files-folders" draws the files and folders window the same way.
 
 #include <vector>
 

@@ -46,6 +46,7 @@
 #include "window/live/encoder_options.h"
 #include "window/live/account_service.h"
 #include "window/live/live_control.h"
+#include "settings/recordings_folder_picker.h"
 #include "window/live/recording_settings_dialog.h"
 #include "window/live/replay_settings_dialog.h"
 #include "window/main_window.h"
@@ -341,12 +342,14 @@ TEST_F(LiveControls, TheRecordingDialogStoresEveryOptionOnOk) {
     testing_support::whenModal([&](QDialog* shown) {
         auto* dialog = qobject_cast<RecordingSettingsDialog*>(shown);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->folderEdit()->text(), QDir::toNativeSeparators(media_.path()));
+        EXPECT_EQ(dialog->folderPicker()->folder(), QDir::cleanPath(media_.path()));
         EXPECT_EQ(dialog->presetBox()->currentData().toString(), "veryfast");
         EXPECT_FALSE(dialog->crfBox()->isEnabled());
         dialog->rateControlBox()->setCurrentIndex(dialog->rateControlBox()->findData("crf"));
         EXPECT_TRUE(dialog->crfBox()->isEnabled());
-        dialog->folderEdit()->setText(elsewhere.path());
+        dialog->folderPicker()->setFolder(elsewhere.path());
+        // Checked, not stored until OK.
+        EXPECT_EQ(CoreClient::mediaFolder(), QDir::cleanPath(media_.path()));
         dialog->accept();
     });
     window.live()->recordingSettings();

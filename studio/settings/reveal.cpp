@@ -1,6 +1,11 @@
-#include "inspector/chrome/reveal.h"
+#include "settings/reveal.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +22,10 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Reveal", text);
 }
 
+bool openLocalFolder(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 bool systemLaunch(const QString& shown, bool folder) {
 #ifdef Q_OS_WIN
     QProcess explorer;
@@ -25,9 +34,17 @@ bool systemLaunch(const QString& shown, bool folder) {
                                        : QStringLiteral("/select,\"%1\"").arg(shown));
     return explorer.startDetached();
 #else
-    // No file manager here is told to select: the folder that holds the file opens.
-    const QString open = folder ? shown : QFileInfo(shown).absolutePath();
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(open)));
+    const QString path = QDir::fromNativeSeparators(shown);
+    if (!folder) {
+        // The file manager that offers it selects the item in its folder; one that turns the
+        // request down, or none at all, leaves the folder that holds it to open.
+        const QString holder = QFileInfo(path).absolutePath();
+        if (showItemOnBus(QDBusConnection::sessionBus(), path, [holder] { openLocalFolder(holder); })) {
+            return true;
+        }
+        return openLocalFolder(holder);
+    }
+    return openLocalFolder(path);
 #endif
 }
 
@@ -45,7 +62,8 @@ RevealTarget revealTarget(const QString& path) {
     }
     const QFileInfo file(trimmed);
     if (file.exists()) {
-        return {QDir::toNativeSeparators(file.absoluteFilePath()), file.isDir(), {}};
+        // A folder too is shown selected in the folder above it.
+        return {QDir::toNativeSeparators(file.absoluteFilePath()), false, {}};
     }
     // The nearest folder above it that is still there.
     QString folder = file.absolutePath();
@@ -93,6 +111,35 @@ void revealFor(QWidget* button, const QString& path) {
         QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), message, button,
                            QRect());
     }
+}
+
+bool showItemOnBus(QDBusConnection bus, const QString& path, std::function<void()> refused) {
+    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (names == nullptr) {
+        return false;
+    }
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    bool offered = names->isServiceRegistered(service).value();
+    if (!offered) {
+        const QDBusReply<QStringList> activatable = names->call(QStringLiteral("ListActivatableNames"));
+        offered = activatable.isValid() && activatable.value().contains(service);
+    }
+    if (!offered) {
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       service, QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    // Not waited for: a file manager started for the call may take a while to answer.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [refused = std::move(refused)](QDBusPendingCallWatcher* done) {
+                         if (done->isError() && refused) {
+                             refused();
+                         }
+                         done->deleteLater();
+                     });
+    return true;
 }
 
 void setRevealLauncher(RevealLauncher installed) {

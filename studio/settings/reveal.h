@@ -6,12 +6,14 @@
 
 #include <functional>
 
+class QDBusConnection;
 class QWidget;
 
 namespace tandra {
 
 // What a reveal of `path` shows: the native path of the file or folder (empty: nothing), whether
-// it is a folder to open rather than a file to select, and what to tell the user.
+// it is the nearest folder to open rather than the path itself to select, and what to tell the
+// user.
 struct RevealTarget {
     QString shown{};
     bool folder{false};
@@ -27,6 +29,11 @@ bool revealPath(const QString& path, QString* message = nullptr);
 QString revealActionText();
 // Reveals `path` for the button: a message is shown as a tool tip at its lower left corner.
 void revealFor(QWidget* button, const QString& path);
+
+// Asks the file manager on the bus (org.freedesktop.FileManager1; the session's for a reveal) to
+// show `path` selected in its folder: false when no file manager offers that; `refused` runs when
+// the one asked turns it down.
+bool showItemOnBus(QDBusConnection bus, const QString& path, std::function<void()> refused);
 
 // Starts the file manager on a native path (selecting it, or opening it when `folder`). Tests put
 // their own in; an empty function puts the system's back.
