@@ -26,7 +26,7 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "inspector/chrome/reveal.h"
+#include "settings/reveal.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
