@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "render/sources/ndi_receive/ndi_runtime_abi.h"
+#include "render/sources/ndi_runtime/ndi_runtime_abi.h"
 
 namespace tandra::ndi {
 

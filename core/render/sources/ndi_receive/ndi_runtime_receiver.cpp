@@ -1,6 +1,5 @@
 #include "render/sources/ndi_receive/ndi_runtime_receiver.h"
 
-#include <dlfcn.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -25,15 +24,6 @@ constexpr auto flowing_gap = std::chrono::seconds(1);
 constexpr int32_t largest_side = 16384;
 // How long one capture waits for the runtime, so the thread notices it should end.
 constexpr uint32_t capture_wait_ms = 50;
-
-template <typename Fn>
-bool find_entry(void* library, const char* name, Fn& entry, std::string& missing) {
-    entry = reinterpret_cast<Fn>(dlsym(library, name));
-    if (entry == nullptr && missing.empty()) {
-        missing = name;
-    }
-    return entry != nullptr;
-}
 
 int32_t runtime_bandwidth(NdiBandwidth bandwidth) {
     switch (bandwidth) {
@@ -79,31 +69,12 @@ struct NdiRuntimeReceiver::State {
 
 std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runtime_calls(
     const std::string& path) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* reason = dlerror();
-        return std::unexpected("the NDI® runtime at " + path +
-                               " can't be loaded: " + (reason ? reason : "unknown loader error"));
+    auto loaded = load_ndi_runtime(std::vector<std::string>{path});
+    if (!loaded) {
+        return std::unexpected(loaded.error().installed ? loaded.error().details
+                                                        : path + ": the file isn't there");
     }
-    auto calls = std::make_shared<NdiRuntimeCalls>();
-    calls->library = library;
-    std::string missing;
-    find_entry(library, "NDIlib_initialize", calls->initialize, missing);
-    find_entry(library, "NDIlib_recv_create_v3", calls->recv_create_v3, missing);
-    find_entry(library, "NDIlib_recv_destroy", calls->recv_destroy, missing);
-    find_entry(library, "NDIlib_recv_capture_v2", calls->recv_capture_v2, missing);
-    find_entry(library, "NDIlib_recv_free_video_v2", calls->recv_free_video_v2, missing);
-    find_entry(library, "NDIlib_recv_free_audio_v2", calls->recv_free_audio_v2, missing);
-    if (!missing.empty()) {
-        dlclose(library);
-        return std::unexpected("the NDI® runtime at " + path + " has no " + missing +
-                               "; install a newer NDI runtime");
-    }
-    if (!calls->initialize()) {
-        return std::unexpected(std::string(
-            "the NDI® runtime doesn't start on this computer (its processor isn't supported)"));
-    }
-    return calls;
+    return std::make_shared<const NdiRuntimeCalls>(std::move(*loaded));
 }
 
 NdiRuntimeReceiver::NdiRuntimeReceiver(std::shared_ptr<const NdiRuntimeCalls> calls,
@@ -195,11 +166,13 @@ std::expected<std::unique_ptr<NdiReceiver>, std::string> make_ndi_receiver(std::
     if (probe.found != NdiRuntimeFound::loaded) {
         return std::unexpected(ndi_runtime_missing_text(probe));
     }
-    static const auto calls = load_ndi_runtime_calls(probe.path);
-    if (!calls) {
-        return std::unexpected(calls.error());
+    const auto runtime = ndi_runtime();
+    if (!runtime) {
+        return std::unexpected(runtime.error());
     }
-    auto receiver = make_ndi_runtime_receiver(*calls, sender, bandwidth);
+    // The record lives for the rest of the process: the receiver shares it without owning it.
+    auto calls = std::shared_ptr<const NdiRuntimeCalls>(*runtime, [](const NdiRuntimeCalls*) {});
+    auto receiver = make_ndi_runtime_receiver(std::move(calls), sender, bandwidth);
     if (!receiver) {
         return std::unexpected(receiver.error());
     }

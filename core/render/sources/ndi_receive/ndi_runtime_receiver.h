@@ -11,23 +11,16 @@
 #include <string_view>
 
 #include "render/sources/ndi_receive/ndi_receiver.h"
-#include "render/sources/ndi_receive/ndi_runtime_abi.h"
+#include "render/sources/ndi_runtime/ndi_runtime_abi.h"
+#include "render/sources/ndi_runtime/ndi_runtime_record.h"
 
 namespace tandra::render {
 
-// The runtime's entries a receiver calls, found in one loaded library.
-struct NdiRuntimeCalls {
-    void* library = nullptr;  // stays loaded for the rest of the process
-    ndi_abi::InitializeFn initialize = nullptr;
-    ndi_abi::RecvCreateV3Fn recv_create_v3 = nullptr;
-    ndi_abi::RecvDestroyFn recv_destroy = nullptr;
-    ndi_abi::RecvCaptureV2Fn recv_capture_v2 = nullptr;
-    ndi_abi::RecvFreeVideoV2Fn recv_free_video_v2 = nullptr;
-    ndi_abi::RecvFreeAudioV2Fn recv_free_audio_v2 = nullptr;
-};
+// The runtime's entries a receiver calls: the process's one record of them.
+using NdiRuntimeCalls = NdiRuntime;
 
-// Loads the library at `path` and finds every entry, then starts the runtime; the error names
-// what is missing or that the runtime would not start.
+// The record of the runtime at `path` alone (tests load a stand-in this way); the error names
+// the file and why it was refused.
 std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runtime_calls(
     const std::string& path);
 

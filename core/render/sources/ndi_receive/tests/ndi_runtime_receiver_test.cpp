@@ -295,8 +295,7 @@ TEST(NdiRuntimeReceiver, ARuntimeThatLacksAnEntryOrDoesNotStartIsNamed) {
     runtime.record->starts = false;
     auto refused = load_ndi_runtime_calls(TANDRA_NDI_STAND_IN);
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error(),
-              "the NDI® runtime doesn't start on this computer (its processor isn't supported)");
+    EXPECT_EQ(refused.error(), std::string(TANDRA_NDI_STAND_IN) + ": the NDI runtime didn't start");
 }
 
 TEST(NdiRuntimeReceiver, WithoutTheRuntimeMakingOneSaysWhatToInstall) {

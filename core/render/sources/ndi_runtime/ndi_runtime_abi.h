@@ -133,4 +133,20 @@ using FindGetCurrentSourcesFn = const Source* (*)(FindInstance, uint32_t* count)
 using FindWaitForSourcesFn = bool (*)(FindInstance, uint32_t timeout_ms);
 }
 
+// Frame counts of a receiver, in total and dropped.
+struct RecvPerformance {
+    int64_t video_frames = 0;
+    int64_t audio_frames = 0;
+    int64_t metadata_frames = 0;
+};
+
+extern "C" {
+using IsSupportedCpuFn = bool (*)();
+using RecvConnectFn = void (*)(RecvInstance, const Source*);
+using RecvFreeMetadataFn = void (*)(RecvInstance, const MetadataFrame*);
+using RecvGetNoConnectionsFn = int32_t (*)(RecvInstance);
+using RecvGetPerformanceFn = void (*)(RecvInstance, RecvPerformance* total,
+                                      RecvPerformance* dropped);
+}
+
 }  // namespace tandra::render::ndi_abi
