@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <stop_token>
@@ -37,6 +38,22 @@ int32_t runtime_bandwidth(NdiBandwidth bandwidth) {
     return ndi_abi::bandwidth_highest;
 }
 
+// Pauses of the capturing thread before a new receive instance.
+constexpr auto restart_pause = std::chrono::milliseconds(200);
+
+ndi_abi::RecvInstance create_instance(const NdiRuntimeCalls& calls, const std::string& sender,
+                                      NdiBandwidth bandwidth) {
+    const std::string name = to_c_string_without_nuls(sender);
+    const std::string own_name(ndi_receiver_own_name);
+    ndi_abi::RecvCreate create;
+    create.source_to_connect_to.ndi_name = name.c_str();
+    create.color_format = ndi_abi::color_bgrx_bgra;
+    create.bandwidth = runtime_bandwidth(bandwidth);
+    create.allow_video_fields = false;
+    create.ndi_recv_name = own_name.c_str();
+    return calls.recv_create_v3(&create);
+}
+
 // The frame's rows packed without padding, or none when its layout does not hold its pixels.
 std::optional<NdiVideoFrame> packed_frame(const ndi_abi::VideoFrameV2& video) {
     if (video.data == nullptr || video.xres <= 0 || video.yres <= 0 || video.xres > largest_side ||
@@ -59,12 +76,30 @@ std::optional<NdiVideoFrame> packed_frame(const ndi_abi::VideoFrameV2& video) {
 }  // namespace
 
 struct NdiRuntimeReceiver::State {
+    State(std::string wanted, NdiBandwidth asked)
+        : sender(std::move(wanted)),
+          bandwidth(asked),
+          watch(sender, Clock::now()) {}
+
+    const std::string sender;
+    const NdiBandwidth bandwidth;
+    // The capturing thread's own.
+    NdiConnectionWatch watch;
+    std::function<Clock::time_point()> clock = [] { return Clock::now(); };
+    NdiFinder finder = [] {
+        return current_ndi_sources(std::chrono::milliseconds(0)).value_or(std::vector<NdiSource>());
+    };
+    NdiSay say = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    NdiSoundRateChange rate_change;
     std::mutex lock;  // the fields below, between the capturing thread and the frame step
     std::optional<NdiVideoFrame> newest;
     std::optional<Clock::time_point> last_picture;
     std::optional<std::string> text;
-    NdiSoundRateChange rate_change;  // the capturing thread's own
-    std::jthread thread;             // last: it ends before the fields it uses go
+    bool connected = false;
+    std::optional<std::string> suggest;
+    uint64_t video_frames = 0;
+    uint64_t audio_frames = 0;
+    std::jthread thread;  // last: it ends before the fields it uses go
 };
 
 std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runtime_calls(
@@ -78,15 +113,70 @@ std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runt
 }
 
 NdiRuntimeReceiver::NdiRuntimeReceiver(std::shared_ptr<const NdiRuntimeCalls> calls,
-                                       ndi_abi::RecvInstance instance)
-    : calls_(std::move(calls)), instance_(instance), state_(std::make_unique<State>()) {}
+                                       ndi_abi::RecvInstance instance, std::string sender,
+                                       NdiBandwidth bandwidth)
+    : calls_(std::move(calls)),
+      instance_(instance),
+      state_(std::make_unique<State>(std::move(sender), bandwidth)) {}
 
 NdiRuntimeReceiver::~NdiRuntimeReceiver() {
     if (state_->thread.joinable()) {
         state_->thread.request_stop();
         state_->thread.join();
     }
-    calls_->recv_destroy(instance_);
+    state_->watch.ending(state_->say);
+    if (instance_ != nullptr) {
+        calls_->recv_destroy(instance_);
+    }
+}
+
+NdiConnectionStatus NdiRuntimeReceiver::connection() const {
+    std::lock_guard held(state_->lock);
+    return {state_->connected, state_->text, state_->suggest};
+}
+
+void NdiRuntimeReceiver::use_clock(std::function<Clock::time_point()> clock) {
+    state_->clock = std::move(clock);
+    state_->watch = NdiConnectionWatch(state_->sender, state_->clock());
+}
+
+void NdiRuntimeReceiver::use_finder(NdiFinder finder) {
+    state_->finder = std::move(finder);
+}
+
+void NdiRuntimeReceiver::use_say(NdiSay say) {
+    state_->say = std::move(say);
+}
+
+bool NdiRuntimeReceiver::watch_connection() {
+    const Clock::time_point now = state_->clock();
+    if (!state_->watch.due(now)) {
+        return false;
+    }
+    NdiWatchFacts facts;
+    facts.connections = instance_ != nullptr ? calls_->recv_get_no_connections(instance_) : 0;
+    facts.audio_only = state_->bandwidth == NdiBandwidth::audio_only;
+    NdiConnectionStatus status;
+    {
+        std::lock_guard held(state_->lock);
+        facts.video_frames = state_->video_frames;
+        facts.audio_frames = state_->audio_frames;
+        status = {state_->connected, state_->text, state_->suggest};
+    }
+    // Discovery is asked and the lines said outside the lock; only this thread writes the
+    // status, so nothing changes it meanwhile.
+    const bool restart = state_->watch.watch(now, facts, state_->finder, status, state_->say);
+    {
+        std::lock_guard held(state_->lock);
+        state_->connected = status.connected;
+        state_->text = std::move(status.error);
+        state_->suggest = std::move(status.suggest);
+    }
+    if (restart && instance_ != nullptr) {
+        calls_->recv_destroy(instance_);
+        instance_ = nullptr;
+    }
+    return restart;
 }
 
 std::optional<NdiVideoFrame> NdiRuntimeReceiver::newest_video() {
@@ -96,7 +186,8 @@ std::optional<NdiVideoFrame> NdiRuntimeReceiver::newest_video() {
 
 NdiReceiverStatus NdiRuntimeReceiver::status() {
     std::lock_guard held(state_->lock);
-    const bool flowing = state_->last_picture && Clock::now() - *state_->last_picture < flowing_gap;
+    const bool flowing =
+        state_->last_picture && state_->clock() - *state_->last_picture < flowing_gap;
     return {flowing, state_->text};
 }
 
@@ -105,14 +196,29 @@ void NdiRuntimeReceiver::start_capturing() {
         pthread_setname_np(pthread_self(), "tandra-ndi-recv");
         while (!stop.stop_requested()) {
             capture_once(capture_wait_ms);
+            if (instance_ == nullptr || watch_connection()) {
+                // A new instance is made after a pause: the sender is away or refused one.
+                std::this_thread::sleep_for(restart_pause);
+            }
         }
     });
 }
 
 void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
+    if (instance_ == nullptr) {
+        instance_ = create_instance(*calls_, state_->sender, state_->bandwidth);
+        if (instance_ == nullptr) {
+            std::lock_guard held(state_->lock);
+            state_->text = std::string(ndi_receiver_refused_text);
+            return;
+        }
+    }
     ndi_abi::VideoFrameV2 video;
     ndi_abi::AudioFrameV2 audio;
-    const int32_t kind = calls_->recv_capture_v2(instance_, &video, &audio, nullptr, timeout_ms);
+    // A receiver of sound alone asks for no pictures.
+    const bool pictures = state_->bandwidth != NdiBandwidth::audio_only;
+    const int32_t kind = calls_->recv_capture_v2(instance_, pictures ? &video : nullptr, &audio,
+                                                 nullptr, timeout_ms);
     if (kind == ndi_abi::frame_video) {
         const bool known =
             video.four_cc == ndi_abi::four_cc_bgra || video.four_cc == ndi_abi::four_cc_bgrx;
@@ -123,41 +229,45 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
             state_->text = std::string(ndi_unknown_format_text);
         } else if (frame) {
             state_->newest = std::move(frame);
-            state_->last_picture = Clock::now();
+            state_->last_picture = state_->clock();
             state_->text.reset();
+            ++state_->video_frames;
         }
         return;
     }
     if (kind == ndi_abi::frame_audio) {
+        const bool heard = audio.data != nullptr && audio.no_channels > 0 && audio.no_samples > 0;
         deliver_ndi_sound(*listeners_,
                           {audio.data, audio.sample_rate, audio.no_channels, audio.no_samples,
                            audio.channel_stride_in_bytes},
                           state_->rate_change);
         calls_->recv_free_audio_v2(instance_, &audio);
+        if (heard) {
+            std::lock_guard held(state_->lock);
+            ++state_->audio_frames;
+        }
         return;
     }
     if (kind == ndi_abi::frame_error) {
-        std::lock_guard held(state_->lock);
-        state_->text = std::string(ndi_connection_lost_text);
-        state_->last_picture.reset();
+        {
+            std::lock_guard held(state_->lock);
+            state_->text = std::string(ndi_connection_lost_text);
+            state_->last_picture.reset();
+        }
+        // Made again at the next step.
+        calls_->recv_destroy(instance_);
+        instance_ = nullptr;
     }
 }
 
 std::expected<std::unique_ptr<NdiRuntimeReceiver>, std::string> make_ndi_runtime_receiver(
     std::shared_ptr<const NdiRuntimeCalls> calls, std::string_view sender, NdiBandwidth bandwidth) {
     const std::string name(sender);
-    const std::string own_name(ndi_receiver_own_name);
-    ndi_abi::RecvCreate create;
-    create.source_to_connect_to.ndi_name = name.c_str();
-    create.color_format = ndi_abi::color_bgrx_bgra;
-    create.bandwidth = runtime_bandwidth(bandwidth);
-    create.allow_video_fields = false;
-    create.ndi_recv_name = own_name.c_str();
-    ndi_abi::RecvInstance instance = calls->recv_create_v3(&create);
+    ndi_abi::RecvInstance instance = create_instance(*calls, name, bandwidth);
     if (instance == nullptr) {
         return std::unexpected("the NDI® runtime couldn't make a receiver for \"" + name + "\"");
     }
-    return std::make_unique<NdiRuntimeReceiver>(std::move(calls), instance);
+    return std::make_unique<NdiRuntimeReceiver>(std::move(calls), instance, name, bandwidth);
 }
 
 std::expected<std::unique_ptr<NdiReceiver>, std::string> make_ndi_receiver(std::string_view sender,

@@ -3,13 +3,16 @@
 // receiver ("tandra-ndi-recv") takes each frame the runtime hands over: the newest picture waits
 // for the frame step, sound frames go straight to the receiver's listeners.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "render/sources/ndi_receive/ndi_connection_watch.h"
 #include "render/sources/ndi_receive/ndi_receiver.h"
 #include "render/sources/ndi_runtime/ndi_runtime_abi.h"
 #include "render/sources/ndi_runtime/ndi_runtime_record.h"
@@ -29,10 +32,13 @@ inline constexpr std::string_view ndi_unknown_format_text =
     "the NDI® sender's pictures come in a format Tandra Studio can't show";
 inline constexpr std::string_view ndi_connection_lost_text = "the NDI® connection was lost";
 
+inline constexpr std::string_view ndi_receiver_refused_text =
+    "the NDI runtime couldn't make a receiver";
+
 class NdiRuntimeReceiver final : public NdiReceiver {
   public:
-    NdiRuntimeReceiver(std::shared_ptr<const NdiRuntimeCalls> calls,
-                       ndi_abi::RecvInstance instance);
+    NdiRuntimeReceiver(std::shared_ptr<const NdiRuntimeCalls> calls, ndi_abi::RecvInstance instance,
+                       std::string sender, NdiBandwidth bandwidth);
     ~NdiRuntimeReceiver() override;
     NdiRuntimeReceiver(const NdiRuntimeReceiver&) = delete;
     NdiRuntimeReceiver& operator=(const NdiRuntimeReceiver&) = delete;
@@ -44,7 +50,20 @@ class NdiRuntimeReceiver final : public NdiReceiver {
     // Starts the thread that captures until the receiver goes.
     void start_capturing();
     // Takes what the runtime hands over within `timeout_ms`: the capturing thread's one step.
+    // Without a receive instance (one thrown away by the watch) it makes one first.
     void capture_once(uint32_t timeout_ms);
+    // The connection watch when half a second has passed since the last: true when it threw the
+    // receive instance away to have a new one made.
+    bool watch_connection();
+    // Whether the last watch found the sender, the receiver's words, and the wanted source on
+    // another machine while it is missing.
+    NdiConnectionStatus connection() const;
+
+    // For the tests: the clock the watch reads, the discovery it asks (the process's by
+    // default) and where it says what changed (standard error by default).
+    void use_clock(std::function<std::chrono::steady_clock::time_point()> clock);
+    void use_finder(NdiFinder finder);
+    void use_say(NdiSay say);
 
   private:
     struct State;
