@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/thread.h"
+#include "render/sources/ndi_send/ndi_audio_tracks.h"
 
 namespace tandra::ndi {
 
@@ -26,20 +27,6 @@ uint32_t four_cc_of(NdiPixelFormat format) {
             return abi::four_cc_bgra;
     }
     return abi::four_cc_bgra;
-}
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -192,12 +179,7 @@ NdiSenderStats NdiSender::stats() const {
 }
 
 std::string audio_tracks_xml(const std::vector<std::string>& labels) {
-    std::string xml = "<tandra_audio_tracks>";
-    for (size_t i = 0; i < labels.size(); ++i) {
-        xml += "<track channels=\"" + std::to_string(2 * i + 1) + "-" + std::to_string(2 * i + 2) +
-               "\" name=\"" + escaped(labels[i]) + "\"/>";
-    }
-    return xml + "</tandra_audio_tracks>";
+    return render::write_audio_track_metadata(labels);
 }
 
 }  // namespace tandra::ndi

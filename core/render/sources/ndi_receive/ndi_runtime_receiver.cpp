@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "render/sources/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_send/ndi_audio_tracks.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {
@@ -99,6 +100,7 @@ struct NdiRuntimeReceiver::State {
     std::optional<std::string> suggest;
     uint64_t video_frames = 0;
     uint64_t audio_frames = 0;
+    std::vector<std::string> track_names;
     std::jthread thread;  // last: it ends before the fields it uses go
 };
 
@@ -133,6 +135,11 @@ NdiRuntimeReceiver::~NdiRuntimeReceiver() {
 NdiConnectionStatus NdiRuntimeReceiver::connection() const {
     std::lock_guard held(state_->lock);
     return {state_->connected, state_->text, state_->suggest};
+}
+
+std::vector<std::string> NdiRuntimeReceiver::track_names() const {
+    std::lock_guard held(state_->lock);
+    return state_->track_names;
 }
 
 void NdiRuntimeReceiver::use_clock(std::function<Clock::time_point()> clock) {
@@ -217,8 +224,21 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
     ndi_abi::AudioFrameV2 audio;
     // A receiver of sound alone asks for no pictures.
     const bool pictures = state_->bandwidth != NdiBandwidth::audio_only;
+    ndi_abi::MetadataFrame metadata;
     const int32_t kind = calls_->recv_capture_v2(instance_, pictures ? &video : nullptr, &audio,
-                                                 nullptr, timeout_ms);
+                                                 &metadata, timeout_ms);
+    if (kind == ndi_abi::frame_metadata) {
+        // The sender's track names; other metadata leaves the names known.
+        std::vector<std::string> names =
+            metadata.data != nullptr ? parse_audio_track_metadata(metadata.data)
+                                     : std::vector<std::string>();
+        calls_->recv_free_metadata(instance_, &metadata);
+        if (!names.empty()) {
+            std::lock_guard held(state_->lock);
+            state_->track_names = std::move(names);
+        }
+        return;
+    }
     if (kind == ndi_abi::frame_video) {
         const bool known =
             video.four_cc == ndi_abi::four_cc_bgra || video.four_cc == ndi_abi::four_cc_bgrx;

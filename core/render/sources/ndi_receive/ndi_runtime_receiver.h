@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/sources/ndi_receive/ndi_connection_watch.h"
 #include "render/sources/ndi_receive/ndi_receiver.h"
@@ -58,6 +59,8 @@ class NdiRuntimeReceiver final : public NdiReceiver {
     // Whether the last watch found the sender, the receiver's words, and the wanted source on
     // another machine while it is missing.
     NdiConnectionStatus connection() const;
+    // The names of the sender's sound tracks, in track order, once it told them.
+    std::vector<std::string> track_names() const;
 
     // For the tests: the clock the watch reads, the discovery it asks (the process's by
     // default) and where it says what changed (standard error by default).

@@ -77,8 +77,8 @@ extern "C" {
 using InitializeFn = bool (*)();
 using RecvCreateV3Fn = RecvInstance (*)(const RecvCreate*);
 using RecvDestroyFn = void (*)(RecvInstance);
-// The metadata frame is never asked for (a null pointer), so its record is not declared here.
-using RecvCaptureV2Fn = int32_t (*)(RecvInstance, VideoFrameV2*, AudioFrameV2*, void*,
+struct MetadataFrame;
+using RecvCaptureV2Fn = int32_t (*)(RecvInstance, VideoFrameV2*, AudioFrameV2*, MetadataFrame*,
                                     uint32_t timeout_ms);
 using RecvFreeVideoV2Fn = void (*)(RecvInstance, const VideoFrameV2*);
 using RecvFreeAudioV2Fn = void (*)(RecvInstance, const AudioFrameV2*);

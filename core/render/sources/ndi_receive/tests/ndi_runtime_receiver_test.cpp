@@ -424,6 +424,27 @@ TEST(NdiConnection, ALostSenderIsSaidReconnectedAndItsSoundHeardAgain) {
     EXPECT_EQ(watched.said.back(), "ndi: connected to \"STUDIO-PC (Camera 1)\"");
 }
 
+TEST(NdiRuntimeReceiver, TheSendersTrackNamesAreKeptUntilItNamesThemAgain) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    const auto metadata = [&](const char* text) {
+        std::strncpy(runtime.record->metadata, text, sizeof runtime.record->metadata - 1);
+        runtime.record->metadata_due = true;
+        receiver->capture_once(0);
+        EXPECT_EQ(runtime.record->metadata_out, 0) << "every metadata frame given back";
+    };
+    EXPECT_TRUE(receiver->track_names().empty());
+    metadata(
+        "<tandra_audio_tracks><track channels=\"1-2\" name=\"Track 1 (stream)\"/><track "
+        "channels=\"3-4\" name=\"Track 2\"/></tandra_audio_tracks>");
+    EXPECT_EQ(receiver->track_names(), (std::vector<std::string>{"Track 1 (stream)", "Track 2"}));
+    metadata("<ndi_capabilities ntk_ptz=\"true\"/>");
+    EXPECT_EQ(receiver->track_names(), (std::vector<std::string>{"Track 1 (stream)", "Track 2"}));
+    metadata("<tandra_audio_tracks><track channels=\"1-2\" name=\"Mic\"/></tandra_audio_tracks>");
+    EXPECT_EQ(receiver->track_names(), std::vector<std::string>{"Mic"});
+}
+
 TEST(NdiConnection, TheSameSourceOnAnotherMachineIsSuggestedAndSaidEveryTenSeconds) {
     NdiConnectionWatch watch("MY-PC (Camera)", NdiWatchClock::time_point{} + 1h);
     auto now = NdiWatchClock::time_point{} + 1h;
