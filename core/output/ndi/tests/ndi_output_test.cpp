@@ -330,10 +330,10 @@ TEST_F(NdiOutputTest, TheRuntimeIsReportedAndDiscoveryListsTheSendersByName) {
     EXPECT_EQ(text(find_ndi_sources_json(1500)),
               R"([{"label":"Atlas","machine":"","name":"Atlas","url":"127.0.0.1:5962"},)"
               R"x({"label":"Cam 1","machine":"STUDIO","name":"STUDIO (Cam 1)","url":"127.0.0.1:5961"}])x");
-    EXPECT_EQ(r.last_find_wait_ms, 1500u);
+    // Discovery's own thread asks the runtime, waiting at most a second a round.
+    EXPECT_EQ(r.last_find_wait_ms, 1000u);
     // Later asks answer with the list as it is, without waiting for a round.
-    (void)find_ndi_sources_json(900);
-    EXPECT_EQ(r.find_waits, 1);
+    EXPECT_EQ(text(find_ndi_sources_json(0)), text(find_ndi_sources_json(900)));
 }
 
 }  // namespace

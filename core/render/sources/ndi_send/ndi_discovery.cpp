@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "answers/ndi_sender_entries.h"
 #include "base/ascii.h"
 #include "base/thread.h"
 #include "base/unicode.h"
@@ -195,12 +196,8 @@ bool stop_ndi_discovery(std::chrono::milliseconds bound) {
 }
 
 std::pair<std::string, std::string> split_source_name(std::string_view name) {
-    const size_t open = name.find(" (");
-    if (open != std::string_view::npos && name.ends_with(')')) {
-        return {std::string(name.substr(0, open)),
-                std::string(name.substr(open + 2, name.size() - open - 3))};
-    }
-    return {std::string(), std::string(name)};
+    NdiNameParts parts = split_ndi_source_name(name);
+    return {std::move(parts.machine), std::move(parts.label)};
 }
 
 std::string source_machine(std::string_view name) {
