@@ -95,8 +95,10 @@ NdiSender::NdiSender(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 std::expected<std::shared_ptr<NdiSender>, std::string> NdiSender::create(
     std::shared_ptr<const NdiSendCalls> calls, std::string name) {
+    // The runtime takes the name up to a NUL: it is given the name without them.
+    const std::string runtime_name = render::to_c_string_without_nuls(name);
     abi::SendCreate create;
-    create.ndi_name = name.c_str();
+    create.ndi_name = runtime_name.c_str();
     create.groups = nullptr;
     create.clock_video = false;
     create.clock_audio = false;
@@ -160,9 +162,9 @@ void NdiSender::send_audio(const float* planar, int32_t channels, int32_t sample
 
 void NdiSender::set_connection_metadata(const std::string& xml) {
     state_->calls->send_clear_connection_metadata(state_->instance);
-    std::string text = xml;
+    std::string text = render::to_c_string_without_nuls(xml);
     abi::MetadataFrame frame;
-    frame.length = int32_t(text.size() + 1);
+    frame.length = 0;  // the text ends at its NUL
     frame.timecode = abi::timecode_synthesize;
     frame.data = text.data();
     state_->calls->send_add_connection_metadata(state_->instance, &frame);

@@ -118,6 +118,23 @@ TEST_F(NdiOutputTest, ARefusedSenderFailsTheStartAndLeavesNothingOnTheNetwork) {
     EXPECT_FALSE(record().senders[0].alive);
 }
 
+TEST_F(NdiOutputTest, ANameWithANulReachesTheRuntimeWithoutIt) {
+    using namespace std::string_literals;
+    auto sender = NdiSender::create(calls(), "De\0sk"s);
+    ASSERT_TRUE(sender) << sender.error();
+    ASSERT_EQ(record().sender_count, 1);
+    EXPECT_STREQ(record().senders[0].name, "Desk");
+    EXPECT_EQ((*sender)->name(), "De\0sk"s) << "its own name is kept as given";
+    (*sender)->set_connection_metadata("<a>\0</a>"s);
+    EXPECT_STREQ(record().senders[0].metadata, "<a></a>");
+    std::strcpy(record().refused_name, "Taken");
+    auto refused = NdiSender::create(calls(), "Tak\0en"s);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              "the NDI runtime couldn't start a sender named \"Tak\0en\" (is the name taken?)"s);
+    record().refused_name[0] = '\0';
+}
+
 TEST_F(NdiOutputTest, PicturesGoOutAsProgressiveFramesAndTheLastOneCanBeSentAgain) {
     auto output = start_ndi_output(calls(), {NdiOutputSettings{}, 4, 2, 0, 0, {}});
     ASSERT_TRUE(output) << output.error();
