@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "capture/targets/shared_window_list.h"
 #include "capture/targets/window_match.h"
 #include "capture/targets/x11_targets.h"
 #include "render/sources/screen_capture/frame_buffer_pool.h"
@@ -476,8 +477,9 @@ std::expected<std::unique_ptr<ScreenGrabber>, ScreenError> open_x11_grabber(
         return grabber;
     }
     const CaptureWindow& window = std::get<CaptureWindow>(spec.target);
-    const std::vector<capture::WindowRecord> windows = capture::x11_windows(*connection);
-    const capture::WindowRecord* match = capture::best_window_match(window.spec, windows);
+    // The list every capture and picker of this desktop shares, made at most twice a second.
+    const capture::WindowList windows = capture::x11_window_list(display_name);
+    const capture::WindowRecord* match = capture::best_window_match(window.spec, *windows);
     if (!match || match->window == 0) {
         return std::unexpected(error(ScreenFailure::not_found,
                                      "the window " + quoted(window.spec.title) + " is not open"));
