@@ -104,10 +104,19 @@ std::optional<CaptureWindow> front_game_window() {
 }
 
 std::optional<CaptureWindow> followed_or_front_game(const Source& source) {
-    if (std::optional<CaptureWindow> recorded = followed_game_lookup(source.id)) {
+    std::optional<CaptureWindow> recorded = followed_game_lookup(source.id);
+    if (!is_auto_game_capture(source)) {
         return recorded;
     }
-    return is_auto_game_capture(source) ? front_game_window() : std::nullopt;
+    // Another program's game in front is followed from now on; a window that is no game, or
+    // the same game under a new title, leaves the capture where it is.
+    std::optional<CaptureWindow> front = front_game_window();
+    if (front && (!recorded || recorded->spec.exe != front->spec.exe ||
+                  recorded->spec.class_name != front->spec.class_name)) {
+        set_followed_game(source.id, front);
+        return front;
+    }
+    return recorded;
 }
 
 }  // namespace tandra::render

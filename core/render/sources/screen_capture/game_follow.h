@@ -45,8 +45,9 @@ GameFollowDesktop foreground_game_desktop(std::optional<CaptureWindow> known);
 // yet opens on.
 std::optional<CaptureWindow> front_game_window();
 
-// The game a source's capture is on: the one recorded for it, else for a game capture that
-// follows the front, the game in front now.
+// The game a source's capture is on. For a game capture that follows the front: the game in
+// front now when it is another program's than the one recorded (it is recorded then), else the
+// one recorded, so that a window that is no game coming to the front changes nothing.
 std::optional<CaptureWindow> followed_or_front_game(const Source& source);
 
 }  // namespace tandra::render

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "base/uuid.h"
 
 #include "capture/targets/foreground_watch.h"
 #include "capture/targets/x11_targets.h"
@@ -145,6 +149,93 @@ TEST(GameFollow, FollowsTheGameInFrontKeepsTheLastGameBehindOtherWindowsAndDraws
         return picture && at(*picture, 0, 0) == plum && at(*picture, 10, 20) == white;
     })) << "the second game with the pointer drawn in";
     EXPECT_EQ(at(*picture, 16, 26), plum) << "beside the pointer";
+}
+
+// A game installed from Steam: a copy of `sleep` under a Steam library folder, running.
+struct InstalledGame {
+    InstalledGame(const std::filesystem::path& library, const std::string& name) {
+        const std::filesystem::path folder = library / "steamapps" / "common" / name;
+        std::filesystem::create_directories(folder);
+        program = folder / name;
+        std::filesystem::copy_file("/bin/sleep", program,
+                                   std::filesystem::copy_options::overwrite_existing);
+        pid = fork();
+        if (pid == 0) {
+            execl(program.c_str(), program.c_str(), "600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~InstalledGame() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::filesystem::path program;
+    pid_t pid = -1;
+};
+
+TEST(GameFollow, AFollowingSourceTakesTheGameInFrontAndKeepsItWhileAWindowOfNoGameIsInFront) {
+    GameDesktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
+    const std::filesystem::path library =
+        std::filesystem::temp_directory_path() / ("tandra-games-" + std::to_string(getpid()));
+    {
+        InstalledGame racer(library, "racer");
+        InstalledGame flyer(library, "flyer");
+        ASSERT_GT(racer.pid, 0);
+        ASSERT_GT(flyer.pid, 0);
+        // Each window names its game's process as its own.
+        const auto owned_by = [&](Window window, pid_t pid) {
+            const long owner = pid;
+            XChangeProperty(desktop.display, window,
+                            XInternAtom(desktop.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&owner), 1);
+            XSync(desktop.display, False);
+        };
+        const Window racing = desktop.open_app("Racer", 10, 0x118899, false);
+        owned_by(racing, racer.pid);
+        const Window notes = desktop.open_app("Notes", 100, 0x445566, false);
+        const Window flying = desktop.open_app("Flyer", 200, 0x882266, false);
+        owned_by(flying, flyer.pid);
+        // The process's foreground watch looks at this desktop.
+        ASSERT_TRUE(capture::stop_foreground_watch());
+        setenv("DISPLAY", desktop.server.name().c_str(), 1);
+
+        Source source;
+        source.type_id = "tandra.game_capture";
+        source.id = *parse_uuid("0123abcd-0000-0000-0000-0000000000a1");
+        set_followed_game(source.id, std::nullopt);
+        EXPECT_EQ(followed_or_front_game(source), std::nullopt) << "nothing in front";
+
+        const auto following = [&](Window window) {
+            std::optional<CaptureWindow> game;
+            poll_until([&] {
+                const std::optional<capture::WindowRecord> front = capture::current_foreground();
+                game = followed_or_front_game(source);
+                return front && front->window == window;
+            });
+            return game ? game->spec.title : std::string("(none)");
+        };
+        desktop.bring_to_front(racing);
+        EXPECT_EQ(following(racing), "Racer");
+        EXPECT_EQ(followed_game_lookup(source.id)->spec.exe, "racer") << "recorded for the source";
+        desktop.bring_to_front(notes);
+        EXPECT_EQ(following(notes), "Racer") << "a window that is no game changes nothing";
+        desktop.bring_to_front(flying);
+        EXPECT_EQ(following(flying), "Flyer");
+
+        // A source that names its window follows nothing.
+        Source chosen = source;
+        chosen.props.values.insert_or_assign("window", PropertyText{"Racer:x:racer"});
+        chosen.id = *parse_uuid("0123abcd-0000-0000-0000-0000000000a2");
+        EXPECT_EQ(followed_or_front_game(chosen), std::nullopt);
+
+        EXPECT_TRUE(capture::stop_foreground_watch());
+        unsetenv("DISPLAY");
+        set_followed_game(source.id, std::nullopt);
+    }
+    std::filesystem::remove_all(library);
 }
 
 TEST(GameFollow, AWindowIsAGameByWhereItWasInstalledOrByTheProgramTakenBefore) {
