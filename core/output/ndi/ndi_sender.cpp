@@ -146,6 +146,9 @@ bool NdiSender::send_video(NdiVideoFrame frame) {
 }
 
 void NdiSender::send_audio(const float* planar, int32_t channels, int32_t samples) {
+    if (planar == nullptr || channels <= 0 || samples <= 0) {
+        return;  // no sound in it: nothing is sent
+    }
     abi::AudioFrameV2 audio;
     audio.sample_rate = 48000;
     audio.no_channels = channels;

@@ -46,7 +46,8 @@ CameraForm camera_form(uint32_t width, uint32_t height, uint32_t rate_numerator,
     w &= ~uint64_t{1};
     h &= ~uint64_t{1};
     return CameraForm{static_cast<uint32_t>(w < 3 ? 2 : w), static_cast<uint32_t>(h < 3 ? 2 : h),
-                      std::max<uint32_t>(rate_numerator, 1), std::max<uint32_t>(rate_denominator, 1)};
+                      std::max<uint32_t>(rate_numerator, 1),
+                      std::max<uint32_t>(rate_denominator, 1)};
 }
 
 Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesystem::path& dev,

@@ -131,7 +131,7 @@ TEST(SharedWindowList, AListIsKeptFor500MsOnTheListsClock) {
     const WindowList first = list.get();
     now += 499ms;
     EXPECT_EQ(list.get(), first);  // the same list, not made again
-    now -= 1s;                      // a list made "after" now is fresh too
+    now -= 1s;                     // a list made "after" now is fresh too
     EXPECT_EQ(list.get(), first);
     now += 1s + 1ms;
     const WindowList second = list.get();

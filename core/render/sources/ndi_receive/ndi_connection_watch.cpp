@@ -65,8 +65,8 @@ bool NdiConnectionWatch::watch(NdiWatchClock::time_point now, const NdiWatchFact
         const std::optional<NdiSource> moved = find_moved_source(name_, sources);
         if (since(now, last_line_) >= line_every) {
             last_line_ = now;
-            const bool listed = std::ranges::any_of(
-                sources, [&](const NdiSource& s) { return s.name == name_; });
+            const bool listed =
+                std::ranges::any_of(sources, [&](const NdiSource& s) { return s.name == name_; });
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(since(now, started_)).count();
             std::string line = "ndi: still not connected to " + quoted(name_) + " after " +
@@ -75,8 +75,8 @@ bool NdiConnectionWatch::watch(NdiWatchClock::time_point now, const NdiWatchFact
                                "; " + quoted(name_) + " is " + (listed ? "" : "not ") +
                                "among them";
             if (moved) {
-                line += "; found " + quoted(moved->name) + " but this source wants " +
-                        quoted(name_);
+                line +=
+                    "; found " + quoted(moved->name) + " but this source wants " + quoted(name_);
             }
             say(line);
         }
@@ -89,7 +89,8 @@ bool NdiConnectionWatch::watch(NdiWatchClock::time_point now, const NdiWatchFact
             status.suggest = *found;
         }
         if (facts.video_frames > 0 || facts.audio_frames > 0) {
-            status.error = quoted(source_) + " stopped sending; reconnecting" + std::string(ellipsis);
+            status.error =
+                quoted(source_) + " stopped sending; reconnecting" + std::string(ellipsis);
         } else if (!status.suggest) {
             status.error = "Looking for " + quoted(source_) + std::string(ellipsis);
         } else {

@@ -1,6 +1,5 @@
 #include "render/sources/ndi_receive/ndi_runtime_receiver.h"
 
-#include <pthread.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/thread.h"
 #include "render/sources/ndi_receive/ndi_sound_split.h"
 #include "render/sources/ndi_send/ndi_audio_tracks.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
@@ -200,7 +200,8 @@ NdiReceiverStatus NdiRuntimeReceiver::status() {
 
 void NdiRuntimeReceiver::start_capturing() {
     state_->thread = std::jthread([this](std::stop_token stop) {
-        pthread_setname_np(pthread_self(), "tandra-ndi-recv");
+        set_current_thread_name(os_thread_name(ndi_receive_thread_prefix +
+                                               source_part(state_->sender)));
         while (!stop.stop_requested()) {
             capture_once(capture_wait_ms);
             if (instance_ == nullptr || watch_connection()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The NDI runtime's own receiver, called through the loaded runtime's entries. A thread of the
-// receiver ("tandra-ndi-recv") takes each frame the runtime hands over: the newest picture waits
-// for the frame step, sound frames go straight to the receiver's listeners.
+// receiver ("tandra-ndi-rx " and the sender's source part) takes each frame the runtime hands
+// over: the newest picture waits for the frame step, sound frames go straight to the receiver's
+// listeners.
 
 #include <chrono>
 #include <cstdint>
@@ -29,6 +30,7 @@ std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runt
     const std::string& path);
 
 inline constexpr std::string_view ndi_receiver_own_name = "Tandra Studio";
+inline constexpr const char* ndi_receive_thread_prefix = "tandra-ndi-rx ";
 inline constexpr std::string_view ndi_unknown_format_text =
     "the NDI® sender's pictures come in a format Tandra Studio can't show";
 inline constexpr std::string_view ndi_connection_lost_text = "the NDI® connection was lost";

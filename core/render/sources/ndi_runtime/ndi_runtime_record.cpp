@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view library_file = "libndi.so.6";
 
 constexpr std::string_view not_found_patterns[] = {
-    "cannot open shared object", "No such file", "no such file", "not found",
+    "cannot open shared object", "No such file", "no such file",    "not found",
     "could not be found",        "os error 126", "image not found", "relative path not allowed",
 };
 

@@ -13,7 +13,8 @@ constexpr std::string_view name_attribute = "name=\"";
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
     std::string out;
     size_t at = 0;
-    for (size_t found; (found = text.find(from, at)) != std::string::npos; at = found + from.size()) {
+    for (size_t found; (found = text.find(from, at)) != std::string::npos;
+         at = found + from.size()) {
         out.append(text, at, found - at);
         out += to;
     }

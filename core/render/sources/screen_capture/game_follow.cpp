@@ -22,8 +22,8 @@ class GameFollower final : public ScreenGrabber {
     }
 
     std::expected<std::optional<ScreenPicture>, ScreenError> grab() override {
-        if (std::optional<capture::WindowRecord> front = desktop_.front ? desktop_.front()
-                                                                        : std::nullopt;
+        if (std::optional<capture::WindowRecord> front =
+                desktop_.front ? desktop_.front() : std::nullopt;
             front && front->window != 0 && front->window != window_ && desktop_.is_game &&
             desktop_.is_game(*front)) {
             // Another game came to the front: its window from now on.

@@ -458,7 +458,8 @@ TEST(NdiConnection, TheSameSourceOnAnotherMachineIsSuggestedAndSaidEveryTenSecon
         now += std::chrono::milliseconds(500);
     }
     EXPECT_EQ(status.suggest, "OTHER-PC (Camera)");
-    EXPECT_EQ(status.error, "Looking for \"MY-PC (Camera)\"\u2026 \"Camera\" is on OTHER-PC instead.");
+    EXPECT_EQ(status.error,
+              "Looking for \"MY-PC (Camera)\"\u2026 \"Camera\" is on OTHER-PC instead.");
     EXPECT_EQ(restarts, 3) << "every 3 s";
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0],

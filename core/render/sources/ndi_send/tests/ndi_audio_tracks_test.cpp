@@ -22,13 +22,9 @@ TEST(NdiAudioTracks, EveryNameReadsBackAsItWasWritten) {
         std::string written;
     };
     const Case cases[] = {
-        {"A&B", "A&amp;B"},
-        {"<x>", "&lt;x&gt;"},
-        {"say \"hi\"", "say &quot;hi&quot;"},
+        {"A&B", "A&amp;B"},       {"<x>", "&lt;x&gt;"},  {"say \"hi\"", "say &quot;hi&quot;"},
         {"a&lt;b", "a&amp;lt;b"},  // read back as written, not as a<b
-        {"it's a/b", "it's a/b"},
-        {"end/>", "end/&gt;"},
-        {"", ""},
+        {"it's a/b", "it's a/b"}, {"end/>", "end/&gt;"}, {"", ""},
     };
     for (const Case& c : cases) {
         const std::string text = write_audio_track_metadata({c.name, "after"});

@@ -58,8 +58,10 @@ bool eventually(Ready ready) {
 
 TEST(NdiDiscovery, RequestsGetTheSendersSortedAndASenderThatMovedIsFoundAgain) {
     StandIn stand_in;
-    stand_in.network->see({{"b (x)", ""}, {"STUDIO-PC (Camera 1)", "192.168.1.20:5961"},
-                           {"a (x)", ""}, {"A (x)", ""}});
+    stand_in.network->see({{"b (x)", ""},
+                           {"STUDIO-PC (Camera 1)", "192.168.1.20:5961"},
+                           {"a (x)", ""},
+                           {"A (x)", ""}});
     NdiDiscovery discovery(stand_in.runtime);
     auto first = discovery.current_sources(hang);
     ASSERT_TRUE(first.has_value()) << first.error();
@@ -174,8 +176,8 @@ TEST(NdiNames, AMovedSourceBySourcePartThenIgnoringCase) {
         std::optional<std::string> found;
     };
     const Case cases[] = {
-        {"PC3 (Cam)", "PC1 (Cam)"},  // the same source part
-        {"PC3 (CAM)", "PC1 (Cam)"},  // ignoring case, the first in list order
+        {"PC3 (Cam)", "PC1 (Cam)"},   // the same source part
+        {"PC3 (CAM)", "PC1 (Cam)"},   // ignoring case, the first in list order
         {"PC2 (cam)", std::nullopt},  // it is there itself
         {"PC3 (Slides)", std::nullopt},
     };
@@ -190,11 +192,17 @@ TEST(NdiNames, ListsInOneLine) {
     EXPECT_EQ(describe_sources({}), "none");
     EXPECT_EQ(describe_sources({{"PC1 (Cam)", "10.0.0.2:5961"}, {"PC2 (Cam)", ""}}),
               "\"PC1 (Cam)\" at 10.0.0.2:5961, \"PC2 (Cam)\"");
-    std::vector<NdiSource> sorted = {{"b", ""}, {"A", ""}, {"a", ""}, {"\xc3\x89" "cran", ""},
+    std::vector<NdiSource> sorted = {{"b", ""},
+                                     {"A", ""},
+                                     {"a", ""},
+                                     {"\xc3\x89"
+                                      "cran",
+                                      ""},
                                      {"ab", ""}};
     sort_ndi_sources(sorted);
-    EXPECT_EQ(names_of(sorted),
-              (std::vector<std::string>{"A", "a", "ab", "b", "\xc3\x89" "cran"}));
+    EXPECT_EQ(names_of(sorted), (std::vector<std::string>{"A", "a", "ab", "b",
+                                                          "\xc3\x89"
+                                                          "cran"}));
 }
 
 }  // namespace

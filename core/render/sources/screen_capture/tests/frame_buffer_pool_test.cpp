@@ -66,12 +66,12 @@ TEST(FrameBufferPool, ASmallerTakeReusesTheBufferAtTheSmallerLength) {
 
 TEST(FrameBufferPool, RowsArrivePackedAndOpaqueWithTheirColoursKept) {
     // Two rows of two pixels, 12 bytes apart (padded rows), alpha 0 and 7.
-    const std::vector<uint8_t> source = {1, 2,  3,  0, 4,  5,  6,  7, 99, 99, 99, 99,
+    const std::vector<uint8_t> source = {1, 2, 3,  0, 4,  5,  6,  7, 99, 99, 99, 99,
                                          8, 9, 10, 0, 11, 12, 13, 0, 99, 99, 99, 99};
     FrameBufferPool pool;
     const Buffer rows = pool.take_rows(16, 8, source.data(), 12);
-    EXPECT_EQ(*rows, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255, 8, 9, 10, 255, 11, 12, 13,
-                                           255}));
+    EXPECT_EQ(*rows,
+              (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255, 8, 9, 10, 255, 11, 12, 13, 255}));
     const std::vector<uint8_t> picture = {5, 6, 7, 8};
     EXPECT_EQ(*pool.take_copy(picture), picture) << "a copy keeps its alpha";
 }

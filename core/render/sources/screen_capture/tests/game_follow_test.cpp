@@ -100,27 +100,24 @@ TEST(GameFollow, FollowsTheGameInFrontKeepsTheLastGameBehindOtherWindowsAndDraws
     capture::ForegroundWatch watch(looks_at(desktop.server.name()), std::chrono::milliseconds(5));
     CaptureWindow known;  // the game capture has taken this program before
     known.spec.exe = std::filesystem::read_symlink("/proc/self/exe").filename().string();
-    const GameFollowDesktop follows{[&watch] { return watch.current(); },
-                                    [known](const capture::WindowRecord& window) {
-                                        return is_front_game(window, known);
-                                    }};
+    const GameFollowDesktop follows{
+        [&watch] { return watch.current(); },
+        [known](const capture::WindowRecord& window) { return is_front_game(window, known); }};
     CaptureSpec spec;
     spec.target = CaptureWindow{};  // no game followed before
     spec.follow_front_game = true;
     spec.cursor = true;
     const std::string server = desktop.server.name();
     auto capture = ScreenCapture::open(spec, [&](const CaptureSpec& asked) {
-        return std::expected<std::unique_ptr<ScreenGrabber>, ScreenError>(
-            follow_front_game(asked, follows, [server](const CaptureSpec& window) {
-                return open_x11_grabber(window, server);
-            }));
+        return std::expected<std::unique_ptr<ScreenGrabber>, ScreenError>(follow_front_game(
+            asked, follows,
+            [server](const CaptureSpec& window) { return open_x11_grabber(window, server); }));
     });
     ASSERT_TRUE(capture) << capture.error().text;
 
     // Nothing in front yet: it waits for a game.
     EXPECT_TRUE(poll_until([&] {
-        return (*capture)->error() ==
-               "Waiting for a game: start one, or bring it to the front";
+        return (*capture)->error() == "Waiting for a game: start one, or bring it to the front";
     }));
 
     desktop.bring_to_front(first);
