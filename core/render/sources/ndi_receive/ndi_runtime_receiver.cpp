@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 #include <utility>
 
 #include "base/thread.h"
+#include "base/unicode.h"
 #include "render/sources/ndi_receive/ndi_sound_split.h"
 #include "render/sources/ndi_send/ndi_audio_tracks.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
@@ -94,6 +96,9 @@ struct NdiRuntimeReceiver::State {
     NdiSoundRateChange rate_change;
     std::mutex lock;  // the fields below, between the capturing thread and the frame step
     std::optional<NdiVideoFrame> newest;
+    // The newest picture again for the receiver's sharers, each picture numbered from 1.
+    std::optional<NdiVideoFrame> latest;
+    uint64_t sequence = 0;
     std::optional<Clock::time_point> last_picture;
     std::optional<std::string> text;
     bool connected = false;
@@ -186,6 +191,15 @@ bool NdiRuntimeReceiver::watch_connection() {
     return restart;
 }
 
+std::optional<std::pair<NdiVideoFrame, uint64_t>> NdiRuntimeReceiver::latest_after(
+    uint64_t seen) const {
+    std::lock_guard held(state_->lock);
+    if (!state_->latest || state_->sequence <= seen) {
+        return std::nullopt;
+    }
+    return std::pair(*state_->latest, state_->sequence);
+}
+
 std::optional<NdiVideoFrame> NdiRuntimeReceiver::newest_video() {
     std::lock_guard held(state_->lock);
     return std::exchange(state_->newest, std::nullopt);
@@ -249,6 +263,8 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
         if (!known) {
             state_->text = std::string(ndi_unknown_format_text);
         } else if (frame) {
+            state_->latest = frame;
+            ++state_->sequence;
             state_->newest = std::move(frame);
             state_->last_picture = state_->clock();
             state_->text.reset();
@@ -291,6 +307,72 @@ std::expected<std::unique_ptr<NdiRuntimeReceiver>, std::string> make_ndi_runtime
     return std::make_unique<NdiRuntimeReceiver>(std::move(calls), instance, name, bandwidth);
 }
 
+namespace {
+
+// One user's hold on a shared receiver: each picture once for it, whoever else takes it.
+class SharedNdiReceiver final : public NdiReceiver {
+  public:
+    explicit SharedNdiReceiver(std::shared_ptr<NdiRuntimeReceiver> receiver)
+        : receiver_(std::move(receiver)) {}
+    std::optional<NdiVideoFrame> newest_video() override {
+        auto latest = receiver_->latest_after(seen_);
+        if (!latest) {
+            return std::nullopt;
+        }
+        seen_ = latest->second;
+        return std::move(latest->first);
+    }
+    NdiReceiverStatus status() override { return receiver_->status(); }
+    std::shared_ptr<NdiReceiverListeners> sound() override { return receiver_->sound(); }
+
+  private:
+    std::shared_ptr<NdiRuntimeReceiver> receiver_;
+    uint64_t seen_ = 0;
+};
+
+}  // namespace
+
+struct NdiReceiverRegistry::Shared {
+    std::mutex lock;  // "receivers"
+    std::map<std::pair<std::string, NdiBandwidth>, std::weak_ptr<NdiRuntimeReceiver>> receivers;
+};
+
+NdiReceiverRegistry::NdiReceiverRegistry(std::shared_ptr<const NdiRuntimeCalls> calls)
+    : calls_(std::move(calls)), shared_(std::make_unique<Shared>()) {}
+
+NdiReceiverRegistry::~NdiReceiverRegistry() = default;
+
+std::expected<std::unique_ptr<NdiReceiver>, std::string> NdiReceiverRegistry::open(
+    std::string_view sender, NdiBandwidth bandwidth) {
+    if (trim_white_space(sender).empty()) {
+        return std::unexpected(std::string(ndi_choose_sender_text));
+    }
+    std::lock_guard held(shared_->lock);
+    std::erase_if(shared_->receivers, [](const auto& entry) { return entry.second.expired(); });
+    const auto key = std::pair(std::string(sender), bandwidth);
+    std::shared_ptr<NdiRuntimeReceiver> receiver;
+    if (auto found = shared_->receivers.find(key); found != shared_->receivers.end()) {
+        receiver = found->second.lock();
+    }
+    if (!receiver) {
+        auto made = make_ndi_runtime_receiver(calls_, sender, bandwidth);
+        if (!made) {
+            return std::unexpected(made.error());
+        }
+        receiver = std::move(*made);
+        receiver->start_capturing();
+        shared_->receivers[key] = receiver;
+    }
+    return std::make_unique<SharedNdiReceiver>(std::move(receiver));
+}
+
+std::shared_ptr<NdiRuntimeReceiver> NdiReceiverRegistry::find(std::string_view sender,
+                                                              NdiBandwidth bandwidth) const {
+    std::lock_guard held(shared_->lock);
+    const auto found = shared_->receivers.find(std::pair(std::string(sender), bandwidth));
+    return found != shared_->receivers.end() ? found->second.lock() : nullptr;
+}
+
 std::expected<std::unique_ptr<NdiReceiver>, std::string> make_ndi_receiver(std::string_view sender,
                                                                            NdiBandwidth bandwidth) {
     const NdiRuntimeProbe& probe = ndi_runtime_probe();
@@ -301,14 +383,10 @@ std::expected<std::unique_ptr<NdiReceiver>, std::string> make_ndi_receiver(std::
     if (!runtime) {
         return std::unexpected(runtime.error());
     }
-    // The record lives for the rest of the process: the receiver shares it without owning it.
-    auto calls = std::shared_ptr<const NdiRuntimeCalls>(*runtime, [](const NdiRuntimeCalls*) {});
-    auto receiver = make_ndi_runtime_receiver(std::move(calls), sender, bandwidth);
-    if (!receiver) {
-        return std::unexpected(receiver.error());
-    }
-    (*receiver)->start_capturing();
-    return std::unique_ptr<NdiReceiver>(std::move(*receiver));
+    // The record lives for the rest of the process: the receivers share it without owning it.
+    static NdiReceiverRegistry* registry = new NdiReceiverRegistry(
+        std::shared_ptr<const NdiRuntimeCalls>(*runtime, [](const NdiRuntimeCalls*) {}));
+    return registry->open(sender, bandwidth);
 }
 
 }  // namespace tandra::render

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/sources/ndi_receive/ndi_connection_watch.h"
@@ -47,6 +48,9 @@ class NdiRuntimeReceiver final : public NdiReceiver {
     NdiRuntimeReceiver& operator=(const NdiRuntimeReceiver&) = delete;
 
     std::optional<NdiVideoFrame> newest_video() override;
+    // The newest picture with its number when it is newer than `seen` (0: any), for the users
+    // that share the receiver: each gets every picture once.
+    std::optional<std::pair<NdiVideoFrame, uint64_t>> latest_after(uint64_t seen) const;
     NdiReceiverStatus status() override;
     std::shared_ptr<NdiReceiverListeners> sound() override { return listeners_; }
 
@@ -82,8 +86,32 @@ class NdiRuntimeReceiver final : public NdiReceiver {
 std::expected<std::unique_ptr<NdiRuntimeReceiver>, std::string> make_ndi_runtime_receiver(
     std::shared_ptr<const NdiRuntimeCalls> calls, std::string_view sender, NdiBandwidth bandwidth);
 
-// The receiver of the runtime this process's look-up loaded, capturing; where none was loaded it
-// fails with the look-up's sentence on what to install.
+// The receivers of a runtime, one connection per sender and bandwidth shared by every user of
+// it (lock "receivers"): a user opens its own hold, the receiver lives while some hold does.
+class NdiReceiverRegistry {
+  public:
+    explicit NdiReceiverRegistry(std::shared_ptr<const NdiRuntimeCalls> calls);
+    ~NdiReceiverRegistry();
+    NdiReceiverRegistry(const NdiReceiverRegistry&) = delete;
+    NdiReceiverRegistry& operator=(const NdiReceiverRegistry&) = delete;
+
+    // A hold on the capturing receiver of `sender` at `bandwidth`, made when no hold lives;
+    // "Choose an NDI® sender in the Inspector" for a name of white space.
+    std::expected<std::unique_ptr<NdiReceiver>, std::string> open(std::string_view sender,
+                                                                  NdiBandwidth bandwidth);
+    // The living receiver of that sender and bandwidth, without making one.
+    std::shared_ptr<NdiRuntimeReceiver> find(std::string_view sender,
+                                             NdiBandwidth bandwidth) const;
+
+  private:
+    struct Shared;
+    std::shared_ptr<const NdiRuntimeCalls> calls_;
+    std::unique_ptr<Shared> shared_;
+};
+
+// A hold on the receiver of the runtime this process's look-up loaded, shared with the other
+// users of that sender and bandwidth; where none was loaded it fails with the look-up's sentence
+// on what to install.
 std::expected<std::unique_ptr<NdiReceiver>, std::string> make_ndi_receiver(std::string_view sender,
                                                                            NdiBandwidth bandwidth);
 

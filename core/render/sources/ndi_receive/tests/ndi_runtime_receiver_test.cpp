@@ -445,6 +445,60 @@ TEST(NdiRuntimeReceiver, TheSendersTrackNamesAreKeptUntilItNamesThemAgain) {
     EXPECT_EQ(receiver->track_names(), std::vector<std::string>{"Mic"});
 }
 
+TEST(NdiReceiverRegistry, UsersOfOneSenderAndBandwidthShareOneReceiverAndEachGetsEveryPicture) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    // The sender is there: the receivers' watch never makes theirs again.
+    auto* network = reinterpret_cast<StandInNdiNetworkFn>(
+        dlsym(runtime.calls->library, "stand_in_ndi_network"))();
+    network->reset();
+    {
+        std::lock_guard held(network->lock);
+        network->receiver_connections = 1;
+    }
+    NdiReceiverRegistry registry(runtime.calls);
+    EXPECT_EQ(registry.open("   ", NdiBandwidth::full).error(),
+              "Choose an NDI® sender in the Inspector");
+    EXPECT_EQ(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr);
+
+    auto first = registry.open("STUDIO (Cam)", NdiBandwidth::full);
+    auto second = registry.open("STUDIO (Cam)", NdiBandwidth::full);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(runtime.record->receivers_made, 1) << "one connection for both";
+    auto sound_only = registry.open("STUDIO (Cam)", NdiBandwidth::audio_only);
+    ASSERT_TRUE(sound_only);
+    EXPECT_EQ(runtime.record->receivers_made, 2) << "another bandwidth is another connection";
+    EXPECT_EQ((*first)->sound(), (*second)->sound()) << "their sound comes from one receiver";
+
+    std::vector<uint8_t> row = {1, 2, 3, 4};
+    runtime.record->video.xres = 1;
+    runtime.record->video.yres = 1;
+    runtime.record->video.four_cc = ndi_abi::four_cc_bgrx;
+    runtime.record->video.line_stride_in_bytes = 4;
+    runtime.record->video.data = row.data();
+    runtime.record->video_due = true;
+    std::optional<NdiVideoFrame> seen;
+    ASSERT_TRUE(poll_until([&] { return (seen = (*first)->newest_video()).has_value(); }));
+    EXPECT_EQ(*seen->pixels, row);
+    EXPECT_FALSE((*first)->newest_video()) << "once for each user";
+    const std::optional<NdiVideoFrame> also = (*second)->newest_video();
+    ASSERT_TRUE(also) << "the other user still gets it";
+    EXPECT_EQ(also->pixels, seen->pixels) << "shared, not copied";
+
+    EXPECT_NE(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr);
+    first->reset();
+    EXPECT_NE(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr) << "one hold is left";
+    second->reset();
+    sound_only->reset();
+    EXPECT_EQ(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr);
+    EXPECT_EQ(runtime.record->receivers_alive, 0);
+    auto again = registry.open("STUDIO (Cam)", NdiBandwidth::full);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(runtime.record->receivers_made, 3) << "a new receiver once every hold went";
+    again->reset();
+    network->reset();
+}
+
 TEST(NdiConnection, TheSameSourceOnAnotherMachineIsSuggestedAndSaidEveryTenSeconds) {
     NdiConnectionWatch watch("MY-PC (Camera)", NdiWatchClock::time_point{} + 1h);
     auto now = NdiWatchClock::time_point{} + 1h;
