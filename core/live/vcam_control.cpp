@@ -111,10 +111,10 @@ json::Value vcam_start(clock::ClockShared& shared, const ModelState& model) {
     const vcam::CameraForm size = vcam::camera_form(
         canvas->resolution.width, canvas->resolution.height, canvas->fps.num, canvas->fps.den);
     const std::optional<std::filesystem::path> test_file = test_camera_file();
-    auto camera = test_file ? vcam::open_camera_file(*test_file, size.width, size.height)
-                            : vcam::open_loopback_camera(video_devices, size.width, size.height,
-                                                         size.rate_numerator,
-                                                         size.rate_denominator);
+    auto camera = test_file
+                      ? vcam::open_camera_file(*test_file, size.width, size.height)
+                      : vcam::open_loopback_camera(video_devices, size.width, size.height,
+                                                   size.rate_numerator, size.rate_denominator);
     if (!camera) {
         if (camera.error().message == vcam::not_available) {
             return fault(not_available_text);

@@ -44,8 +44,7 @@ TEST(LoopbackCamera, TheCameraTakesTheCanvasWithinTenEightyLinesEvenSidesAndAWho
     };
     for (const Case& c : cases) {
         EXPECT_EQ(camera_form(c.width, c.height, c.rate_numerator, c.rate_denominator), c.form)
-            << c.width << "x" << c.height << " @ " << c.rate_numerator << "/"
-            << c.rate_denominator;
+            << c.width << "x" << c.height << " @ " << c.rate_numerator << "/" << c.rate_denominator;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "render/sources/ndi_receive/ndi_runtime_receiver.h"
 
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +12,8 @@
 #include "base/thread.h"
 #include "base/unicode.h"
 #include "render/sources/ndi_receive/ndi_sound_split.h"
-#include "render/sources/ndi_send/ndi_audio_tracks.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_send/ndi_audio_tracks.h"
 
 namespace tandra::render {
 
@@ -80,9 +79,7 @@ std::optional<NdiVideoFrame> packed_frame(const ndi_abi::VideoFrameV2& video) {
 
 struct NdiRuntimeReceiver::State {
     State(std::string wanted, NdiBandwidth asked)
-        : sender(std::move(wanted)),
-          bandwidth(asked),
-          watch(sender, Clock::now()) {}
+        : sender(std::move(wanted)), bandwidth(asked), watch(sender, Clock::now()) {}
 
     const std::string sender;
     const NdiBandwidth bandwidth;
@@ -214,8 +211,8 @@ NdiReceiverStatus NdiRuntimeReceiver::status() {
 
 void NdiRuntimeReceiver::start_capturing() {
     state_->thread = std::jthread([this](std::stop_token stop) {
-        set_current_thread_name(os_thread_name(ndi_receive_thread_prefix +
-                                               source_part(state_->sender)));
+        set_current_thread_name(
+            os_thread_name(ndi_receive_thread_prefix + source_part(state_->sender)));
         while (!stop.stop_requested()) {
             capture_once(capture_wait_ms);
             if (instance_ == nullptr || watch_connection()) {
@@ -244,9 +241,9 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
                                                  &metadata, timeout_ms);
     if (kind == ndi_abi::frame_metadata) {
         // The sender's track names; other metadata leaves the names known.
-        std::vector<std::string> names =
-            metadata.data != nullptr ? parse_audio_track_metadata(metadata.data)
-                                     : std::vector<std::string>();
+        std::vector<std::string> names = metadata.data != nullptr
+                                             ? parse_audio_track_metadata(metadata.data)
+                                             : std::vector<std::string>();
         calls_->recv_free_metadata(instance_, &metadata);
         if (!names.empty()) {
             std::lock_guard held(state_->lock);

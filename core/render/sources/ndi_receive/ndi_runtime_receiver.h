@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,8 +100,7 @@ class NdiReceiverRegistry {
     std::expected<std::unique_ptr<NdiReceiver>, std::string> open(std::string_view sender,
                                                                   NdiBandwidth bandwidth);
     // The living receiver of that sender and bandwidth, without making one.
-    std::shared_ptr<NdiRuntimeReceiver> find(std::string_view sender,
-                                             NdiBandwidth bandwidth) const;
+    std::shared_ptr<NdiRuntimeReceiver> find(std::string_view sender, NdiBandwidth bandwidth) const;
 
   private:
     struct Shared;

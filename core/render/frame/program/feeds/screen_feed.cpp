@@ -32,8 +32,7 @@ using Opened = std::unique_ptr<render::ScreenCapture>;
 using OpenReply = render::ScreenOpenReply<Opened>;
 
 std::expected<render::CaptureSpec, std::string> spec_without_displays(const Source& source) {
-    return render::read_capture_spec(source, first_fps, render::followed_or_front_game(source),
-                                     {});
+    return render::read_capture_spec(source, first_fps, render::followed_or_front_game(source), {});
 }
 
 // The canvas rate rounded to a whole number of pictures a second.

@@ -356,8 +356,8 @@ TEST(NdiConnection, ALostSenderIsSaidReconnectedAndItsSoundHeardAgain) {
     NdiRuntimeReceiver& receiver = *watched.receiver;
 
     std::vector<float> heard;
-    const auto listening = listen_to_ndi_sound(
-        receiver, {1, 2}, [&](std::span<const float> samples, size_t) {
+    const auto listening =
+        listen_to_ndi_sound(receiver, {1, 2}, [&](std::span<const float> samples, size_t) {
             heard.insert(heard.end(), samples.begin(), samples.end());
         });
     std::vector<float> planar = {0.25f, 0.5f};  // one sample each of two channels
@@ -508,7 +508,10 @@ TEST(NdiConnection, TheSameSourceOnAnotherMachineIsSuggestedAndSaidEveryTenSecon
     const NdiSay say = [&](const std::string& line) { said.push_back(line); };
     int restarts = 0;
     for (int i = 0; i < 21; ++i) {  // 10 s of watches, the first at once
-        restarts += watch.watch(now, {}, [&] { return others; }, status, say) ? 1 : 0;
+        restarts += watch.watch(
+                        now, {}, [&] { return others; }, status, say)
+                        ? 1
+                        : 0;
         now += std::chrono::milliseconds(500);
     }
     EXPECT_EQ(status.suggest, "OTHER-PC (Camera)");

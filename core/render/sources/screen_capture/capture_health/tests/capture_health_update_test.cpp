@@ -194,8 +194,7 @@ struct VerdictCase {
 TEST(CaptureHealthUpdate, TheVerdictOnASlowCaptureTakesEvidence) {
     const VerdictCase cases[] = {
         {"a busy card a minute after it kept up", 4, 60, 95, 0, true, StarvingCause::gpu_busy},
-        {"a busy card three minutes after it kept up", 4, 180, 95, 0, false,
-         StarvingCause::none},
+        {"a busy card three minutes after it kept up", 4, 180, 95, 0, false, StarvingCause::none},
         {"a still screen with an idle card", 4, 60, 50, 0, false, StarvingCause::none},
         {"a desktop changing three times as often", 6, 0, 50, 3, true,
          StarvingCause::screen_changed_more},
