@@ -9,6 +9,7 @@
 #include "live/core_outputs.h"
 #include "live/end_notices.h"
 #include "base/thread.h"
+#include "capture/targets/foreground_watch.h"
 #include "chat/raid_control/raid_control.h"
 #include "automation/stream_info/stream_info_watchers.h"
 #include "chat/youtube/live/process_youtube_work.h"
@@ -26,6 +27,7 @@
 #include "quillet/feeds/vod_joins.h"
 #include "quillet/golive/feed_joins.h"
 #include "render/common/audio_levels/meter_board.h"
+#include "render/sources/ndi_send/ndi_discovery.h"
 #include "services/core_services.h"
 
 namespace tandra {
@@ -80,6 +82,11 @@ void close_core(std::unique_ptr<TandraCore> core) {
         // The stream-info poll going live started ends with it (the next going live starts it
         // again).
         (void)stop_stream_info_threads(std::chrono::seconds(10));
+        // The window in front and the NDI senders are watched by threads inside the X
+        // connection and the NDI runtime: they end before the library can go, and the next use
+        // starts them again.
+        (void)capture::stop_foreground_watch(std::chrono::seconds(5));
+        (void)render::stop_ndi_discovery(std::chrono::seconds(5));
     }
 
     // From here on no notice of the shutdown reaches the front end.

@@ -1218,6 +1218,8 @@ TANDRA_API char* core_vcam_setup(void);
 TANDRA_API char* core_vcam_start(TandraCore* core, TandraRenderer* renderer);
 /* {"device","dropped","error","frames","height","width"}, or the text "null" while off. */
 TANDRA_API char* core_vcam_status(TandraCore* core);
+/* Another name of core_vcam_status, the same answer. */
+TANDRA_API char* core_vcam_request(TandraCore* core);
 /* {"device","dropped","error","frames"} or {"error":"the virtual camera is off"}. */
 TANDRA_API char* core_vcam_stop(TandraCore* core);
 

@@ -22,7 +22,10 @@ namespace {
 
 using output::error_reply;
 
-constexpr const char* not_available_text = "The virtual camera is not available on this system.";
+constexpr const char* not_available_text =
+    "The virtual camera is not available on this system: it needs the v4l2loopback kernel module "
+    "(install v4l2loopback-dkms and load the module with exclusive_caps=1), then restart Tandra "
+    "Studio.";
 constexpr const char* video_devices = "/dev";
 
 // A plain file standing in for the device, only while the test hooks are on.
@@ -79,15 +82,8 @@ json::Value error_of(const clock::VcamSlot& slot) {
 }  // namespace
 
 VcamSize vcam_size(uint32_t width, uint32_t height) {
-    uint64_t w = width;
-    uint64_t h = height;
-    if (h > 1080) {
-        w = w * 1080 / h;
-        h = 1080;
-    }
-    w &= ~uint64_t{1};
-    h &= ~uint64_t{1};
-    return VcamSize{static_cast<uint32_t>(w < 3 ? 2 : w), static_cast<uint32_t>(h < 3 ? 2 : h)};
+    const vcam::CameraForm form = vcam::camera_form(width, height, 1, 1);
+    return VcamSize{form.width, form.height};
 }
 
 json::Value vcam_ready() {
@@ -112,10 +108,13 @@ json::Value vcam_start(clock::ClockShared& shared, const ModelState& model) {
     if (canvas == nullptr) {
         return error_reply("no canvas");
     }
-    const VcamSize size = vcam_size(canvas->resolution.width, canvas->resolution.height);
+    const vcam::CameraForm size = vcam::camera_form(
+        canvas->resolution.width, canvas->resolution.height, canvas->fps.num, canvas->fps.den);
     const std::optional<std::filesystem::path> test_file = test_camera_file();
-    auto camera = test_file ? vcam::open_camera_file(*test_file, size.width, size.height)
-                            : vcam::open_loopback_camera(video_devices, size.width, size.height);
+    auto camera = test_file
+                      ? vcam::open_camera_file(*test_file, size.width, size.height)
+                      : vcam::open_loopback_camera(video_devices, size.width, size.height,
+                                                   size.rate_numerator, size.rate_denominator);
     if (!camera) {
         if (camera.error().message == vcam::not_available) {
             return fault(not_available_text);

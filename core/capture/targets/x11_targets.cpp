@@ -195,6 +195,29 @@ Result<std::vector<DisplayRecord>> x11_displays(const X11Connection& connection)
     return out;
 }
 
+namespace {
+
+WindowRecord describe_window(::Display* display, Window window, uint64_t order) {
+    WindowRecord record;
+    record.order = order;
+    record.window = static_cast<uint64_t>(window);
+    record.title = window_title(display, window);
+    ClassTexts class_texts = window_class(display, window);
+    record.class_name = std::move(class_texts.class_name);
+    record.instance = std::move(class_texts.instance);
+    const std::vector<long> pid =
+        long_items(read_property(display, window, "_NET_WM_PID", XA_CARDINAL));
+    if (!pid.empty() && pid[0] > 0 && pid[0] <= long{INT32_MAX}) {
+        record.pid = static_cast<uint32_t>(pid[0]);
+        Executable exe = executable_of(record.pid);
+        record.path = std::move(exe.path);
+        record.exe = std::move(exe.name);
+    }
+    return record;
+}
+
+}  // namespace
+
 std::vector<WindowRecord> x11_windows(const X11Connection& connection) {
     ::Display* display = as_display(connection.display());
     const Property list =
@@ -202,25 +225,19 @@ std::vector<WindowRecord> x11_windows(const X11Connection& connection) {
     std::vector<WindowRecord> out;
     uint64_t order = 0;
     for (const long item : long_items(list)) {
-        const auto window = static_cast<Window>(item);
-        WindowRecord record;
-        record.order = ++order;
-        record.window = static_cast<uint64_t>(window);
-        record.title = window_title(display, window);
-        ClassTexts class_texts = window_class(display, window);
-        record.class_name = std::move(class_texts.class_name);
-        record.instance = std::move(class_texts.instance);
-        const std::vector<long> pid =
-            long_items(read_property(display, window, "_NET_WM_PID", XA_CARDINAL));
-        if (!pid.empty() && pid[0] > 0 && pid[0] <= long{INT32_MAX}) {
-            record.pid = static_cast<uint32_t>(pid[0]);
-            Executable exe = executable_of(record.pid);
-            record.path = std::move(exe.path);
-            record.exe = std::move(exe.name);
-        }
-        out.push_back(std::move(record));
+        out.push_back(describe_window(display, static_cast<Window>(item), ++order));
     }
     return out;
+}
+
+std::optional<WindowRecord> x11_active_window(const X11Connection& connection) {
+    ::Display* display = as_display(connection.display());
+    const std::vector<long> active = long_items(
+        read_property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW));
+    if (active.empty() || active[0] == 0) {
+        return std::nullopt;
+    }
+    return describe_window(display, static_cast<Window>(active[0]), 1);
 }
 
 Executable executable_of(uint64_t pid) {

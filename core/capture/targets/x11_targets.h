@@ -5,6 +5,7 @@
 // title (`_NET_WM_NAME`, else `WM_NAME`), its class texts (`WM_CLASS`) and the process
 // `_NET_WM_PID` names, with that process's executable from /proc.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ Result<std::vector<DisplayRecord>> x11_displays(const X11Connection& connection)
 
 // A desktop without a window manager's list has no windows to offer: an empty list.
 std::vector<WindowRecord> x11_windows(const X11Connection& connection);
+
+// The window the root's `_NET_ACTIVE_WINDOW` names, described like a listed one (order 1); none
+// when no window is active.
+std::optional<WindowRecord> x11_active_window(const X11Connection& connection);
 
 // The executable of a process: its full path and file name from /proc/<pid>/exe; empty when the
 // process is gone or not ours to look at.

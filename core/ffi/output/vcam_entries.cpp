@@ -70,6 +70,11 @@ char* core_vcam_status(TandraCore* core) {
     });
 }
 
+// The camera's status under the name the camera's own control asks it by.
+char* core_vcam_request(TandraCore* core) {
+    return core_vcam_status(core);
+}
+
 char* core_vcam_stop(TandraCore* core) {
     return guarded_entry("core_vcam_stop", [&]() -> char* {
         if (core == nullptr || !core->outputs) {

@@ -3,39 +3,12 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "capture/targets/window_spec.h"
 
 namespace tandra {
 namespace {
 
 using namespace capture_identities;
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
-}
-
-// ":" and "#" come back in this order, so "#223A" (an escaped "#" before "3A") stays "#3A".
-std::string unescape_window_field(std::string_view field) {
-    return replace_all(replace_all(std::string(field), "#3A", ":"), "#22", "#");
-}
-
-std::vector<std::string_view> split_at_colons(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t colon = text.find(':', start);
-        if (colon == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, colon - start));
-        start = colon + 1;
-    }
-}
 
 std::optional<std::string_view> own_or_imported(const PropertyBag& bag, std::string_view key,
                                                 std::string_view member) {
@@ -141,11 +114,11 @@ std::optional<CaptureIdentity> capture_identity(std::string_view type_id, const 
 }
 
 std::optional<std::string> window_text_executable(std::string_view text) {
-    const std::vector<std::string_view> parts = split_at_colons(text);
-    if (parts.size() < 3) {
+    const std::optional<capture::WindowSpec> spec = capture::parse_saved_window_spec(text, 0);
+    if (!spec) {
         return std::nullopt;
     }
-    std::string executable(trim_white_space(unescape_window_field(parts[2])));
+    std::string executable(trim_white_space(spec->exe));
     if (executable.empty()) {
         return std::nullopt;
     }
@@ -161,7 +134,7 @@ std::optional<capture_identities::Window> window_identity_from_text(std::string_
     if (const size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) {
         file.remove_prefix(slash + 1);
     }
-    const std::string title = unescape_window_field(split_at_colons(text).front());
+    const std::string title = capture::saved_window_title(text);
     return Window{case_fold_capture_text(trim_white_space(file)),
                   case_fold_capture_text(trim_white_space(title))};
 }

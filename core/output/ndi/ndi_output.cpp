@@ -11,6 +11,7 @@
 #include "answers/ndi_sender_entries.h"
 #include "base/unicode.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_send/ndi_discovery.h"
 
 namespace tandra::ndi {
 
@@ -193,7 +194,7 @@ json::Value ndi_runtime_status() {
                            std::unexpected(std::string()));
     if (calls) {
         status.emplace("available", true);
-        status.emplace("version", (*calls)->version ? std::string((*calls)->version()) : "");
+        status.emplace("version", (*calls)->version);
         status.emplace("path", (*calls)->path);
     } else {
         status.emplace("available", false);
@@ -213,37 +214,18 @@ json::Value ndi_runtime_status() {
 }
 
 std::optional<std::vector<NdiSenderSighting>> find_ndi_senders(std::chrono::milliseconds wait) {
-    auto calls = ndi_send_runtime();
-    if (!calls) {
+    if (!ndi_send_runtime()) {
         return std::nullopt;
     }
-    // One discovery for the process: its first round is waited for, later asks answer at once.
-    static std::mutex lock;  // "find"
-    static abi::FindInstance finder = nullptr;
-    static bool first_round_done = false;
-    std::vector<NdiSenderSighting> senders;
-    {
-        std::lock_guard held(lock);
-        if (finder == nullptr) {
-            abi::FindCreate create;
-            finder = (*calls)->find_create_v2(&create);
-            if (finder == nullptr) {
-                return std::nullopt;
-            }
-        }
-        if (!first_round_done) {
-            const auto ms = std::clamp<int64_t>(wait.count(), 0, UINT32_MAX);
-            (*calls)->find_wait_for_sources(finder, uint32_t(ms));
-            first_round_done = true;
-        }
-        uint32_t count = 0;
-        const abi::Source* found = (*calls)->find_get_current_sources(finder, &count);
-        for (uint32_t i = 0; found != nullptr && i < count; ++i) {
-            senders.push_back({found[i].ndi_name ? found[i].ndi_name : "",
-                               found[i].url_address ? found[i].url_address : ""});
-        }
+    // The process's one discovery, whose first round is waited for; later asks answer at once.
+    auto found = render::current_ndi_sources(wait);
+    if (!found) {
+        return std::nullopt;
     }
-    std::ranges::sort(senders, {}, &NdiSenderSighting::name);
+    std::vector<NdiSenderSighting> senders;
+    for (render::NdiSource& source : *found) {
+        senders.push_back({std::move(source.name), std::move(source.url)});
+    }
     return senders;
 }
 

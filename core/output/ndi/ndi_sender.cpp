@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/thread.h"
+#include "render/sources/ndi_send/ndi_audio_tracks.h"
 
 namespace tandra::ndi {
 
@@ -26,20 +27,6 @@ uint32_t four_cc_of(NdiPixelFormat format) {
             return abi::four_cc_bgra;
     }
     return abi::four_cc_bgra;
-}
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -108,8 +95,10 @@ NdiSender::NdiSender(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 std::expected<std::shared_ptr<NdiSender>, std::string> NdiSender::create(
     std::shared_ptr<const NdiSendCalls> calls, std::string name) {
+    // The runtime takes the name up to a NUL: it is given the name without them.
+    const std::string runtime_name = render::to_c_string_without_nuls(name);
     abi::SendCreate create;
-    create.ndi_name = name.c_str();
+    create.ndi_name = runtime_name.c_str();
     create.groups = nullptr;
     create.clock_video = false;
     create.clock_audio = false;
@@ -157,6 +146,9 @@ bool NdiSender::send_video(NdiVideoFrame frame) {
 }
 
 void NdiSender::send_audio(const float* planar, int32_t channels, int32_t samples) {
+    if (planar == nullptr || channels <= 0 || samples <= 0) {
+        return;  // no sound in it: nothing is sent
+    }
     abi::AudioFrameV2 audio;
     audio.sample_rate = 48000;
     audio.no_channels = channels;
@@ -173,9 +165,9 @@ void NdiSender::send_audio(const float* planar, int32_t channels, int32_t sample
 
 void NdiSender::set_connection_metadata(const std::string& xml) {
     state_->calls->send_clear_connection_metadata(state_->instance);
-    std::string text = xml;
+    std::string text = render::to_c_string_without_nuls(xml);
     abi::MetadataFrame frame;
-    frame.length = int32_t(text.size() + 1);
+    frame.length = 0;  // the text ends at its NUL
     frame.timecode = abi::timecode_synthesize;
     frame.data = text.data();
     state_->calls->send_add_connection_metadata(state_->instance, &frame);
@@ -192,12 +184,7 @@ NdiSenderStats NdiSender::stats() const {
 }
 
 std::string audio_tracks_xml(const std::vector<std::string>& labels) {
-    std::string xml = "<tandra_audio_tracks>";
-    for (size_t i = 0; i < labels.size(); ++i) {
-        xml += "<track channels=\"" + std::to_string(2 * i + 1) + "-" + std::to_string(2 * i + 2) +
-               "\" name=\"" + escaped(labels[i]) + "\"/>";
-    }
-    return xml + "</tandra_audio_tracks>";
+    return render::write_audio_track_metadata(labels);
 }
 
 }  // namespace tandra::ndi

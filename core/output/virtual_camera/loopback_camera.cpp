@@ -35,8 +35,25 @@ void LoopbackCamera::write(clock::SharedPicture picture) {
     written_ += 1;
 }
 
+CameraForm camera_form(uint32_t width, uint32_t height, uint32_t rate_numerator,
+                       uint32_t rate_denominator) {
+    uint64_t w = width;
+    uint64_t h = height;
+    if (h > 1080) {
+        w = w * 1080 / h;
+        h = 1080;
+    }
+    w &= ~uint64_t{1};
+    h &= ~uint64_t{1};
+    return CameraForm{static_cast<uint32_t>(w < 3 ? 2 : w), static_cast<uint32_t>(h < 3 ? 2 : h),
+                      std::max<uint32_t>(rate_numerator, 1),
+                      std::max<uint32_t>(rate_denominator, 1)};
+}
+
 Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesystem::path& dev,
-                                                             uint32_t width, uint32_t height) {
+                                                             uint32_t width, uint32_t height,
+                                                             uint32_t rate_numerator,
+                                                             uint32_t rate_denominator) {
     std::vector<std::filesystem::path> devices;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dev, error)) {
@@ -68,6 +85,14 @@ Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesyst
             const int why = errno;
             ::close(fd);
             return fail(path.string() + ": " + os_text(why));
+        }
+        if (rate_numerator > 0 && rate_denominator > 0) {
+            // A picture lasts denominator / numerator seconds.
+            v4l2_streamparm rate{};
+            rate.type = V4L2_BUF_TYPE_VIDEO_OUTPUT;
+            rate.parm.output.timeperframe.numerator = rate_denominator;
+            rate.parm.output.timeperframe.denominator = rate_numerator;
+            (void)::ioctl(fd, VIDIOC_S_PARM, &rate);
         }
         return std::unique_ptr<LoopbackCamera>(
             new LoopbackCamera(fd, path.string(), uint64_t{width} * height * 2));

@@ -17,6 +17,20 @@ namespace tandra::vcam {
 inline constexpr std::string_view not_available = "not available on this system";
 inline constexpr std::string_view loopback_driver = "v4l2 loopback";
 
+// The picture form the camera takes from a canvas: its size brought down to at most 1080 lines
+// keeping its shape, each side even and at least 2, and its frame rate with a numerator or
+// denominator of 0 raised to 1.
+struct CameraForm {
+    uint32_t width = 2;
+    uint32_t height = 2;
+    uint32_t rate_numerator = 1;
+    uint32_t rate_denominator = 1;
+    friend bool operator==(const CameraForm&, const CameraForm&) = default;
+};
+
+CameraForm camera_form(uint32_t width, uint32_t height, uint32_t rate_numerator,
+                       uint32_t rate_denominator);
+
 class LoopbackCamera final : public clock::VcamControl {
   public:
     ~LoopbackCamera() override;
@@ -28,7 +42,7 @@ class LoopbackCamera final : public clock::VcamControl {
 
   private:
     friend Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(
-        const std::filesystem::path&, uint32_t, uint32_t);
+        const std::filesystem::path&, uint32_t, uint32_t, uint32_t, uint32_t);
     friend Result<std::unique_ptr<LoopbackCamera>> open_camera_file(const std::filesystem::path&,
                                                                     uint32_t, uint32_t);
     LoopbackCamera(int fd, std::string device, uint64_t length)
@@ -41,10 +55,13 @@ class LoopbackCamera final : public clock::VcamControl {
 };
 
 // The first video device under `dev` (its "video<N>" files) whose driver is v4l2loopback, set to
-// take width × height packed 4:2:2 pictures. "not available on this system" without one; the
-// device's own error text when it refuses the size.
+// take width × height packed 4:2:2 pictures, told the frame rate when one is given (a device
+// that keeps its own rate is not refused for it). "not available on this system" without one;
+// the device's own error text when it refuses the size.
 Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesystem::path& dev,
-                                                             uint32_t width, uint32_t height);
+                                                             uint32_t width, uint32_t height,
+                                                             uint32_t rate_numerator = 0,
+                                                             uint32_t rate_denominator = 0);
 
 // The same writer over a plain file that stands in for the device (tests): made or emptied, each
 // picture appended. The system's text when it cannot be opened.

@@ -81,5 +81,37 @@ TEST(WindowSpec, ColonsAndHashesRoundTrip) {
     EXPECT_EQ(saved_window_title("no separators"), "no separators");
 }
 
+TEST(WindowSpec, TheSavedFormOfEachTextAndWhatReadsBack) {
+    struct Case {
+        std::string title, class_name, exe;
+        std::string saved;
+    };
+    const Case written[] = {
+        {"a:b#c", "K", "x.exe", "a#3Ab#22c:K:x.exe"},
+        {"#3A", "", "", "#223A::"},  // "#" first, so the title reads back as "#3A"
+        {"", "", "", "::"},
+    };
+    for (const Case& c : written) {
+        EXPECT_EQ(encode_window_spec(c.title, c.class_name, c.exe), c.saved);
+        EXPECT_EQ(parse_saved_window_spec(c.saved, 1),
+                  (WindowSpec{c.title, c.class_name, c.exe, 1}))
+            << c.saved;
+    }
+    struct Read {
+        const char* saved;
+        std::optional<WindowSpec> spec;
+    };
+    const Read read[] = {
+        {"a:b", std::nullopt},
+        {"a", std::nullopt},
+        {"a:b:", WindowSpec{"a", "b", "", 0}},
+        {"a:b:c:d", WindowSpec{"a", "b", "c", 0}},  // a fourth part is ignored
+        {"a#3A:b#22:c#3A#22", WindowSpec{"a:", "b#", "c:#", 0}},
+    };
+    for (const Read& r : read) {
+        EXPECT_EQ(parse_saved_window_spec(r.saved, 0), r.spec) << r.saved;
+    }
+}
+
 }  // namespace
 }  // namespace tandra::capture

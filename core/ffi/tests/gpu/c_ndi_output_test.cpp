@@ -17,7 +17,7 @@
 #include "ffi/tandra_core.h"
 #include "media/test_media/test_media.h"
 #include "output/ndi/tests/fixture/recording_runtime.h"
-#include "render/sources/ndi_receive/ndi_runtime_abi.h"
+#include "render/sources/ndi_runtime/ndi_runtime_abi.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"

@@ -19,6 +19,9 @@ TEST(VcamRoad, TheCamerasSizeKeepsTheCanvasShapeWithinTenEightyLines) {
     EXPECT_EQ(live::vcam_size(3840, 2160), (live::VcamSize{1920, 1080}));
     EXPECT_EQ(live::vcam_size(1080, 1920), (live::VcamSize{606, 1080}));
     EXPECT_EQ(live::vcam_size(1, 720), (live::VcamSize{2, 720}));
+    EXPECT_EQ(live::vcam_size(1279, 719), (live::VcamSize{1278, 718}));  // odd sides round down
+    EXPECT_EQ(live::vcam_size(1921, 1081), (live::VcamSize{1918, 1080}));
+    EXPECT_EQ(live::vcam_size(0, 0), (live::VcamSize{2, 2}));
 }
 
 TEST(VcamRoad, WithoutALoopbackDeviceTheCameraIsNotAvailable) {
@@ -27,7 +30,9 @@ TEST(VcamRoad, WithoutALoopbackDeviceTheCameraIsNotAvailable) {
     const json::Value ready = answer_of(core_vcam_ready());
     if (ready.find("ready") == nullptr) {
         EXPECT_EQ(json::to_compact_text(ready),
-                  R"({"error":"The virtual camera is not available on this system.","needs_setup":false})");
+                  R"({"error":"The virtual camera is not available on this system: it needs the )"
+                  R"(v4l2loopback kernel module (install v4l2loopback-dkms and load the module )"
+                  R"(with exclusive_caps=1), then restart Tandra Studio.","needs_setup":false})");
         EXPECT_EQ(json::to_compact_text(answer_of(core_vcam_setup())), json::to_compact_text(ready));
         OnAir air;
         ASSERT_NE(air.core, nullptr);
@@ -76,6 +81,10 @@ TEST(VcamRoad, TheProgramIsWrittenToTheDeviceAsWholePictures) {
         return number_of(status, "frames") >= 10;
     })) << json::to_compact_text(status);
     EXPECT_TRUE(status.find("error")->is_null()) << json::to_compact_text(status);
+    // The camera's own control asks under another name and gets the same answer.
+    const json::Value requested = answer_of(core_vcam_request(air.core.get()));
+    EXPECT_EQ(text_of(requested, "device"), device.string());
+    EXPECT_EQ(number_of(requested, "width"), canvas_width);
 
     const json::Value stopped = answer_of(core_vcam_stop(air.core.get()));
     const uint64_t frames = number_of(stopped, "frames");
@@ -83,6 +92,7 @@ TEST(VcamRoad, TheProgramIsWrittenToTheDeviceAsWholePictures) {
     EXPECT_EQ(text_of(answer_of(core_vcam_stop(air.core.get())), "error"),
               "the virtual camera is off");
     EXPECT_EQ(ffi_testing::take(core_vcam_status(air.core.get())), "null");
+    EXPECT_EQ(ffi_testing::take(core_vcam_request(air.core.get())), "null");
     // Every picture whole: width × height × 2 bytes each.
     EXPECT_EQ(std::filesystem::file_size(device),
               frames * uint64_t{canvas_width} * canvas_height * 2);

@@ -118,6 +118,23 @@ TEST_F(NdiOutputTest, ARefusedSenderFailsTheStartAndLeavesNothingOnTheNetwork) {
     EXPECT_FALSE(record().senders[0].alive);
 }
 
+TEST_F(NdiOutputTest, ANameWithANulReachesTheRuntimeWithoutIt) {
+    using namespace std::string_literals;
+    auto sender = NdiSender::create(calls(), "De\0sk"s);
+    ASSERT_TRUE(sender) << sender.error();
+    ASSERT_EQ(record().sender_count, 1);
+    EXPECT_STREQ(record().senders[0].name, "Desk");
+    EXPECT_EQ((*sender)->name(), "De\0sk"s) << "its own name is kept as given";
+    (*sender)->set_connection_metadata("<a>\0</a>"s);
+    EXPECT_STREQ(record().senders[0].metadata, "<a></a>");
+    std::strcpy(record().refused_name, "Taken");
+    auto refused = NdiSender::create(calls(), "Tak\0en"s);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              "the NDI runtime couldn't start a sender named \"Tak\0en\" (is the name taken?)"s);
+    record().refused_name[0] = '\0';
+}
+
 TEST_F(NdiOutputTest, PicturesGoOutAsProgressiveFramesAndTheLastOneCanBeSentAgain) {
     auto output = start_ndi_output(calls(), {NdiOutputSettings{}, 4, 2, 0, 0, {}});
     ASSERT_TRUE(output) << output.error();
@@ -330,10 +347,10 @@ TEST_F(NdiOutputTest, TheRuntimeIsReportedAndDiscoveryListsTheSendersByName) {
     EXPECT_EQ(text(find_ndi_sources_json(1500)),
               R"([{"label":"Atlas","machine":"","name":"Atlas","url":"127.0.0.1:5962"},)"
               R"x({"label":"Cam 1","machine":"STUDIO","name":"STUDIO (Cam 1)","url":"127.0.0.1:5961"}])x");
-    EXPECT_EQ(r.last_find_wait_ms, 1500u);
+    // Discovery's own thread asks the runtime, waiting at most a second a round.
+    EXPECT_EQ(r.last_find_wait_ms, 1000u);
     // Later asks answer with the list as it is, without waiting for a round.
-    (void)find_ndi_sources_json(900);
-    EXPECT_EQ(r.find_waits, 1);
+    EXPECT_EQ(text(find_ndi_sources_json(0)), text(find_ndi_sources_json(900)));
 }
 
 }  // namespace

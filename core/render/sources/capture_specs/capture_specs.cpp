@@ -209,6 +209,7 @@ std::expected<CaptureSpec, std::string> read_capture_spec(
                     std::string("Waiting for a game: start one, or bring it to the front"));
             }
             spec.target = followed(*followed_game);
+            spec.follow_front_game = true;
             return spec;
         }
         std::optional<CaptureWindow> window = read_window_spec(source);

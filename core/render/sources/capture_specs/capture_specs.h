@@ -38,6 +38,8 @@ struct CaptureSpec {
     bool cursor = true;
     bool client_area = true;
     bool share_windows = false;
+    // A game capture that follows whichever game is in front, starting on `target`'s window.
+    bool follow_front_game = false;
     friend bool operator==(const CaptureSpec&, const CaptureSpec&) = default;
 };
 

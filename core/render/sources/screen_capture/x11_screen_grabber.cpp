@@ -10,8 +10,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "capture/targets/shared_window_list.h"
 #include "capture/targets/window_match.h"
 #include "capture/targets/x11_targets.h"
+#include "render/sources/screen_capture/frame_buffer_pool.h"
+#include "render/sources/screen_capture/game_follow.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -193,20 +196,21 @@ bool readable(const XImage& image, const Visual* visual) {
 }
 
 struct TwoOrders {
-    std::vector<uint8_t> rgba;
-    std::vector<uint8_t> bgra;
+    std::shared_ptr<std::vector<uint8_t>> rgba;
+    std::shared_ptr<std::vector<uint8_t>> bgra;
 };
 
-// The image's pixels with opaque alpha, in both orders. Whole pixels at a time, so the loop
-// compiles to vector instructions.
-TwoOrders pixels_of(const XImage& image, uint32_t width, uint32_t height) {
-    TwoOrders out{std::vector<uint8_t>(size_t(width) * height * 4),
-                  std::vector<uint8_t>(size_t(width) * height * 4)};
+// The image's pixels with opaque alpha, in both orders, in buffers of the capture's pools. Whole
+// pixels at a time, so the loop compiles to vector instructions.
+TwoOrders pixels_of(const XImage& image, uint32_t width, uint32_t height, FrameBufferPool& reds,
+                    FrameBufferPool& blues) {
+    const size_t length = size_t(width) * height * 4;
+    TwoOrders out{reds.take(length), blues.take(length)};
     for (uint32_t y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const uint8_t*>(image.data) + size_t(y) * image.bytes_per_line;
-        uint8_t* rgba = out.rgba.data() + size_t(y) * width * 4;
-        uint8_t* bgra = out.bgra.data() + size_t(y) * width * 4;
+        uint8_t* rgba = out.rgba->data() + size_t(y) * width * 4;
+        uint8_t* bgra = out.bgra->data() + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x) {
             uint32_t pixel = 0;  // 0xXXRRGGBB: in memory B, G, R, X on this machine
             std::memcpy(&pixel, row + size_t(x) * 4, 4);
@@ -245,8 +249,8 @@ void draw_pointer(::Display* display, TwoOrders& pixels, const Area& origin) {
                 continue;
             }
             const size_t at = (size_t(y) * origin.width + size_t(x)) * 4;
-            uint8_t* rgba = pixels.rgba.data() + at;
-            uint8_t* bgra = pixels.bgra.data() + at;
+            uint8_t* rgba = pixels.rgba->data() + at;
+            uint8_t* bgra = pixels.bgra->data() + at;
             const uint32_t channels[3] = {(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF};
             for (int c = 0; c < 3; ++c) {
                 const uint32_t mixed = channels[c] + (rgba[c] * (255 - alpha) + 127) / 255;
@@ -418,14 +422,12 @@ class X11Grabber final : public ScreenGrabber {
             return std::unexpected(
                 error(ScreenFailure::unsupported, "the desktop's pixels are not 24-bit colour"));
         }
-        TwoOrders pixels = pixels_of(image, placed.width, placed.height);
+        TwoOrders pixels = pixels_of(image, placed.width, placed.height, reds_, blues_);
         if (pointer_) {
             draw_pointer(display_, pixels, placed);
         }
-        return std::optional(
-            ScreenPicture{std::make_shared<const std::vector<uint8_t>>(std::move(pixels.rgba)),
-                          std::make_shared<const std::vector<uint8_t>>(std::move(pixels.bgra)),
-                          placed.width, placed.height, 0});
+        return std::optional(ScreenPicture{std::move(pixels.rgba), std::move(pixels.bgra),
+                                           placed.width, placed.height, 0});
     }
 
     capture::X11Connection connection_;
@@ -439,12 +441,22 @@ class X11Grabber final : public ScreenGrabber {
     uint32_t pixmap_width_ = 0;
     uint32_t pixmap_height_ = 0;
     bool pixmap_works_ = false;
+    // Each order's buffers, used again once the readers let go of them.
+    FrameBufferPool reds_;
+    FrameBufferPool blues_;
 };
 
 }  // namespace
 
 std::expected<std::unique_ptr<ScreenGrabber>, ScreenError> open_x11_grabber(
     const CaptureSpec& spec, const std::string& display_name) {
+    if (const auto* game = std::get_if<CaptureWindow>(&spec.target);
+        game != nullptr && spec.follow_front_game) {
+        return follow_front_game(spec, foreground_game_desktop(*game),
+                                 [display_name](const CaptureSpec& window) {
+                                     return open_x11_grabber(window, display_name);
+                                 });
+    }
     Result<capture::X11Connection> connection =
         capture::X11Connection::open(display_name.empty() ? nullptr : display_name.c_str());
     if (!connection) {
@@ -465,8 +477,9 @@ std::expected<std::unique_ptr<ScreenGrabber>, ScreenError> open_x11_grabber(
         return grabber;
     }
     const CaptureWindow& window = std::get<CaptureWindow>(spec.target);
-    const std::vector<capture::WindowRecord> windows = capture::x11_windows(*connection);
-    const capture::WindowRecord* match = capture::best_window_match(window.spec, windows);
+    // The list every capture and picker of this desktop shares, made at most twice a second.
+    const capture::WindowList windows = capture::x11_window_list(display_name);
+    const capture::WindowRecord* match = capture::best_window_match(window.spec, *windows);
     if (!match || match->window == 0) {
         return std::unexpected(error(ScreenFailure::not_found,
                                      "the window " + quoted(window.spec.title) + " is not open"));

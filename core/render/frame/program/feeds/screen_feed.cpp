@@ -17,6 +17,7 @@
 #include "render/sources/capture_specs/capture_specs.h"
 #include "render/sources/one_shot_opens/screen_open.h"
 #include "render/sources/screen_capture/screen_capture.h"
+#include "render/sources/screen_capture/game_follow.h"
 #include "render/sources/screen_capture/screen_demand.h"
 #include "render/sources/screen_capture/x11_screen_grabber.h"
 
@@ -31,8 +32,7 @@ using Opened = std::unique_ptr<render::ScreenCapture>;
 using OpenReply = render::ScreenOpenReply<Opened>;
 
 std::expected<render::CaptureSpec, std::string> spec_without_displays(const Source& source) {
-    return render::read_capture_spec(source, first_fps, render::followed_game_lookup(source.id),
-                                     {});
+    return render::read_capture_spec(source, first_fps, render::followed_or_front_game(source), {});
 }
 
 // The canvas rate rounded to a whole number of pictures a second.
@@ -66,7 +66,7 @@ OpenReply open_capture_of(const Source& source, const std::string& display_name,
         }
     }
     std::expected<render::CaptureSpec, std::string> spec =
-        render::read_capture_spec(source, fps, render::followed_game_lookup(source.id), displays);
+        render::read_capture_spec(source, fps, render::followed_or_front_game(source), displays);
     if (!spec) {
         return OpenReply(std::in_place_index<1>, std::move(spec.error()));
     }

@@ -295,8 +295,8 @@ TEST(NdiRuntimeReceiver, ARuntimeThatLacksAnEntryOrDoesNotStartIsNamed) {
     runtime.record->starts = false;
     auto refused = load_ndi_runtime_calls(TANDRA_NDI_STAND_IN);
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error(),
-              "the NDI® runtime doesn't start on this computer (its processor isn't supported)");
+    EXPECT_EQ(refused.error(), std::string(TANDRA_NDI_STAND_IN) + ": the NDI runtime didn't start");
+    runtime.record->starts = true;  // for the tests after it
 }
 
 TEST(NdiRuntimeReceiver, WithoutTheRuntimeMakingOneSaysWhatToInstall) {
@@ -305,6 +305,238 @@ TEST(NdiRuntimeReceiver, WithoutTheRuntimeMakingOneSaysWhatToInstall) {
     auto made = make_ndi_receiver("Cam", NdiBandwidth::full);
     ASSERT_FALSE(made.has_value());
     EXPECT_EQ(made.error(), ndi_runtime_missing_text(probe));
+}
+
+}  // namespace
+}  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The receiver's own steps on the test's clock: a capture, then the watch.
+struct WatchedReceiver {
+    explicit WatchedReceiver(StandInRuntime& runtime) : runtime(runtime) {
+        network = reinterpret_cast<StandInNdiNetworkFn>(
+            dlsym(runtime.calls->library, "stand_in_ndi_network"))();
+        network->reset();
+        receiver = runtime.receiver("STUDIO-PC (Camera 1)");
+        receiver->use_clock([this] { return now; });
+        receiver->use_finder([this] { return seen; });
+        receiver->use_say([this](const std::string& line) { said.push_back(line); });
+    }
+    ~WatchedReceiver() {
+        receiver.reset();  // it says its end into `said`
+        network->reset();
+    }
+    void sender_there(bool there) {
+        std::lock_guard held(network->lock);
+        network->receiver_connections = there ? 1 : 0;
+    }
+    // Half a second later: one capture and one watch.
+    bool turn() {
+        now += std::chrono::milliseconds(500);
+        receiver->capture_once(0);
+        return receiver->watch_connection();
+    }
+
+    StandInRuntime& runtime;
+    StandInNdiNetwork* network = nullptr;
+    std::unique_ptr<NdiRuntimeReceiver> receiver;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 1h;
+    std::vector<NdiSource> seen;
+    std::vector<std::string> said;
+};
+
+TEST(NdiConnection, ALostSenderIsSaidReconnectedAndItsSoundHeardAgain) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    WatchedReceiver watched(runtime);
+    NdiRuntimeReceiver& receiver = *watched.receiver;
+
+    std::vector<float> heard;
+    const auto listening =
+        listen_to_ndi_sound(receiver, {1, 2}, [&](std::span<const float> samples, size_t) {
+            heard.insert(heard.end(), samples.begin(), samples.end());
+        });
+    std::vector<float> planar = {0.25f, 0.5f};  // one sample each of two channels
+    const auto send_sound = [&] {
+        ndi_abi::AudioFrameV2 audio;
+        audio.sample_rate = 48000;
+        audio.no_channels = 2;
+        audio.no_samples = 1;
+        audio.channel_stride_in_bytes = 4;
+        audio.data = planar.data();
+        runtime.record->audio = audio;
+        runtime.record->audio_due = true;
+    };
+
+    // The sender isn't there yet: the source's own name is looked for.
+    EXPECT_FALSE(watched.turn());
+    EXPECT_EQ(receiver.status().text, "Looking for \"Camera 1\"\u2026");
+    EXPECT_FALSE(receiver.connection().connected);
+
+    // It comes, sends a picture and its sound.
+    watched.sender_there(true);
+    std::vector<uint8_t> row = {1, 2, 3, 4};
+    runtime.record->video.xres = 1;
+    runtime.record->video.yres = 1;
+    runtime.record->video.four_cc = ndi_abi::four_cc_bgrx;
+    runtime.record->video.line_stride_in_bytes = 4;
+    runtime.record->video.data = row.data();
+    runtime.record->video_due = true;
+    EXPECT_FALSE(watched.turn());
+    send_sound();
+    EXPECT_FALSE(watched.turn());
+    EXPECT_TRUE(receiver.connection().connected);
+    EXPECT_EQ(receiver.status().text, std::nullopt);
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_EQ(watched.said, std::vector<std::string>{"ndi: connected to \"STUDIO-PC (Camera 1)\""});
+
+    // It goes away: said at once, and after 3 s the receive instance is made again.
+    watched.sender_there(false);
+    EXPECT_FALSE(watched.turn());
+    EXPECT_EQ(receiver.status().text, "\"Camera 1\" stopped sending; reconnecting\u2026");
+    EXPECT_FALSE(receiver.connection().connected);
+    EXPECT_EQ(watched.said.back(), "ndi: disconnected from \"STUDIO-PC (Camera 1)\"");
+    const int32_t made = runtime.record->receivers_made;
+    int turns = 1;
+    while (!watched.turn()) {
+        ++turns;
+        ASSERT_LT(turns, 20) << "never made again";
+    }
+    EXPECT_EQ(turns, 6) << "3 s after it went";
+    EXPECT_EQ(runtime.record->receivers_alive, 0);
+    receiver.capture_once(0);  // the next step makes a new one
+    EXPECT_EQ(runtime.record->receivers_made, made + 1);
+    EXPECT_EQ(runtime.record->receivers_alive, 1);
+    EXPECT_STREQ(runtime.record->sender, "STUDIO-PC (Camera 1)");
+
+    // It is back: connected again, the words cleared, its sound heard.
+    watched.sender_there(true);
+    heard.clear();
+    send_sound();
+    EXPECT_FALSE(watched.turn());
+    EXPECT_TRUE(receiver.connection().connected);
+    EXPECT_EQ(receiver.status().text, std::nullopt);
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_EQ(watched.said.back(), "ndi: connected to \"STUDIO-PC (Camera 1)\"");
+}
+
+TEST(NdiRuntimeReceiver, TheSendersTrackNamesAreKeptUntilItNamesThemAgain) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    const auto metadata = [&](const char* text) {
+        std::strncpy(runtime.record->metadata, text, sizeof runtime.record->metadata - 1);
+        runtime.record->metadata_due = true;
+        receiver->capture_once(0);
+        EXPECT_EQ(runtime.record->metadata_out, 0) << "every metadata frame given back";
+    };
+    EXPECT_TRUE(receiver->track_names().empty());
+    metadata(
+        "<tandra_audio_tracks><track channels=\"1-2\" name=\"Track 1 (stream)\"/><track "
+        "channels=\"3-4\" name=\"Track 2\"/></tandra_audio_tracks>");
+    EXPECT_EQ(receiver->track_names(), (std::vector<std::string>{"Track 1 (stream)", "Track 2"}));
+    metadata("<ndi_capabilities ntk_ptz=\"true\"/>");
+    EXPECT_EQ(receiver->track_names(), (std::vector<std::string>{"Track 1 (stream)", "Track 2"}));
+    metadata("<tandra_audio_tracks><track channels=\"1-2\" name=\"Mic\"/></tandra_audio_tracks>");
+    EXPECT_EQ(receiver->track_names(), std::vector<std::string>{"Mic"});
+}
+
+TEST(NdiReceiverRegistry, UsersOfOneSenderAndBandwidthShareOneReceiverAndEachGetsEveryPicture) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    // The sender is there: the receivers' watch never makes theirs again.
+    auto* network = reinterpret_cast<StandInNdiNetworkFn>(
+        dlsym(runtime.calls->library, "stand_in_ndi_network"))();
+    network->reset();
+    {
+        std::lock_guard held(network->lock);
+        network->receiver_connections = 1;
+    }
+    NdiReceiverRegistry registry(runtime.calls);
+    EXPECT_EQ(registry.open("   ", NdiBandwidth::full).error(),
+              "Choose an NDI® sender in the Inspector");
+    EXPECT_EQ(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr);
+
+    auto first = registry.open("STUDIO (Cam)", NdiBandwidth::full);
+    auto second = registry.open("STUDIO (Cam)", NdiBandwidth::full);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(runtime.record->receivers_made, 1) << "one connection for both";
+    auto sound_only = registry.open("STUDIO (Cam)", NdiBandwidth::audio_only);
+    ASSERT_TRUE(sound_only);
+    EXPECT_EQ(runtime.record->receivers_made, 2) << "another bandwidth is another connection";
+    EXPECT_EQ((*first)->sound(), (*second)->sound()) << "their sound comes from one receiver";
+
+    std::vector<uint8_t> row = {1, 2, 3, 4};
+    runtime.record->video.xres = 1;
+    runtime.record->video.yres = 1;
+    runtime.record->video.four_cc = ndi_abi::four_cc_bgrx;
+    runtime.record->video.line_stride_in_bytes = 4;
+    runtime.record->video.data = row.data();
+    runtime.record->video_due = true;
+    std::optional<NdiVideoFrame> seen;
+    ASSERT_TRUE(poll_until([&] { return (seen = (*first)->newest_video()).has_value(); }));
+    EXPECT_EQ(*seen->pixels, row);
+    EXPECT_FALSE((*first)->newest_video()) << "once for each user";
+    const std::optional<NdiVideoFrame> also = (*second)->newest_video();
+    ASSERT_TRUE(also) << "the other user still gets it";
+    EXPECT_EQ(also->pixels, seen->pixels) << "shared, not copied";
+
+    EXPECT_NE(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr);
+    first->reset();
+    EXPECT_NE(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr) << "one hold is left";
+    second->reset();
+    sound_only->reset();
+    EXPECT_EQ(registry.find("STUDIO (Cam)", NdiBandwidth::full), nullptr);
+    EXPECT_EQ(runtime.record->receivers_alive, 0);
+    auto again = registry.open("STUDIO (Cam)", NdiBandwidth::full);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(runtime.record->receivers_made, 3) << "a new receiver once every hold went";
+    again->reset();
+    network->reset();
+}
+
+TEST(NdiConnection, TheSameSourceOnAnotherMachineIsSuggestedAndSaidEveryTenSeconds) {
+    NdiConnectionWatch watch("MY-PC (Camera)", NdiWatchClock::time_point{} + 1h);
+    auto now = NdiWatchClock::time_point{} + 1h;
+    const std::vector<NdiSource> others = {{"OTHER-PC (Camera)", "10.0.0.9:5961"}};
+    std::vector<std::string> said;
+    NdiConnectionStatus status;
+    const NdiSay say = [&](const std::string& line) { said.push_back(line); };
+    int restarts = 0;
+    for (int i = 0; i < 21; ++i) {  // 10 s of watches, the first at once
+        restarts += watch.watch(
+                        now, {}, [&] { return others; }, status, say)
+                        ? 1
+                        : 0;
+        now += std::chrono::milliseconds(500);
+    }
+    EXPECT_EQ(status.suggest, "OTHER-PC (Camera)");
+    EXPECT_EQ(status.error,
+              "Looking for \"MY-PC (Camera)\"\u2026 \"Camera\" is on OTHER-PC instead.");
+    EXPECT_EQ(restarts, 3) << "every 3 s";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0],
+              "ndi: still not connected to \"MY-PC (Camera)\" after 10 s; the finder sees 1: "
+              "\"OTHER-PC (Camera)\" at 10.0.0.9:5961; \"MY-PC (Camera)\" is not among them; found "
+              "\"OTHER-PC (Camera)\" but this source wants \"MY-PC (Camera)\"");
+
+    // A receiver of sound alone is settled by the connection, without a picture.
+    NdiWatchFacts audio_only;
+    audio_only.connections = 1;
+    audio_only.audio_only = true;
+    watch.watch(now, audio_only, {}, status, say);
+    EXPECT_TRUE(status.connected);
+    EXPECT_EQ(status.error, std::nullopt);
+    EXPECT_EQ(status.suggest, std::nullopt);
+    // Words of another kind stay while connected.
+    status.error = "the NDI® sender's pictures come in a format Tandra Studio can't show";
+    now += std::chrono::milliseconds(500);
+    watch.watch(now, audio_only, {}, status, say);
+    EXPECT_TRUE(status.error.has_value());
 }
 
 }  // namespace

@@ -174,3 +174,67 @@ TEST(CaptureHealthUpdate, StarveDebugMakesAFastCaptureStarve) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// The verdict on one capture on the program that kept up at 30 pictures a second, then fell to
+// `slow_fps` with the card at 50% for `quiet_s` seconds, then had the card at `gpu_percent` for
+// 10 s, the desktop changing `desktop_ratio` times as often as it delivered throughout.
+struct VerdictCase {
+    const char* name;
+    double slow_fps;
+    double quiet_s;
+    double gpu_percent;
+    double desktop_ratio;  // 0: the desktop doesn't say
+    bool starved;
+    StarvingCause why;
+};
+
+TEST(CaptureHealthUpdate, TheVerdictOnASlowCaptureTakesEvidence) {
+    const VerdictCase cases[] = {
+        {"a busy card a minute after it kept up", 4, 60, 95, 0, true, StarvingCause::gpu_busy},
+        {"a busy card three minutes after it kept up", 4, 180, 95, 0, false, StarvingCause::none},
+        {"a still screen with an idle card", 4, 60, 50, 0, false, StarvingCause::none},
+        {"a desktop changing three times as often", 6, 0, 50, 3, true,
+         StarvingCause::screen_changed_more},
+        {"a desktop changing 1.4 times as often, both slow", 4, 0, 50, 1.4, false,
+         StarvingCause::none},
+        {"a capture keeping up at half the rate", 15, 0, 95, 3, false, StarvingCause::none},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureHealth state;
+        CaptureInstant now = CaptureInstant{} + 1000s;
+        double pictures = 0;
+        double updates = 0;
+        const auto run = [&](double seconds, double fps, double gpu) {
+            for (double t = 0; t < seconds; t += 0.5) {
+                now += 500ms;
+                pictures += fps / 2;
+                updates += (c.desktop_ratio > 0 ? c.desktop_ratio * fps : 0) / 2;
+                CaptureSample sample;
+                if (c.desktop_ratio > 0) {
+                    sample.desktop_updates = uint64_t(updates);
+                }
+                sample.name = "Game";
+                sample.kind = "game";
+                sample.id = id_ending(3);
+                sample.pictures = uint64_t(pictures);
+                sample.on_program = true;
+                evaluate_captures(state, now, 30, {gpu, std::nullopt, 0},
+                                  std::span<const CaptureSample>(&sample, 1));
+            }
+        };
+        run(3, 30, 50);
+        run(c.quiet_s, c.slow_fps, 50);
+        run(10, c.slow_fps, c.gpu_percent);
+        const TrackedCapture& capture = state.tracked.at(id_ending(3));
+        EXPECT_EQ(capture.starved, c.starved);
+        EXPECT_EQ(capture.why, c.why);
+        EXPECT_EQ(state.notice.has_value(), c.starved);
+    }
+}
+
+}  // namespace
+}  // namespace tandra

@@ -77,8 +77,8 @@ extern "C" {
 using InitializeFn = bool (*)();
 using RecvCreateV3Fn = RecvInstance (*)(const RecvCreate*);
 using RecvDestroyFn = void (*)(RecvInstance);
-// The metadata frame is never asked for (a null pointer), so its record is not declared here.
-using RecvCaptureV2Fn = int32_t (*)(RecvInstance, VideoFrameV2*, AudioFrameV2*, void*,
+struct MetadataFrame;
+using RecvCaptureV2Fn = int32_t (*)(RecvInstance, VideoFrameV2*, AudioFrameV2*, MetadataFrame*,
                                     uint32_t timeout_ms);
 using RecvFreeVideoV2Fn = void (*)(RecvInstance, const VideoFrameV2*);
 using RecvFreeAudioV2Fn = void (*)(RecvInstance, const AudioFrameV2*);
@@ -131,6 +131,22 @@ using FindCreateV2Fn = FindInstance (*)(const FindCreate*);
 using FindDestroyFn = void (*)(FindInstance);
 using FindGetCurrentSourcesFn = const Source* (*)(FindInstance, uint32_t* count);
 using FindWaitForSourcesFn = bool (*)(FindInstance, uint32_t timeout_ms);
+}
+
+// Frame counts of a receiver, in total and dropped.
+struct RecvPerformance {
+    int64_t video_frames = 0;
+    int64_t audio_frames = 0;
+    int64_t metadata_frames = 0;
+};
+
+extern "C" {
+using IsSupportedCpuFn = bool (*)();
+using RecvConnectFn = void (*)(RecvInstance, const Source*);
+using RecvFreeMetadataFn = void (*)(RecvInstance, const MetadataFrame*);
+using RecvGetNoConnectionsFn = int32_t (*)(RecvInstance);
+using RecvGetPerformanceFn = void (*)(RecvInstance, RecvPerformance* total,
+                                      RecvPerformance* dropped);
 }
 
 }  // namespace tandra::render::ndi_abi
