@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/compat/fields.h"
+#include "control/compat/input_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/controller/publication.h"
 
@@ -364,6 +365,9 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         return run_native(session, method, params);
     };
     if (auto answered = scene_request(*snapshot, type, data, run)) {
+        return std::move(*answered);
+    }
+    if (auto answered = input_request(*snapshot, type, data, run)) {
         return std::move(*answered);
     }
     return failed(204, "No compatibility mapping");

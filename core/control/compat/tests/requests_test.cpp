@@ -1,0 +1,201 @@
+// The scene, studio-mode and input requests over one collection: what each reads from the model,
+// which native action each write runs with which parameters, and every refusal before a write.
+
+#include <gtest/gtest.h>
+
+#include "base/uuid.h"
+#include "control/compat/input_requests.h"
+#include "control/compat/scene_requests.h"
+#include "control/compat/tests/messages.h"
+
+namespace tandra::control::compat {
+namespace {
+
+Uuid id_of(uint8_t n) {
+    Uuid id;
+    id.bytes[15] = n;
+    return id;
+}
+
+std::string uuid(uint8_t n) {
+    return uuid_text(id_of(n));
+}
+
+Source source(uint8_t n, const char* name, const char* type, std::optional<AudioSettings> audio) {
+    Source out;
+    out.id = id_of(n);
+    out.name = parse_name(name).value();
+    out.type_id = type;
+    out.audio = audio;
+    return out;
+}
+
+// "One" on air, "Two" beside it, "Group" an imported group; four inputs: a muted microphone at
+// -6 dB, a silent text, an image without sound and an aurora of the studio's own.
+ModelState collection() {
+    ModelState state;
+    Canvas canvas;
+    canvas.id = id_of(0xc1);
+    canvas.name = parse_name("Main").value();
+    canvas.role = canvas_roles::Main{};
+    state.canvases = state.canvases.set(canvas.id, share(canvas));
+    for (const auto& [n, name] : {std::pair<uint8_t, const char*>{0x11, "One"}, {0x12, "Two"}, {0x13, "Group"}}) {
+        Scene scene;
+        scene.id = id_of(n);
+        scene.name = parse_name(name).value();
+        state.scenes = state.scenes.set(scene.id, share(scene));
+        state.scene_order = state.scene_order.push_back(scene.id);
+    }
+    state.obs_groups = state.obs_groups.set(id_of(0x13), std::monostate{});
+    state.program = state.program.set(id_of(0xc1), id_of(0x11));
+    AudioSettings mic;
+    mic.gain_db = -6.0f;
+    mic.muted = true;
+    AudioSettings silent;
+    silent.gain_db = std::nullopt;
+    Source text = source(0x22, "Title", "tandra.text", silent);
+    text.props.values.emplace("obs_id", PropertyText{"text_gdiplus_v2"});
+    for (const Source& one : {source(0x21, "Mic", "tandra.audio_input", mic), text,
+                              source(0x23, "Logo", "tandra.image", std::nullopt),
+                              source(0x24, "Sky", "tandra.aurora", AudioSettings{})}) {
+        state.sources = state.sources.set(one.id, share(one));
+    }
+    return state;
+}
+
+struct Runs {
+    std::vector<std::string> calls;
+    Outcome answer = json::Value(json::Object{});
+    RunNative runner() {
+        return [this](std::string_view method, const json::Value& params) {
+            calls.push_back(std::string(method) + " " + json::to_compact_text(params));
+            return answer;
+        };
+    }
+};
+
+std::string outcome_text(const std::optional<Outcome>& outcome) {
+    if (!outcome) {
+        return "not mine";
+    }
+    if (!*outcome) {
+        return std::to_string(outcome->error().code) + " " + outcome->error().comment;
+    }
+    return json::to_compact_text(**outcome);
+}
+
+struct Case {
+    const char* type;
+    const char* data;
+    std::string answer;
+    std::string call;  // the native action run; empty: none
+};
+
+void check(const ModelState& state, const std::vector<Case>& cases, bool inputs) {
+    for (const Case& one : cases) {
+        Runs runs;
+        const json::Value data = one.data != nullptr ? parsed(one.data) : json::Value();
+        const auto outcome = inputs ? input_request(state, one.type, data, runs.runner())
+                                    : scene_request(state, one.type, data, runs.runner());
+        EXPECT_EQ(outcome_text(outcome), one.answer) << one.type << " " << (one.data ? one.data : "");
+        EXPECT_EQ(runs.calls, one.call.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{one.call})
+            << one.type << " " << (one.data ? one.data : "");
+    }
+}
+
+TEST(CompatRequests, ScenesAndStudioModeReadTheMainCanvasAndSwitchThroughNativeActions) {
+    const ModelState state = collection();
+    const std::string one = uuid(0x11), two = uuid(0x12), canvas = uuid(0xc1);
+    check(state, {
+        {"GetSceneList", nullptr,
+         R"({"currentPreviewSceneName":null,"currentPreviewSceneUuid":null,"currentProgramSceneName":"One","currentProgramSceneUuid":")" + one +
+             R"(","scenes":[{"sceneIndex":0,"sceneName":"One","sceneUuid":")" + one +
+             R"("},{"sceneIndex":1,"sceneName":"Two","sceneUuid":")" + two + R"("}]})", ""},
+        {"GetGroupList", nullptr, R"({"groups":["Group"]})", ""},
+        {"GetGroupList", R"({"canvasUuid":5})", "600 Only the main canvas is exposed", ""},
+        {"GetCurrentProgramScene", nullptr,
+         R"({"currentProgramSceneName":"One","currentProgramSceneUuid":")" + one + R"("})", ""},
+        {"GetCurrentPreviewScene", nullptr, "506 Studio mode is not active", ""},
+        {"GetStudioModeEnabled", nullptr, R"({"studioModeEnabled":false})", ""},
+        {"SetCurrentProgramScene", R"({"sceneName":"Two"})", "{}", R"(scene.switch {"scene":")" + two + R"("})"},
+        // The id member wins, whatever it holds, and may be any spelling of an id.
+        {"SetCurrentProgramScene", (R"({"sceneUuid":"One","sceneName":"Two"})"), "{}",
+         R"(scene.switch {"scene":")" + one + R"("})"},
+        {"SetCurrentProgramScene", nullptr, "301 requestData must be an object for this request", ""},
+        {"SetCurrentProgramScene", R"({"sceneUuid":"","sceneName":"Two"})", "403 sceneUuid must not be empty", ""},
+        {"SetCurrentProgramScene", R"({"sceneName":3})", "401 sceneName must be a string", ""},
+        {"SetCurrentProgramScene", R"({"scene":"Two"})", "300 Missing field: sceneName", ""},
+        {"SetCurrentProgramScene", R"({"sceneName":"Nowhere"})", "600 no scene \"Nowhere\"", ""},
+        {"SetCurrentProgramScene", R"({"sceneName":"Mic"})", "600 \"Mic\" is a source, not a scene", ""},
+        {"SetCurrentProgramScene", (R"({"sceneName":"Two","canvasUuid":")" + canvas + R"("})").c_str(), "{}",
+         R"(scene.switch {"scene":")" + two + R"("})"},
+        {"SetCurrentPreviewScene", R"({"sceneName":"Nowhere"})", "506 Studio mode is not active", ""},
+        {"SetStudioModeEnabled", R"({"studioModeEnabled":"true"})", "401 studioModeEnabled must be a boolean", ""},
+        {"SetStudioModeEnabled", R"({"studioModeEnabled":false})", "{}", R"(studio.mode {"mode":"off"})"},
+        {"TriggerStudioModeTransition", nullptr, "506 Studio mode is not active", ""},
+        {"GetInputList", nullptr, "not mine", ""},
+    }, false);
+
+    ModelState studio_mode = state;
+    studio_mode.preview = id_of(0x12);
+    check(studio_mode, {
+        {"GetCurrentPreviewScene", nullptr,
+         R"({"currentPreviewSceneName":"Two","currentPreviewSceneUuid":")" + two + R"("})", ""},
+        {"GetStudioModeEnabled", nullptr, R"({"studioModeEnabled":true})", ""},
+        {"SetCurrentPreviewScene", R"({"sceneName":"One"})", "{}", R"(scene.preview {"scene":")" + one + R"("})"},
+        {"TriggerStudioModeTransition", nullptr, "{}", "studio.take {}"},
+    }, false);
+
+    ModelState no_program = state;
+    no_program.program = {};
+    check(no_program, {{"GetCurrentProgramScene", nullptr, "600 No current scene", ""}}, false);
+}
+
+TEST(CompatRequests, ANativeFailureIsTheAnswerOfAWrite) {
+    Runs runs;
+    runs.answer = std::unexpected(Failure{400, "the scene is locked"});
+    const auto outcome = scene_request(collection(), "SetCurrentProgramScene", parsed(R"({"sceneName":"Two"})"),
+                                       runs.runner());
+    EXPECT_EQ(outcome_text(outcome), "400 the scene is locked");
+}
+
+TEST(CompatRequests, InputsAreTheSourcesWithTheirKindsAndSoundIsReadAndMutedWithoutASilentLoss) {
+    const ModelState state = collection();
+    const std::string mic = uuid(0x21);
+    check(state, {
+        {"GetInputKindList", nullptr,
+         R"({"inputKinds":["image_source","tandra.aurora","text_gdiplus_v2","wasapi_input_capture"]})", ""},
+        {"GetInputKindList", R"({"unversioned":true})",
+         R"({"inputKinds":["image_source","tandra.aurora","text_gdiplus","wasapi_input_capture"]})", ""},
+        {"GetInputKindList", R"({"unversioned":1})", "401 unversioned must be a boolean", ""},
+        {"GetInputList", R"({"inputKind":"wasapi_input_capture"})",
+         R"({"inputs":[{"inputKind":"wasapi_input_capture","inputName":"Mic","inputUuid":")" + mic +
+             R"(","unversionedInputKind":"wasapi_input_capture"}]})", ""},
+        {"GetInputList", R"({"inputKind":""})", "403 inputKind must not be empty", ""},
+        {"GetInputList", R"({"inputKind":"nothing"})", R"({"inputs":[]})", ""},
+        {"GetInputMute", R"({"inputName":"Mic"})", R"({"inputMuted":true})", ""},
+        {"GetInputMute", R"({"inputName":"One"})", "600 \"One\" is a scene, not a source", ""},
+        {"GetInputVolume", R"({"inputName":"Mic"})", R"({"inputVolumeDb":-6.0,"inputVolumeMul":0.5011872336272722})", ""},
+        {"GetInputVolume", R"({"inputName":"Title"})", R"({"inputVolumeDb":-100.0,"inputVolumeMul":0.0})", ""},
+        // No sound at all is refused before any field is read.
+        {"SetInputMute", R"({"inputName":"Logo"})", "602 Input has no audio", ""},
+        {"SetInputMute", R"({"inputName":"Mic"})", "300 Missing field: inputMuted", ""},
+        {"SetInputMute", (R"({"inputUuid":")" + mic + R"(","inputMuted":true})").c_str(), "{}",
+         R"(audio.mute {"input":")" + mic + R"(","mode":"mute"})"},
+        {"ToggleInputMute", R"({"inputName":"Mic"})", R"({"inputMuted":false})",
+         R"(audio.mute {"input":")" + mic + R"(","mode":"unmute"})"},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeDb":26.5})", "402 inputVolumeDb must be from -100 to 26", ""},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeMul":21})", "402 inputVolumeMul must be from 0 to 20", ""},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeMul":0.000001})",
+         "402 Native gain cannot represent a nonzero volume below -100 dB", ""},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeMul":1,"inputVolumeDb":0})", "404 Specify one volume field", ""},
+        {"SetInputVolume", R"({"inputName":"Mic"})", "300 Missing field: inputVolumeDb", ""},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeDb":-100})",
+         "703 Studio can't apply edits from remote control yet", ""},
+        {"GetSceneList", nullptr, "not mine", ""},
+    }, true);
+}
+
+}  // namespace
+}  // namespace tandra::control::compat
