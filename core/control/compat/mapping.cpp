@@ -4,6 +4,7 @@
 
 #include "control/compat/fields.h"
 #include "control/compat/input_requests.h"
+#include "control/compat/output_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/controller/publication.h"
 
@@ -229,54 +230,6 @@ Outcome switch_collection(const Session& session, const json::Value& data) {
     return empty_after(run_native(session, "collection.switch", json::Object{{"collection", found->key}}));
 }
 
-Outcome send_caption(const Session& session, const json::Value& data) {
-    auto text = field(data, "captionText");
-    if (!text) {
-        return std::unexpected(text.error());
-    }
-    if (!(*text)->is_string()) {
-        return failed(401, "captionText must be a string");
-    }
-    return empty_after(run_native(session, "captions.send", json::Object{{"text", **text}}));
-}
-
-// The output requests that are one native action.
-struct OutputAction {
-    std::string_view type;
-    std::string_view method;
-    std::string_view mode;  // "record.pause"'s mode; empty: no parameter
-};
-constexpr OutputAction output_actions[] = {
-    {"StartStream", "stream.golive", ""},   {"StopStream", "stream.stop", ""},
-    {"StartRecord", "record.start", ""},    {"PauseRecord", "record.pause", "on"},
-    {"ResumeRecord", "record.pause", "off"}, {"ToggleRecordPause", "record.pause", "toggle"},
-    {"StartReplayBuffer", "replay.start", ""}, {"StopReplayBuffer", "replay.stop", ""},
-    {"SaveReplayBuffer", "replay.save", ""}, {"StartVirtualCam", "vcam.start", ""},
-    {"StopVirtualCam", "vcam.stop", ""},
-};
-
-std::optional<Outcome> output_request(const Session& session, std::string_view type) {
-    for (const OutputAction& action : output_actions) {
-        if (action.type == type) {
-            json::Object params;
-            if (!action.mode.empty()) {
-                params.emplace("mode", action.mode);
-            }
-            return empty_after(run_native(session, action.method, std::move(params)));
-        }
-    }
-    if (type == "StopRecord") {
-        auto ran = run_native(session, "record.stop", empty_object());
-        if (!ran) {
-            return ran;
-        }
-        const json::Value* path = ran->find("path");
-        return json::Value(json::Object{
-            {"outputPath", path != nullptr && path->is_string() ? *path : json::Value()}});
-    }
-    return std::nullopt;
-}
-
 bool is_output_type(std::string_view type) {
     const auto has = [&](std::string_view part) { return type.find(part) != std::string_view::npos; };
     return (has("Stream") && !has("Studio")) || has("Record") || has("ReplayBuffer") ||
@@ -328,7 +281,7 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         return hotkey_list(session);
     }
     if (type == "SendStreamCaption") {
-        return send_caption(session, data);
+        return send_stream_caption(session, data);
     }
     if (type == "CallVendorRequest") {
         return call_vendor_request(session, data);
@@ -352,7 +305,6 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         if (auto answered = output_request(session, type)) {
             return std::move(*answered);
         }
-        return failed(204, "No compatibility mapping");
     }
     std::shared_ptr<const ModelState> snapshot;
     if (session.studio && session.studio->controller) {

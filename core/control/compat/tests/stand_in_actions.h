@@ -25,6 +25,8 @@ class StandInActions final : public NativeActions {
             return std::optional<std::string>("manage");
         }
         if (id == "scene.switch" || id == "wait" || id == "scene.next" || id.starts_with("fail.") ||
+            id.starts_with("record.") || id.starts_with("stream.") || id.starts_with("vcam.") ||
+            id.starts_with("replay.") || id.starts_with("captions.") ||
             runners.contains(std::string(id))) {
             return std::optional<std::string>("control");
         }
