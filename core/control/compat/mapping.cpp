@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/compat/fields.h"
+#include "control/compat/effect_requests.h"
 #include "control/compat/input_requests.h"
 #include "control/compat/output_requests.h"
 #include "control/compat/scene_requests.h"
@@ -200,10 +201,14 @@ Outcome collection_list(const Session& session) {
     if (host == nullptr) {
         return failed(703, "Scene collections are unavailable");
     }
+    const std::vector<CollectionEntry> listing = host->list_collections();
+    if (listing.empty()) {
+        return failed(703, "Scene collections are unavailable");
+    }
     json::Value current;
     json::Array names;
-    for (const CollectionEntry& entry : host->list_collections()) {
-        if (entry.open) {
+    for (const CollectionEntry& entry : listing) {
+        if (entry.open && current.is_null()) {
             current = entry.name;
         }
         names.emplace_back(entry.name);
@@ -218,14 +223,15 @@ Outcome switch_collection(const Session& session, const json::Value& data) {
         return std::unexpected(name.error());
     }
     ControlHost* host = session.studio ? session.studio->host.get() : nullptr;
-    if (host == nullptr) {
-        return failed(703, "Scene collections are unavailable");
-    }
-    const std::vector<CollectionEntry> listing = host->list_collections();
+    const std::vector<CollectionEntry> listing =
+        host != nullptr ? host->list_collections() : std::vector<CollectionEntry>{};
     const auto found = std::find_if(listing.begin(), listing.end(),
                                     [&](const CollectionEntry& entry) { return entry.name == *name; });
     if (found == listing.end()) {
         return failed(600, "No scene collection was found by that name");
+    }
+    if (found->open) {
+        return empty_object();
     }
     return empty_after(run_native(session, "collection.switch", json::Object{{"collection", found->key}}));
 }
@@ -320,6 +326,9 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         return std::move(*answered);
     }
     if (auto answered = input_request(*snapshot, type, data, run)) {
+        return std::move(*answered);
+    }
+    if (auto answered = effect_request(*snapshot, type, data, run)) {
         return std::move(*answered);
     }
     return failed(204, "No compatibility mapping");

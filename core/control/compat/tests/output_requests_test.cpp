@@ -116,5 +116,27 @@ TEST(CompatOutputs, ACaptionNeedsSomethingLiveOrRecording) {
     EXPECT_EQ(recording.actions->runs, std::vector<std::string>{R"(Deck captions.send {"text":""})"});
 }
 
+TEST(CompatCollections, CollectionsAreListedByNameAndSwitchedByTheirFolder) {
+    Outputs empty("{}");
+    empty.host->answer("list_collections", parsed("[]"));
+    EXPECT_EQ(empty.ask("GetSceneCollectionList"), "703 Scene collections are unavailable");
+    EXPECT_EQ(empty.ask("SetCurrentSceneCollection", R"({"sceneCollectionName":"Show"})"),
+              "600 No scene collection was found by that name");
+
+    Outputs outputs("{}");
+    outputs.host->answer("list_collections", parsed(R"([{"key":"default","name":"Default collection","open":false},
+                                                        {"key":"show-2","name":"Show","open":true}])"));
+    EXPECT_EQ(outputs.ask("GetSceneCollectionList"),
+              R"({"currentSceneCollectionName":"Show","sceneCollections":["Default collection","Show"]})");
+    EXPECT_EQ(outputs.ask("SetCurrentSceneCollection", R"({"sceneCollectionName":"show"})"),
+              "600 No scene collection was found by that name");
+    EXPECT_EQ(outputs.ask("SetCurrentSceneCollection", R"({"sceneCollectionName":"Show"})"), "{}");
+    EXPECT_TRUE(outputs.actions->runs.empty()) << "the open collection is not switched to again";
+    EXPECT_EQ(outputs.ask("SetCurrentSceneCollection", R"({"sceneCollectionName":"Default collection"})"),
+              "600 no action \"collection.switch\"");
+    EXPECT_EQ(outputs.actions->runs,
+              std::vector<std::string>{R"(Deck collection.switch {"collection":"default"})"});
+}
+
 }  // namespace
 }  // namespace tandra::control::compat

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/uuid.h"
+#include "control/compat/effect_requests.h"
 #include "control/compat/input_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/compat/tests/messages.h"
@@ -95,8 +96,11 @@ void check(const ModelState& state, const std::vector<Case>& cases, bool inputs)
     for (const Case& one : cases) {
         Runs runs;
         const json::Value data = one.data != nullptr ? parsed(one.data) : json::Value();
-        const auto outcome = inputs ? input_request(state, one.type, data, runs.runner())
-                                    : scene_request(state, one.type, data, runs.runner());
+        auto outcome = inputs ? input_request(state, one.type, data, runs.runner())
+                              : scene_request(state, one.type, data, runs.runner());
+        if (!outcome) {
+            outcome = effect_request(state, one.type, data, runs.runner());
+        }
         EXPECT_EQ(outcome_text(outcome), one.answer) << one.type << " " << (one.data ? one.data : "");
         EXPECT_EQ(runs.calls, one.call.empty() ? std::vector<std::string>{}
                                                : std::vector<std::string>{one.call})
@@ -194,6 +198,79 @@ TEST(CompatRequests, InputsAreTheSourcesWithTheirKindsAndSoundIsReadAndMutedWith
         {"SetInputVolume", R"({"inputName":"Mic","inputVolumeDb":-100})",
          "703 Studio can't apply edits from remote control yet", ""},
         {"GetSceneList", nullptr, "not mine", ""},
+    }, true);
+}
+
+const std::string cut_object =
+    R"({"transitionConfigurable":false,"transitionDuration":null,"transitionFixed":true,"transitionKind":"cut_transition","transitionName":"Cut","transitionSettings":{},"transitionUuid":"d9a52782-d2f2-4d7b-6fe3-516ef3b9a798"})";
+const std::string fade_object =
+    R"({"transitionConfigurable":false,"transitionDuration":300,"transitionFixed":false,"transitionKind":"fade_transition","transitionName":"Fade","transitionSettings":{},"transitionUuid":"d08e3a40-775c-a644-9751-6d3f91e0dbad"})";
+
+TEST(CompatRequests, TransitionsListTheBuiltInCutAndFadeThenTheSavedOnesAndTheCurrentOne) {
+    ModelState state = collection();
+    state.transition.kind = transition_kinds::Fade{};
+    state.transition.duration_ms = 300;
+    check(state, {
+        {"GetSceneTransitionList", nullptr,
+         R"({"currentSceneTransitionName":"Fade","currentSceneTransitionUuid":"d08e3a40-775c-a644-9751-6d3f91e0dbad","transitions":[)" +
+             cut_object + "," + fade_object + "]}", ""},
+        {"GetCurrentSceneTransition", nullptr, fade_object, ""},
+        {"SetCurrentSceneTransition", R"({"transitionName":"Fade"})", "{}", R"(transition.set {"transition":"fade"})"},
+        {"SetCurrentSceneTransition", R"({"transitionName":"FADE"})", "{}", R"(transition.set {"transition":"FADE"})"},
+        {"SetCurrentSceneTransitionDuration", R"({"transitionDuration":49})",
+         "402 transitionDuration must be from 50 to 20000", ""},
+        {"SetCurrentSceneTransitionDuration", R"({"transitionDuration":300.5})",
+         "401 transitionDuration must be an integer", ""},
+        {"SetCurrentSceneTransitionDuration", R"({"transitionDuration":750})", "{}",
+         R"(transition.set {"duration_ms":750})"},
+    }, true);
+
+    Transition whoosh;
+    whoosh.kind = transition_kinds::Slide{};
+    whoosh.duration_ms = 500;
+    whoosh.name = "Whoosh";
+    state.transition = whoosh;
+    std::optional<Outcome> listed = effect_request(state, "GetSceneTransitionList", json::Value(), {});
+    ASSERT_TRUE(listed && *listed);
+    const json::Array& transitions = *(**listed).find("transitions")->if_array();
+    ASSERT_EQ(transitions.size(), 3u);
+    EXPECT_EQ(*transitions[2].find("transitionUuid"), json::Value("292075df-3bdf-ba51-61c2-13277455e11e"));
+    EXPECT_EQ(*(**listed).find("currentSceneTransitionName"), json::Value("Whoosh"));
+
+    state.transition = Transition{};
+    check(state, {{"SetCurrentSceneTransitionDuration", nullptr, "604 Transition has a fixed duration", ""}}, true);
+}
+
+TEST(CompatRequests, FiltersAreTheChainOfASourceOrSceneWithTheirSettings) {
+    ModelState state = collection();
+    Source mic = *state.sources.find(id_of(0x21))->get();
+    Filter boost;
+    boost.id = id_of(0x31);
+    boost.name = "Boost";
+    boost.type_id = "tandra.filter.gain";
+    boost.props.values.emplace("db", Value(4.5));
+    Filter odd;
+    odd.id = id_of(0x32);
+    odd.name = "Odd";
+    odd.type_id = "vendor.unknown";
+    odd.enabled = false;
+    mic.filters = {boost, odd};
+    state.sources = state.sources.set(mic.id, share(mic));
+    const std::string boost_object =
+        R"({"filterEnabled":true,"filterIndex":0,"filterKind":"tandra.filter.gain","filterName":"Boost","filterSettings":{"db":4.5}})";
+    check(state, {
+        {"GetSourceFilterList", R"({"sourceName":"Mic"})",
+         R"({"filters":[)" + boost_object +
+             R"(,{"filterEnabled":false,"filterIndex":1,"filterKind":"vendor.unknown","filterName":"Odd","filterSettings":{}}]})", ""},
+        {"GetSourceFilterList", R"({"sourceName":"One"})", R"({"filters":[]})", ""},
+        {"GetSourceFilterList", R"({"sourceName":"Nowhere"})", "600 no source \"Nowhere\"", ""},
+        {"GetSourceFilter", R"({"sourceName":"Mic","filterName":"Boost"})", boost_object, ""},
+        {"GetSourceFilter", R"({"sourceName":"Mic"})", "300 Missing field: filterName", ""},
+        {"GetSourceFilter", R"({"sourceName":"Mic","filterName":"Gone"})", "600 No filter was found by that name", ""},
+        {"SetSourceFilterEnabled", R"({"sourceName":"Mic","filterName":"Boost","filterEnabled":true})", "{}",
+         R"(filter.toggle {"filter":")" + uuid(0x31) + R"(","mode":"on"})"},
+        {"SetSourceFilterEnabled", R"({"sourceName":"Mic","filterName":"Boost","filterEnabled":"no"})",
+         "401 filterEnabled must be a boolean", ""},
     }, true);
 }
 
