@@ -18,8 +18,8 @@ std::expected<const json::Value*, Failure> field(const json::Value& data, std::s
 }
 
 std::string bound_text(double value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     return std::string(text, written.ptr);
 }
 

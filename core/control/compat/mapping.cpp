@@ -5,6 +5,7 @@
 #include "control/compat/fields.h"
 #include "control/compat/effect_requests.h"
 #include "control/compat/input_requests.h"
+#include "control/compat/item_requests.h"
 #include "control/compat/output_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/controller/publication.h"
@@ -329,6 +330,18 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         return std::move(*answered);
     }
     if (auto answered = effect_request(*snapshot, type, data, run)) {
+        return std::move(*answered);
+    }
+    ControlHost* host = session.studio->host.get();
+    const SourceSize size = [host](const Uuid& source) -> std::optional<std::pair<double, double>> {
+        const std::optional<NaturalSize> natural =
+            host != nullptr ? host->source_natural_size(source) : std::nullopt;
+        if (!natural) {
+            return std::nullopt;
+        }
+        return std::pair<double, double>(natural->width, natural->height);
+    };
+    if (auto answered = item_request(*snapshot, type, data, run, size)) {
         return std::move(*answered);
     }
     return failed(204, "No compatibility mapping");

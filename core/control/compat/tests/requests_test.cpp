@@ -6,6 +6,7 @@
 #include "base/uuid.h"
 #include "control/compat/effect_requests.h"
 #include "control/compat/input_requests.h"
+#include "control/compat/item_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/compat/tests/messages.h"
 
@@ -272,6 +273,132 @@ TEST(CompatRequests, FiltersAreTheChainOfASourceOrSceneWithTheirSettings) {
         {"SetSourceFilterEnabled", R"({"sourceName":"Mic","filterName":"Boost","filterEnabled":"no"})",
          "401 filterEnabled must be a boolean", ""},
     }, true);
+}
+
+Item layer(uint8_t n, int64_t number, ItemContent content, Placement placement) {
+    Item item;
+    item.id = id_of(n);
+    item.scene_item_id = number;
+    item.content = std::move(content);
+    item.placement = std::move(placement);
+    return item;
+}
+
+// "One" on a 1920x1080 canvas measured against 720 pixels: the 1280x720 logo at scale 1, a
+// divider, "Two" nested over the whole canvas, and the logo again, mirrored.
+ModelState with_layers() {
+    ModelState state = collection();
+    Canvas main = *state.canvases.find(id_of(0xc1))->get();
+    main.reference_height_px = 720;
+    state.canvases = state.canvases.set(main.id, share(main));
+    Scene one = *state.scenes.find(id_of(0x11))->get();
+    SceneLayout layout;
+    layout.canvas = main.id;
+    Transform mirrored;
+    mirrored.scale = {-1, 1};
+    layout.items = {layer(0x41, 1, item_contents::Source{id_of(0x23)}, Free{Transform{}}),
+                    layer(0x42, 2, item_contents::Divider{}, FullCanvas{}),
+                    layer(0x43, 3, item_contents::Scene{id_of(0x12)}, FullCanvas{}),
+                    layer(0x44, 4, item_contents::Source{id_of(0x23)}, Free{mirrored})};
+    layout.items[3].visible = false;
+    one.layouts.insert_or_assign(main.id, layout);
+    state.scenes = state.scenes.set(one.id, share(one));
+    return state;
+}
+
+std::string item_outcome(const ModelState& state, std::string_view type, const char* data, Runs& runs) {
+    const SourceSize size = [](const Uuid& source) -> std::optional<std::pair<double, double>> {
+        if (source == id_of(0x23)) {
+            return std::pair<double, double>(1280, 720);
+        }
+        return std::nullopt;
+    };
+    return outcome_text(item_request(state, type, data ? parsed(data) : json::Value(), runs.runner(), size));
+}
+
+const std::string logo_transform =
+    R"({"alignment":5,"boundsAlignment":5,"boundsHeight":0.0,"boundsType":"OBS_BOUNDS_NONE","boundsWidth":0.0,"cropBottom":0,"cropLeft":0,"cropRight":0,"cropToBounds":false,"cropTop":0,"height":1080.0,"positionX":0.0,"positionY":0.0,"rotation":0.0,"scaleX":1.5,"scaleY":1.5,"sourceHeight":720.0,"sourceWidth":1280.0,"width":1920.0})";
+
+TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels) {
+    const ModelState state = with_layers();
+    Runs runs;
+    const json::Value list = parsed(item_outcome(state, "GetSceneItemList", R"({"sceneName":"One"})", runs));
+    const json::Array& items = *list.find("sceneItems")->if_array();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(json::to_compact_text(items[0]),
+              R"({"inputKind":"image_source","isGroup":false,"sceneItemEnabled":true,"sceneItemId":1,"sceneItemIndex":0,"sceneItemLocked":false,"sceneItemTransform":)" +
+                  logo_transform + R"(,"sourceName":"Logo","sourceType":"OBS_SOURCE_TYPE_INPUT","sourceUuid":")" + uuid(0x23) + R"("})");
+    EXPECT_EQ(json::to_compact_text(items[1]),
+              R"({"inputKind":null,"isGroup":false,"sceneItemEnabled":true,"sceneItemId":3,"sceneItemIndex":2,"sceneItemLocked":false,"sceneItemTransform":{"alignment":5,"boundsAlignment":5,"boundsHeight":1080.0,"boundsType":"OBS_BOUNDS_STRETCH","boundsWidth":1920.0,"cropBottom":0,"cropLeft":0,"cropRight":0,"cropToBounds":false,"cropTop":0,"height":1080.0,"positionX":0.0,"positionY":0.0,"rotation":0.0,"scaleX":1.0,"scaleY":1.0,"sourceHeight":1080.0,"sourceWidth":1920.0,"width":1920.0},"sourceName":"Two","sourceType":"OBS_SOURCE_TYPE_SCENE","sourceUuid":")" +
+                  uuid(0x12) + R"("})");
+    // The mirrored logo's alignment describes the unmirrored box: its left edge is on the right.
+    EXPECT_EQ(*items[2].find("sceneItemTransform")->find("alignment"), json::Value(uint64_t{6}));
+    EXPECT_EQ(*items[2].find("sceneItemIndex"), json::Value(uint64_t{3}));
+
+    const struct {
+        const char* type;
+        const char* data;
+        std::string answer;
+    } cases[] = {
+        {"GetGroupSceneItemList", R"({"sceneName":"One"})", "602 The specified source is not a group. (Is scene)"},
+        {"GetGroupSceneItemList", R"({"sceneName":"Group"})", R"({"sceneItems":[]})"},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Logo"})", R"({"sceneItemId":1})"},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Logo","searchOffset":-1})", R"({"sceneItemId":4})"},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Logo","searchOffset":2})", "600 No matching scene item"},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Ghost","searchOffset":0.5})", "401 searchOffset must be an integer"},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Mic"})", "600 No matching scene item"},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Ghost"})", "600 no source \"Ghost\""},
+        {"GetSceneItemId", R"({"sceneName":"One","sourceName":"Two"})", R"({"sceneItemId":3})"},
+        {"GetSceneItemEnabled", R"({"sceneName":"One","sceneItemId":4})", R"({"sceneItemEnabled":false})"},
+        {"GetSceneItemEnabled", R"({"sceneName":"One","sceneItemId":2.0})", "401 sceneItemId must be an integer"},
+        {"GetSceneItemEnabled", R"({"sceneName":"One","sceneItemId":-1})", "402 sceneItemId must be nonnegative"},
+        {"GetSceneItemEnabled", R"({"sceneName":"One","sceneItemId":9})", "600 no layer 9 in that scene"},
+        {"GetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1})", R"({"sceneItemTransform":)" + logo_transform + "}"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":[]})",
+         "401 sceneItemTransform must be an object"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"cropLeft":10.5}})",
+         "401 Crop must be an integer"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"cropLeft":200000}})",
+         "402 cropLeft must be from 0 to 100000"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"alignment":3}})",
+         "400 Invalid OBS alignment"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"alignment":16}})",
+         "400 Invalid alignment"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"boundsType":"OBS_BOUNDS_NONE","boundsWidth":"wide"}})",
+         "{}"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"boundsType":"stretch"}})",
+         "400 Invalid boundsType"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":4,"sceneItemTransform":{"scaleX":-1.5,"alignment":6}})", "{}"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"scaleX":3}})",
+         "703 Studio can't apply edits from remote control yet"},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(item_outcome(state, one.type, one.data, runs), one.answer) << one.type << " " << one.data;
+    }
+    // Sending back exactly what was read changes nothing.
+    EXPECT_EQ(item_outcome(state, "SetSceneItemTransform",
+                           (R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":)" + logo_transform + "}").c_str(), runs),
+              "{}");
+    EXPECT_TRUE(runs.calls.empty());
+    EXPECT_EQ(item_outcome(state, "SetSceneItemEnabled", R"({"sceneName":"One","sceneItemId":4,"sceneItemEnabled":false})", runs), "{}");
+    EXPECT_EQ(runs.calls, std::vector<std::string>{R"(layer.visibility {"layer":")" + uuid(0x44) + R"(","mode":"hide"})"});
+}
+
+TEST(CompatRequests, ATransformWithoutALosslessFormIsRefused) {
+    ModelState state = with_layers();
+    Scene one = *state.scenes.find(id_of(0x11))->get();
+    SceneLayout& layout = one.layouts.begin()->second;
+    std::get<Free>(layout.items[0].placement).transform.anchor = {0.25, 0};
+    std::get<Free>(layout.items[3].placement).transform.skew = 3;
+    state.scenes = state.scenes.set(one.id, share(one));
+    Runs runs;
+    EXPECT_EQ(item_outcome(state, "GetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1})", runs),
+              "703 Fractional anchors have no OBS alignment equivalent");
+    EXPECT_EQ(item_outcome(state, "GetSceneItemTransform", R"({"sceneName":"One","sceneItemId":4})", runs),
+              "703 Skew and stretched bounds have no lossless OBS transform equivalent");
+    // A list still answers, with no transform for what has none.
+    const json::Value list = parsed(item_outcome(state, "GetSceneItemList", R"({"sceneName":"One"})", runs));
+    EXPECT_TRUE(list.find("sceneItems")->if_array()->at(0).find("sceneItemTransform")->is_null());
 }
 
 }  // namespace
