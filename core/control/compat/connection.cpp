@@ -52,7 +52,7 @@ struct RequestQueue {
     bool closed = false;
 };
 
-struct Shared {
+struct WorkerQueues {
     RequestQueue requests;
     Replies request_replies;
     Replies batch_replies;
@@ -60,7 +60,7 @@ struct Shared {
     std::atomic<bool> worker_ended{false};
 };
 
-void request_worker(Shared& shared, ConnectionRecord& record) {
+void request_worker(WorkerQueues& shared, ConnectionRecord& record) {
     while (!record.stop.load()) {
         std::unique_lock lock(shared.requests.mutex);
         shared.requests.arrived.wait_for(lock, 20ms, [&] {
@@ -86,6 +86,14 @@ void request_worker(Shared& shared, ConnectionRecord& record) {
         shared.request_replies.add(std::move(answer));
     }
     shared.worker_ended.store(true);
+}
+
+OutputStates output_baseline(ControllerCore& controller) {
+    OutputStates states;
+    for (const char* topic : {"stream", "record", "replay", "vcam"}) {
+        states.emplace(topic, topic_snapshot(controller, topic).value_or(json::Value()));
+    }
+    return states;
 }
 
 const uint64_t* op_of(const json::Value& message) {
@@ -207,10 +215,18 @@ class Connection {
             while (updates_.try_recv()) {
             }
             baseline_ = std::move(now);
+            outputs_ = output_baseline(*controller);
             return true;
         }
         if (now != baseline_) {
-            events = model_events(baseline_, now);
+            ControlHost* host = setup_.studio->host.get();
+            const SourceSize size = [host](const Uuid& source)
+                -> std::optional<std::pair<double, double>> {
+                const auto natural = host != nullptr ? host->source_natural_size(source) : std::nullopt;
+                return natural ? std::optional(std::pair<double, double>(natural->width, natural->height))
+                               : std::nullopt;
+            };
+            events = model_events(baseline_, now, size);
             baseline_ = std::move(now);
         }
         for (size_t i = 0; i < updates_per_pass; ++i) {
@@ -222,7 +238,7 @@ class Connection {
                 }
                 break;
             }
-            for (json::Value& event : server_events(*update)) {
+            for (json::Value& event : server_events(outputs_, *update)) {
                 events.push_back(std::move(event));
             }
         }
@@ -338,7 +354,7 @@ class Connection {
     const ConnectionSetup& setup_;
     Session session_;
     std::shared_ptr<ConnectionRecord> record_;
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::shared_ptr<WorkerQueues> shared_ = std::make_shared<WorkerQueues>();
     NamedThread worker_;
     struct Batch {
         std::thread thread;
@@ -347,6 +363,7 @@ class Connection {
     std::vector<Batch> batches_;
     Receiver<ListenerMessage> updates_;
     std::shared_ptr<const ModelState> baseline_;
+    OutputStates outputs_;
 };
 
 }  // namespace

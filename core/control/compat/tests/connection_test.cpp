@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "control/compat/tests/messages.h"
 #include "control/compat/tests/peer_process.h"
 #include "control/server/compat_sessions.h"
@@ -192,6 +195,30 @@ TEST_F(CompatPort, AClientHearsTheEventsItSubscribedTo) {
     // Without subscriptions only the two responses come.
     EXPECT_NE(lines[5].find(R"("requestId":3)"), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find(R"("requestId":4)"), std::string::npos) << lines[6];
+}
+
+TEST_F(CompatPort, StoppingTheListenerSaysSoToSubscribedClientsAndClosesEveryConnection) {
+    auto peer = std::async(std::launch::async, [&] {
+        return exchange("obswebsocket.msgpack", "[" + port_identify + R"(,
+            {"send":{"op":6,"d":{"requestType":"SetCurrentProgramScene","requestId":1,"requestData":{"sceneName":"Two"}}}},
+            {"event":"ExitStarted"},{"closed":true}])");
+    });
+    // Once the client has switched the scene it is identified and waiting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard lock(actions->mutex);
+            if (!actions->runs.empty()) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    listener.reset();
+    const std::vector<std::string> lines = peer.get();
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[2], R"({"d":{"eventData":{},"eventIntent":1,"eventType":"ExitStarted"},"op":5})");
+    EXPECT_EQ(lines[3], R"({"closed":4011,"reason":"listener stopped"})");
 }
 
 TEST_F(CompatPort, AWrongPasswordAndBrokenMessagesCloseWithTheirCodes) {

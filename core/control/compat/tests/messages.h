@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/uuid.h"
 #include "control/compat/session.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -24,6 +25,17 @@ inline std::string text_of(const Answer& answer) {
         return "close " + std::to_string(close->code) + " " + close->reason;
     }
     return json::to_compact_text(std::get<json::Value>(answer));
+}
+
+// The id whose last byte is `n`, and its text.
+inline Uuid id_of(uint8_t n) {
+    Uuid id;
+    id.bytes[15] = n;
+    return id;
+}
+
+inline std::string uuid(uint8_t n) {
+    return uuid_text(id_of(n));
 }
 
 }  // namespace tandra::control::compat

@@ -13,16 +13,6 @@
 namespace tandra::control::compat {
 namespace {
 
-Uuid id_of(uint8_t n) {
-    Uuid id;
-    id.bytes[15] = n;
-    return id;
-}
-
-std::string uuid(uint8_t n) {
-    return uuid_text(id_of(n));
-}
-
 Source source(uint8_t n, const char* name, const char* type, std::optional<AudioSettings> audio) {
     Source out;
     out.id = id_of(n);
