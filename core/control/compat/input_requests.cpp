@@ -20,9 +20,10 @@ json::Value input_name(const ModelState& state, const Uuid& id) {
     return json::Value();
 }
 
+// Every trailing "_v3" goes, then every trailing "_v2".
 std::string unversioned(std::string kind) {
     for (std::string_view suffix : {"_v3", "_v2"}) {
-        if (kind.ends_with(suffix)) {
+        while (kind.ends_with(suffix)) {
             kind.resize(kind.size() - suffix.size());
         }
     }
@@ -152,6 +153,9 @@ std::optional<Outcome> input_request(const ModelState& state, std::string_view t
         }
         std::set<std::string> kinds;
         for (const auto& [id, source] : state.sources) {
+            if (source->owner) {
+                continue;  // a part of another node, never an input of its own
+            }
             const std::string kind = input_kind(*source);
             kinds.insert(plain ? unversioned(kind) : kind);
         }
@@ -169,6 +173,9 @@ std::optional<Outcome> input_request(const ModelState& state, std::string_view t
         }
         json::Array inputs;
         for (const auto& [id, source] : state.sources) {
+            if (source->owner) {
+                continue;
+            }
             const std::string kind = input_kind(*source);
             if (wanted && kind != *wanted) {
                 continue;

@@ -47,9 +47,13 @@ ModelState collection() {
     silent.gain_db = std::nullopt;
     Source text = source(0x22, "Title", "tandra.text", silent);
     text.props.values.emplace("obs_id", PropertyText{"text_gdiplus_v2"});
+    // A part of another node is no input of its own.
+    Source part = source(0x25, "Slide 1", "tandra.image", std::nullopt);
+    part.owner = id_of(0x24);
+    part.props.values.emplace("obs_id", PropertyText{"slide_v3_v2_v3"});
     for (const Source& one : {source(0x21, "Mic", "tandra.audio_input", mic), text,
                               source(0x23, "Logo", "tandra.image", std::nullopt),
-                              source(0x24, "Sky", "tandra.aurora", AudioSettings{})}) {
+                              source(0x24, "Sky", "tandra.aurora", AudioSettings{}), part}) {
         state.sources = state.sources.set(one.id, share(one));
     }
     return state;
