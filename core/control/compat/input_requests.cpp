@@ -7,11 +7,15 @@
 #include "base/uuid.h"
 #include "control/codec/references.h"
 #include "control/compat/fields.h"
+#include "json/number_value.h"
+#include "model/sources/media_speed.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::control::compat {
 
 namespace {
+
+using Pair2 = std::pair<double, double>;
 
 json::Value input_name(const ModelState& state, const Uuid& id) {
     if (std::optional<Name> name = obs_name(state, id)) {
@@ -112,6 +116,219 @@ Outcome audio_request(const ModelState& state, std::string_view type, const json
     return failed(703, "Studio can't apply edits from remote control yet");
 }
 
+enum class Conversion : uint8_t { text, pixels, boolean, color, size_width, size_height, percent };
+
+struct SettingRow {
+    std::string_view type;
+    std::string_view key;       // the other studio's
+    std::string_view property;  // ours
+    Conversion conversion;
+};
+
+constexpr SettingRow setting_rows[] = {
+    {"tandra.text", "text", "text", Conversion::text},
+    {"tandra.image", "file", "file", Conversion::text},
+    {"tandra.color", "color", "color", Conversion::color},
+    {"tandra.color", "width", "size", Conversion::size_width},
+    {"tandra.color", "height", "size", Conversion::size_height},
+    {"tandra.media", "local_file", "file", Conversion::text},
+    {"tandra.media", "speed_percent", "speed", Conversion::percent},
+    {"tandra.browser", "url", "url", Conversion::text},
+    {"tandra.browser", "css", "css", Conversion::text},
+    {"tandra.browser", "width", "width", Conversion::pixels},
+    {"tandra.browser", "height", "height", Conversion::pixels},
+    {"tandra.browser", "restart_when_active", "refresh_when_shown", Conversion::boolean},
+    {"tandra.input_overlay", "io.overlay_image", "texture", Conversion::text},
+    {"tandra.input_overlay", "io.layout_file", "config", Conversion::text},
+};
+
+bool mapped_type(std::string_view type) {
+    return std::any_of(std::begin(setting_rows), std::end(setting_rows),
+                       [&](const SettingRow& row) { return row.type == type; });
+}
+
+uint64_t rounded(double value) {
+    return static_cast<uint64_t>(std::clamp(std::round(value), 0.0, 4294967295.0));
+}
+
+// The property as the other studio's JSON: a switch, a whole number or a text.
+std::optional<json::Value> property_json(const Source& source, std::string_view key) {
+    const Value* value = find_property(source.props, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* flag = std::get_if<bool>(value)) {
+        return json::Value(*flag);
+    }
+    if (const auto* whole = std::get_if<int64_t>(value)) {
+        return json::Value(*whole);
+    }
+    if (const auto* text = std::get_if<PropertyText>(value)) {
+        return json::Value(text->text);
+    }
+    if (const auto* path = std::get_if<PropertyPath>(value)) {
+        return json::Value(path->text);
+    }
+    if (const auto* url = std::get_if<PropertyUrl>(value)) {
+        return json::Value(url->text);
+    }
+    return std::nullopt;
+}
+
+bool fits(Conversion conversion, const json::Value& value) {
+    switch (conversion) {
+    case Conversion::pixels:
+        return value.is_number();
+    case Conversion::boolean:
+        return value.if_bool() != nullptr;
+    default:
+        return value.is_string();
+    }
+}
+
+std::expected<Pair2, Failure> color_size(const ModelState& state, const Source& source) {
+    const Canvas* main = main_canvas(state);
+    if (main == nullptr) {
+        return std::unexpected(Failure{207, "No canvas"});
+    }
+    if (const auto* pair = property_if<ValueKind::vec2>(source.props, "size")) {
+        return *pair;
+    }
+    return Pair2{static_cast<double>(main->resolution.width) / main->resolution.height, 1.0};
+}
+
+Outcome get_input_settings(const ModelState& state, const Source& source) {
+    json::Object settings;
+    if (source.type_id == "tandra.color") {
+        const Rgba* color = property_if<ValueKind::color>(source.props, "color");
+        const Rgba white{1, 1, 1, 1};
+        const Rgba& c = color != nullptr ? *color : white;
+        const auto channel = [](float value) -> uint64_t {
+            return value > 1 ? 255 : static_cast<uint64_t>(std::round(std::max(0.0f, value) * 255.0));
+        };
+        auto size = color_size(state, source);
+        if (!size) {
+            return std::unexpected(size.error());
+        }
+        const double height = main_canvas(state)->resolution.height;
+        settings = {{"color", channel(c.r) + channel(c.g) * 256 + channel(c.b) * 65536 +
+                                  channel(c.a) * 16777216},
+                    {"height", rounded(size->second * height)},
+                    {"width", rounded(size->first * height)}};
+    } else {
+        const json::Value* kept = nullptr;
+        if (const auto* opaque = property_if<ValueKind::opaque>(source.props, "obs_settings")) {
+            kept = &opaque->value;
+        }
+        for (const SettingRow& row : setting_rows) {
+            if (row.type != source.type_id || row.key == "url") {
+                continue;
+            }
+            if (row.conversion == Conversion::percent) {
+                const double factor = media_speed_factor(source.props.values);
+                if (factor != 1) {
+                    settings.emplace(std::string(row.key), static_cast<uint64_t>(std::round(factor * 100)));
+                }
+                continue;
+            }
+            std::optional<json::Value> value = property_json(source, row.property);
+            if (!value && kept != nullptr) {
+                if (const json::Value* member = kept->find(row.key)) {
+                    value = *member;
+                }
+            }
+            if (value && fits(row.conversion, *value)) {
+                settings.emplace(std::string(row.key), std::move(*value));
+            }
+        }
+        if (source.type_id == "tandra.media") {
+            settings.emplace("is_local_file", true);
+        }
+    }
+    return json::Value(json::Object{{"inputKind", input_kind(source)}, {"inputSettings", std::move(settings)}});
+}
+
+// Every check of a settings change; whether it would change anything.
+Outcome set_input_settings(const ModelState& state, const Source& source, const json::Value& data) {
+    auto given = field(data, "inputSettings");
+    if (!given) {
+        return std::unexpected(given.error());
+    }
+    if (!(*given)->is_object()) {
+        return failed(401, "inputSettings must be an object");
+    }
+    const json::Value& settings = **given;
+    bool overlay = true;
+    if (data.find("overlay") != nullptr) {
+        auto flag = bool_field(data, "overlay");
+        if (!flag) {
+            return std::unexpected(flag.error());
+        }
+        overlay = *flag;
+    }
+    bool changes = false;
+    bool size_given = false;
+    for (const SettingRow& row : setting_rows) {
+        if (row.type != source.type_id) {
+            continue;
+        }
+        const json::Value* value = settings.find(row.key);
+        if (value == nullptr) {
+            const bool resettable = row.conversion != Conversion::size_width &&
+                                    row.conversion != Conversion::size_height;
+            changes = changes || (!overlay && resettable);
+            continue;
+        }
+        const std::string key(row.key);
+        const auto* whole = std::get_if<uint64_t>(&value->data);
+        switch (row.conversion) {
+        case Conversion::text:
+            if (!value->is_string()) {
+                return failed(401, key + " must be a string");
+            }
+            break;
+        case Conversion::boolean:
+            if (value->if_bool() == nullptr) {
+                return failed(401, key + " must be a boolean");
+            }
+            break;
+        case Conversion::pixels:
+        case Conversion::size_width:
+        case Conversion::size_height:
+            if (whole == nullptr || *whole < 1 || *whole > 16384) {
+                return failed(402, "Input dimension must be an integer from 1 to 16384");
+            }
+            if (row.conversion != Conversion::pixels) {
+                if (main_canvas(state) == nullptr) {
+                    return failed(207, "No canvas");
+                }
+                size_given = true;
+            }
+            break;
+        case Conversion::color:
+            if (whole == nullptr || *whole > 4294967295u) {
+                return failed(402, "color must be a 32-bit unsigned integer");
+            }
+            break;
+        case Conversion::percent: {
+            const std::optional<double> percent = json::number_value(value);
+            if (!percent || !(*percent >= 1 && *percent <= 400)) {
+                return failed(402, "speed_percent must be a number from 1 to 400");
+            }
+            break;
+        }
+        }
+        changes = true;
+    }
+    if (source.type_id == "tandra.color" && (!overlay || size_given) && main_canvas(state) == nullptr) {
+        return failed(207, "No canvas");
+    }
+    if (!changes && !(!overlay && source.type_id == "tandra.color")) {
+        return json::Value(json::Object{});
+    }
+    return failed(703, "Studio can't apply edits from remote control yet");
+}
+
 }  // namespace
 
 std::string input_kind(const Source& source) {
@@ -186,6 +403,17 @@ std::optional<Outcome> input_request(const ModelState& state, std::string_view t
                                              {"unversionedInputKind", unversioned(kind)}});
         }
         return json::Value(json::Object{{"inputs", std::move(inputs)}});
+    }
+    if (type == "GetInputSettings" || type == "SetInputSettings") {
+        auto input = resolve_input(state, data);
+        if (!input) {
+            return std::unexpected(input.error());
+        }
+        if (!mapped_type((*input)->type_id)) {
+            return failed(606, "Input settings have no lossless mapping for this kind");
+        }
+        return type == "GetInputSettings" ? get_input_settings(state, **input)
+                                          : set_input_settings(state, **input, data);
     }
     if (type == "GetInputMute" || type == "SetInputMute" || type == "ToggleInputMute" ||
         type == "GetInputVolume" || type == "SetInputVolume") {

@@ -269,6 +269,49 @@ TEST(CompatRequests, FiltersAreTheChainOfASourceOrSceneWithTheirSettings) {
     }, true);
 }
 
+TEST(CompatRequests, InputSettingsAreMappedOnlyWhereNothingIsLost) {
+    ModelState state = collection();
+    Source wash = source(0x51, "Wash", "tandra.color", std::nullopt);
+    Source page = source(0x52, "Page", "tandra.browser", std::nullopt);
+    page.props.values.emplace("url", PropertyUrl{"https://example.com/overlay"});
+    page.props.values.emplace("width", Value(int64_t{1280}));
+    page.props.values.emplace("obs_settings", PropertyOpaque{parsed(R"({"css":"body{}","height":"tall","fps":30})")});
+    Source clip = source(0x53, "Clip", "tandra.media", std::nullopt);
+    Source words = source(0x54, "Words", "tandra.text", std::nullopt);
+    words.props.values.emplace("obs_id", PropertyText{"text_ft2_source"});
+    words.props.values.emplace("text", PropertyText{"Hello"});
+    for (const Source& one : {wash, page, clip, words}) {
+        state.sources = state.sources.set(one.id, share(one));
+    }
+    check(state, {
+        {"GetInputSettings", R"({"inputName":"Wash"})",
+         R"({"inputKind":"color_source_v3","inputSettings":{"color":4294967295,"height":1080,"width":1920}})", ""},
+        // The address is never told; a kept setting stands in for a missing property when its type fits.
+        {"GetInputSettings", R"({"inputName":"Page"})",
+         R"({"inputKind":"browser_source","inputSettings":{"css":"body{}","width":1280}})", ""},
+        {"GetInputSettings", R"({"inputName":"Clip"})",
+         R"({"inputKind":"ffmpeg_source","inputSettings":{"is_local_file":true}})", ""},
+        {"GetInputSettings", R"({"inputName":"Words"})",
+         R"({"inputKind":"text_ft2_source","inputSettings":{"text":"Hello"}})", ""},
+        {"GetInputSettings", R"({"inputName":"Mic"})", "606 Input settings have no lossless mapping for this kind", ""},
+        {"SetInputSettings", R"({"inputName":"Words","inputSettings":"x"})", "401 inputSettings must be an object", ""},
+        {"SetInputSettings", R"({"inputName":"Words","inputSettings":{"text":5}})", "401 text must be a string", ""},
+        {"SetInputSettings", R"({"inputName":"Wash","inputSettings":{"width":0}})",
+         "402 Input dimension must be an integer from 1 to 16384", ""},
+        {"SetInputSettings", R"({"inputName":"Wash","inputSettings":{"color":4294967296}})",
+         "402 color must be a 32-bit unsigned integer", ""},
+        {"SetInputSettings", R"({"inputName":"Page","inputSettings":{"width":640.5}})",
+         "402 Input dimension must be an integer from 1 to 16384", ""},
+        {"SetInputSettings", R"({"inputName":"Page","inputSettings":{"restart_when_active":1}})",
+         "401 restart_when_active must be a boolean", ""},
+        {"SetInputSettings", R"({"inputName":"Clip","inputSettings":{"speed_percent":0}})",
+         "402 speed_percent must be a number from 1 to 400", ""},
+        {"SetInputSettings", R"({"inputName":"Words","inputSettings":{"unknown":1}})", "{}", ""},
+        {"SetInputSettings", R"({"inputName":"Words","inputSettings":{"text":"Bye"}})",
+         "703 Studio can't apply edits from remote control yet", ""},
+    }, true);
+}
+
 Item layer(uint8_t n, int64_t number, ItemContent content, Placement placement) {
     Item item;
     item.id = id_of(n);
