@@ -281,23 +281,33 @@ void ObsListener::accept_loop() {
         active_.fetch_add(1);
         try {
             std::lock_guard lock(clients_mutex_);
-            clients_.emplace_back([this, connection, peer, peer_port] {
+            std::erase_if(clients_, [](Client& client) {
+                if (!client.ended->load()) {
+                    return false;
+                }
+                client.thread.join();
+                return true;
+            });
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            std::thread thread([this, connection, peer, peer_port, ended] {
                 set_current_thread_name("tandra-obs-client");
                 run_connection(connection, peer, peer_port);
                 active_.fetch_sub(1);
+                ended->store(true);
             });
+            clients_.push_back(Client{std::move(thread), std::move(ended)});
         } catch (const std::system_error&) {
             active_.fetch_sub(1);
             ::close(connection);
         }
     }
-    std::vector<std::thread> clients;
+    std::vector<Client> clients;
     {
         std::lock_guard lock(clients_mutex_);
         clients = std::move(clients_);
     }
-    for (std::thread& client : clients) {
-        client.join();
+    for (Client& client : clients) {
+        client.thread.join();
     }
     ::close(socket_);
 }

@@ -114,8 +114,12 @@ class ObsListener {
     std::atomic<size_t> active_{0};
     std::mutex failures_mutex_;  // "failures"
     AuthFailureTable failures_;
+    struct Client {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
     std::mutex clients_mutex_;
-    std::vector<std::thread> clients_;
+    std::vector<Client> clients_;  // finished ones are joined as the next connection comes
     NamedThread thread_;
 };
 

@@ -221,6 +221,19 @@ TEST_F(CompatPort, StoppingTheListenerSaysSoToSubscribedClientsAndClosesEveryCon
     EXPECT_EQ(lines[3], R"({"closed":4011,"reason":"listener stopped"})");
 }
 
+TEST_F(CompatPort, ASeventeenthBatchWhileSixteenRunClosesTheConnection) {
+    std::string script = "[" + port_identify;
+    for (int i = 0; i < 17; ++i) {
+        // Each sleeps until the connection ends.
+        script += R"(,{"send":{"op":8,"d":{"requestId":)" + std::to_string(i) +
+                  R"(,"requests":[{"requestType":"Sleep","requestData":{"sleepMillis":50000}}]}}})";
+    }
+    script += R"(,{"closed":true}])";
+    const std::vector<std::string> lines = exchange("obswebsocket.json", script);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), R"({"closed":4005,"reason":"too many pending requests"})");
+}
+
 TEST_F(CompatPort, AWrongPasswordAndBrokenMessagesCloseWithTheirCodes) {
     const struct {
         const char* subprotocol;
