@@ -154,12 +154,12 @@ Outcome call_vendor_request(const Session& session, const json::Value& data) {
         {"requestType", *method}, {"responseData", std::move(*ran)}, {"vendorName", *vendor}});
 }
 
-// The catalog's methods that need no parameter, in catalog order.
+// The catalog document's actions that need no parameter, in catalog order.
 json::Value hotkey_list(const Session& session) {
     json::Array names;
     const NativeActions* actions = session.studio ? session.studio->actions.get() : nullptr;
     const std::optional<json::Value> catalog = actions != nullptr ? actions->catalog() : std::nullopt;
-    const json::Value* methods = catalog ? catalog->find("methods") : nullptr;
+    const json::Value* methods = catalog ? catalog->find("actions") : nullptr;
     if (methods != nullptr && methods->if_array() != nullptr) {
         for (const json::Value& method : *methods->if_array()) {
             const json::Value* id = method.find("id");

@@ -69,7 +69,7 @@ class StandInActions final : public NativeActions {
 
     std::optional<json::Value> catalog() const override {
         return json::Value(json::Object{
-            {"methods",
+            {"actions",
              json::Array{json::Object{{"id", "scene.next"}},
                          json::Object{{"id", "scene.switch"},
                                       {"params", json::Array{json::Object{{"name", "scene"},
