@@ -8,6 +8,8 @@
 #include "control/codec/references.h"
 #include "control/compat/fields.h"
 #include "json/number_value.h"
+#include "model/commands/commands_audio.h"
+#include "model/commands/commands_sources.h"
 #include "model/sources/media_speed.h"
 #include "model/state/model_queries.h"
 
@@ -56,7 +58,7 @@ std::expected<const Source*, Failure> resolve_input(const ModelState& state, con
 }
 
 Outcome audio_request(const ModelState& state, std::string_view type, const json::Value& data,
-                      const RunNative& run) {
+                      const RunNative& run, const ApplyEdit& edit) {
     auto input = resolve_input(state, data);
     if (!input) {
         return std::unexpected(input.error());
@@ -102,21 +104,32 @@ Outcome audio_request(const ModelState& state, std::string_view type, const json
     if (data.find("inputVolumeMul") != nullptr && data.find("inputVolumeDb") != nullptr) {
         return failed(404, "Specify one volume field");
     }
+    std::optional<float> gain;
     if (data.find("inputVolumeMul") != nullptr) {
         auto multiplier = number_field(data, "inputVolumeMul", 0, 20);
         if (!multiplier) {
             return std::unexpected(multiplier.error());
         }
-        if (*multiplier != 0 && 20 * std::log10(*multiplier) < -100) {
-            return failed(402, "Native gain cannot represent a nonzero volume below -100 dB");
+        if (*multiplier != 0) {
+            const double db = 20 * std::log10(*multiplier);
+            if (db < -100) {
+                return failed(402, "Native gain cannot represent a nonzero volume below -100 dB");
+            }
+            gain = static_cast<float>(db);
         }
-    } else if (auto gain = number_field(data, "inputVolumeDb", -100, 26); !gain) {
-        return std::unexpected(gain.error());
+    } else {
+        auto db = number_field(data, "inputVolumeDb", -100, 26);
+        if (!db) {
+            return std::unexpected(db.error());
+        }
+        gain = static_cast<float>(*db);
     }
-    return failed(703, "Studio can't apply edits from remote control yet");
+    std::vector<Command> commands;
+    commands.emplace_back(commands::SetAudio{source.id, audio_fields::GainDb{gain}});
+    return edit(std::move(commands));
 }
 
-enum class Conversion : uint8_t { text, pixels, boolean, color, size_width, size_height, percent };
+enum class Conversion : uint8_t { text, path, url, pixels, boolean, color, size_width, size_height, percent };
 
 struct SettingRow {
     std::string_view type;
@@ -127,19 +140,19 @@ struct SettingRow {
 
 constexpr SettingRow setting_rows[] = {
     {"tandra.text", "text", "text", Conversion::text},
-    {"tandra.image", "file", "file", Conversion::text},
+    {"tandra.image", "file", "file", Conversion::path},
     {"tandra.color", "color", "color", Conversion::color},
     {"tandra.color", "width", "size", Conversion::size_width},
     {"tandra.color", "height", "size", Conversion::size_height},
-    {"tandra.media", "local_file", "file", Conversion::text},
+    {"tandra.media", "local_file", "file", Conversion::path},
     {"tandra.media", "speed_percent", "speed", Conversion::percent},
-    {"tandra.browser", "url", "url", Conversion::text},
+    {"tandra.browser", "url", "url", Conversion::url},
     {"tandra.browser", "css", "css", Conversion::text},
     {"tandra.browser", "width", "width", Conversion::pixels},
     {"tandra.browser", "height", "height", Conversion::pixels},
     {"tandra.browser", "restart_when_active", "refresh_when_shown", Conversion::boolean},
-    {"tandra.input_overlay", "io.overlay_image", "texture", Conversion::text},
-    {"tandra.input_overlay", "io.layout_file", "config", Conversion::text},
+    {"tandra.input_overlay", "io.overlay_image", "texture", Conversion::path},
+    {"tandra.input_overlay", "io.layout_file", "config", Conversion::path},
 };
 
 bool mapped_type(std::string_view type) {
@@ -248,8 +261,9 @@ Outcome get_input_settings(const ModelState& state, const Source& source) {
     return json::Value(json::Object{{"inputKind", input_kind(source)}, {"inputSettings", std::move(settings)}});
 }
 
-// Every check of a settings change; whether it would change anything.
-Outcome set_input_settings(const ModelState& state, const Source& source, const json::Value& data) {
+// Every check of a settings change first, then the commands as one edit.
+Outcome set_input_settings(const ModelState& state, const Source& source, const json::Value& data,
+                           const ApplyEdit& edit) {
     auto given = field(data, "inputSettings");
     if (!given) {
         return std::unexpected(given.error());
@@ -266,67 +280,119 @@ Outcome set_input_settings(const ModelState& state, const Source& source, const 
         }
         overlay = *flag;
     }
-    bool changes = false;
+    std::vector<Command> commands;
+    const auto set = [&](std::string_view key, std::optional<Value> value) {
+        commands.emplace_back(commands::SetProperty{source.id, std::string(key), std::move(value)});
+    };
+    std::optional<Pair2> size;
     bool size_given = false;
+    const auto pending_size = [&]() -> std::expected<Pair2*, Failure> {
+        if (!size) {
+            const Canvas* main = main_canvas(state);
+            if (main == nullptr) {
+                return std::unexpected(Failure{207, "No canvas"});
+            }
+            const auto* stored = property_if<ValueKind::vec2>(source.props, "size");
+            size = overlay && stored != nullptr
+                       ? *stored
+                       : Pair2{static_cast<double>(main->resolution.width) / main->resolution.height, 1.0};
+        }
+        return &*size;
+    };
     for (const SettingRow& row : setting_rows) {
         if (row.type != source.type_id) {
             continue;
         }
         const json::Value* value = settings.find(row.key);
+        const bool size_row = row.conversion == Conversion::size_width || row.conversion == Conversion::size_height;
         if (value == nullptr) {
-            const bool resettable = row.conversion != Conversion::size_width &&
-                                    row.conversion != Conversion::size_height;
-            changes = changes || (!overlay && resettable);
+            if (!overlay && !size_row) {
+                set(row.property, std::nullopt);
+            }
             continue;
         }
         const std::string key(row.key);
         const auto* whole = std::get_if<uint64_t>(&value->data);
+        const std::string* text = value->if_string();
         switch (row.conversion) {
         case Conversion::text:
-            if (!value->is_string()) {
+        case Conversion::path:
+        case Conversion::url:
+            if (text == nullptr) {
                 return failed(401, key + " must be a string");
             }
+            set(row.property, row.conversion == Conversion::path  ? Value(PropertyPath{*text})
+                              : row.conversion == Conversion::url ? Value(PropertyUrl{*text})
+                                                                  : Value(PropertyText{*text}));
             break;
         case Conversion::boolean:
             if (value->if_bool() == nullptr) {
                 return failed(401, key + " must be a boolean");
             }
+            set(row.property, Value(*value->if_bool()));
             break;
         case Conversion::pixels:
         case Conversion::size_width:
-        case Conversion::size_height:
+        case Conversion::size_height: {
             if (whole == nullptr || *whole < 1 || *whole > 16384) {
                 return failed(402, "Input dimension must be an integer from 1 to 16384");
             }
-            if (row.conversion != Conversion::pixels) {
-                if (main_canvas(state) == nullptr) {
-                    return failed(207, "No canvas");
-                }
-                size_given = true;
+            if (row.conversion == Conversion::pixels) {
+                set(row.property, Value(static_cast<int64_t>(*whole)));
+                break;
             }
+            auto pair = pending_size();
+            if (!pair) {
+                return std::unexpected(pair.error());
+            }
+            const double height = main_canvas(state)->resolution.height;
+            (row.conversion == Conversion::size_width ? (*pair)->first : (*pair)->second) =
+                static_cast<double>(*whole) / height;
+            size_given = true;
             break;
-        case Conversion::color:
+        }
+        case Conversion::color: {
             if (whole == nullptr || *whole > 4294967295u) {
                 return failed(402, "color must be a 32-bit unsigned integer");
             }
+            const auto byte = [&](int shift) { return static_cast<float>((*whole >> shift) & 0xff) / 255.0f; };
+            set(row.property, Value(Rgba{byte(0), byte(8), byte(16), byte(24)}));
             break;
+        }
         case Conversion::percent: {
             const std::optional<double> percent = json::number_value(value);
             if (!percent || !(*percent >= 1 && *percent <= 400)) {
                 return failed(402, "speed_percent must be a number from 1 to 400");
             }
+            set(row.property, Value(std::clamp(*percent / 100, 0.25, 4.0)));
             break;
         }
         }
-        changes = true;
     }
-    if (source.type_id == "tandra.color" && (!overlay || size_given) && main_canvas(state) == nullptr) {
-        return failed(207, "No canvas");
+    if (source.type_id == "tandra.color" && (!overlay || size_given)) {
+        auto pair = pending_size();
+        if (!pair) {
+            return std::unexpected(pair.error());
+        }
+        set("size", Value(**pair));
     }
-    if (!changes && !(!overlay && source.type_id == "tandra.color")) {
+    if (!overlay) {
+        if (const auto* kept = property_if<ValueKind::opaque>(source.props, "obs_settings")) {
+            json::Value copy = kept->value;
+            if (json::Object* members = copy.if_object()) {
+                for (const SettingRow& row : setting_rows) {
+                    if (row.type == source.type_id) {
+                        members->erase(std::string(row.key));
+                    }
+                }
+            }
+            set("obs_settings", Value(PropertyOpaque{std::move(copy)}));
+        }
+    }
+    if (commands.empty()) {
         return json::Value(json::Object{});
     }
-    return failed(703, "Studio can't apply edits from remote control yet");
+    return edit(std::move(commands));
 }
 
 }  // namespace
@@ -358,7 +424,8 @@ std::string input_kind(const Source& source) {
 }
 
 std::optional<Outcome> input_request(const ModelState& state, std::string_view type,
-                                     const json::Value& data, const RunNative& run) {
+                                     const json::Value& data, const RunNative& run,
+                                     const ApplyEdit& edit) {
     if (type == "GetInputKindList") {
         bool plain = false;
         if (data.find("unversioned") != nullptr) {
@@ -413,11 +480,11 @@ std::optional<Outcome> input_request(const ModelState& state, std::string_view t
             return failed(606, "Input settings have no lossless mapping for this kind");
         }
         return type == "GetInputSettings" ? get_input_settings(state, **input)
-                                          : set_input_settings(state, **input, data);
+                                          : set_input_settings(state, **input, data, edit);
     }
     if (type == "GetInputMute" || type == "SetInputMute" || type == "ToggleInputMute" ||
         type == "GetInputVolume" || type == "SetInputVolume") {
-        return audio_request(state, type, data, run);
+        return audio_request(state, type, data, run, edit);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/compat/edits.h"
 #include "control/compat/scene_requests.h"
 #include "model/records/sources/source.h"
 
@@ -17,6 +18,7 @@ std::string input_kind(const Source& source);
 
 // None when the type is not one of these requests.
 std::optional<Outcome> input_request(const ModelState& state, std::string_view type,
-                                     const json::Value& data, const RunNative& run);
+                                     const json::Value& data, const RunNative& run,
+                                     const ApplyEdit& edit);
 
 }  // namespace tandra::control::compat

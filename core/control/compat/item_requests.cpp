@@ -1,12 +1,14 @@
 #include "control/compat/item_requests.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "base/uuid.h"
 #include "control/codec/references.h"
 #include "control/compat/fields.h"
 #include "control/compat/input_requests.h"
 #include "json/number_value.h"
+#include "model/commands/commands_item_transform.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/state/model_queries.h"
 
@@ -369,7 +371,7 @@ Outcome item_list(const ModelState& state, std::string_view type, const json::Va
 
 // The checks of a transform a client sends, and whether it changes anything.
 Outcome set_transform(const ModelState& state, const Item& item, const json::Value& data,
-                      const SourceSize& size) {
+                      const SourceSize& size, const ApplyEdit& edit) {
     auto given = field(data, "sceneItemTransform");
     if (!given) {
         return std::unexpected(given.error());
@@ -509,7 +511,10 @@ Outcome set_transform(const ModelState& state, const Item& item, const json::Val
     if (next == *current && crop == item.crop) {
         return json::Value(json::Object{});
     }
-    return failed(703, "Studio can't apply edits from remote control yet");
+    std::vector<Command> commands;
+    commands.emplace_back(commands::SetTransform{item.id, next});
+    commands.emplace_back(commands::SetCrop{item.id, crop});
+    return edit(std::move(commands));
 }
 
 }  // namespace
@@ -570,7 +575,7 @@ Outcome scene_item_transform(const ModelState& state, const Item& item, const So
 
 std::optional<Outcome> item_request(const ModelState& state, std::string_view type,
                                     const json::Value& data, const RunNative& run,
-                                    const SourceSize& size) {
+                                    const SourceSize& size, const ApplyEdit& edit) {
     if (type == "GetSceneItemList" || type == "GetGroupSceneItemList" || type == "GetSceneItemId") {
         return item_list(state, type, data, size);
     }
@@ -600,7 +605,11 @@ std::optional<Outcome> item_request(const ModelState& state, std::string_view ty
         }
         return json::Value(json::Object{{"sceneItemTransform", std::move(*transform)}});
     }
-    return set_transform(state, **item, data, size);
+    // One transform change at a time over the whole process, so none reads what another is
+    // about to change.
+    static std::mutex transform_lock;
+    std::lock_guard lock(transform_lock);
+    return set_transform(state, **item, data, size, edit);
 }
 
 }  // namespace tandra::control::compat

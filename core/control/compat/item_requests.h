@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "control/compat/edits.h"
 #include "control/compat/scene_requests.h"
 #include "model/records/layers/item.h"
 
@@ -22,6 +23,6 @@ Outcome scene_item_transform(const ModelState& state, const Item& item, const So
 // None when the type is not one of these requests.
 std::optional<Outcome> item_request(const ModelState& state, std::string_view type,
                                     const json::Value& data, const RunNative& run,
-                                    const SourceSize& size);
+                                    const SourceSize& size, const ApplyEdit& edit);
 
 }  // namespace tandra::control::compat

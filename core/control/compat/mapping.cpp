@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/compat/fields.h"
+#include "control/compat/edits.h"
 #include "control/compat/effect_requests.h"
 #include "control/compat/input_requests.h"
 #include "control/compat/item_requests.h"
@@ -326,7 +327,10 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
     if (auto answered = scene_request(*snapshot, type, data, run)) {
         return std::move(*answered);
     }
-    if (auto answered = input_request(*snapshot, type, data, run)) {
+    const ApplyEdit edit = [&](std::vector<Command> commands) {
+        return apply_commands(session, std::move(commands));
+    };
+    if (auto answered = input_request(*snapshot, type, data, run, edit)) {
         return std::move(*answered);
     }
     if (auto answered = effect_request(*snapshot, type, data, run)) {
@@ -341,7 +345,7 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         }
         return std::pair<double, double>(natural->width, natural->height);
     };
-    if (auto answered = item_request(*snapshot, type, data, run, size)) {
+    if (auto answered = item_request(*snapshot, type, data, run, size, edit)) {
         return std::move(*answered);
     }
     return failed(204, "No compatibility mapping");

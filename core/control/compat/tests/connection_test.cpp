@@ -42,6 +42,13 @@ ModelState two_scenes() {
         state.scene_order = state.scene_order.push_back(scene.id);
     }
     state.program = state.program.set(node(0xc1), node(0x11));
+    Source mic;
+    mic.id = node(0x21);
+    mic.name = parse_name("Mic").value();
+    mic.type_id = "tandra.audio_input";
+    mic.audio = AudioSettings{};
+    mic.audio->gain_db = 0.0f;
+    state.sources = state.sources.set(mic.id, share(mic));
     return state;
 }
 
@@ -195,6 +202,21 @@ TEST_F(CompatPort, AClientHearsTheEventsItSubscribedTo) {
     // Without subscriptions only the two responses come.
     EXPECT_NE(lines[5].find(R"("requestId":3)"), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find(R"("requestId":4)"), std::string::npos) << lines[6];
+}
+
+TEST_F(CompatPort, AVolumeChangeIsOneEditOfTheCollectionThatClientsHear) {
+    const std::string mic = uuid_text(node(0x21));
+    const std::vector<std::string> lines = exchange("obswebsocket.json", "[" + port_identify + R"(,
+        {"send":{"op":6,"d":{"requestType":"SetInputVolume","requestId":1,"requestData":{"inputName":"Mic","inputVolumeDb":-12}}}},
+        {"event":"InputVolumeChanged"},
+        {"send":{"op":6,"d":{"requestType":"GetInputVolume","requestId":2,"requestData":{"inputName":"Mic"}}}},{"receive":1}])");
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[2], R"({"d":{"eventData":{"inputName":"Mic","inputUuid":")" + mic +
+                            R"(","inputVolumeDb":-12.0,"inputVolumeMul":0.251188643150958},"eventIntent":8,"eventType":"InputVolumeChanged"},"op":5})");
+    EXPECT_EQ(lines[3], R"({"d":{"requestId":2,"requestStatus":{"code":100,"result":true},"requestType":"GetInputVolume","responseData":{"inputVolumeDb":-12.0,"inputVolumeMul":0.251188643150958}},"op":7})");
+    const auto snapshot = current_model_snapshot(controller->core());
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ((*snapshot->sources.find(node(0x21)))->audio->gain_db, std::optional<float>(-12.0f));
 }
 
 TEST_F(CompatPort, StoppingTheListenerSaysSoToSubscribedClientsAndClosesEveryConnection) {

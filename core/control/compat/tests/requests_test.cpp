@@ -9,6 +9,8 @@
 #include "control/compat/item_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/compat/tests/messages.h"
+#include "json/record_io.h"
+#include "model/commands/command.h"
 
 namespace tandra::control::compat {
 namespace {
@@ -59,12 +61,23 @@ ModelState collection() {
     return state;
 }
 
+// The native actions a request ran and the edits it made, in order, each answered `answer`.
 struct Runs {
     std::vector<std::string> calls;
     Outcome answer = json::Value(json::Object{});
     RunNative runner() {
         return [this](std::string_view method, const json::Value& params) {
             calls.push_back(std::string(method) + " " + json::to_compact_text(params));
+            return answer;
+        };
+    }
+    ApplyEdit editor() {
+        return [this](std::vector<Command> commands) {
+            std::string text = "edit";
+            for (const Command& command : commands) {
+                text += " " + json::to_compact(command).value();
+            }
+            calls.push_back(text);
             return answer;
         };
     }
@@ -91,7 +104,7 @@ void check(const ModelState& state, const std::vector<Case>& cases, bool inputs)
     for (const Case& one : cases) {
         Runs runs;
         const json::Value data = one.data != nullptr ? parsed(one.data) : json::Value();
-        auto outcome = inputs ? input_request(state, one.type, data, runs.runner())
+        auto outcome = inputs ? input_request(state, one.type, data, runs.runner(), runs.editor())
                               : scene_request(state, one.type, data, runs.runner());
         if (!outcome) {
             outcome = effect_request(state, one.type, data, runs.runner());
@@ -190,8 +203,12 @@ TEST(CompatRequests, InputsAreTheSourcesWithTheirKindsAndSoundIsReadAndMutedWith
          "402 Native gain cannot represent a nonzero volume below -100 dB", ""},
         {"SetInputVolume", R"({"inputName":"Mic","inputVolumeMul":1,"inputVolumeDb":0})", "404 Specify one volume field", ""},
         {"SetInputVolume", R"({"inputName":"Mic"})", "300 Missing field: inputVolumeDb", ""},
-        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeDb":-100})",
-         "703 Studio can't apply edits from remote control yet", ""},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeDb":-100})", "{}",
+         R"(edit {"cmd":"set_audio","source":")" + mic + R"(","field":{"field":"gain_db","value":-100.0}})"},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeMul":0})", "{}",
+         R"(edit {"cmd":"set_audio","source":")" + mic + R"(","field":{"field":"gain_db","value":null}})"},
+        {"SetInputVolume", R"({"inputName":"Mic","inputVolumeMul":1})", "{}",
+         R"(edit {"cmd":"set_audio","source":")" + mic + R"(","field":{"field":"gain_db","value":0.0}})"},
         {"GetSceneList", nullptr, "not mine", ""},
     }, true);
 }
@@ -307,8 +324,21 @@ TEST(CompatRequests, InputSettingsAreMappedOnlyWhereNothingIsLost) {
         {"SetInputSettings", R"({"inputName":"Clip","inputSettings":{"speed_percent":0}})",
          "402 speed_percent must be a number from 1 to 400", ""},
         {"SetInputSettings", R"({"inputName":"Words","inputSettings":{"unknown":1}})", "{}", ""},
-        {"SetInputSettings", R"({"inputName":"Words","inputSettings":{"text":"Bye"}})",
-         "703 Studio can't apply edits from remote control yet", ""},
+        {"SetInputSettings", R"({"inputName":"Words","inputSettings":{"text":"Bye"}})", "{}",
+         R"(edit {"cmd":"set_property","node":")" + uuid(0x54) + R"(","key":"text","value":{"t":"text","v":"Bye"}})"},
+        {"SetInputSettings", R"({"inputName":"Wash","inputSettings":{"width":960}})", "{}",
+         R"(edit {"cmd":"set_property","node":")" + uuid(0x51) + R"(","key":"size","value":{"t":"vec2","v":[0.8888888888888888,1.0]}})"},
+        {"SetInputSettings", R"({"inputName":"Clip","inputSettings":{"speed_percent":10}})", "{}",
+         R"(edit {"cmd":"set_property","node":")" + uuid(0x53) + R"(","key":"speed","value":{"t":"float","v":0.25}})"},
+        // Without overlaying, what isn't given goes back to its default and the kept settings
+        // lose what the rows map.
+        {"SetInputSettings", R"({"inputName":"Page","overlay":false,"inputSettings":{"url":"https://example.com/b"}})", "{}",
+         R"(edit {"cmd":"set_property","node":")" + uuid(0x52) + R"(","key":"url","value":{"t":"url","v":"https://example.com/b"}})"
+         R"( {"cmd":"set_property","node":")" + uuid(0x52) + R"(","key":"css","value":null})"
+         R"( {"cmd":"set_property","node":")" + uuid(0x52) + R"(","key":"width","value":null})"
+         R"( {"cmd":"set_property","node":")" + uuid(0x52) + R"(","key":"height","value":null})"
+         R"( {"cmd":"set_property","node":")" + uuid(0x52) + R"(","key":"refresh_when_shown","value":null})"
+         R"( {"cmd":"set_property","node":")" + uuid(0x52) + R"(","key":"obs_settings","value":{"t":"opaque","v":{"fps":30}}})"},
     }, true);
 }
 
@@ -350,7 +380,8 @@ std::string item_outcome(const ModelState& state, std::string_view type, const c
         }
         return std::nullopt;
     };
-    return outcome_text(item_request(state, type, data ? parsed(data) : json::Value(), runs.runner(), size));
+    return outcome_text(
+        item_request(state, type, data ? parsed(data) : json::Value(), runs.runner(), size, runs.editor()));
 }
 
 const std::string logo_transform =
@@ -406,8 +437,7 @@ TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels
         {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"boundsType":"stretch"}})",
          "400 Invalid boundsType"},
         {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":4,"sceneItemTransform":{"scaleX":-1.5,"alignment":6}})", "{}"},
-        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"scaleX":3}})",
-         "703 Studio can't apply edits from remote control yet"},
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"scaleX":3}})", "{}"},
     };
     for (const auto& one : cases) {
         EXPECT_EQ(item_outcome(state, one.type, one.data, runs), one.answer) << one.type << " " << one.data;
@@ -416,9 +446,14 @@ TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels
     EXPECT_EQ(item_outcome(state, "SetSceneItemTransform",
                            (R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":)" + logo_transform + "}").c_str(), runs),
               "{}");
-    EXPECT_TRUE(runs.calls.empty());
     EXPECT_EQ(item_outcome(state, "SetSceneItemEnabled", R"({"sceneName":"One","sceneItemId":4,"sceneItemEnabled":false})", runs), "{}");
-    EXPECT_EQ(runs.calls, std::vector<std::string>{R"(layer.visibility {"layer":")" + uuid(0x44) + R"(","mode":"hide"})"});
+    // Only the change of scale was an edit; the read back and the unchanged mirror were none.
+    EXPECT_EQ(runs.calls,
+              (std::vector<std::string>{
+                  R"(edit {"cmd":"set_transform","item":")" + uuid(0x41) +
+                      R"(","transform":{"pos":[0.0,0.0],"anchor":[0.0,0.0],"scale":[2.0,1.0],"rotation":0.0,"bounds":null}})"
+                      R"( {"cmd":"set_crop","item":")" + uuid(0x41) + R"(","crop":{"left":0,"top":0,"right":0,"bottom":0}})",
+                  R"(layer.visibility {"layer":")" + uuid(0x44) + R"(","mode":"hide"})"}));
 }
 
 TEST(CompatRequests, ATransformWithoutALosslessFormIsRefused) {
