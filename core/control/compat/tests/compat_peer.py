@@ -10,10 +10,11 @@
 #   {"receive": N}                      prints the next N messages
 #   {"event": TYPE}                     skips messages until an event of that type and prints it
 #   {"closed": true}                    waits for the studio to close and prints how
+#   {"touch": PATH} / {"wait_file": PATH} makes a file / waits until one exists (the test's turns)
 # Each message is printed as compact JSON with sorted keys, one a line; a close as
 # {"closed": code, "reason": text}. A close where a message was awaited is printed the same way
 # and ends the script.
-import asyncio, base64, hashlib, json, sys
+import asyncio, base64, hashlib, json, os, sys
 import msgpack
 import websockets
 
@@ -64,6 +65,11 @@ async def main(url, subprotocol, script):
                     if message.get("op") == 5 and message["d"]["eventType"] == step["event"]:
                         line(message)
                         break
+            elif "touch" in step:
+                open(step["touch"], "w").close()
+            elif "wait_file" in step:
+                while not os.path.exists(step["wait_file"]):
+                    await asyncio.sleep(0.01)
             elif "closed" in step:
                 await asyncio.wait_for(ws.wait_closed(), 30)
                 line({"closed": ws.close_code, "reason": ws.close_reason})

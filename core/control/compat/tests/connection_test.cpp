@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -254,6 +258,34 @@ TEST_F(CompatPort, ASeventeenthBatchWhileSixteenRunClosesTheConnection) {
     const std::vector<std::string> lines = exchange("obswebsocket.json", script);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), R"({"closed":4005,"reason":"too many pending requests"})");
+}
+
+TEST_F(CompatPort, AnOpenConnectionOfAnAddressLockedOutMeanwhileIsClosedAtItsFirstMessage) {
+    const std::filesystem::path folder = ::testing::TempDir() + "compat-lockout-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string greeted = (folder / "greeted").string();
+    const std::string go_on = (folder / "go-on").string();
+    for (int i = 0; i < 4; ++i) {
+        listener->record_failure(Ipv4Address{127, 0, 0, 1});
+    }
+    auto waiting = std::async(std::launch::async, [&] {
+        return exchange("obswebsocket.json", R"([{"touch":")" + greeted + R"("},{"wait_file":")" + go_on +
+                                                 R"("},{"identify":{"rpcVersion":1},"password":"supersecret"},{"closed":true}])");
+    });
+    while (!std::filesystem::exists(greeted) && waiting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    }
+    // The fifth failure locks the address out.
+    EXPECT_EQ(exchange("obswebsocket.json", R"([{"identify":{"rpcVersion":1},"password":"wrong"},{"closed":true}])").back(),
+              R"({"closed":4009,"reason":"authentication failed"})");
+    std::ofstream(go_on).put('\n');
+    const std::vector<std::string> lines = waiting.get();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), R"({"closed":4009,"reason":"authentication locked out"})");
+    // A new connection is dropped before any exchange.
+    const std::vector<std::string> dropped = exchange("obswebsocket.json", "[]");
+    ASSERT_FALSE(dropped.empty());
+    EXPECT_EQ(dropped.front().find("\"op\":0"), std::string::npos) << dropped.front();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(CompatPort, AWrongPasswordAndBrokenMessagesCloseWithTheirCodes) {
