@@ -20,7 +20,10 @@ Outcome apply_commands(const Session& session, std::vector<Command> commands) {
         *client, Transaction{"WebSocket request", origins::Api{session.record->label},
                              std::move(commands), {}});
     if (const auto* rejected = std::get_if<transaction_results::Rejected>(&result)) {
-        return failed(702, command_error_text(rejected->error));
+        // What names nothing any more is "not found"; every other refusal failed the request.
+        const bool gone = std::holds_alternative<command_errors::UnknownNode>(rejected->error);
+        const bool out_of_range = std::holds_alternative<command_errors::ValueOutOfRange>(rejected->error);
+        return failed(gone ? 600 : out_of_range ? 400 : 702, command_error_text(rejected->error));
     }
     return json::Value(json::Object{});
 }

@@ -16,7 +16,9 @@
 #include "control/compat/tests/messages.h"
 #include "control/compat/tests/peer_process.h"
 #include "control/server/compat_sessions.h"
+#include "control/compat/edits.h"
 #include "control/testing/fake_host.h"
+#include "model/commands/commands_audio.h"
 #include "model/commands/commands_program.h"
 #include "model/commands/origin.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -221,6 +223,22 @@ TEST_F(CompatPort, AVolumeChangeIsOneEditOfTheCollectionThatClientsHear) {
     const auto snapshot = current_model_snapshot(controller->core());
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ((*snapshot->sources.find(node(0x21)))->audio->gain_db, std::optional<float>(-12.0f));
+}
+
+TEST_F(CompatPort, AnEditTheCollectionRefusesIsTheRequestsFailureAndChangesNothing) {
+    auto studio = std::make_shared<Studio>();
+    studio->controller = controller->shared_core();
+    Session session = new_session(studio, "", "");
+    std::vector<Command> commands;
+    commands.emplace_back(commands::SetAudio{node(0x21), audio_fields::GainDb{-3.0f}});
+    commands.emplace_back(commands::SetAudio{node(0x99), audio_fields::GainDb{-3.0f}});
+    const Outcome refused = apply_commands(session, std::move(commands));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, 600) << refused.error().comment;
+    EXPECT_EQ((*current_model_snapshot(controller->core())->sources.find(node(0x21)))->audio->gain_db,
+              std::optional<float>(0.0f));
+    detach_model(controller->core());
+    EXPECT_EQ(apply_commands(session, {}).error(), (Failure{207, "No collection is open"}));
 }
 
 TEST_F(CompatPort, StoppingTheListenerSaysSoToSubscribedClientsAndClosesEveryConnection) {
