@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "control/compat/tests/messages.h"
 #include "control/compat/tests/peer_process.h"
 #include "control/server/compat_sessions.h"
+#include "control/server/server.h"
 #include "control/compat/edits.h"
 #include "control/testing/fake_host.h"
 #include "model/commands/commands_audio.h"
@@ -304,6 +308,44 @@ TEST_F(CompatPort, AnOpenConnectionOfAnAddressLockedOutMeanwhileIsClosedAtItsFir
     ASSERT_FALSE(dropped.empty());
     EXPECT_EQ(dropped.front().find("\"op\":0"), std::string::npos) << dropped.front();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(CompatPort, TheRemoteControlServerHandsItsCompatibilityConnectionsToTheProtocol) {
+    // The home network stays off (its default), so nothing is announced.
+    const std::filesystem::path folder = ::testing::TempDir() + "compat-server-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const auto free_port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(fd);
+        return ntohs(address.sin_port);
+    };
+    RemoteControlSettings settings = default_remote_control_settings();
+    settings.token = std::string(64, 'a');
+    settings.port = free_port();
+    settings.network_port = free_port();
+    settings.allow_network = false;
+    settings.obs.enabled = true;
+    settings.obs.password = "supersecret";
+    settings.obs.port = free_port();
+    ASSERT_TRUE(save_remote_control_settings(folder, settings));
+    ControlServerOptions options;
+    options.controller = controller->shared_core();
+    auto server = ControlServer::start(host, folder, "1.2.3", options);
+    const std::string output = run_peer(
+        "compat_peer.py", "ws://127.0.0.1:" + std::to_string(settings.obs.port) + " obswebsocket.json " +
+                              quoted("[" + port_identify + R"(,
+        {"send":{"op":6,"d":{"requestType":"GetCurrentProgramScene","requestId":1}}},{"receive":1}])"));
+    server->stop();
+    std::filesystem::remove_all(folder);
+    EXPECT_NE(output.find(R"({"d":{"requestId":1,"requestStatus":{"code":100,"result":true},"requestType":"GetCurrentProgramScene","responseData":{"currentProgramSceneName":"One",)"),
+              std::string::npos)
+        << output;
 }
 
 TEST_F(CompatPort, AWrongPasswordAndBrokenMessagesCloseWithTheirCodes) {
