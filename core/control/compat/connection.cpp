@@ -1,6 +1,9 @@
 #include "control/compat/connection.h"
 
+#include <unistd.h>
+
 #include <condition_variable>
+#include <stdexcept>
 #include <deque>
 #include <thread>
 #include <variant>
@@ -377,7 +380,17 @@ std::string client_label(std::string_view user_agent, std::string_view address, 
 }
 
 void serve_connection(net::WsServerConnection& ws, const ConnectionSetup& setup) {
-    Connection(ws, setup).run();
+    try {
+        Connection(ws, setup).run();
+    } catch (const std::runtime_error& error) {
+        // Only the challenge's random numbers can fail this way, before anything was sent.
+        const std::string line = "obs-websocket: \"" + setup.label + "\" " + error.what() + "\n";
+        if (setup.log) {
+            setup.log(line);
+        } else {
+            [[maybe_unused]] const ssize_t written = ::write(2, line.data(), line.size());
+        }
+    }
 }
 
 }  // namespace tandra::control::compat

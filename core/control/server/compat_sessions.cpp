@@ -1,5 +1,7 @@
 #include "control/server/compat_sessions.h"
 
+#include <stdexcept>
+
 #include "control/compat/connection.h"
 #include "control/controller/pairing.h"
 
@@ -50,8 +52,16 @@ ObsListener::Serve compat_sessions(std::shared_ptr<ControlHost> host,
     if (actions != nullptr) {
         studio->actions = std::make_shared<CompatActions>(std::move(actions));
     }
+    std::string salt;
+    try {
+        salt = compat::random_base64_32();
+    } catch (const std::runtime_error&) {
+        // No random numbers: no connection can be greeted, each is closed at once.
+        return [](net::WsServerConnection& ws, const ObsAdmission&, const IpAddress&, uint16_t,
+                  ObsListener&) { ws.close(4000, "system random numbers"); };
+    }
     return [studio = std::shared_ptr<const compat::Studio>(std::move(studio)),
-            salt = compat::random_base64_32(), password = settings.password,
+            salt = std::move(salt), password = settings.password,
             required = settings.auth_required, clock = &clock](
                net::WsServerConnection& ws, const ObsAdmission& admission, const IpAddress& peer,
                uint16_t peer_port, ObsListener& listener) {
