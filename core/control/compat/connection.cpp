@@ -153,6 +153,8 @@ class Connection {
 
     void loop() {
         const auto greeted = setup_.clock->monotonic_ns();
+        auto last_message = greeted;
+        auto last_ping = greeted;
         while (true) {
             if (stopping()) {
                 if (setup_.listener_stop != nullptr && setup_.listener_stop->load() &&
@@ -161,8 +163,18 @@ class Connection {
                 }
                 return close({4011, "listener stopped"});
             }
-            if (!session_.identified && setup_.clock->monotonic_ns() - greeted >= identify_limit) {
+            const auto now = setup_.clock->monotonic_ns();
+            if (!session_.identified && now - greeted >= identify_limit) {
                 return close({4007, "Identify timeout"});
+            }
+            if (now - last_message > keepalive_limit) {
+                return close({4000, "keepalive timeout"});
+            }
+            if (now - last_ping >= ping_interval) {
+                if (!ws_.send_ping()) {
+                    return;
+                }
+                last_ping = now;
             }
             // Replies, batches' first.
             for (size_t i = 0; i < replies_per_pass; ++i) {
@@ -197,6 +209,7 @@ class Connection {
             if (message.frame == net::WsFrame::close) {
                 return;
             }
+            last_message = setup_.clock->monotonic_ns();
             if (message.frame == net::WsFrame::ping || message.frame == net::WsFrame::pong) {
                 continue;
             }

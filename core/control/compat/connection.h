@@ -21,6 +21,9 @@ inline constexpr size_t max_pending_requests = 31;
 inline constexpr size_t max_pending_replies = 32;
 inline constexpr size_t max_running_batches = 16;
 inline constexpr auto identify_limit = std::chrono::seconds(5);
+inline constexpr auto ping_interval = std::chrono::seconds(15);
+// More than this without any message (a pong included) ends the connection.
+inline constexpr auto keepalive_limit = std::chrono::seconds(45);
 
 struct ConnectionSetup {
     std::shared_ptr<const Studio> studio;

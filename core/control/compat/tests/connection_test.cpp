@@ -348,6 +348,32 @@ TEST_F(CompatPort, TheRemoteControlServerHandsItsCompatibilityConnectionsToThePr
         << output;
 }
 
+TEST_F(CompatPort, AClientSilentForMoreThan45SecondsIsClosed) {
+    ManualClock clock(0, std::chrono::hours(1));
+    ObsCompatSettings settings;
+    settings.password = "supersecret";
+    settings.port = 0;
+    auto quiet = ObsListener::start(settings, {},
+                                    compat_sessions(host, controller->shared_core(), actions, settings, clock));
+    ASSERT_TRUE(quiet) << quiet.error();
+    const std::filesystem::path marker =
+        ::testing::TempDir() + "compat-quiet-" + std::to_string(::getpid());
+    std::filesystem::remove(marker);
+    auto peer = std::async(std::launch::async, [&] {
+        return run_peer("compat_peer.py", "ws://127.0.0.1:" + std::to_string((*quiet)->port()) +
+                                              " obswebsocket.json " +
+                                              quoted("[" + port_identify + R"(,{"touch":")" + marker.string() +
+                                                     R"("},{"closed":true}])"));
+    });
+    while (!std::filesystem::exists(marker) &&
+           peer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    }
+    clock.advance(std::chrono::seconds(46));
+    const std::string output = peer.get();
+    std::filesystem::remove(marker);
+    EXPECT_NE(output.find(R"({"closed":4000,"reason":"keepalive timeout"})"), std::string::npos) << output;
+}
+
 TEST_F(CompatPort, AWrongPasswordAndBrokenMessagesCloseWithTheirCodes) {
     const struct {
         const char* subprotocol;
