@@ -369,6 +369,38 @@ Outcome item_list(const ModelState& state, std::string_view type, const json::Va
     return json::Value(json::Object{{"sceneItemId", picked->scene_item_id}});
 }
 
+// The scale ratio a client's scale is read against: 1 for a nested scene and for sources drawn
+// in canvas units, the source's own for the sources that show another, else the canvas's.
+std::expected<double, Failure> set_scale_ratio(const ModelState& state, const Item& item,
+                                               const SourceSize& size) {
+    const std::optional<Uuid> shown = shown_id(item);
+    if (!shown) {
+        return std::unexpected(Failure{602, "Divider has no transform"});
+    }
+    const Shared<Source>* found = state.sources.find(*shown);
+    if (found == nullptr) {
+        return 1.0;
+    }
+    const Source& source = **found;
+    const std::string_view type = source.type_id;
+    if (type == "tandra.switcher" || type == "tandra.dynamic" || type == "tandra.mirror") {
+        auto extent = source_extent(state, item, size);
+        if (!extent) {
+            return std::unexpected(extent.error());
+        }
+        return extent->ratio;
+    }
+    const bool canvas_sized =
+        type == "tandra.text" || type == "tandra.color" || type == "tandra.timer" ||
+        type == "tandra.aurora" || type == "tandra.blur_box" || type == "tandra.clip_wall" ||
+        (type == "tandra.slideshow" && find_property(source.props, "size") != nullptr);
+    if (canvas_sized) {
+        return 1.0;
+    }
+    const Canvas* main = main_canvas(state);
+    return static_cast<double>(main->resolution.height) / main->reference_height_px;
+}
+
 // The checks of a transform a client sends, and whether it changes anything.
 Outcome set_transform(const ModelState& state, const Item& item, const json::Value& data,
                       const SourceSize& size, const ApplyEdit& edit) {
@@ -385,13 +417,11 @@ Outcome set_transform(const ModelState& state, const Item& item, const json::Val
     }
     double ratio = 1;
     if (object.find("scaleX") != nullptr || object.find("scaleY") != nullptr) {
-        auto extent = source_extent(state, item, size);
-        if (!extent) {
-            return std::unexpected(extent.error().comment == "Divider has no source"
-                                       ? Failure{602, "Divider has no transform"}
-                                       : extent.error());
+        auto scale_ratio = set_scale_ratio(state, item, size);
+        if (!scale_ratio) {
+            return std::unexpected(scale_ratio.error());
         }
-        ratio = extent->ratio;
+        ratio = *scale_ratio;
     }
     auto current = free_transform(state, item);
     if (!current) {

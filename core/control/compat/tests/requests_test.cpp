@@ -368,6 +368,7 @@ ModelState with_layers() {
                     layer(0x43, 3, item_contents::Scene{id_of(0x12)}, FullCanvas{}),
                     layer(0x44, 4, item_contents::Source{id_of(0x23)}, Free{mirrored})};
     layout.items[3].visible = false;
+    layout.items.push_back(layer(0x45, 5, item_contents::Source{id_of(0x22)}, Free{Transform{}}));
     one.layouts.insert_or_assign(main.id, layout);
     state.scenes = state.scenes.set(one.id, share(one));
     return state;
@@ -392,7 +393,7 @@ TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels
     Runs runs;
     const json::Value list = parsed(item_outcome(state, "GetSceneItemList", R"({"sceneName":"One"})", runs));
     const json::Array& items = *list.find("sceneItems")->if_array();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(json::to_compact_text(items[0]),
               R"({"inputKind":"image_source","isGroup":false,"sceneItemEnabled":true,"sceneItemId":1,"sceneItemIndex":0,"sceneItemLocked":false,"sceneItemTransform":)" +
                   logo_transform + R"(,"sourceName":"Logo","sourceType":"OBS_SOURCE_TYPE_INPUT","sourceUuid":")" + uuid(0x23) + R"("})");
@@ -438,6 +439,8 @@ TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels
          "400 Invalid boundsType"},
         {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":4,"sceneItemTransform":{"scaleX":-1.5,"alignment":6}})", "{}"},
         {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":1,"sceneItemTransform":{"scaleX":3}})", "{}"},
+        // A text is drawn in canvas units: its scale is taken as sent, whatever its size.
+        {"SetSceneItemTransform", R"({"sceneName":"One","sceneItemId":5,"sceneItemTransform":{"scaleX":2}})", "{}"},
     };
     for (const auto& one : cases) {
         EXPECT_EQ(item_outcome(state, one.type, one.data, runs), one.answer) << one.type << " " << one.data;
@@ -453,6 +456,9 @@ TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels
                   R"(edit {"cmd":"set_transform","item":")" + uuid(0x41) +
                       R"(","transform":{"pos":[0.0,0.0],"anchor":[0.0,0.0],"scale":[2.0,1.0],"rotation":0.0,"bounds":null}})"
                       R"( {"cmd":"set_crop","item":")" + uuid(0x41) + R"(","crop":{"left":0,"top":0,"right":0,"bottom":0}})",
+                  R"(edit {"cmd":"set_transform","item":")" + uuid(0x45) +
+                      R"(","transform":{"pos":[0.0,0.0],"anchor":[0.0,0.0],"scale":[2.0,1.0],"rotation":0.0,"bounds":null}})"
+                      R"( {"cmd":"set_crop","item":")" + uuid(0x45) + R"(","crop":{"left":0,"top":0,"right":0,"bottom":0}})",
                   R"(layer.visibility {"layer":")" + uuid(0x44) + R"(","mode":"hide"})"}));
 }
 
