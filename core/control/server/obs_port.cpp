@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +38,16 @@ bool is_loopback(const IpAddress& peer) {
     }
     const auto& v6 = std::get<Ipv6Address>(peer);
     return std::all_of(v6.begin(), v6.end() - 1, [](uint8_t b) { return b == 0; }) && v6[15] == 1;
+}
+
+uint16_t port_of(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    }
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    }
+    return 0;
 }
 
 IpAddress peer_of(const sockaddr_storage& address) {
@@ -232,20 +243,32 @@ void ObsListener::record_failure(const IpAddress& peer) {
     failures_.record_failure(peer, options_.clock->monotonic_ns());
 }
 
+bool ObsListener::locked_out(const IpAddress& peer) {
+    std::lock_guard lock(failures_mutex_);
+    return failures_.locked_out(peer, options_.clock->monotonic_ns());
+}
+
 void ObsListener::accept_loop() {
     while (!stop_.load()) {
+        pollfd waiting{socket_, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(options_.poll.count())) <= 0) {
+            continue;
+        }
         sockaddr_storage from{};
         socklen_t length = sizeof from;
         const int connection =
             ::accept4(socket_, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
         if (connection < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                std::this_thread::sleep_for(options_.poll);
-                continue;
+            if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK) {
+                break;
             }
-            break;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            continue;
         }
         const IpAddress peer = peer_of(from);
+        const uint16_t peer_port = port_of(from);
         bool refused = false;
         {
             std::lock_guard lock(failures_mutex_);
@@ -258,28 +281,38 @@ void ObsListener::accept_loop() {
         active_.fetch_add(1);
         try {
             std::lock_guard lock(clients_mutex_);
-            clients_.emplace_back([this, connection, peer] {
-                set_current_thread_name("tandra-obs-client");
-                run_connection(connection, peer);
-                active_.fetch_sub(1);
+            std::erase_if(clients_, [](Client& client) {
+                if (!client.ended->load()) {
+                    return false;
+                }
+                client.thread.join();
+                return true;
             });
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            std::thread thread([this, connection, peer, peer_port, ended] {
+                set_current_thread_name("tandra-obs-client");
+                run_connection(connection, peer, peer_port);
+                active_.fetch_sub(1);
+                ended->store(true);
+            });
+            clients_.push_back(Client{std::move(thread), std::move(ended)});
         } catch (const std::system_error&) {
             active_.fetch_sub(1);
             ::close(connection);
         }
     }
-    std::vector<std::thread> clients;
+    std::vector<Client> clients;
     {
         std::lock_guard lock(clients_mutex_);
         clients = std::move(clients_);
     }
-    for (std::thread& client : clients) {
-        client.join();
+    for (Client& client : clients) {
+        client.thread.join();
     }
     ::close(socket_);
 }
 
-void ObsListener::run_connection(int socket, IpAddress peer) {
+void ObsListener::run_connection(int socket, IpAddress peer, uint16_t peer_port) {
     const timeval limit{5, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -300,7 +333,7 @@ void ObsListener::run_connection(int socket, IpAddress peer) {
         return;
     }
     if (serve_) {
-        serve_(*ws, *admitted, peer);
+        serve_(*ws, *admitted, peer, peer_port, *this);
         return;
     }
     // Until the protocol answers, a connection only waits for its Identify.

@@ -77,11 +77,15 @@ struct ObsPortOptions {
 
 // The listening port ("tandra-obs-listener") and its connections ("tandra-obs-client", at most
 // 64). A connection that opens is given to `serve` once admitted; without it the connection
-// waits for its Identify and is closed with 4007 "Identify timeout" 5 s after it opened.
+// waits for its Identify and is closed with 4007 "Identify timeout" 5 s after it opened. The
+// listener waits for connections with poll; a failed accept that a later one may not repeat (an
+// aborted connection, an interruption, a protocol error, no descriptors left) is retried, and
+// only a socket that is no longer usable ends it.
 class ObsListener {
   public:
     using Serve = std::function<void(net::WsServerConnection&, const ObsAdmission&,
-                                     const IpAddress& peer)>;
+                                     const IpAddress& peer, uint16_t peer_port,
+                                     ObsListener& listener)>;
 
     static std::expected<std::unique_ptr<ObsListener>, std::string> start(
         const ObsCompatSettings& settings, ObsPortOptions options = {}, Serve serve = {});
@@ -92,11 +96,14 @@ class ObsListener {
     uint16_t port() const { return port_; }
     // The lock-out record shared by every connection of this listener.
     void record_failure(const IpAddress& peer);
+    bool locked_out(const IpAddress& peer);
+    // Raised when the listener stops; its connections end on it.
+    const std::atomic<bool>& stopping() const { return stop_; }
 
   private:
     ObsListener() = default;
     void accept_loop();
-    void run_connection(int socket, IpAddress peer);
+    void run_connection(int socket, IpAddress peer, uint16_t peer_port);
 
     ObsCompatSettings settings_;
     ObsPortOptions options_;
@@ -107,8 +114,12 @@ class ObsListener {
     std::atomic<size_t> active_{0};
     std::mutex failures_mutex_;  // "failures"
     AuthFailureTable failures_;
+    struct Client {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
     std::mutex clients_mutex_;
-    std::vector<std::thread> clients_;
+    std::vector<Client> clients_;  // finished ones are joined as the next connection comes
     NamedThread thread_;
 };
 

@@ -12,6 +12,7 @@
 #include "control/controller/pairing.h"
 #include "control/server/catalog_actions.h"
 #include "base/hex_bytes.h"
+#include "control/server/compat_sessions.h"
 #include "control/files/noise_key_file.h"
 #include "control/proto/identities.h"
 #include "control/proto/noise.h"
@@ -149,7 +150,10 @@ void ControlServer::reconfigure() {
         if (obs_ == nullptr) {
             ObsPortOptions obs_options;
             obs_options.clock = options_.clock;
-            auto started = ObsListener::start(copy.obs, obs_options);
+            auto started = ObsListener::start(
+                copy.obs, obs_options,
+                compat_sessions(host_, options_.controller, options_.actions, copy.obs,
+                                *options_.clock));
             if (started) {
                 obs_ = std::move(*started);
                 obs_error_.reset();

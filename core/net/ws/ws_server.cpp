@@ -400,6 +400,15 @@ Result<void> WsServerConnection::send_binary(std::span<const uint8_t> bytes) {
     });
 }
 
+Result<void> WsServerConnection::send_ping() {
+    if (state_ == nullptr) {
+        return fail(std::string(ws_not_open));
+    }
+    return server_side::finish_write(*state_, [](auto& ws, auto handler) {
+        ws.async_ping({}, std::move(handler));
+    });
+}
+
 void WsServerConnection::close(std::optional<uint16_t> code, std::string_view reason) {
     namespace ss = server_side;
     if (state_ == nullptr) {

@@ -81,6 +81,8 @@ class WsServerConnection {
     Result<std::optional<WsMessage>> read_for(std::chrono::milliseconds wait);
     Result<void> send_text(std::string_view text);
     Result<void> send_binary(std::span<const uint8_t> bytes);
+    // A ping with an empty payload; the client's pong comes back through read_for.
+    Result<void> send_ping();
     // A close frame (with a code and reason when a code is given), waited for a moment, then the
     // connection is dropped; errors are ignored.
     void close(std::optional<uint16_t> code = std::nullopt, std::string_view reason = {});
