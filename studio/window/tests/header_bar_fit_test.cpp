@@ -186,8 +186,13 @@ TEST_F(ShownBar, AWiderTextOrFontRefitsOnTheNextPass) {
          }},
         {"font",
          [](HeaderBar& bar) {
+             // The theme may size the application's font in pixels rather than points.
              QFont big = bar.font();
-             big.setPointSize(big.pointSize() * 3);
+             if (big.pointSize() > 0) {
+                 big.setPointSize(big.pointSize() * 3);
+             } else {
+                 big.setPixelSize(big.pixelSize() * 3);
+             }
              bar.setFont(big);
          }},
     };
