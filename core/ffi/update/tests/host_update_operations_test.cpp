@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control/controller/control_host.h"
@@ -230,12 +232,14 @@ TEST_F(HostUpdates, TheRestartWaiterAsksOnlyForAReadyUpdateWithAServerRunning) {
         bool held = false;                  // the download stays held during the wait
         bool with_server = true;
         bool asked = false;
+        bool live_first = false;  // the install waits until the test ends the show
     };
     const Case cases[] = {
         {"a ready update", std::nullopt, false, true, true},
         {"a ready update without a server", std::nullopt, false, false, false},
         {"a download that fails its check", "9876543210", false, true, false},
         {"a download still running when the wait ends", std::nullopt, true, true, false},
+        {"an install that waits while the studio is live", std::nullopt, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,19 +250,37 @@ TEST_F(HostUpdates, TheRestartWaiterAsksOnlyForAReadyUpdateWithAServerRunning) {
         }
         update::UpdateConfig own = config();
         own.cache_folder = scratch.path() / ("cache " + c.name);
-        auto waited_on = update::UpdateService::create(std::move(own));
+        // The service's own pauses (its polls of the busy studio) pass at once.
+        auto waited_on = update::UpdateService::create(
+            std::move(own), 2s, std::make_shared<update::SteppingUpdateClock>());
+        auto live = std::make_shared<std::atomic<bool>>(c.live_first);
+        waited_on->set_busy_check([live]() -> std::optional<std::string> {
+            return live->load() ? std::optional<std::string>("live") : std::nullopt;
+        });
         (void)waited_on->check();
         ASSERT_EQ(waited_on->wait_idle(hang_limit).state, UpdateState::available);
-        ASSERT_TRUE(waited_on->install(false));
+        const auto installing = waited_on->install(false);
+        ASSERT_TRUE(installing);
+        EXPECT_EQ(installing->install_pending, c.live_first);
 
         const size_t before = window.count();
         // A short wait only where the download is held: the waiter never sees it end.
         const std::chrono::nanoseconds wait =
             c.held ? std::chrono::nanoseconds(50ms) : std::chrono::nanoseconds(hang_limit);
         const std::shared_ptr<RemoteServer> server = c.with_server ? remote_server() : nullptr;
+        std::atomic<int> looks{0};
         auto asked = std::async(std::launch::async, [&] {
-            return wait_then_restart_into_update(waited_on, server, wait);
+            return wait_then_restart_into_update(waited_on, server, wait, [&] {
+                ++looks;
+                std::this_thread::sleep_for(1ms);
+            });
         });
+        if (c.live_first) {
+            // The studio is freed only once the waiter has looked again at the waiting install.
+            ASSERT_TRUE(poll_until([&] { return looks.load() > 0; }));
+            EXPECT_EQ(window.count(), before) << "asked while the install waits";
+            live->store(false);
+        }
         if (c.asked) {
             ASSERT_TRUE(poll_until([&] { return window.count() == before + 1; }));
             EXPECT_EQ(window.at(before).second, R"({"op":"update_restart"})");
