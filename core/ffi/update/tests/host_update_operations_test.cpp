@@ -232,7 +232,7 @@ TEST_F(HostUpdates, TheRestartWaiterAsksOnlyForAReadyUpdateWithAServerRunning) {
         bool held = false;                  // the download stays held during the wait
         bool with_server = true;
         bool asked = false;
-        bool live_first = false;  // the install waits until the test ends the show
+        bool live_first = false;  // the install waits until the test frees the studio
     };
     const Case cases[] = {
         {"a ready update", std::nullopt, false, true, true},
