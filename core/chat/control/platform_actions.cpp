@@ -100,6 +100,14 @@ std::optional<uint64_t> owncast_viewer_total(const ChatControl& control) {
 bool twitch_connected(const ChatControl& control) {
     return platform_connected(control, ChatPlatform::twitch);
 }
+bool clear_first_twitch_chat(const ChatControl& control) {
+    return with_first_connection(control, ChatPlatform::twitch,
+                                 [](const std::string&, PlatformConnection& connection) {
+                                     return connection.clear_chat();
+                                 })
+        .value_or(false);
+}
+
 bool youtube_connected(const ChatControl& control) {
     return platform_connected(control, ChatPlatform::youtube);
 }

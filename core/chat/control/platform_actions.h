@@ -112,6 +112,8 @@ std::optional<uint64_t> twitch_viewer_total(const ChatControl& control);
 std::optional<uint64_t> youtube_viewer_total(const ChatControl& control);
 std::optional<uint64_t> owncast_viewer_total(const ChatControl& control);
 bool twitch_connected(const ChatControl& control);
+// Clears the chat of the first Twitch connection; false without one that can.
+bool clear_first_twitch_chat(const ChatControl& control);
 bool youtube_connected(const ChatControl& control);
 
 // The service chat's command sender for the raid code: taken under the "orbisk" lock, it keeps

@@ -64,6 +64,9 @@ class PlatformConnection {
     // Asks the platform for the live viewer count (and keeps the bus's figure current); none when
     // not live or unknown. A request with its own time limit.
     virtual std::optional<uint64_t> viewer_count() = 0;
+    // Queues clearing the channel's chat for everyone; its outcome reaches the user through the
+    // chat. False where the connection can't clear, or has stopped.
+    virtual bool clear_chat() { return false; }
     // Whether it may post as the streamer (Owncast: opened with an access token).
     virtual bool can_post() const { return true; }
     // Owncast: hides the messages on the server; none when the server took it, else its text.

@@ -9,6 +9,7 @@
 #include "chat/control/chat_control.h"
 #include "chat/control/chat_moderation.h"
 #include "chat/control/chat_sending.h"
+#include "chat/control/platform_actions.h"
 #include "chat/control/platform_connection.h"
 #include "chat/raid_control/raid_providers.h"
 #include "chat/raid_control/raid_requests.h"
@@ -94,11 +95,11 @@ HostAnswer StudioControlHost::clear_chat(const std::string& platform) {
         return json::Value();
     }
     if (platform == "twitch") {
-        // The Twitch connections do not hand out their chat handle to clear through yet.
-        if (!platform_connected("twitch")) {
+        if (!platform_connected("twitch") ||
+            !chat::clear_first_twitch_chat(*current_chat_control())) {
             return refuse("Twitch isn't connected");
         }
-        return refuse(std::string(host_operation_missing));
+        return json::Value();
     }
     return refuse("Studio can't clear " + platform + "'s chat");
 }

@@ -1,5 +1,6 @@
-// The studio host's operations on process-wide services: the updater (this studio has none, so
-// its operations say updates aren't set up), the plug-ins' source types and triggers, and the
+// The studio host's operations on process-wide services: the update service (its status, a check
+// that waits for its end, an install that may restart the studio into the update once it is
+// downloaded), the plug-ins' source types and triggers, and the
 // avatars' lip-sync pairings. A pairing is switched by reading the avatar settings and applying
 // the changed list: a change the avatars dialog makes in between is not merged.
 
@@ -12,7 +13,9 @@
 #include "control/host/host_calls.h"
 #include "control/host/host_forms.h"
 #include "control/host/studio_control_host.h"
+#include "control/host/update_restart.h"
 #include "ffi/plugin/plugin_glue.h"
+#include "ffi/update/update_slot.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -26,6 +29,18 @@ using namespace host_calls;
 
 constexpr std::string_view no_updater = "updates aren't set up yet";
 
+// An update command's answer: the service's status, or the refusal's text.
+HostAnswer update_answer(json::Value answer) {
+    const json::Value* refused = answer.find("refused");
+    const bool was_refused =
+        refused != nullptr && refused->if_bool() != nullptr && *refused->if_bool();
+    if (was_refused || !answer.is_object() || answer.find("state") == nullptr) {
+        std::string text = member_text(answer, "error");
+        return refuse(text.empty() ? std::string(no_updater) : std::move(text));
+    }
+    return answer;
+}
+
 json::Value parsed_text(const std::string& text) {
     auto value = json::parse_json_value(text);
     return value ? std::move(*value) : json::Value();
@@ -34,15 +49,36 @@ json::Value parsed_text(const std::string& text) {
 }  // namespace
 
 std::optional<json::Object> StudioControlHost::update_status() {
+    if (!update_service_slot()) {
+        return std::nullopt;
+    }
+    json::Value status = run_update_command("status", "");
+    if (json::Object* object = status.if_object(); object && object->contains("state")) {
+        return std::move(*object);
+    }
     return std::nullopt;
 }
 
+// The check goes on in the service when it takes longer than the wait: the status then shows it
+// running.
 HostAnswer StudioControlHost::check_for_update() {
-    return refuse(std::string(no_updater));
+    if (!update_service_slot()) {
+        return refuse(std::string(no_updater));
+    }
+    return update_answer(run_update_command("check_wait", ""));
 }
 
-HostAnswer StudioControlHost::install_update(bool) {
-    return refuse(std::string(no_updater));
+// A busy studio keeps the install pending until it is free; the restart waits for the download.
+HostAnswer StudioControlHost::install_update(bool restart) {
+    std::shared_ptr<update::UpdateService> service = update_service_slot();
+    if (!service) {
+        return refuse(std::string(no_updater));
+    }
+    HostAnswer answer = update_answer(run_update_command("install", ""));
+    if (answer && restart) {
+        (void)start_update_restart_waiter(std::move(service), remote_server());
+    }
+    return answer;
 }
 
 json::Array StudioControlHost::plugin_source_kinds() {

@@ -62,6 +62,14 @@ class TwitchConnection final : public PlatformConnection {
             },
             request);
     }
+    bool clear_chat() override {
+        std::lock_guard guard(lock_);
+        if (!handle_) {
+            return false;
+        }
+        clear_twitch_chat(*handle_);
+        return true;
+    }
     // Asked of Twitch on the caller's copy of the client, never under the lock.
     std::optional<uint64_t> viewer_count() override {
         std::shared_ptr<TwitchClient> api = twitch_client();
@@ -80,6 +88,11 @@ class TwitchConnection final : public PlatformConnection {
 };
 
 }  // namespace
+
+std::shared_ptr<PlatformConnection> twitch_chat_connection(TwitchChatHandle handle,
+                                                           std::shared_ptr<ChatBus> bus) {
+    return std::make_shared<TwitchConnection>(std::move(handle), std::move(bus));
+}
 
 std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest request,
                                                             std::string client_id,
@@ -101,7 +114,7 @@ std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest re
     set_twitch_on_update(handle, [](const TwitchChannelUpdate& update) {
         on_twitch_report({update.title, update.category_id, update.category_name});
     });
-    return std::make_shared<TwitchConnection>(std::move(handle), std::move(bus));
+    return twitch_chat_connection(std::move(handle), std::move(bus));
 }
 
 }  // namespace tandra::chat

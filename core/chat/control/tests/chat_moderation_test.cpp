@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/control/credential_words.h"
+#include "chat/control/platform_actions.h"
 #include "chat/control/platform_chats.h"
 #include "control_fixture.h"
 #include "json/text_reader.h"
@@ -89,6 +90,16 @@ TEST_F(ModerationTest, TwitchTakesAnIdOrTheNewestAuthorOfTheLoginWithAnId) {
                                               moderation::Timeout{"newest-id", 600},
                                               moderation::Unban{"abc"},
                                               moderation::Delete{"m-1"}}));
+}
+
+TEST_F(ModerationTest, TwitchChatIsClearedThroughATwitchConnectionOnly) {
+    EXPECT_FALSE(clear_first_twitch_chat(*control)) << "no connection";
+    ASSERT_TRUE(kick_connect(*control, "d", "{}"));
+    EXPECT_FALSE(clear_first_twitch_chat(*control)) << "only Kick is connected";
+    ASSERT_TRUE(twitch_connect(*control, "d", "{}"));
+    EXPECT_TRUE(clear_first_twitch_chat(*control));
+    EXPECT_EQ(clients->last(ChatPlatform::twitch)->cleared, 1);
+    EXPECT_EQ(clients->last(ChatPlatform::kick)->cleared, 0);
 }
 
 TEST_F(ModerationTest, KickNeedsANumberAndItsNewestAuthorDecides) {

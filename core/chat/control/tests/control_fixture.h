@@ -76,6 +76,11 @@ class DoubleConnection final : public PlatformConnection {
         return hide_answer;
     }
 
+    bool clear_chat() override {
+        std::lock_guard guard(lock);
+        ++cleared;
+        return true;
+    }
     std::shared_ptr<TwitchClient> twitch_client() const override { return twitch; }
     std::shared_ptr<KickClient> kick_client() const override { return kick; }
     std::shared_ptr<YouTubeChatHandle> youtube_chat() const override { return youtube; }
@@ -97,6 +102,7 @@ class DoubleConnection final : public PlatformConnection {
     std::vector<Sent> sent;
     std::vector<ModerationRequest> moderated;
     std::vector<std::string> hidden;
+    int cleared = 0;
 };
 
 // What the service chat double was asked; it outlives the double, which the control drops.
