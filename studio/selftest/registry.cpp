@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
@@ -18,7 +19,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }

@@ -94,6 +94,20 @@ TEST(HookRuns, APictureRunEndsWithZeroWhenItsPictureIsWrittenAndThreeWhenNot) {
     }
 }
 
+// Hiding and showing a layer rebuilds the Layers list's rows; the list keeps its place.
+TEST(HookRuns, TheLayersListKeepsItsPlaceWhileALayerIsHiddenAndShown) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--snapshot", studio.scratch("unused.png"), "--layers-scroll"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("layers-scroll: before")) << ended.output.toStdString();
+    // It edits the collection it runs on, so never the user's own.
+    const StudioEnded own = studio.run({"--snapshot", studio.scratch("unused.png"), "--layers-scroll"}, false);
+    ASSERT_TRUE(own.finished) << own.output.toStdString();
+    EXPECT_EQ(own.code, 2) << own.output.toStdString();
+}
+
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
