@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -100,6 +102,23 @@ std::string error_name(int code) {
         case -324: return "EMPTY_RESPONSE";
         default: return {};
     }
+}
+
+// The first cursor other than the arrow that an item of the tree asks for.
+Qt::CursorShape item_cursor(const QQuickItem* item) {
+    if (item == nullptr) {
+        return Qt::ArrowCursor;
+    }
+    if (item->cursor().shape() != Qt::ArrowCursor) {
+        return item->cursor().shape();
+    }
+    for (const QQuickItem* child : item->childItems()) {
+        const Qt::CursorShape shape = item_cursor(child);
+        if (shape != Qt::ArrowCursor) {
+            return shape;
+        }
+    }
+    return Qt::ArrowCursor;
 }
 
 }  // namespace
@@ -306,7 +325,12 @@ void HelperPage::report_cursor() {
     if (widget == nullptr) {
         return;
     }
-    const std::string name = cursor_name(widget->cursor().shape());
+    // The engine sets the cursor on the item it draws the page in, inside the widget's scene.
+    Qt::CursorShape shape = widget->cursor().shape();
+    if (shape == Qt::ArrowCursor && widget->quickWindow() != nullptr) {
+        shape = item_cursor(widget->quickWindow()->contentItem());
+    }
+    const std::string name = cursor_name(shape);
     if (name != cursor_) {
         cursor_ = name;
         write_page_event(number_, "{\"cursor\":\"" + name + "\"}");
