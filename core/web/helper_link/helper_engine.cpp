@@ -18,6 +18,8 @@
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_health/helper_restarts.h"
+#include "web/page_sound/browser_audio_capture.h"
+#include "web/page_sound_pipewire/pipewire_browser_sound.h"
 #include "web/web_store_dir.h"
 
 namespace tandra::web {
@@ -310,6 +312,15 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         }
     }
 
+    std::optional<pid_t> pool_pid(const std::string& key) const {
+        const std::lock_guard hold(lock);
+        const auto pool = pools.find(key);
+        if (pool == pools.end() || !pool->second.link) {
+            return std::nullopt;
+        }
+        return pool->second.link->pid();
+    }
+
     void send_line(const std::string& key, const std::string& line) {
         const std::lock_guard hold(lock);
         const auto pool = pools.find(key);
@@ -345,7 +356,12 @@ class HelperPageHandle final : public PageHandle {
   public:
     HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page)
         : PageHandle(page->view), engine_(std::move(engine)), page_(std::move(page)) {}
-    ~HelperPageHandle() override { engine_->close_page(*page_); }
+    ~HelperPageHandle() override {
+        if (ticket_) {
+            leave_browser_audio_capture(*ticket_);
+        }
+        engine_->close_page(*page_);
+    }
 
     std::optional<PageFrame> page_latest_frame() const override {
         auto read = page_->block->read();
@@ -440,7 +456,29 @@ class HelperPageHandle final : public PageHandle {
         page_->reload_now = false;
     }
 
-    std::vector<float> take_page_sound() override { return view()->take_sound(); }
+    // A page whose sound is taken runs in a helper of its own; its sound is the capture of that
+    // helper's processes, joined again whenever the helper was started again.
+    std::vector<float> take_page_sound() override {
+        if (!page_->request.takes_sound) {
+            return view()->take_sound();
+        }
+        const std::optional<pid_t> helper = engine_->pool_pid(page_->pool_key);
+        if (ticket_ && (!helper || ticket_->process_id != *helper)) {
+            leave_browser_audio_capture(*ticket_);
+            ticket_.reset();
+        }
+        if (!ticket_ && helper && !sound_refused_) {
+            auto joined = join_browser_audio_capture(*helper, playing_);
+            if (joined) {
+                ticket_ = std::move(*joined);
+            } else {
+                sound_refused_ = true;
+                engine_->log("web overlay \"" + view()->label() + "\": its sound can't be taken (" +
+                             joined.error() + ")");
+            }
+        }
+        return ticket_ ? ticket_->ring.take() : std::vector<float>();
+    }
 
     void wake_page() override {
         const uint64_t interval = state().frame_interval_ns.load();
@@ -466,6 +504,9 @@ class HelperPageHandle final : public PageHandle {
   private:
     std::shared_ptr<HelperPageEngine::Inner> engine_;
     std::shared_ptr<EnginePage> page_;
+    std::optional<AudioCaptureTicket> ticket_;
+    std::shared_ptr<std::atomic<bool>> playing_ = std::make_shared<std::atomic<bool>>(true);
+    bool sound_refused_ = false;
 };
 
 }  // namespace
@@ -531,6 +572,16 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         }
     }
     page->pool_key = page->store ? "store:" + *page->store : std::string("private");
+    if (request.takes_sound) {
+        // Its own helper: the sound of a helper's processes can't be told apart by page.
+        page->pool_key = "sound:" + std::to_string(page->number);
+        static std::once_flag capture_installed;
+        std::call_once(capture_installed, [this] {
+            if (auto installed = install_pipewire_browser_sound(); !installed) {
+                inner_->log("web pages: page sound can't be taken (" + installed.error().message + ")");
+            }
+        });
+    }
     const NavClock::time_point now = inner_->options.clock.now();
     {
         const std::lock_guard hold(inner_->lock);

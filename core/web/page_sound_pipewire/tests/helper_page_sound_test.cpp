@@ -20,6 +20,7 @@
 
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/poll_until.h"
+#include "web/helper_link/helper_engine.h"
 #include "web/helper_link/picture_block.h"
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
@@ -101,6 +102,43 @@ TEST_F(HelperPageSound, APagePlayingAnOscillatorFillsItsRingWithSound) {
     captures.leave(*ticket);
     link->reset();
     ::close(wake);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(HelperPageSound, ABrowserSourceThatTakesItsSoundHearsItAndOneThatDoesntHearsNothing) {
+    PulseOnPipewire pulse(daemon().runtime_dir());
+    char folder[] = "/tmp/tandra-page-sound-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::filesystem::path page = std::filesystem::path(folder) / "tone.html";
+    std::ofstream(page) << "<html><body><script>"
+                           "const c=new AudioContext();const o=c.createOscillator();"
+                           "o.connect(c.destination);o.start();</script></body></html>";
+    HelperEngineOptions options;
+    options.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
+    options.supervise = false;
+    const auto engine = HelperPageEngine::make(std::move(options));
+    PageRequest request;
+    request.url = page.string();
+    request.width = 16;
+    request.height = 16;
+    request.takes_sound = true;
+    auto heard = engine->open_page(request, std::nullopt, "Tone", std::nullopt);
+    ASSERT_TRUE(heard) << heard.error().message;
+    request.takes_sound = false;
+    auto quiet = engine->open_page(request, std::nullopt, "Tone too", std::nullopt);
+    ASSERT_TRUE(quiet) << quiet.error().message;
+    float loudest = 0;
+    EXPECT_TRUE(poll_until([&] {
+        engine->tick();
+        for (const float sample : (*heard)->take_page_sound()) {
+            loudest = std::max(loudest, std::abs(sample));
+        }
+        std::this_thread::sleep_for(50ms);
+        return loudest > 0.1f;
+    })) << "the page's sound never came";
+    EXPECT_TRUE((*quiet)->take_page_sound().empty());
+    heard->reset();
+    quiet->reset();
     std::filesystem::remove_all(folder);
 }
 
