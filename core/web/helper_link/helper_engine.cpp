@@ -120,6 +120,43 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     bool stopping = false;
     std::thread supervisor;
 
+    // Helpers whose last page closed, quitting on the reaper thread "tandra-web-quit"; a few
+    // at most, so a page opened and closed in a loop waits for the helpers before it rather
+    // than piling them up.
+    static constexpr size_t retiring_bound = 4;
+    std::mutex retire_lock;
+    std::condition_variable retire_wake;
+    std::deque<std::unique_ptr<WebHelperLink>> retiring;
+    bool reaper_stopping = false;
+    std::thread reaper;
+
+    void retire(std::unique_ptr<WebHelperLink> link) {
+        if (!link) {
+            return;
+        }
+        std::unique_lock hold(retire_lock);
+        retire_wake.wait(hold, [&] { return retiring.size() < retiring_bound; });
+        retiring.push_back(std::move(link));
+        retire_wake.notify_all();
+    }
+
+    void reap() {
+        set_current_thread_name("tandra-web-quit");
+        std::unique_lock hold(retire_lock);
+        for (;;) {
+            retire_wake.wait(hold, [&] { return reaper_stopping || !retiring.empty(); });
+            if (retiring.empty()) {
+                return;  // stopping, and every helper handed over has quit
+            }
+            std::unique_ptr<WebHelperLink> link = std::move(retiring.front());
+            hold.unlock();
+            link.reset();  // asks it to quit, ends it after 2 s
+            hold.lock();
+            retiring.pop_front();
+            retire_wake.notify_all();
+        }
+    }
+
     void log(const std::string& line) const {
         if (options.log) {
             options.log(line);
@@ -347,6 +384,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 pools.erase(pool);
             }
         }
+        retire(std::move(quitting));
     }
 };
 
@@ -514,6 +552,7 @@ class HelperPageHandle final : public PageHandle {
 std::shared_ptr<HelperPageEngine> HelperPageEngine::make(HelperEngineOptions options) {
     auto inner = std::make_shared<Inner>();
     inner->options = std::move(options);
+    inner->reaper = std::thread([raw = inner.get()] { raw->reap(); });
     if (inner->options.supervise) {
         inner->supervisor = std::thread([raw = inner.get()] {
             set_current_thread_name("tandra-web-pool");
@@ -543,6 +582,15 @@ HelperPageEngine::~HelperPageEngine() {
         const std::lock_guard hold(inner_->lock);
         pools.swap(inner_->pools);
     }
+    for (auto& [key, pool] : pools) {
+        inner_->retire(std::move(pool.link));
+    }
+    {
+        const std::lock_guard hold(inner_->retire_lock);
+        inner_->reaper_stopping = true;
+    }
+    inner_->retire_wake.notify_all();
+    inner_->reaper.join();
 }
 
 Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(

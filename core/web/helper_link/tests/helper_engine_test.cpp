@@ -184,5 +184,34 @@ TEST_F(HelperEngine, AHelperThatKeepsEndingIsRestartedUntilTheFifthEnd) {
     EXPECT_FALSE(engine->helper_pid(std::nullopt));
 }
 
+// The helpers of this process not yet waited for, by the name the kernel gives them.
+size_t helpers_alive() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(tandra-web-help)") == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        count += parent == ::getpid() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(HelperEngine, PagesOpenedAndClosedInALoopLeaveOnlyAFewHelpersQuitting) {
+    const size_t before = helpers_alive();
+    for (int round = 0; round < 8; ++round) {
+        // Each page is the only one of its helper, which quits when the page closes.
+        auto page = open("about:blank");
+        ASSERT_NE(page, nullptr);
+        page.reset();
+        EXPECT_LE(helpers_alive(), before + 4) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace tandra::web::testing
