@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "picture_rows.h"
+
 class QQuickWidget;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -35,19 +37,6 @@ struct PageOptions {
     std::string store;
     bool keeps_nothing = false;
 };
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-};
-
-// The rectangle where `now` differs from `before` (same size, 4 bytes a pixel, rows packed):
-// from the first to the last changed row, the leftmost to the rightmost changed pixel; empty
-// when nothing changed.
-Rect changed_rect(const uint8_t* before, const uint8_t* now, int width, int height);
 
 class ReportingPage : public QWebEnginePage {
     Q_OBJECT
