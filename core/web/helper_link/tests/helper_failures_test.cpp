@@ -40,7 +40,7 @@ TEST(HelperFailures, RefusedOpensAreAnsweredWithTheirText) {
         const std::array<int, 2> descriptors = {block->descriptor(), block->descriptor()};
         ASSERT_TRUE(helper.link().send(c.line, descriptors));
         const size_t at = helper.wait_event(number, [](const json::Value& o) { return o.find("open_failed"); });
-        EXPECT_EQ(text_member(helper.events()[at].object, "open_failed"), c.text) << c.line;
+        EXPECT_EQ(text_member(helper.event(at), "open_failed"), c.text) << c.line;
         ++number;
     }
     // A block smaller than the size asked for is not mapped.
@@ -51,7 +51,7 @@ TEST(HelperFailures, RefusedOpensAreAnsweredWithTheirText) {
                                        base64_encode("--url=about:blank\n--width=64\n--height=64"),
                                    descriptors));
     const size_t at = helper.wait_event(4, [](const json::Value& o) { return o.find("open_failed"); });
-    EXPECT_EQ(text_member(helper.events()[at].object, "open_failed"), "couldn't map the page's picture memory");
+    EXPECT_EQ(text_member(helper.event(at), "open_failed"), "couldn't map the page's picture memory");
 }
 
 TEST(HelperFailures, ARefusedPortIsWordedAndTriedAgainOnReload) {
@@ -60,7 +60,7 @@ TEST(HelperFailures, ARefusedPortIsWordedAndTriedAgainOnReload) {
     helper.open(1, address, 32, 32);
     const auto is_error = [](const json::Value& o) { return o.find("load_error") != nullptr; };
     const size_t first = helper.wait_event(1, is_error);
-    const json::Value error = helper.events()[first].object;
+    const json::Value error = helper.event(first);
     EXPECT_EQ(text_member(error, "url"), address);
     const auto failure = classify_engine_error(text_member(error, "load_error"));
     ASSERT_TRUE(failure);
@@ -79,7 +79,7 @@ TEST(HelperFailures, APageAnsweringNotFoundIsBlankAndLoadedWithItsStatus) {
     HelperUnderTest helper;
     const OpenedPage page = helper.open(1, server.address("missing.html"), 32, 32);
     const size_t at = helper.wait_event(1, [](const json::Value& o) { return o.find("loaded") != nullptr; });
-    EXPECT_EQ(number_member(helper.events()[at].object, "loaded"), 404.0);
+    EXPECT_EQ(number_member(helper.event(at), "loaded"), 404.0);
     auto read = page.block->read();
     ASSERT_TRUE(read);
     ASSERT_TRUE(*read) << "no blank picture was published";
@@ -151,7 +151,7 @@ TEST(HelperFailures, AKilledRendererIsReportedAndTheReloadedPageComesBack) {
         ::kill(pid, SIGKILL);
     }
     const size_t gone = helper.wait_event(1, [](const json::Value& o) { return o.find("renderer_gone") != nullptr; }, first);
-    const auto status = number_member(helper.events()[gone].object, "renderer_gone");
+    const auto status = number_member(helper.event(gone), "renderer_gone");
     ASSERT_TRUE(status);
     EXPECT_TRUE(*status == 1.0 || *status == 2.0) << *status;
     helper.send("1 reload");

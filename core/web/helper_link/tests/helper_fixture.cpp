@@ -110,11 +110,12 @@ uint16_t closed_loopback_port() {
     return ntohs(address.sin_port);
 }
 
-HelperUnderTest::HelperUnderTest() {
+HelperUnderTest::HelperUnderTest(std::vector<std::pair<std::string, std::string>> environment) {
     HelperLaunch launch;
     launch.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
     launch.arguments = {"--pool"};
-    launch.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    launch.environment = std::move(environment);
+    launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
     auto started = WebHelperLink::start(launch, [this](HelperEvent event) {
         const std::lock_guard hold(lock_);
         events_.push_back(std::move(event));
@@ -204,6 +205,11 @@ BlockPicture HelperUnderTest::wait_picture(const OpenedPage& page,
 std::vector<HelperEvent> HelperUnderTest::events() const {
     const std::lock_guard hold(lock_);
     return events_;
+}
+
+json::Value HelperUnderTest::event(size_t index) const {
+    const std::lock_guard hold(lock_);
+    return index < events_.size() ? events_[index].object : json::Value(json::Object{});
 }
 
 std::array<uint8_t, 4> pixel(const BlockPicture& picture, uint32_t x, uint32_t y) {

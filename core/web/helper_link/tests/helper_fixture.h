@@ -57,7 +57,8 @@ struct OpenedPage {
 
 class HelperUnderTest {
   public:
-    HelperUnderTest();
+    // `environment`: set in the helper's environment besides the offscreen platform.
+    explicit HelperUnderTest(std::vector<std::pair<std::string, std::string>> environment = {});
     ~HelperUnderTest();
 
     WebHelperLink& link() { return *link_; }
@@ -76,6 +77,8 @@ class HelperUnderTest {
     // Waits until the page's newest picture satisfies `wanted`; returns it.
     BlockPicture wait_picture(const OpenedPage& page, const std::function<bool(const BlockPicture&)>& wanted);
     std::vector<HelperEvent> events() const;
+    // The object of event `index`; an empty object past the last one.
+    json::Value event(size_t index) const;
 
   private:
     std::unique_ptr<WebHelperLink> link_;

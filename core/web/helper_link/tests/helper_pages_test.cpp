@@ -128,5 +128,39 @@ TEST_F(HelperPages, TheDrawingRateBoundsThePicturesOfAMovingPage) {
     EXPECT_LE(last - first, static_cast<uint64_t>(elapsed / std::chrono::milliseconds(200)) + 1);
 }
 
+TEST_F(HelperPages, AHiddenPageDrawsNothingUntilItIsShownAgain) {
+    const OpenedPage page = helper.open(5, server->address("moving.html"), 64, 48);
+    helper.wait_picture(page, [](const BlockPicture& p) { return pixel(p, 5, 5)[3] == 255; });
+    helper.send("5 hide");
+    // Lines run in order: once the poke is answered, the page is hidden.
+    helper.send("5 poke 1");
+    const size_t poked = helper.wait_event(5, [](const json::Value& o) { return o.find("poked") != nullptr; });
+    const uint64_t hidden_at = page.block->frame_counter();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(page.block->frame_counter(), hidden_at) << "a hidden page went on drawing";
+    helper.send("5 show");
+    helper.wait_picture(page, [&](const BlockPicture& p) { return p.number > hidden_at; });
+    helper.send("5 poke 2");
+    helper.wait_event(5, [](const json::Value& o) { return o.find("poked") != nullptr; }, poked + 1);
+}
+
+TEST_F(HelperPages, ACameraAskedForIsRefusedAndReportedUnlessThePageMayUseIt) {
+    site.write("camera.html",
+               "<html><body><script>navigator.mediaDevices.getUserMedia({video:true})"
+               ".then(()=>console.warn('camera given'),e=>console.warn('camera refused'));"
+               "</script></body></html>");
+    // Chromium asks for a camera only when it has one: its stand-in cameras here.
+    HelperUnderTest with_cameras(std::vector<std::pair<std::string, std::string>>{
+        {"QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream"}});
+    with_cameras.open(6, server->address("camera.html"), 32, 32);
+    const size_t asked = with_cameras.wait_event(6, [](const json::Value& o) { return o.find("media_asked") != nullptr; });
+    EXPECT_EQ(text_member(with_cameras.event(asked), "media_asked"),
+              "http://127.0.0.1:" + std::to_string(server->port()) + "/");
+    with_cameras.wait_console(6, "camera refused");
+    // Opened with the camera allowed, the same page gets it.
+    with_cameras.open(7, server->address("camera.html"), 32, 32, {"--allow-media"});
+    with_cameras.wait_console(7, "camera given");
+}
+
 }  // namespace
 }  // namespace tandra::web::testing

@@ -36,7 +36,7 @@ TEST(HelperProfiles, APagesStoreKeepsItsCookieForTheNextRunAndAPrivatePageKeepsN
         const size_t had = helper.wait_event(1, [](const json::Value& o) {
             return text_member(o, "console").starts_with("had ");
         });
-        EXPECT_EQ(text_member(helper.events()[had].object, "console"), run.seen) << run.profile;
+        EXPECT_EQ(text_member(helper.event(had), "console"), run.seen) << run.profile;
         helper.wait_console(1, "kept", had);
         // Closing the page and ending the helper leaves the cookie in the profile's folder.
         helper.send("1 close");
