@@ -82,16 +82,13 @@ struct EnginePage {
     int wake = -1;
 
     mutable std::mutex lock;  // everything below
-    NavState nav;
     std::optional<std::string> end_error;
     NavClock::time_point started_at{};
     std::optional<NavClock::time_point> restart_at;
     uint32_t quick_crashes = 0;
-    bool reload_now = false;
     bool hidden = false;
     int fps = 60;
     uint64_t last_number = 0;
-    std::deque<std::pair<uint64_t, BlockRect>> rects;  // of the pictures read, newest last
 
     ~EnginePage() {
         if (wake >= 0) {
@@ -252,16 +249,22 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                               string_member(object, "open_failed") + ")";
         } else if (object.find("load_error") != nullptr) {
             if (auto failure = classify_engine_error(string_member(object, "load_error"))) {
-                nav_record_failure(page->nav, now, options.clock.wall_ms(), std::move(*failure),
-                                   string_member(object, "url"));
+                const std::string url = string_member(object, "url");
+                const uint64_t wall = options.clock.wall_ms();
+                page->view->update_nav([&](NavState& nav) {
+                    nav_record_failure(nav, now, wall, std::move(*failure), url);
+                });
             }
         } else if (const auto status = json::number_value(object.find("loaded"))) {
-            if (*status <= 399) {
-                nav_record_success(page->nav);
-            } else {
-                nav_record_failure(page->nav, now, options.clock.wall_ms(),
-                                   http_failure(static_cast<uint32_t>(std::min(*status, 999.0))), "");
-            }
+            const uint64_t wall = options.clock.wall_ms();
+            page->view->update_nav([&](NavState& nav) {
+                if (*status <= 399) {
+                    nav_record_success(nav);
+                } else {
+                    nav_record_failure(nav, now, wall,
+                                       http_failure(static_cast<uint32_t>(std::min(*status, 999.0))), "");
+                }
+            });
         }
     }
 
@@ -339,7 +342,14 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                             page->started_at = now;
                             reload = true;
                         }
-                        reload = take_reload_due(page->nav, now) || reload || std::exchange(page->reload_now, false);
+                        bool due = false;
+                        page->view->update_nav([&](NavState& nav) {
+                            due = take_reload_due(nav, now);
+                            if (reload && nav.state == NavStateKind::failed) {
+                                nav.trying = true;  // a reload asked for starts a new round
+                            }
+                        });
+                        reload = due || reload;
                     }
                     if (reload) {
                         pool.link->send(std::to_string(number) + " reload");
@@ -402,9 +412,12 @@ class HelperPageHandle final : public PageHandle {
     }
 
     std::optional<PageFrame> page_latest_frame() const override {
+        const auto copy_start = std::chrono::steady_clock::now();
         auto read = page_->block->read();
-        const std::lock_guard hold(page_->lock);
+        const double copy_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - copy_start).count();
         if (!read) {
+            const std::lock_guard hold(page_->lock);
             page_->end_error = read.error().message;
             return std::nullopt;
         }
@@ -412,20 +425,47 @@ class HelperPageHandle final : public PageHandle {
             return std::nullopt;
         }
         BlockPicture& picture = **read;
-        if (picture.number != page_->last_number) {
-            page_->last_number = picture.number;
-            page_->rects.emplace_back(picture.number, picture.changed);
-            while (page_->rects.size() > 8) {
-                page_->rects.pop_front();
+        const BlockRect& changed = picture.changed;
+        const bool partial = changed.width > 0 && changed.height > 0;
+        bool fresh = false;
+        uint64_t skipped = 0;
+        {
+            const std::lock_guard hold(page_->lock);
+            if (picture.number != page_->last_number) {
+                fresh = true;
+                skipped = page_->last_number != 0 && picture.number > page_->last_number + 1
+                              ? picture.number - page_->last_number - 1
+                              : 0;
+                page_->last_number = picture.number;
             }
+        }
+        if (fresh) {
+            // The pictures in between were never seen: they are not remembered, so a change
+            // across them is the whole picture.
+            std::optional<std::vector<ChangedRect>> rects;
+            if (partial) {
+                rects = std::vector<ChangedRect>{{static_cast<uint32_t>(std::max(changed.x, 0)),
+                                                  static_cast<uint32_t>(std::max(changed.y, 0)),
+                                                  static_cast<uint32_t>(changed.width),
+                                                  static_cast<uint32_t>(changed.height)}};
+            }
+            view()->record_change(picture.number, std::move(rects));
+            const uint64_t bytes = picture.pixels.size();
+            view()->count_stats([&](PageStats& stats) {
+                ++stats.drawn;
+                ++stats.delivered;
+                stats.skipped += skipped;
+                stats.cpu_bytes += bytes;
+                stats.copy_ms += copy_ms;
+                stats.copy_max_ms = std::max(stats.copy_max_ms, copy_ms);
+            });
         }
         PageFrame frame;
         frame.number = picture.number;
         frame.width = picture.width;
         frame.height = picture.height;
         frame.made = engine_->options.clock.now();
-        const BlockRect& changed = picture.changed;
-        if (changed.width > 0 && changed.height > 0) {
+        if (partial) {
             frame.kind = PageFrameKind::memory_with_rects;
             frame.rects[0] = PageDirtyRect{static_cast<uint32_t>(std::max(changed.x, 0)),
                                            static_cast<uint32_t>(std::max(changed.y, 0)),
@@ -443,22 +483,16 @@ class HelperPageHandle final : public PageHandle {
         if (now <= last || now - last >= 9) {
             return std::nullopt;
         }
-        const std::lock_guard hold(page_->lock);
+        const auto changes = view()->changes_between(last, now);
+        if (!changes) {
+            return std::nullopt;
+        }
         std::vector<PageDirtyRect> out;
-        for (uint64_t number = last + 1; number <= now; ++number) {
-            const auto found = std::find_if(page_->rects.begin(), page_->rects.end(),
-                                            [&](const auto& entry) { return entry.first == number; });
-            if (found == page_->rects.end() || found->second.width <= 0 || found->second.height <= 0) {
-                return std::nullopt;
-            }
-            const BlockRect& r = found->second;
-            const auto x = static_cast<uint32_t>(std::max(r.x, 0));
-            const auto y = static_cast<uint32_t>(std::max(r.y, 0));
-            if (x >= width || y >= height) {
+        for (const ChangedRect& r : *changes) {
+            if (r.x >= width || r.y >= height) {
                 continue;
             }
-            out.push_back({x, y, std::min<uint32_t>(static_cast<uint32_t>(r.width), width - x),
-                           std::min<uint32_t>(static_cast<uint32_t>(r.height), height - y)});
+            out.push_back({r.x, r.y, std::min(r.width, width - r.x), std::min(r.height, height - r.y)});
         }
         return out;
     }
@@ -477,21 +511,25 @@ class HelperPageHandle final : public PageHandle {
                 return pool->second.start_error;
             }
         }
-        const std::lock_guard hold(page_->lock);
-        return page_failure_message_with_retry(page_->nav, engine_->options.clock.now());
+        return page_failure_message_with_retry(view()->nav_snapshot(), engine_->options.clock.now());
     }
 
     std::optional<PageStillCopy> page_still() const override { return std::nullopt; }
     std::optional<PageSlotLease> lease_page_slot(uint64_t) override { return std::nullopt; }
 
+    // A reload asked for starts the count of failed tries again and a new round.
     void reload_page() override {
-        {
-            const std::lock_guard hold(page_->lock);
-            page_->reload_now = true;
-        }
+        view()->update_nav([](NavState& nav) {
+            nav.reload_requested = true;
+            if (nav.state == NavStateKind::failed) {
+                nav.attempts = 0;
+            }
+        });
         engine_->send_line(page_->pool_key, std::to_string(page_->number) + " reload");
-        const std::lock_guard hold(page_->lock);
-        page_->reload_now = false;
+        view()->update_nav([](NavState& nav) {
+            nav.reload_requested = false;
+            nav.trying = true;
+        });
     }
 
     // A page whose sound is taken runs in a helper of its own; its sound is the capture of that
@@ -603,7 +641,7 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
     page->view = std::make_shared<WebPage>(
         profile ? std::optional(OwnProfile{*profile, page->url.starts_with("file://")}) : std::nullopt);
     page->view->set_label(std::string(source_name));
-    page->nav = nav_at_open(page->url);
+    page->view->update_nav([&](NavState& nav) { nav = nav_at_open(page->url); });
     const uint32_t width = std::clamp<uint32_t>(request.width, 16, 7680);
     const uint32_t height = std::clamp<uint32_t>(request.height, 16, 4320);
     auto block = TRY(PictureBlock::make(width, height));

@@ -139,6 +139,12 @@ TEST_F(HelperEngine, AKilledRendererIsLoadedAgainASecondLater) {
     advance(1s);
     tick_until([&] { const auto f = page->page_latest_frame(); return f && f->number > before && shows(*page, {0, 0, 255, 255}); });
     EXPECT_EQ(page->page_error(), std::nullopt);
+    EXPECT_EQ(page->view()->nav_snapshot().state, NavStateKind::ok);
+    // Every picture read was whole-page memory of 48 x 32, counted once; reading leaves zeros.
+    const PageStats stats = page->view()->take_page_stats();
+    EXPECT_GE(stats.delivered, 2u);
+    EXPECT_EQ(stats.cpu_bytes, stats.delivered * 48 * 32 * 4);
+    EXPECT_EQ(page->view()->take_page_stats(), PageStats{});
 }
 
 TEST_F(HelperEngine, AHelperThatKeepsEndingIsRestartedUntilTheFifthEnd) {
