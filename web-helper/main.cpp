@@ -278,6 +278,14 @@ int main(int argc, char** argv) {
     if (::geteuid() == 0) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     }
+    // Pages play without a gesture, and take input as soon as they have loaded: without
+    // Chromium's paint holding, which keeps a page's first clicks from it for a while. Switches
+    // given in the environment come after these.
+    QByteArray flags = "--autoplay-policy=no-user-gesture-required --disable-features=PaintHolding";
+    if (const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"); !given.isEmpty()) {
+        flags += " " + given;
+    }
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.constData(), 1);
     const bool open_codecs = qgetenv("TANDRA_WEB_OPEN_CODECS") == "1";
     write_line(open_codecs
                    ? R"({"media_codecs":{"mp4":false,"h264":false,"aac":false,"lib":"open codecs only"}})"

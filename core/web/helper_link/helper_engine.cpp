@@ -14,6 +14,7 @@
 #include "base/thread.h"
 #include "json/number_value.h"
 #include "web/browser_profiles/browser_profiles.h"
+#include "web/helper_link/input_lines.h"
 #include "web/helper_link/picture_block.h"
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
@@ -403,8 +404,20 @@ namespace {
 class HelperPageHandle final : public PageHandle {
   public:
     HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page)
-        : PageHandle(page->view), engine_(std::move(engine)), page_(std::move(page)) {}
+        : PageHandle(page->view), engine_(std::move(engine)), page_(std::move(page)) {
+        // The interactive view's input, in order, as the page's helper lines.
+        input_ = std::jthread([engine = engine_, page = page_](std::stop_token stop) {
+            set_current_thread_name("tandra-web-input");
+            while (!stop.stop_requested()) {
+                for (const PageInput& input : page->view->wait_inputs(stop)) {
+                    engine->send_line(page->pool_key, page_input_line(page->number, input));
+                }
+            }
+        });
+    }
     ~HelperPageHandle() override {
+        input_.request_stop();
+        input_.join();
         if (ticket_) {
             leave_browser_audio_capture(*ticket_);
         }
@@ -583,6 +596,7 @@ class HelperPageHandle final : public PageHandle {
     std::optional<AudioCaptureTicket> ticket_;
     std::shared_ptr<std::atomic<bool>> playing_ = std::make_shared<std::atomic<bool>>(true);
     bool sound_refused_ = false;
+    std::jthread input_;
 };
 
 }  // namespace

@@ -190,6 +190,32 @@ TEST_F(HelperEngine, AHelperThatKeepsEndingIsRestartedUntilTheFifthEnd) {
     EXPECT_FALSE(engine->helper_pid(std::nullopt));
 }
 
+TEST_F(HelperEngine, TheInteractiveViewsClickReachesThePage) {
+    ScratchFolder site;
+    site.write("click.html",
+               "<html><body style='margin:0;background:#ff0000'><script>"
+               "document.addEventListener('mousedown',()=>{document.body.style.background='#00ff00'});"
+               "</script></body></html>");
+    ScratchWebServer server(site.path());
+    const auto page = open(server.address("click.html"));
+    // Loaded: the page takes input at once from then on.
+    tick_until([&] {
+        return page->view()->nav_snapshot().state == NavStateKind::ok && shows(*page, {0, 0, 255, 255});
+    });
+    PageInput input;
+    input.kind = PageInputKind::move;
+    input.x = 10;
+    input.y = 10;
+    page->view()->queue_input(input);
+    input.kind = PageInputKind::down;
+    input.mods = 0x10;
+    page->view()->queue_input(input);
+    input.kind = PageInputKind::up;
+    input.mods = 0;
+    page->view()->queue_input(input);
+    tick_until([&] { return shows(*page, {0, 255, 0, 255}); });
+}
+
 // The helpers of this process not yet waited for, by the name the kernel gives them.
 size_t helpers_alive() {
     size_t count = 0;
