@@ -52,15 +52,13 @@ TEST_F(HelperPages, ATransparentPageKeepsItsAlphaAndTheStyleSheetApplies) {
     const OpenedPage page = helper.open(1, server->address("board.html"), width, height,
                                         {"--css-b64=" + base64_encode("#box{background:#00ff00 !important}")});
     helper.wait_console(1, "ready");
+    // Blue, green, red, alpha: the sheet's green over the page's own red (which a page without
+    // the sheet keeps for ever), the link's blue, and the transparent body around them.
     const BlockPicture picture = helper.wait_picture(page, [](const BlockPicture& p) {
-        return pixel(p, 10, 10)[3] == 255 && pixel(p, 50, 10)[3] == 255;
+        return is_bgra(pixel(p, 10, 10), {0, 255, 0, 255}) && is_bgra(pixel(p, 50, 10), {255, 0, 0, 255});
     });
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);
-    // Blue, green, red, alpha: the sheet's green over the page's red, the link's blue, and the
-    // transparent body around them.
-    EXPECT_TRUE(is_bgra(pixel(picture, 10, 10), {0, 255, 0, 255}));
-    EXPECT_TRUE(is_bgra(pixel(picture, 50, 10), {255, 0, 0, 255}));
     EXPECT_EQ(pixel(picture, 80, 70)[3], 0);
     EXPECT_EQ(pixel(picture, 35, 30)[3], 0);
 }
