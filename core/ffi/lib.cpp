@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "ffi/tandra_core.h"
 #include "ffi/transaction_reader.h"
 #include "json/text_reader.h"
+#include "web/helper_link/helper_engine.h"
 #include "json/value.h"
 #include "json/write.h"
 #include "model/collection/collection_file.h"
@@ -110,6 +112,9 @@ void core_close(TandraCore* core) {
 
 TandraCore* core_open(const char* folder, char** error_out) {
     return guarded("core_open", [&]() -> TandraCore* {
+        // Browser sources draw through the browser helper program once it is found.
+        static std::once_flag page_engine_chosen;
+        std::call_once(page_engine_chosen, [] { tandra::web::install_helper_page_engine(); });
         Result<std::unique_ptr<TandraCore>> opened = open_core(folder);
         if (!opened) {
             if (error_out != nullptr) {

@@ -11,5 +11,7 @@ namespace tandra::web {
 // 9 ns-resize, 10 nwse-resize, 11 nesw-resize, 12 not-allowed, 13 grab, 14 grabbing, 15 none;
 // every other name is the arrow's 0.
 int32_t page_cursor_code(std::string_view name);
+// The name of a code, the arrow's for a code outside the table.
+std::string_view page_cursor_name(int32_t code);
 
 }  // namespace tandra::web

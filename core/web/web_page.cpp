@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace tandra::web {
@@ -41,6 +42,48 @@ WebPage::~WebPage() {
     std::string().swap(label_);
     std::deque<PageInput>().swap(inputs_);
     profile_.reset();
+}
+
+NavState WebPage::nav_snapshot() const {
+    std::lock_guard guard(nav_lock_);
+    return nav_;
+}
+
+void WebPage::update_nav(const std::function<void(NavState&)>& change) {
+    std::lock_guard guard(nav_lock_);
+    change(nav_);
+}
+
+void WebPage::record_change(uint64_t seq, std::optional<std::vector<ChangedRect>> rects) {
+    std::lock_guard guard(changes_lock_);
+    changes_.push_back(ChangeEntry{seq, std::move(rects)});
+    while (changes_.size() > remembered_changes) {
+        changes_.pop_front();
+    }
+}
+
+std::optional<std::vector<ChangedRect>> WebPage::changes_between(uint64_t from, uint64_t to) const {
+    std::lock_guard guard(changes_lock_);
+    std::vector<ChangedRect> out;
+    for (uint64_t seq = from + 1; seq <= to && seq > from; ++seq) {
+        const auto found = std::find_if(changes_.begin(), changes_.end(),
+                                        [seq](const ChangeEntry& entry) { return entry.seq == seq; });
+        if (found == changes_.end() || !found->rects) {
+            return std::nullopt;
+        }
+        out.insert(out.end(), found->rects->begin(), found->rects->end());
+    }
+    return out;
+}
+
+void WebPage::count_stats(const std::function<void(PageStats&)>& count) {
+    std::lock_guard guard(stats_lock_);
+    count(stats_);
+}
+
+PageStats WebPage::take_page_stats() {
+    std::lock_guard guard(stats_lock_);
+    return std::exchange(stats_, PageStats{});
 }
 
 uint64_t WebPage::publish_picture(std::shared_ptr<const PagePicture> picture) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "web/page_health/load_failures.h"
 #include "web/page_input.h"
 #include "web/page_sound/page_sound_ring.h"
 
@@ -53,6 +55,38 @@ struct PageShareHandles {
     int further = -1;
 };
 
+// A rectangle of a picture that changed.
+struct ChangedRect {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const ChangedRect&, const ChangedRect&) = default;
+};
+
+// What one published picture changed: its rectangles (none: nothing), or, with no list, the
+// whole picture.
+struct ChangeEntry {
+    uint64_t seq = 0;
+    std::optional<std::vector<ChangedRect>> rects;
+};
+
+inline constexpr size_t remembered_changes = 8;
+
+// Counts since the last read.
+struct PageStats {
+    uint64_t drawn = 0;          // frames the engine took from its renderer
+    uint64_t delivered = 0;      // pictures handed to the page
+    uint64_t delivered_gpu = 0;  // of those, pictures in shared textures
+    uint64_t skipped = 0;        // renderer frames the engine never took
+    uint64_t cpu_bytes = 0;      // pixel bytes copied through memory
+    double copy_ms = 0;          // milliseconds spent copying pictures, summed
+    double copy_max_ms = 0;      // the longest single copy
+    uint64_t unchanged = 0;      // captured frames that showed no change
+    uint64_t partial = 0;        // pictures copied only where they changed
+    friend bool operator==(const PageStats&, const PageStats&) = default;
+};
+
 // Held by a reader of one of the page's picture buffers for as long as it reads it.
 using PageBufferMark = std::shared_ptr<std::atomic<uint32_t>>;
 
@@ -65,7 +99,8 @@ class WebPage {
     // The last holder's release, in order: the latest picture, the error, the held picture, the
     // sound ring's reading end, the share handles still here (each of the list in order, then
     // the further one), the buffer marks in buffer order, the still picture, the label, the
-    // queued input, the profile. A picture or a mark someone else still holds outlives the page.
+    // queued input, the profile; then its plain records (load state, changes, stats). A picture
+    // or a mark someone else still holds outlives the page.
     ~WebPage();
 
     const std::optional<OwnProfile>& own_profile() const { return profile_; }
@@ -105,6 +140,20 @@ class WebPage {
     // The worker: the queued events in order, waiting until there is one or `stop` is asked for
     // (then possibly none).
     std::vector<PageInput> wait_inputs(std::stop_token stop);
+
+    // The page's load state ("nav"): a copy, or a change made under its lock.
+    NavState nav_snapshot() const;
+    void update_nav(const std::function<void(NavState&)>& change);
+
+    // The engine: what the picture `seq` changed (no list: everything); the last 8 are kept.
+    void record_change(uint64_t seq, std::optional<std::vector<ChangedRect>> rects);
+    // The rectangles the pictures after `from` up to `to` changed, in order; none (the whole
+    // picture) when one of them changed everything or isn't remembered.
+    std::optional<std::vector<ChangedRect>> changes_between(uint64_t from, uint64_t to) const;
+
+    // The engine counts into the stats; a reader takes them, leaving zeros.
+    void count_stats(const std::function<void(PageStats&)>& count);
+    PageStats take_page_stats();
 
     // Anyone: asks the page's owner to load the page again, on the owner's own thread.
     void ask_reload() { reload_asked_.store(true, std::memory_order_release); }
@@ -147,6 +196,15 @@ class WebPage {
     std::deque<PageInput> inputs_;
 
     std::atomic<bool> reload_asked_{false};
+
+    mutable std::mutex nav_lock_;  // "nav"
+    NavState nav_;
+
+    mutable std::mutex changes_lock_;  // "changes"
+    std::deque<ChangeEntry> changes_;
+
+    std::mutex stats_lock_;  // "stats"
+    PageStats stats_;
 };
 
 }  // namespace tandra::web

@@ -1,0 +1,726 @@
+#include "web/helper_link/helper_engine.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "base/thread.h"
+#include "json/number_value.h"
+#include "web/browser_profiles/browser_profiles.h"
+#include "web/helper_link/input_lines.h"
+#include "web/helper_link/picture_block.h"
+#include "web/helper_link/web_helper_link.h"
+#include "web/page_addresses/page_addresses.h"
+#include "web/page_health/helper_restarts.h"
+#include "web/page_sound/browser_audio_capture.h"
+#include "web/page_sound_pipewire/pipewire_browser_sound.h"
+#include "web/web_store_dir.h"
+
+namespace tandra::web {
+namespace {
+
+std::atomic<uint64_t> next_page_number{1};
+
+std::string string_member(const json::Value& object, std::string_view key) {
+    const json::Value* member = object.find(key);
+    return member != nullptr && member->if_string() != nullptr ? *member->if_string() : std::string();
+}
+
+std::string renderer_status_text(std::optional<double> status) {
+    if (!status) {
+        return "the page's renderer ended";
+    }
+    switch (static_cast<int>(*status)) {
+        case 0: return "the page's renderer ended abnormally";
+        case 1: return "the page's renderer was killed";
+        case 2: return "the page's renderer crashed";
+        case 3: return "the page's renderer ran out of memory";
+        case 4: return "the page's renderer couldn't start";
+        default: return "the page's renderer ended";
+    }
+}
+
+// The status text, and the first line of the last words that tells of a crash.
+std::string renderer_gone_reason(std::optional<double> status, std::string_view last_words) {
+    std::string reason = renderer_status_text(status);
+    while (!last_words.empty()) {
+        const size_t end = last_words.find('\n');
+        std::string_view line = last_words.substr(0, end);
+        if (line.find("stack smashing") != std::string_view::npos ||
+            line.find("Check failed") != std::string_view::npos ||
+            line.find("FATAL") != std::string_view::npos) {
+            const size_t begin = line.find_first_not_of(" \t\r");
+            line = line.substr(begin == std::string_view::npos ? line.size() : begin);
+            line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+            return reason + ": " + std::string(line);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        last_words.remove_prefix(end + 1);
+    }
+    return reason;
+}
+
+}  // namespace
+
+// One page as the engine keeps it; its handle and its pool share it.
+struct EnginePage {
+    uint64_t number = 0;
+    std::string url;
+    PageRequest request;
+    std::string pool_key;
+    std::optional<std::string> store;
+    std::shared_ptr<WebPage> view;
+    std::unique_ptr<PictureBlock> block;
+    int wake = -1;
+
+    mutable std::mutex lock;  // everything below
+    std::optional<std::string> end_error;
+    NavClock::time_point started_at{};
+    std::optional<NavClock::time_point> restart_at;
+    uint32_t quick_crashes = 0;
+    bool hidden = false;
+    int fps = 60;
+    uint64_t last_number = 0;
+
+    ~EnginePage() {
+        if (wake >= 0) {
+            ::close(wake);
+        }
+    }
+};
+
+struct Pool {
+    std::string key;
+    std::optional<std::string> store;
+    std::unique_ptr<WebHelperLink> link;
+    uint64_t generation = 0;
+    NavClock::time_point started{};
+    HelperRestarts restarts;
+    std::optional<NavClock::time_point> restart_not_before;
+    std::optional<std::string> start_error;
+    std::map<uint64_t, std::weak_ptr<EnginePage>> pages;
+};
+
+struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::Inner> {
+    HelperEngineOptions options;
+    mutable std::mutex lock;  // pools, and each pool's fields
+    std::map<std::string, Pool> pools;
+    std::condition_variable stop_wake;
+    bool stopping = false;
+    std::thread supervisor;
+
+    // Helpers whose last page closed, quitting on the reaper thread "tandra-web-quit"; a few
+    // at most, so a page opened and closed in a loop waits for the helpers before it rather
+    // than piling them up.
+    static constexpr size_t retiring_bound = 4;
+    std::mutex retire_lock;
+    std::condition_variable retire_wake;
+    std::deque<std::unique_ptr<WebHelperLink>> retiring;
+    bool reaper_stopping = false;
+    std::thread reaper;
+
+    void retire(std::unique_ptr<WebHelperLink> link) {
+        if (!link) {
+            return;
+        }
+        std::unique_lock hold(retire_lock);
+        retire_wake.wait(hold, [&] { return retiring.size() < retiring_bound; });
+        retiring.push_back(std::move(link));
+        retire_wake.notify_all();
+    }
+
+    void reap() {
+        set_current_thread_name("tandra-web-quit");
+        std::unique_lock hold(retire_lock);
+        for (;;) {
+            retire_wake.wait(hold, [&] { return reaper_stopping || !retiring.empty(); });
+            if (retiring.empty()) {
+                return;  // stopping, and every helper handed over has quit
+            }
+            std::unique_ptr<WebHelperLink> link = std::move(retiring.front());
+            hold.unlock();
+            link.reset();  // asks it to quit, ends it after 2 s
+            hold.lock();
+            retiring.pop_front();
+            retire_wake.notify_all();
+        }
+    }
+
+    void log(const std::string& line) const {
+        if (options.log) {
+            options.log(line);
+        } else {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+
+    // With the lock held: the open line of a page, with its descriptors.
+    static void send_open(Pool& pool, EnginePage& page) {
+        std::string switches = "--url=" + page.url + "\n--width=" + std::to_string(page.block->width()) +
+                               "\n--height=" + std::to_string(page.block->height()) + "\n--fps=60";
+        if (!page.request.css.empty()) {
+            switches += "\n--css-b64=" + base64_encode(page.request.css);
+        }
+        if (page.request.allow_media) {
+            switches += "\n--allow-media";
+        }
+        if (page.request.allow_local_apps) {
+            switches += "\n--allow-local-apps";
+        }
+        switches += "\n--paint=cpu";
+        switches += page.store ? "\n--store=" + *page.store : std::string("\n--private");
+        const int descriptors[2] = {page.block->descriptor(), page.wake};
+        pool.link->send("open " + std::to_string(page.number) + " handles shm=0 wake=1 args=" +
+                            base64_encode(switches),
+                        descriptors);
+    }
+
+    // With the lock held: starts the pool's helper and opens its pages in it.
+    void start_helper(Pool& pool, NavClock::time_point now) {
+        HelperLaunch launch;
+        launch.program = options.program;
+        launch.arguments = {"--pool"};
+        launch.environment = options.environment;
+        launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
+        const uint64_t generation = ++pool.generation;
+        const std::weak_ptr<Inner> weak = weak_from_this();
+        const std::string key = pool.key;
+        auto started = WebHelperLink::start(launch, [weak, key, generation](HelperEvent event) {
+            if (const auto inner = weak.lock()) {
+                inner->handle_event(key, generation, std::move(event));
+            }
+        });
+        if (!started) {
+            pool.start_error = "The browser engine couldn't start (" + started.error().message + ")";
+            return;
+        }
+        pool.link = std::move(*started);
+        pool.started = now;
+        for (auto& [number, weak_page] : pool.pages) {
+            if (const auto page = weak_page.lock()) {
+                {
+                    const std::lock_guard hold(page->lock);
+                    page->started_at = now;
+                    page->restart_at.reset();
+                }
+                send_open(pool, *page);
+            }
+        }
+    }
+
+    void handle_event(const std::string& key, uint64_t generation, HelperEvent event) {
+        std::shared_ptr<EnginePage> page;
+        std::string last_words;
+        {
+            const std::lock_guard hold(lock);
+            const auto pool = pools.find(key);
+            if (pool == pools.end() || pool->second.generation != generation || !event.page) {
+                return;
+            }
+            const auto found = pool->second.pages.find(*event.page);
+            if (found == pool->second.pages.end()) {
+                return;
+            }
+            page = found->second.lock();
+            if (pool->second.link) {
+                last_words = pool->second.link->error_text();
+            }
+        }
+        if (!page) {
+            return;
+        }
+        const json::Value& object = event.object;
+        const NavClock::time_point now = options.clock.now();
+        const std::lock_guard hold(page->lock);
+        if (object.find("renderer_gone") != nullptr) {
+            renderer_gone(*page, json::number_value(object.find("renderer_gone")), last_words, now);
+        } else if (object.find("cursor") != nullptr) {
+            page->view->set_cursor(string_member(object, "cursor"));
+        } else if (object.find("open_failed") != nullptr) {
+            page->end_error = "The browser engine couldn't open this page (" +
+                              string_member(object, "open_failed") + ")";
+        } else if (object.find("load_error") != nullptr) {
+            if (auto failure = classify_engine_error(string_member(object, "load_error"))) {
+                const std::string url = string_member(object, "url");
+                const uint64_t wall = options.clock.wall_ms();
+                page->view->update_nav([&](NavState& nav) {
+                    nav_record_failure(nav, now, wall, std::move(*failure), url);
+                });
+            }
+        } else if (const auto status = json::number_value(object.find("loaded"))) {
+            const uint64_t wall = options.clock.wall_ms();
+            page->view->update_nav([&](NavState& nav) {
+                if (*status <= 399) {
+                    nav_record_success(nav);
+                } else {
+                    nav_record_failure(nav, now, wall,
+                                       http_failure(static_cast<uint32_t>(std::min(*status, 999.0))), "");
+                }
+            });
+        }
+    }
+
+    // With the page's lock held.
+    void renderer_gone(EnginePage& page, std::optional<double> status, const std::string& last_words,
+                       NavClock::time_point now) {
+        uint32_t previous = 0;
+        const std::string reason = renderer_gone_reason(status, last_words);
+        const std::string label = "web overlay \"" + page.view->label() + "\"";
+        if (now < page.started_at || now - page.started_at < std::chrono::seconds(60)) {
+            previous = page.quick_crashes++;
+            if (page.quick_crashes > 4) {
+                log(label + ": its page's renderer crashed 5 times in a row, not loading it again");
+                page.end_error = "This browser source keeps crashing (5 times in a row: " + reason +
+                                 "). Studio stopped restarting it and tries again in a few minutes, "
+                                 "or as soon as you change it.";
+                page.restart_at.reset();
+                return;
+            }
+        } else {
+            page.quick_crashes = 1;
+        }
+        const auto delay = std::chrono::seconds(std::min<int64_t>(int64_t{1} << std::min<uint32_t>(previous, 16), 30));
+        log(label + ": its page's renderer ended (" + reason + "); loading it again in " +
+            std::to_string(delay.count()) + " s");
+        page.restart_at = now + delay;
+    }
+
+    void tick() {
+        const NavClock::time_point now = options.clock.now();
+        std::vector<std::unique_ptr<WebHelperLink>> ended;  // let go outside the lock
+        {
+            const std::lock_guard hold(lock);
+            for (auto& [key, pool] : pools) {
+                if (pool.link) {
+                    if (const auto status = pool.link->ended_status()) {
+                        uint32_t users = 0;
+                        for (const auto& [number, weak_page] : pool.pages) {
+                            users += weak_page.expired() ? 0 : 1;
+                        }
+                        const auto decision = pool.restarts.helper_ended(
+                            now - pool.started, *status, pool.link->error_text(), users);
+                        ended.push_back(std::move(pool.link));
+                        if (const auto* restart = std::get_if<RestartAfter>(&decision)) {
+                            log(restart->log_line);
+                            pool.restart_not_before = now + restart->delay;
+                        } else {
+                            const auto& give_up = std::get<GiveUp>(decision);
+                            log(give_up.log_line);
+                            pool.start_error = give_up.error;
+                        }
+                    }
+                }
+                if (!pool.link && !pool.start_error && !pool.pages.empty() &&
+                    (!pool.restart_not_before || now >= *pool.restart_not_before)) {
+                    pool.restart_not_before.reset();
+                    start_helper(pool, now);
+                }
+                if (!pool.link) {
+                    continue;
+                }
+                for (auto& [number, weak_page] : pool.pages) {
+                    const auto page = weak_page.lock();
+                    if (!page) {
+                        continue;
+                    }
+                    bool reload = page->view->take_reload_ask();
+                    {
+                        const std::lock_guard page_hold(page->lock);
+                        if (page->end_error) {
+                            continue;
+                        }
+                        if (page->restart_at && now >= *page->restart_at) {
+                            page->restart_at.reset();
+                            page->started_at = now;
+                            reload = true;
+                        }
+                        bool due = false;
+                        page->view->update_nav([&](NavState& nav) {
+                            due = take_reload_due(nav, now);
+                            if (reload && nav.state == NavStateKind::failed) {
+                                nav.trying = true;  // a reload asked for starts a new round
+                            }
+                        });
+                        reload = due || reload;
+                    }
+                    if (reload) {
+                        pool.link->send(std::to_string(number) + " reload");
+                    }
+                }
+            }
+        }
+    }
+
+    std::optional<pid_t> pool_pid(const std::string& key) const {
+        const std::lock_guard hold(lock);
+        const auto pool = pools.find(key);
+        if (pool == pools.end() || !pool->second.link) {
+            return std::nullopt;
+        }
+        return pool->second.link->pid();
+    }
+
+    void send_line(const std::string& key, const std::string& line) {
+        const std::lock_guard hold(lock);
+        const auto pool = pools.find(key);
+        if (pool != pools.end() && pool->second.link) {
+            pool->second.link->send(line);
+        }
+    }
+
+    void close_page(const EnginePage& page) {
+        std::unique_ptr<WebHelperLink> quitting;
+        {
+            const std::lock_guard hold(lock);
+            const auto pool = pools.find(page.pool_key);
+            if (pool == pools.end()) {
+                return;
+            }
+            if (pool->second.link) {
+                pool->second.link->send(std::to_string(page.number) + " close");
+            }
+            pool->second.pages.erase(page.number);
+            if (pool->second.pages.empty()) {
+                // The pool goes with its last page; its helper quits at the end of its input.
+                quitting = std::move(pool->second.link);
+                pools.erase(pool);
+            }
+        }
+        retire(std::move(quitting));
+    }
+};
+
+namespace {
+
+class HelperPageHandle final : public PageHandle {
+  public:
+    HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page)
+        : PageHandle(page->view), engine_(std::move(engine)), page_(std::move(page)) {
+        // The interactive view's input, in order, as the page's helper lines.
+        input_ = std::jthread([engine = engine_, page = page_](std::stop_token stop) {
+            set_current_thread_name("tandra-web-input");
+            while (!stop.stop_requested()) {
+                for (const PageInput& input : page->view->wait_inputs(stop)) {
+                    engine->send_line(page->pool_key, page_input_line(page->number, input));
+                }
+            }
+        });
+    }
+    ~HelperPageHandle() override {
+        input_.request_stop();
+        input_.join();
+        if (ticket_) {
+            leave_browser_audio_capture(*ticket_);
+        }
+        engine_->close_page(*page_);
+    }
+
+    std::optional<PageFrame> page_latest_frame() const override {
+        const auto copy_start = std::chrono::steady_clock::now();
+        auto read = page_->block->read();
+        const double copy_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - copy_start).count();
+        if (!read) {
+            const std::lock_guard hold(page_->lock);
+            page_->end_error = read.error().message;
+            return std::nullopt;
+        }
+        if (!*read) {
+            return std::nullopt;
+        }
+        BlockPicture& picture = **read;
+        const BlockRect& changed = picture.changed;
+        const bool partial = changed.width > 0 && changed.height > 0;
+        bool fresh = false;
+        uint64_t skipped = 0;
+        {
+            const std::lock_guard hold(page_->lock);
+            if (picture.number != page_->last_number) {
+                fresh = true;
+                skipped = page_->last_number != 0 && picture.number > page_->last_number + 1
+                              ? picture.number - page_->last_number - 1
+                              : 0;
+                page_->last_number = picture.number;
+            }
+        }
+        if (fresh) {
+            // The pictures in between were never seen: they are not remembered, so a change
+            // across them is the whole picture.
+            std::optional<std::vector<ChangedRect>> rects;
+            if (partial) {
+                rects = std::vector<ChangedRect>{{static_cast<uint32_t>(std::max(changed.x, 0)),
+                                                  static_cast<uint32_t>(std::max(changed.y, 0)),
+                                                  static_cast<uint32_t>(changed.width),
+                                                  static_cast<uint32_t>(changed.height)}};
+            }
+            view()->record_change(picture.number, std::move(rects));
+            const uint64_t bytes = picture.pixels.size();
+            view()->count_stats([&](PageStats& stats) {
+                ++stats.drawn;
+                ++stats.delivered;
+                stats.skipped += skipped;
+                stats.cpu_bytes += bytes;
+                stats.copy_ms += copy_ms;
+                stats.copy_max_ms = std::max(stats.copy_max_ms, copy_ms);
+            });
+        }
+        PageFrame frame;
+        frame.number = picture.number;
+        frame.width = picture.width;
+        frame.height = picture.height;
+        frame.made = engine_->options.clock.now();
+        if (partial) {
+            frame.kind = PageFrameKind::memory_with_rects;
+            frame.rects[0] = PageDirtyRect{static_cast<uint32_t>(std::max(changed.x, 0)),
+                                           static_cast<uint32_t>(std::max(changed.y, 0)),
+                                           static_cast<uint32_t>(changed.width),
+                                           static_cast<uint32_t>(changed.height)};
+            frame.rect_count = 1;
+        }
+        frame.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(picture.pixels));
+        return frame;
+    }
+
+    std::optional<std::vector<PageDirtyRect>> page_changes_since(uint64_t last, uint64_t now,
+                                                                 uint32_t width,
+                                                                 uint32_t height) const override {
+        if (now <= last || now - last >= 9) {
+            return std::nullopt;
+        }
+        const auto changes = view()->changes_between(last, now);
+        if (!changes) {
+            return std::nullopt;
+        }
+        std::vector<PageDirtyRect> out;
+        for (const ChangedRect& r : *changes) {
+            if (r.x >= width || r.y >= height) {
+                continue;
+            }
+            out.push_back({r.x, r.y, std::min(r.width, width - r.x), std::min(r.height, height - r.y)});
+        }
+        return out;
+    }
+
+    std::optional<std::string> page_error() const override {
+        {
+            const std::lock_guard hold(page_->lock);
+            if (page_->end_error) {
+                return page_->end_error;
+            }
+        }
+        {
+            const std::lock_guard hold(engine_->lock);
+            const auto pool = engine_->pools.find(page_->pool_key);
+            if (pool != engine_->pools.end() && pool->second.start_error) {
+                return pool->second.start_error;
+            }
+        }
+        return page_failure_message_with_retry(view()->nav_snapshot(), engine_->options.clock.now());
+    }
+
+    std::optional<PageStillCopy> page_still() const override { return std::nullopt; }
+    std::optional<PageSlotLease> lease_page_slot(uint64_t) override { return std::nullopt; }
+
+    // A reload asked for starts the count of failed tries again and a new round.
+    void reload_page() override {
+        view()->update_nav([](NavState& nav) {
+            nav.reload_requested = true;
+            if (nav.state == NavStateKind::failed) {
+                nav.attempts = 0;
+            }
+        });
+        engine_->send_line(page_->pool_key, std::to_string(page_->number) + " reload");
+        view()->update_nav([](NavState& nav) {
+            nav.reload_requested = false;
+            nav.trying = true;
+        });
+    }
+
+    // A page whose sound is taken runs in a helper of its own; its sound is the capture of that
+    // helper's processes, joined again whenever the helper was started again.
+    std::vector<float> take_page_sound() override {
+        if (!page_->request.takes_sound) {
+            return view()->take_sound();
+        }
+        const std::optional<pid_t> helper = engine_->pool_pid(page_->pool_key);
+        if (ticket_ && (!helper || ticket_->process_id != *helper)) {
+            leave_browser_audio_capture(*ticket_);
+            ticket_.reset();
+        }
+        if (!ticket_ && helper && !sound_refused_) {
+            auto joined = join_browser_audio_capture(*helper, playing_);
+            if (joined) {
+                ticket_ = std::move(*joined);
+            } else {
+                sound_refused_ = true;
+                engine_->log("web overlay \"" + view()->label() + "\": its sound can't be taken (" +
+                             joined.error() + ")");
+            }
+        }
+        return ticket_ ? ticket_->ring.take() : std::vector<float>();
+    }
+
+    void wake_page() override {
+        const uint64_t interval = state().frame_interval_ns.load();
+        const int fps = interval == 0 ? 60 : static_cast<int>(std::clamp<uint64_t>((1'000'000'000 + interval / 2) / interval, 1, 60));
+        const bool hidden = state().hidden.load();
+        std::vector<std::string> lines;
+        {
+            const std::lock_guard hold(page_->lock);
+            if (fps != page_->fps) {
+                page_->fps = fps;
+                lines.push_back(std::to_string(page_->number) + " fps " + std::to_string(fps));
+            }
+            if (hidden != page_->hidden) {
+                page_->hidden = hidden;
+                lines.push_back(std::to_string(page_->number) + (hidden ? " hide" : " show"));
+            }
+        }
+        for (const auto& line : lines) {
+            engine_->send_line(page_->pool_key, line);
+        }
+    }
+
+  private:
+    std::shared_ptr<HelperPageEngine::Inner> engine_;
+    std::shared_ptr<EnginePage> page_;
+    std::optional<AudioCaptureTicket> ticket_;
+    std::shared_ptr<std::atomic<bool>> playing_ = std::make_shared<std::atomic<bool>>(true);
+    bool sound_refused_ = false;
+    std::jthread input_;
+};
+
+}  // namespace
+
+std::shared_ptr<HelperPageEngine> HelperPageEngine::make(HelperEngineOptions options) {
+    auto inner = std::make_shared<Inner>();
+    inner->options = std::move(options);
+    inner->reaper = std::thread([raw = inner.get()] { raw->reap(); });
+    if (inner->options.supervise) {
+        inner->supervisor = std::thread([raw = inner.get()] {
+            set_current_thread_name("tandra-web-pool");
+            std::unique_lock hold(raw->lock);
+            while (!raw->stopping) {
+                hold.unlock();
+                raw->tick();
+                hold.lock();
+                raw->stop_wake.wait_for(hold, std::chrono::milliseconds(100), [raw] { return raw->stopping; });
+            }
+        });
+    }
+    return std::shared_ptr<HelperPageEngine>(new HelperPageEngine(std::move(inner)));
+}
+
+HelperPageEngine::~HelperPageEngine() {
+    {
+        const std::lock_guard hold(inner_->lock);
+        inner_->stopping = true;
+    }
+    inner_->stop_wake.notify_all();
+    if (inner_->supervisor.joinable()) {
+        inner_->supervisor.join();
+    }
+    std::map<std::string, Pool> pools;
+    {
+        const std::lock_guard hold(inner_->lock);
+        pools.swap(inner_->pools);
+    }
+    for (auto& [key, pool] : pools) {
+        inner_->retire(std::move(pool.link));
+    }
+    {
+        const std::lock_guard hold(inner_->retire_lock);
+        inner_->reaper_stopping = true;
+    }
+    inner_->retire_wake.notify_all();
+    inner_->reaper.join();
+}
+
+Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
+    const PageRequest& request, const std::optional<PageSlotHandles>&, std::string_view source_name,
+    const std::optional<std::string>& profile) {
+    auto page = std::make_shared<EnginePage>();
+    page->number = next_page_number.fetch_add(1);
+    page->request = request;
+    page->url = normalize_page_address(request.url);
+    page->view = std::make_shared<WebPage>(
+        profile ? std::optional(OwnProfile{*profile, page->url.starts_with("file://")}) : std::nullopt);
+    page->view->set_label(std::string(source_name));
+    page->view->update_nav([&](NavState& nav) { nav = nav_at_open(page->url); });
+    const uint32_t width = std::clamp<uint32_t>(request.width, 16, 7680);
+    const uint32_t height = std::clamp<uint32_t>(request.height, 16, 4320);
+    auto block = TRY(PictureBlock::make(width, height));
+    page->block = std::make_unique<PictureBlock>(std::move(block));
+    page->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (page->wake < 0) {
+        return fail("couldn't make the page's wake event");
+    }
+    if (profile) {
+        if (const auto root = get_web_store_dir()) {
+            if (const auto folder = browser_profile_folder(*root, *profile, page->url.starts_with("file://"))) {
+                page->store = folder->string();
+            }
+        }
+    }
+    page->pool_key = page->store ? "store:" + *page->store : std::string("private");
+    if (request.takes_sound) {
+        // Its own helper: the sound of a helper's processes can't be told apart by page.
+        page->pool_key = "sound:" + std::to_string(page->number);
+        static std::once_flag capture_installed;
+        std::call_once(capture_installed, [this] {
+            if (auto installed = install_pipewire_browser_sound(); !installed) {
+                inner_->log("web pages: page sound can't be taken (" + installed.error().message + ")");
+            }
+        });
+    }
+    const NavClock::time_point now = inner_->options.clock.now();
+    {
+        const std::lock_guard hold(inner_->lock);
+        Pool& pool = inner_->pools[page->pool_key];
+        pool.key = page->pool_key;
+        pool.store = page->store;
+        pool.pages[page->number] = page;
+        page->started_at = now;
+        if (pool.link) {
+            Inner::send_open(pool, *page);
+        } else if (!pool.start_error && (!pool.restart_not_before || now >= *pool.restart_not_before)) {
+            pool.restart_not_before.reset();
+            inner_->start_helper(pool, now);
+        }
+    }
+    return std::unique_ptr<PageHandle>(new HelperPageHandle(inner_, std::move(page)));
+}
+
+void HelperPageEngine::tick() { inner_->tick(); }
+
+std::optional<pid_t> HelperPageEngine::helper_pid(const std::optional<std::string>& profile) const {
+    const std::lock_guard hold(inner_->lock);
+    for (const auto& [key, pool] : inner_->pools) {
+        if ((profile.has_value() == pool.store.has_value()) && pool.link) {
+            return pool.link->pid();
+        }
+    }
+    return std::nullopt;
+}
+
+bool install_helper_page_engine() {
+    const auto program = find_web_helper();
+    if (!program) {
+        return false;
+    }
+    HelperEngineOptions options;
+    options.program = *program;
+    install_page_engine(HelperPageEngine::make(std::move(options)));
+    return true;
+}
+
+}  // namespace tandra::web

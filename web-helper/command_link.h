@@ -1,0 +1,36 @@
+#pragma once
+// The helper's ends of its link: command lines read from standard input (a Unix socket that
+// carries each page's descriptors with its open line) on a thread of their own, and the event
+// lines written whole to standard output, one JSON object each, from any thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandra::web_helper {
+
+// One command line and the descriptors that came with it (owned by the receiver now).
+struct CommandLine {
+    std::string text;
+    std::vector<int> descriptors;
+};
+
+// Reads standard input until it ends, handing each line to `deliver` (on the reader thread) and
+// `ended` once at the end. The thread is not joined.
+void start_command_reader(std::function<void(CommandLine)> deliver, std::function<void()> ended);
+
+// Writes `line` + "\n" to standard output whole, under one lock for the process.
+void write_line(std::string_view line);
+// An event about page `page`: "@" + page + " " + the object.
+void write_page_event(uint64_t page, std::string_view object);
+// "tandra-web-helper: " + message + "\n" on standard error, in one write.
+void diagnostic(std::string_view message);
+
+// The words of a line split at single blanks.
+std::vector<std::string_view> split_words(std::string_view line);
+// The leading decimal digits of `word` (none: 0), as the link reads every operand.
+int64_t decimal(std::string_view word);
+
+}  // namespace tandra::web_helper

@@ -1,0 +1,97 @@
+#pragma once
+// One page of the helper: its profile's page and view under the offscreen platform, its picture
+// memory (the studio's KWEB block) and wake event, its drawing rate, and the events it reports.
+// Pictures are grabbed from the view's inner Qt Quick widget, which keeps alpha, compared row by
+// row with the last one, and published with the rectangle that changed.
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture_rows.h"
+
+class QQuickWidget;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace tandra::web_helper {
+
+class LocalPages;
+
+// What an open line asks for, from its switches.
+struct PageOptions {
+    std::string url;
+    int width = 1920;
+    int height = 1080;
+    int fps = 30;
+    std::string css;
+    bool allow_media = false;
+    bool allow_local_apps = false;
+    std::string store;
+    bool keeps_nothing = false;
+};
+
+class ReportingPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    ReportingPage(QWebEngineProfile* profile, uint64_t number, QObject* parent);
+
+  protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override;
+
+  private:
+    uint64_t number_;
+};
+
+class HelperPage : public QObject {
+    Q_OBJECT
+  public:
+    // Takes the mapped block (`block`, `block_size` bytes) and the wake descriptor.
+    HelperPage(uint64_t number, PageOptions options, QWebEngineProfile* profile,
+               LocalPages* local_pages, uint8_t* block, size_t block_size, int wake);
+    ~HelperPage() override;
+
+    void reload();
+    void set_hidden(bool hidden);
+    void set_fps(int64_t fps);
+    void poke(int64_t type);
+    void input(const std::vector<std::string_view>& words);
+
+  private:
+    void load();
+    void grab();
+    void publish(const QImage& picture, Rect changed, bool whole);
+    void watch_cursor();
+    void report_cursor();
+    void loading_changed(const class QWebEngineLoadingInfo& info);
+    QQuickWidget* inner() const;
+
+    uint64_t number_;
+    PageOptions options_;
+    LocalPages* local_pages_;
+    uint8_t* block_;
+    size_t block_size_;
+    int wake_;
+    QWebEngineView* view_ = nullptr;
+    ReportingPage* page_ = nullptr;
+    QTimer timer_;
+    bool hidden_ = false;
+    bool load_failed_ = false;
+    bool blank_ = false;
+    bool repaint_all_ = true;
+    std::vector<uint8_t> last_;  // the last published picture
+    Rect pending_[2];
+    std::string cursor_ = "arrow";
+    QObject* cursor_watched_ = nullptr;
+};
+
+}  // namespace tandra::web_helper

@@ -1,0 +1,324 @@
+// tandra-web-helper: draws the studio's browser sources. Pool mode: pages opened, driven and
+// closed by the command lines on standard input; their pictures go into each page's picture
+// memory and their events, one JSON object a line, to standard output.
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "command_link.h"
+#include "helper_page.h"
+#include "local_pages.h"
+#include "web/page_addresses/page_addresses.h"
+
+namespace tandra::web_helper {
+namespace {
+
+// A profile and the count of pages using it; one per store folder, one for the private pages.
+struct SharedProfile {
+    QWebEngineProfile* profile = nullptr;
+    int pages = 0;
+};
+
+class Pool {
+  public:
+    Pool() = default;
+    ~Pool() { close_everything(); }
+
+    void run_line(const CommandLine& line);
+    void quit();
+
+  private:
+    void open(const CommandLine& line, const std::vector<std::string_view>& words);
+    QWebEngineProfile* take_profile(const PageOptions& options);
+    void let_profile_go(const std::string& key);
+    void close_page(uint64_t number);
+    void close_everything();
+
+    LocalPages local_pages_;
+    FileRequestBlock file_block_;
+    std::map<uint64_t, std::unique_ptr<HelperPage>> pages_;
+    std::map<uint64_t, std::string> page_profile_;  // page -> profile key
+    std::map<std::string, SharedProfile> profiles_;
+    bool quitting_ = false;
+};
+
+std::string profile_key(const PageOptions& options) {
+    return options.keeps_nothing || options.store.empty() ? std::string() : options.store;
+}
+
+QWebEngineProfile* Pool::take_profile(const PageOptions& options) {
+    const std::string key = profile_key(options);
+    SharedProfile& shared = profiles_[key];
+    if (shared.profile == nullptr) {
+        if (key.empty()) {
+            shared.profile = new QWebEngineProfile();  // keeps nothing on disk
+        } else {
+            QDir().mkpath(QString::fromStdString(key));
+            shared.profile = new QWebEngineProfile(QStringLiteral("tandra"));
+            shared.profile->setPersistentStoragePath(QString::fromStdString(key));
+            shared.profile->setCachePath(QString::fromStdString(key + "/cache"));
+            shared.profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        }
+        shared.profile->installUrlSchemeHandler(local_scheme, &local_pages_);
+        shared.profile->setUrlRequestInterceptor(&file_block_);
+        shared.profile->setSpellCheckEnabled(false);
+    }
+    ++shared.pages;
+    return shared.profile;
+}
+
+void Pool::let_profile_go(const std::string& key) {
+    const auto found = profiles_.find(key);
+    if (found == profiles_.end()) {
+        return;
+    }
+    if (--found->second.pages <= 0) {
+        delete found->second.profile;  // after its pages: their cookies go to its folder
+        profiles_.erase(found);
+    }
+}
+
+void Pool::close_page(uint64_t number) {
+    const auto found = pages_.find(number);
+    if (found == pages_.end()) {
+        return;
+    }
+    pages_.erase(found);
+    const auto key = page_profile_.find(number);
+    if (key != page_profile_.end()) {
+        const std::string name = key->second;
+        page_profile_.erase(key);
+        let_profile_go(name);
+    }
+}
+
+void Pool::close_everything() {
+    while (!pages_.empty()) {
+        close_page(pages_.begin()->first);
+    }
+    for (auto& [key, shared] : profiles_) {
+        delete shared.profile;
+    }
+    profiles_.clear();
+}
+
+void Pool::quit() {
+    quitting_ = true;
+    close_everything();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void refuse(uint64_t number, std::string_view text, const std::vector<int>& descriptors) {
+    for (const int fd : descriptors) {
+        ::close(fd);
+    }
+    write_page_event(number, "{\"open_failed\":" + web::json_string(text) + "}");
+}
+
+void Pool::open(const CommandLine& line, const std::vector<std::string_view>& words) {
+    const auto number = static_cast<uint64_t>(words.size() > 1 ? decimal(words[1]) : 0);
+    if (quitting_) {
+        for (const int fd : line.descriptors) {
+            ::close(fd);
+        }
+        return;
+    }
+    if (pages_.contains(number)) {
+        refuse(number, "a page with that number is open", line.descriptors);
+        return;
+    }
+    // The handle items name the descriptors that came with the line by their place in it.
+    int shm = -1;
+    int wake = -1;
+    int textures = -1;
+    std::string args;
+    const auto descriptor = [&](std::string_view value) {
+        const int64_t at = decimal(value);
+        return at >= 0 && static_cast<size_t>(at) < line.descriptors.size()
+                   ? line.descriptors[static_cast<size_t>(at)]
+                   : -1;
+    };
+    for (size_t i = 3; i < words.size(); ++i) {
+        const std::string_view item = words[i];
+        if (item.starts_with("shm=")) {
+            shm = descriptor(item.substr(4));
+        } else if (item.starts_with("wake=")) {
+            wake = descriptor(item.substr(5));
+        } else if (item.starts_with("tex=")) {
+            textures = 1;
+            for (const char c : item.substr(4)) {
+                textures += c == ',' ? 1 : 0;
+            }
+        } else if (item.starts_with("args=")) {
+            args = std::string(item.substr(5));
+        }
+    }
+    if (shm < 0 || wake < 0) {
+        refuse(number, "no handles", line.descriptors);
+        return;
+    }
+    PageOptions options;
+    const std::string switches = web::base64_decode(args).value_or(std::string());
+    size_t at = 0;
+    while (at < switches.size()) {
+        const size_t end = std::min(switches.find('\n', at), switches.size());
+        const std::string_view item = std::string_view(switches).substr(at, end - at);
+        at = end + 1;
+        const auto value = [&](std::string_view name) -> std::optional<std::string> {
+            return item.starts_with(name) ? std::optional(std::string(item.substr(name.size())))
+                                          : std::nullopt;
+        };
+        if (auto v = value("--url=")) options.url = *v;
+        else if (auto v = value("--width=")) options.width = static_cast<int>(decimal(*v));
+        else if (auto v = value("--height=")) options.height = static_cast<int>(decimal(*v));
+        else if (auto v = value("--fps=")) options.fps = static_cast<int>(decimal(*v));
+        else if (auto v = value("--css-b64=")) options.css = web::base64_decode(*v).value_or("");
+        else if (auto v = value("--store=")) options.store = *v;
+        else if (item == "--allow-media") options.allow_media = true;
+        else if (item == "--allow-local-apps") options.allow_local_apps = true;
+        else if (item == "--private") options.keeps_nothing = true;
+    }
+    options.fps = std::clamp(options.fps, 1, 60);
+    if (options.url.empty() || options.width < 1 || options.width > 8192 || options.height < 1 ||
+        options.height > 8192) {
+        refuse(number, "need a page and a size up to 8192x8192", line.descriptors);
+        return;
+    }
+    // Two pictures and the header, counted in 64 bits, against what the block really holds.
+    const uint64_t needed = uint64_t(options.width) * uint64_t(options.height) * 8 + 128;
+    struct stat facts{};
+    void* block = MAP_FAILED;
+    if (::fstat(shm, &facts) == 0 && facts.st_size >= 0 && uint64_t(facts.st_size) >= needed) {
+        block = ::mmap(nullptr, needed, PROT_READ | PROT_WRITE, MAP_SHARED, shm, 0);
+    }
+    if (block == MAP_FAILED) {
+        refuse(number, "couldn't map the page's picture memory", line.descriptors);
+        return;
+    }
+    for (const int fd : line.descriptors) {
+        if (fd != wake) {
+            ::close(fd);
+        }
+    }
+    const std::string why = textures < 0    ? "Studio's renderer didn't share textures with it"
+                            : textures != 3 ? "Studio gave no textures"
+                                            : "Chromium isn't drawing this page on the graphics card";
+    QWebEngineProfile* profile = take_profile(options);
+    page_profile_[number] = profile_key(options);
+    pages_[number] = std::make_unique<HelperPage>(number, std::move(options), profile, &local_pages_,
+                                                  static_cast<uint8_t*>(block), needed, wake);
+    write_page_event(number, "{\"paint\":\"cpu\",\"why\":" + web::json_string(why) + "}");
+}
+
+void Pool::run_line(const CommandLine& line) {
+    const std::vector<std::string_view> words = split_words(line.text);
+    if (words.empty()) {
+        return;
+    }
+    if (words[0] == "quit") {
+        quit();
+        return;
+    }
+    if (words[0] == "open") {
+        open(line, words);
+        return;
+    }
+    const auto number = static_cast<uint64_t>(decimal(words[0]));
+    const auto found = pages_.find(number);
+    if (found == pages_.end() || words.size() < 2) {
+        return;
+    }
+    HelperPage& page = *found->second;
+    const std::string_view command = words[1];
+    const int64_t value = words.size() > 2 ? decimal(words[2]) : 0;
+    if (command == "reload") {
+        page.reload();
+    } else if (command == "hide") {
+        page.set_hidden(true);
+    } else if (command == "show") {
+        page.set_hidden(false);
+    } else if (command == "close") {
+        close_page(number);
+    } else if (command == "fps") {
+        page.set_fps(value);
+    } else if (command == "poke") {
+        page.poke(value);
+    } else if (command == "input") {
+        page.input(std::vector<std::string_view>(words.begin() + 2, words.end()));
+    }
+}
+
+}  // namespace
+}  // namespace tandra::web_helper
+
+#if defined(__SANITIZE_ADDRESS__)
+// Qt WebEngine frees some of Chromium's objects through a base of another size, and leaves some
+// of its threads' allocations behind at exit; both are the library's own way, not this
+// program's faults, and would turn every clean end into a failed one.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() { return "new_delete_type_mismatch=0:detect_leaks=0"; }
+#endif
+
+int main(int argc, char** argv) {
+    using namespace tandra::web_helper;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // Chromium's sandbox can't run as root; everyone else keeps it.
+    if (::geteuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    // Pages play without a gesture, and take input as soon as they have loaded: without
+    // Chromium's paint holding, which keeps a page's first clicks from it for a while. Switches
+    // given in the environment come after these.
+    QByteArray flags = "--autoplay-policy=no-user-gesture-required --disable-features=PaintHolding";
+    if (const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"); !given.isEmpty()) {
+        flags += " " + given;
+    }
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.constData(), 1);
+    const bool open_codecs = qgetenv("TANDRA_WEB_OPEN_CODECS") == "1";
+    write_line(open_codecs
+                   ? R"({"media_codecs":{"mp4":false,"h264":false,"aac":false,"lib":"open codecs only"}})"
+                   : R"j({"media_codecs":{"mp4":true,"h264":true,"aac":true,"lib":"FFmpeg (Qt WebEngine)"}})j");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    register_local_scheme();
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    write_line(R"({"audio_output":"system","audio_service":"separate"})");
+
+    // The reader thread outlives the application when "quit" came before the end of the input:
+    // after this flag drops, what it reads goes nowhere.
+    static std::atomic<bool> serving{true};
+    auto pool = std::make_unique<Pool>();
+    Pool* reached = pool.get();
+    start_command_reader(
+        [reached](CommandLine line) {
+            if (!serving.load()) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                qApp, [reached, line = std::move(line)] { reached->run_line(line); },
+                Qt::QueuedConnection);
+        },
+        [reached] {
+            if (serving.load()) {
+                QMetaObject::invokeMethod(qApp, [reached] { reached->quit(); }, Qt::QueuedConnection);
+            }
+        });
+    const int status = application.exec();
+    pool.reset();  // pages, then their profiles: their cookies go to their folders
+    // Events the closing pages queued run before the engine ends.
+    QCoreApplication::processEvents();
+    serving.store(false);
+    return status;
+}
