@@ -12,21 +12,29 @@
 namespace tandra {
 namespace {
 
-std::string take(char* text) {
+std::string take_network_text(char* text) {
     std::string copy = text ? text : "(null)";
     core_free_string(text);
     return copy;
 }
 
 // The card list's "choice", compact.
-std::string listed_choice() {
-    const std::string list = take(core_network_cards());
+std::string listed_network_choice() {
+    const std::string list = take_network_text(core_network_cards());
     auto parsed = json::parse_json_value(list);
     EXPECT_TRUE(parsed && parsed->find("choice") != nullptr) << list;
     return parsed && parsed->find("choice") ? json::to_compact_text(*parsed->find("choice")) : list;
 }
 
-TEST(CNetworkChoice, TheCardListReportsTheChoiceTakenAndKeepsItThroughARefusal) {
+// The choice is the process's: every test leaves it on Automatic for the tests after it.
+class CNetworkChoice : public testing::Test {
+  protected:
+    void TearDown() override {
+        core_free_string(core_set_network_choice(R"({"preferred":"auto","backup":"none"})"));
+    }
+};
+
+TEST_F(CNetworkChoice, TheCardListReportsTheChoiceTakenAndKeepsItThroughARefusal) {
     const struct {
         const char* request;
         const char* answer;
@@ -49,20 +57,20 @@ TEST(CNetworkChoice, TheCardListReportsTheChoiceTakenAndKeepsItThroughARefusal) 
          R"({"backup":"none","preferred":"auto"})"},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(take(core_set_network_choice(step.request)), step.answer) << step.request;
-        EXPECT_EQ(listed_choice(), step.listed) << step.request;
+        EXPECT_EQ(take_network_text(core_set_network_choice(step.request)), step.answer) << step.request;
+        EXPECT_EQ(listed_network_choice(), step.listed) << step.request;
     }
 }
 
-TEST(CNetworkChoice, ARequestThatIsNotAChoiceIsRefused) {
-    EXPECT_EQ(take(core_set_network_choice(nullptr)), R"({"error":"bad arguments"})");
-    EXPECT_EQ(take(core_set_network_choice("\xff")), R"({"error":"bad arguments"})");
-    const std::string not_json = take(core_set_network_choice("{\"preferred\":"));
+TEST_F(CNetworkChoice, ARequestThatIsNotAChoiceIsRefused) {
+    EXPECT_EQ(take_network_text(core_set_network_choice(nullptr)), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take_network_text(core_set_network_choice("\xff")), R"({"error":"bad arguments"})");
+    const std::string not_json = take_network_text(core_set_network_choice("{\"preferred\":"));
     EXPECT_EQ(not_json.rfind(R"({"error":")", 0), 0u) << not_json;
 }
 
-TEST(CNetworkChoice, TheLoopbackCardIsNeverListed) {
-    const std::string list = take(core_network_cards());
+TEST_F(CNetworkChoice, TheLoopbackCardIsNeverListed) {
+    const std::string list = take_network_text(core_network_cards());
     auto parsed = json::parse_json_value(list);
     ASSERT_TRUE(parsed && parsed->find("cards") && parsed->find("cards")->is_array()) << list;
     for (const json::Value& card : *parsed->find("cards")->if_array()) {
