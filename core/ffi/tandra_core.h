@@ -372,6 +372,20 @@ TANDRA_API int32_t core_firewall_home_network_state(void);
 TANDRA_API char* core_firewall_allow(void);
 TANDRA_API char* core_firewall_allow_home_network(void);
 
+/* The computer's network cards and the choice streams go out on: {"cards": [{"addresses" (IPv4
+ * first), "index", "key", "name", "streams" (up with a link: a stream can leave by it now),
+ * "up"}...] (no loopback, none without a usable address), "choice": {"backup", "preferred"}}; a
+ * slot holds {"key","name"}, or "auto" (preferred: the system's default network) or "none" (no
+ * backup). Release with core_free_string. */
+TANDRA_API char* core_network_cards(void);
+/* Sets the process-wide choice from {"preferred", "backup"}, each absent, null, a word ("auto",
+ * "none", "default", "automatic", any case), a card's key as text or {"key", "name"?}: a backup
+ * without a preferred card or equal to it is dropped. Answers {"applies":"next_connection",
+ * "choice": the choice as taken} or {"error": text}, the choice unchanged then ("the preferred
+ * card isn't readable", "the backup card needs a key or a name", the reader's message for text
+ * that is not JSON, "bad arguments" for null or non-UTF-8). Release with core_free_string. */
+TANDRA_API char* core_set_network_choice(const char* choice);
+
 /* Monitor bus `bus` (1 to 4) plays on `device` (null: off; "": the system's default output) at
  * `volume` (0 to 1); the bus opens while some source sends to it. Answers {"ok":true} or
  * {"error": text}. */

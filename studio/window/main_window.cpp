@@ -63,6 +63,8 @@
 #include "settings/about_dialog.h"
 #include "settings/folders_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "settings/network_card_choice.h"
+#include "settings/network_cards_dialog.h"
 #include "settings/plugin_update_count.h"
 #include "settings/reveal.h"
 #include "settings/screenshot_hotkey.h"
@@ -220,6 +222,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                             [this] { return layoutJson(); },
                             [this](const QJsonObject& layout) { applyLayout(layout); }});
     files_->setPreviewRenderer([this] { return renderer(); });
+    // The core holds the network card choice for the process: the kept one, once at start.
+    applyKeptNetworkChoice();
     connectHeaderBar();
     wirePermissionsAndPluginUpdates(*this, core_);
     // The add menu's requests go where the header bar's and the window's files go.
@@ -529,6 +533,12 @@ void MainWindow::connectHeaderBar() {
                     [usage](const QString& key) { return statusline::cardUseText(usage, key); });
             });
         dialog.exec();
+    });
+    connect(headerBar_, &HeaderBar::networkCardsRequested, this, [this] {
+        NetworkCardsDialog dialog(this, networkCardsFromCore, applyNetworkChoice);
+        if (dialog.exec() == QDialog::Accepted) {
+            refreshRemoteState();
+        }
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
         AboutDialog dialog(this);

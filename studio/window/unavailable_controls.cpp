@@ -26,8 +26,6 @@ void markUnavailableControls(HeaderBar& bar) {
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
         {&HeaderBar::ndiOutputRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "NDI® output is not available yet")},
-        {&HeaderBar::networkCardsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Choosing network cards is not available yet")},
         {&HeaderBar::checkForUpdatesRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Checking for updates is not available yet")},
     };

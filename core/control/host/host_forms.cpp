@@ -1,7 +1,5 @@
 #include "control/host/host_forms.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "control/host/host_calls.h"
 #include "json/number_value.h"
 #include "json/record_io.h"
+#include "output/stream/card/card_json.h"
 
 namespace tandra {
 namespace {
@@ -35,31 +34,6 @@ json::Value whole_or_zero(const json::Value* value) {
 json::Value text_or_null_member(const json::Value& holder, std::string_view key) {
     const json::Value* value = holder.find(key);
     return value != nullptr && value->is_string() ? *value : json::Value();
-}
-
-bool usable(const output::stream::IpAddress& address) {
-    const auto& b = address.bytes;
-    if (!address.v6) {
-        const bool zero = b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0;
-        const bool link_local = b[0] == 169 && b[1] == 254;
-        return !zero && !link_local;
-    }
-    const bool zero = std::all_of(b.begin(), b.end(), [](uint8_t byte) { return byte == 0; });
-    const bool link_local = b[0] == 0xfe && (b[1] & 0xc0) == 0x80;
-    return !zero && !link_local;
-}
-
-std::string address_text(const output::stream::IpAddress& address) {
-    char text[INET6_ADDRSTRLEN] = {};
-    inet_ntop(address.v6 ? AF_INET6 : AF_INET, address.bytes.data(), text, sizeof text);
-    return text;
-}
-
-json::Value pick_json(const std::optional<output::stream::CardReference>& pick, const char* none) {
-    if (!pick) {
-        return none;
-    }
-    return json::Object{{"key", pick->key.value_or("")}, {"name", pick->name.value_or("")}};
 }
 
 constexpr std::string_view asks_reconnect = "Reconnect to use it";
@@ -152,35 +126,7 @@ json::Value stream_info_change_request(const json::Value& record,
 
 json::Value network_cards_report(const output::stream::NetworkCards& cards,
                                  const output::stream::NetworkChoice& choice) {
-    json::Array listed;
-    for (const output::stream::NetworkCard& card : cards) {
-        const bool any_usable = std::any_of(card.addresses.begin(), card.addresses.end(), usable);
-        if (card.loopback || !any_usable) {
-            continue;
-        }
-        std::vector<output::stream::IpAddress> ordered;
-        for (const bool v6 : {false, true}) {
-            for (const output::stream::IpAddress& address : card.addresses) {
-                if (address.v6 == v6 &&
-                    std::find(ordered.begin(), ordered.end(), address) == ordered.end()) {
-                    ordered.push_back(address);
-                }
-            }
-        }
-        json::Array addresses;
-        for (const output::stream::IpAddress& address : ordered) {
-            addresses.emplace_back(address_text(address));
-        }
-        listed.push_back(json::Object{{"addresses", std::move(addresses)},
-                                      {"index", uint64_t{card.index}},
-                                      {"key", card.name},
-                                      {"name", card.name},
-                                      {"streams", card.up},
-                                      {"up", card.up}});
-    }
-    return json::Object{{"cards", std::move(listed)},
-                        {"choice", json::Object{{"backup", pick_json(choice.backup, "none")},
-                                                {"preferred", pick_json(choice.preferred, "auto")}}}};
+    return output::stream::network_cards_json(cards, choice);
 }
 
 json::Value replay_clip_answer(const json::Value& saved) {

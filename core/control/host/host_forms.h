@@ -46,8 +46,9 @@ json::Object avatar_items(const json::Value& status, const json::Value& running)
 
 // {"cards", "choice"}: every card that is not a loopback and has a usable address (not
 // 0.0.0.0, ::, 169.254/16 or fe80::/10), as {"addresses" (IPv4 first, none twice), "index",
-// "key", "name", "streams" (it is up, so a stream could leave by it), "up"}; the choice as
-// {"backup": {"key", "name"} or "none", "preferred": {"key", "name"} or "auto"}.
+// "key", "name", "streams" (it is up with a link, so a stream could leave by it), "up"}; the
+// choice as {"backup": {"key", "name"} or "none", "preferred": {"key", "name"} or "auto"}. The
+// card list's own JSON form, for remote control.
 json::Value network_cards_report(const output::stream::NetworkCards& cards,
                                  const output::stream::NetworkChoice& choice);
 

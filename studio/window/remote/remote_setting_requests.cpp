@@ -15,6 +15,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "settings/network_card_choice.h"
 #include "window/live/destinations.h"
 #include "window/live/live_control.h"
 #include "window/main_window.h"
@@ -95,7 +96,7 @@ void gpuChoice(const RemoteCall& call) {
 }
 
 void networkChoice(const RemoteCall& call) {
-    replyRemoteError(call, remoteText("The network card can't be chosen from this window yet."));
+    sendRemoteReply(call.id, applyNetworkChoice(call.request.value(QStringLiteral("choice")).toObject()));
 }
 
 void orbiskSend(const RemoteCall& call) {

@@ -1,6 +1,6 @@
 // What a new user meets in the header bar and the settings menu on the offscreen platform: an
-// entry whose owner this build lacks is disabled and says so; Stream info, the graphics cards and
-// About open their windows.
+// entry whose owner this build lacks is disabled and says so; Stream info, the graphics and network
+// cards and About open their windows.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,10 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
 #include "settings/graphics_cards_dialog.h"
+#include "settings/network_cards_dialog.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -104,7 +107,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         {"Gallery…", "The gallery is not available yet"},
         {"Remote control…", "Remote control is not available yet"},
         {"NDI® output…", "NDI® output is not available yet"},
-        {"Network cards…", "Choosing network cards is not available yet"},
         {"Check for updates…", "Checking for updates is not available yet"},
     };
     ASSERT_TRUE(testing_support::withPopupMenu(
@@ -119,8 +121,9 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 ASSERT_NE(holder, nullptr) << c.entry;
                 EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
             }
-            for (const char* wired : {"Graphics cards…", "Permissions…", "Files and folders…", "About Tandra Studio",
-                                      "Stream delay…", "Set up audio for Orbisk…", "Sources && Scenes…"}) {
+            for (const char* wired : {"Graphics cards…", "Network cards…", "Permissions…", "Files and folders…",
+                                      "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
+                                      "Sources && Scenes…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
                 EXPECT_TRUE(action->isEnabled()) << wired;
@@ -185,6 +188,39 @@ TEST_F(UnavailableControls, GraphicsCardsAboutAndPermissionsOpenTheirDialogs) {
     ASSERT_FALSE(titles.isEmpty()) << "the card the core draws on is listed";
     EXPECT_FALSE(titles.first().isEmpty());
     EXPECT_TRUE(saveEnabled);
+}
+
+TEST_F(UnavailableControls, NetworkCardsOpenOverTheCoresCardsAndSaveTheChoice) {
+    QString title;
+    QStringList streamOn;
+    QString saveError;
+    testing_support::whenModal([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        if (auto* cards = qobject_cast<NetworkCardsDialog*>(dialog)) {
+            for (int i = 0; i < cards->streamOnBox()->count(); ++i) {
+                streamOn << cards->streamOnBox()->itemData(i).toString();
+            }
+            cards->streamOnBox()->setCurrentIndex(0);
+            cards->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+            saveError = cards->error();
+        }
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               QString::fromUtf8("Network cards…")));
+    EXPECT_EQ(title, "Network cards");
+    // Automatic first, then the cards the core lists, by their keys.
+    QStringList listed{"auto"};
+    const QJsonObject cards = parseObject(takeCoreString(core_network_cards()));
+    for (const QJsonValue& card : cards.value("cards").toArray()) {
+        listed << card.toObject().value("key").toString();
+    }
+    EXPECT_EQ(streamOn, listed);
+    EXPECT_EQ(saveError, "");
+    EXPECT_EQ(QSettings().value("network/preferred").toString(), "auto");
+    EXPECT_EQ(QSettings().value("network/backup").toString(), "none");
 }
 
 }  // namespace

@@ -24,4 +24,12 @@ struct NetworkChoice {
 NetworkChoice studio_network_choice();
 void store_network_choice(NetworkChoice choice);
 
+// "the system's default network (Automatic)", "{card}, no backup" or "{card}, backup {card}";
+// a card by its name, else its key.
+std::string describe_network_choice(const NetworkChoice& choice);
+
+// Stores the choice; when it differs from the one held (none held differs from every choice),
+// first writes "[network] stream on {description}" to standard error.
+void set_network_choice(NetworkChoice choice);
+
 }  // namespace tandra::output::stream

@@ -170,6 +170,20 @@ TEST_F(RemoteRequestsTest, DestinationsAreTurnedOnAndOffAndGivenTheirAudio) {
     EXPECT_FALSE(destinations::savedPlatforms().at(0).toObject().contains("audio_mix"));
 }
 
+TEST_F(RemoteRequestsTest, ANetworkCardChoiceGoesToTheCoreAndIsKept) {
+    const QJsonObject taken = ask(remoteRequestOf(
+        R"({"op":"network_choice","choice":{"preferred":{"key":"eth7","name":"Cable"},"backup":{"key":"eth7","name":"Cable"}}})"));
+    EXPECT_EQ(taken, remoteRequestOf(R"({"applies":"next_connection","choice":{"backup":"none",
+                                         "preferred":{"key":"eth7","name":"Cable"}}})"));
+    EXPECT_EQ(QSettings().value("network/preferred").toString(), R"({"key":"eth7","name":"Cable"})");
+    EXPECT_EQ(QSettings().value("network/backup").toString(), "none");
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"network_choice","choice":{"backup":7}})")),
+              remoteRequestOf(R"({"error":"the backup card isn't readable"})"));
+    EXPECT_EQ(QSettings().value("network/preferred").toString(), R"({"key":"eth7","name":"Cable"})");
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"network_choice","choice":{"preferred":"auto"}})")).value("choice"),
+              remoteRequestOf(R"({"backup":"none","preferred":"auto"})"));
+}
+
 TEST_F(RemoteRequestsTest, AFolderThatHoldsNoCollectionIsRefused) {
     QTemporaryDir other;
     QFile file(other.path() + "/collection.json");
