@@ -24,8 +24,7 @@ using output::error_reply;
 
 constexpr const char* not_available_text =
     "The virtual camera is not available on this system: it needs the v4l2loopback kernel module "
-    "(install v4l2loopback-dkms and load the module with exclusive_caps=1), then restart Tandra "
-    "Studio.";
+    "(install v4l2loopback-dkms and load the module with exclusive_caps=1).";
 constexpr const char* video_devices = "/dev";
 
 // A plain file standing in for the device, only while the test hooks are on.

@@ -92,8 +92,9 @@ TEST(PermissionsDialog, OnThisSystemOnlyTheVirtualCameraHasARow) {
     EXPECT_EQ(rows[0].status, ready ? "Allowed" : "Not yet");
     EXPECT_EQ(rows[0].button, ready ? "" : "Allow (Primary)");
     if (!ready) {
-        EXPECT_EQ(rows[0].problem, "The virtual camera is not available on this system.")
+        EXPECT_EQ(rows[0].problem, parseObject(takeCoreString(core_vcam_ready())).value("error").toString())
             << "the press is not met with silence";
+        EXPECT_TRUE(rows[0].problem.startsWith("The virtual camera is not available on this system"));
     }
     EXPECT_EQ(dialog.notNeededLabel()->text(), kLinuxNote);
     EXPECT_FALSE(dialog.notNeededLabel()->isHidden());

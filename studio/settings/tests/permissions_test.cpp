@@ -88,6 +88,10 @@ TEST(Permissions, TheCamerasStateFromTheCoresAnswer) {
         {false, "Restart Tandra Studio to finish.", WaitingInSettings},
         {false, "The virtual camera needs Windows 11.", NotYet},
         {false, "The virtual camera is not available on this system.", NotYet},
+        {false,
+         "The virtual camera is not available on this system: it needs the v4l2loopback kernel module "
+         "(install v4l2loopback-dkms and load the module with exclusive_caps=1).",
+         NotYet},
         {false, "", NotYet},
     };
     for (const auto& c : cases) {

@@ -271,8 +271,9 @@ TEST_F(ChatEntries, TheLastCloseEndsTheProcessChatThreadsAndTheNextOpenStartsThe
             return json::Value("stopped");
         });
         fetches.push_back([round](std::stop_token) { return json::Value(round); });
+        // The wait is the slow fetch's alone: the quick one answers within it on any machine.
         const std::vector<json::Value> results =
-            run_emote_fetches(std::move(fetches), std::chrono::milliseconds(300), json::Value());
+            run_emote_fetches(std::move(fetches), std::chrono::seconds(2), json::Value());
         EXPECT_TRUE(results[0].is_null()) << round;
         EXPECT_EQ(results[1], json::Value(round)) << round;
         set_stream_info_live(true);

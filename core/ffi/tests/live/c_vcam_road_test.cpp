@@ -32,7 +32,7 @@ TEST(VcamRoad, WithoutALoopbackDeviceTheCameraIsNotAvailable) {
         EXPECT_EQ(json::to_compact_text(ready),
                   R"({"error":"The virtual camera is not available on this system: it needs the )"
                   R"(v4l2loopback kernel module (install v4l2loopback-dkms and load the module )"
-                  R"(with exclusive_caps=1), then restart Tandra Studio.","needs_setup":false})");
+                  R"(with exclusive_caps=1).","needs_setup":false})");
         EXPECT_EQ(json::to_compact_text(answer_of(core_vcam_setup())), json::to_compact_text(ready));
         OnAir air;
         ASSERT_NE(air.core, nullptr);
