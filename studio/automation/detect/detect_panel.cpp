@@ -320,17 +320,7 @@ void DetectPanel::showCardMenu(const QJsonObject& detector, QToolButton* button)
                                     tr("Recent fires\u2026"));
     QAction* remove =
         menu.addAction(ThemeManager::instance().icon(QStringLiteral("trash-2")), tr("Delete"));
-    QAction* chosen = nullptr;
-    for (QAction* action : menu.actions()) {
-        connect(action, &QAction::triggered, &menu, [&chosen, &menu, action] {
-            chosen = action;
-            menu.close();
-        });
-    }
-    const QAction* picked = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
-    if (chosen == nullptr) {
-        chosen = const_cast<QAction*>(picked);
-    }
+    QAction* chosen = chooseBelow(menu, button);
     if (chosen == edit) {
         openEditor(current);
     } else if (chosen == fires) {

@@ -291,17 +291,7 @@ void AutomationsPanel::showRuleMenu(const QString& id, QToolButton* button) {
         menu.addAction(ThemeManager::instance().icon(QStringLiteral("copy")), tr("Duplicate\u2026"));
     QAction* deleteAction =
         menu.addAction(ThemeManager::instance().icon(QStringLiteral("trash-2")), tr("Delete"));
-    QAction* chosen = nullptr;
-    for (QAction* action : menu.actions()) {
-        connect(action, &QAction::triggered, &menu, [&chosen, &menu, action] {
-            chosen = action;
-            menu.close();
-        });
-    }
-    const QAction* picked = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
-    if (chosen == nullptr) {
-        chosen = const_cast<QAction*>(picked);
-    }
+    QAction* chosen = chooseBelow(menu, button);
     // The rule as it is now: an edit made since the cards were built is not lost.
     if (chosen == editAction) {
         if (const QJsonObject rule = ruleById(id); !rule.isEmpty()) {

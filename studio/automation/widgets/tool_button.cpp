@@ -1,5 +1,7 @@
 #include "automation/widgets/tool_button.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
 #include "theme/theme_manager.h"
@@ -24,6 +26,18 @@ QToolButton* makeToolButton(const QString& iconName, const QString& text, const 
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
     return button;
+}
+
+QAction* chooseBelow(QMenu& menu, QWidget* button) {
+    QAction* chosen = nullptr;
+    for (QAction* action : menu.actions()) {
+        QObject::connect(action, &QAction::triggered, &menu, [&chosen, &menu, action] {
+            chosen = action;
+            menu.close();
+        });
+    }
+    QAction* picked = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+    return chosen != nullptr ? chosen : picked;
 }
 
 }  // namespace tandra
