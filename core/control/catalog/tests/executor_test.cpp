@@ -133,28 +133,35 @@ TEST_F(Executor, RefusesWithTheCodeAndMessageOfTheFirstCheckThatFails) {
     }
 }
 
-TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodWhichHasNoActionYet) {
+TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
     struct Case {
         std::string_view method;
         std::string_view params;
+        bool built;  // its action runs, and finds no collection open
     };
     for (const Case& c : std::vector<Case>{
-             {"scene.switch", "{\"scene\":\"Intro\",\"duration_ms\":300,\"reverse\":false}"},
-             {"scene.next", "null"},
-             {"scene.next", "{}"},
-             {"scene.refresh", "{\"scene\":null}"},
-             {"layer.visibility", "{\"layer\":3,\"scene\":\"Intro\",\"mode\":\"hide\"}"},
-             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5}"},
-             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}"},
-             {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}"},
+             {"scene.switch",
+              "{\"scene\":\"Intro\",\"duration_ms\":300,\"reverse\":false}",
+              false},
+             {"scene.switch", "{\"scene\":\"Intro\"}", true},
+             {"scene.next", "null", true},
+             {"scene.next", "{}", true},
+             {"scene.refresh", "{\"scene\":null}", false},
+             {"layer.visibility", "{\"layer\":3,\"scene\":\"Intro\",\"mode\":\"hide\"}", true},
+             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5}", true},
+             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}", true},
+             {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}", false},
              // "confirm": false passes the catalog's checks; the action refuses it.
-             {"stream.stop", "{\"confirm\":false}"},
-             {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}"},
-             {"filter.set", "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}"},
+             {"stream.stop", "{\"confirm\":false}", false},
+             {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}", false},
+             {"filter.set",
+              "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}",
+              false},
          }) {
-        EXPECT_EQ(run(c.method, c.params),
-                  (Outcome{-32010, no_action + std::string(c.method) + "\""}))
-            << c.method << " " << c.params;
+        const Outcome reached = c.built
+                                    ? Outcome{-32015, "no collection is open"}
+                                    : Outcome{-32010, no_action + std::string(c.method) + "\""};
+        EXPECT_EQ(run(c.method, c.params), reached) << c.method << " " << c.params;
     }
 }
 

@@ -1,0 +1,203 @@
+// The layer actions: show or hide a layer, clip it to the one below, freeze it when its scene
+// comes on air, play its show again, set its opacity and move it to one of its framings. Each
+// reads one snapshot and sends at most one edit; an on/off request that changes nothing sends none
+// and is answered as if it had.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "control/catalog/action_groups.h"
+#include "control/catalog/action_refs.h"
+#include "control/catalog/remote_edit.h"
+#include "model/state/model_queries.h"
+
+namespace tandra::control {
+
+namespace {
+
+struct FoundLayer {
+    std::shared_ptr<const ModelState> state;
+    Item item;
+};
+
+ActionError layer_not_found(std::string message) {
+    return ActionError{.message = std::move(message), .code = action_code::not_found};
+}
+
+// The layer "layer" (with the optional "scene") names in a fresh snapshot.
+std::expected<FoundLayer, ActionError> find_layer(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const json::Value* layer = call.params.find("layer");
+    const std::optional<std::string> scene = param_text(call.params, "scene");
+    const auto id = resolve_layer_ref(**state, layer != nullptr ? *layer : json::Value(),
+                                      scene ? std::optional<std::string_view>(*scene)
+                                            : std::nullopt);
+    if (!id) {
+        return std::unexpected(layer_not_found(id.error()));
+    }
+    std::optional<LocatedItem> located = scene_item_lookup(**state, *id);
+    if (!located) {
+        return std::unexpected(layer_not_found("that layer is gone"));
+    }
+    return FoundLayer{.state = *std::move(state), .item = std::move(located->item)};
+}
+
+json::Value layer_answer(const Uuid& layer, std::string_view flag_key, json::Value flag) {
+    return json::Object{{"layer", uuid_text(layer)}, {std::string(flag_key), std::move(flag)}};
+}
+
+// The shape of the three on/off methods: the flag read, the wanted state from the mode word, one
+// edit when they differ.
+struct Switch {
+    std::string_view answer_key;
+    std::string_view on_label;
+    std::string_view off_label;
+    bool (*read)(const Item&);
+    Command (*command)(const Item&, bool wanted, const json::Value& params);
+};
+
+ActionResult switch_layer(const ActionCall& call, const Switch& kind) {
+    auto found = find_layer(call);
+    if (!found) {
+        return std::unexpected(std::move(found.error()));
+    }
+    const bool present = kind.read(found->item);
+    const bool wanted = mode_wanted(call.mode, present);
+    if (wanted != present) {
+        auto sent = run_edit(call.context, call.caller,
+                             std::string(wanted ? kind.on_label : kind.off_label),
+                             {kind.command(found->item, wanted, call.params)});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return layer_answer(found->item.id, kind.answer_key, wanted);
+}
+
+ActionResult layer_visibility(const ActionCall& call) {
+    return switch_layer(
+        call, Switch{.answer_key = "visible",
+                     .on_label = "Show layer",
+                     .off_label = "Hide layer",
+                     .read = [](const Item& item) { return item.visible; },
+                     .command = [](const Item& item, bool wanted, const json::Value& params) {
+                         const json::Value* animate = params.find("animate");
+                         const bool animated = animate != nullptr &&
+                                               animate->if_bool() != nullptr && *animate->if_bool();
+                         return Command{commands::SetItemVisible{
+                             .item = item.id, .visible = wanted, .animate = animated}};
+                     }});
+}
+
+ActionResult layer_clip(const ActionCall& call) {
+    return switch_layer(
+        call, Switch{.answer_key = "clipped",
+                     .on_label = "Clip to layer below",
+                     .off_label = "Release clipping mask",
+                     .read = [](const Item& item) { return item.clip.to_below; },
+                     .command = [](const Item& item, bool wanted, const json::Value&) {
+                         Clip clip = item.clip;
+                         clip.to_below = wanted;
+                         return Command{commands::SetItemClip{.item = item.id, .clip = clip}};
+                     }});
+}
+
+ActionResult layer_freeze_on_air(const ActionCall& call) {
+    return switch_layer(
+        call, Switch{.answer_key = "freeze_on_air",
+                     .on_label = "Freeze when the scene comes on air",
+                     .off_label = "Don't freeze when the scene comes on air",
+                     .read = [](const Item& item) { return item.freeze_on_air; },
+                     .command = [](const Item& item, bool wanted, const json::Value&) {
+                         return Command{commands::SetItemFreezeOnAir{.item = item.id,
+                                                                     .freeze_on_air = wanted}};
+                     }});
+}
+
+// A visible layer plays its show again; a hidden one is shown, animated.
+ActionResult layer_restart(const ActionCall& call) {
+    auto found = find_layer(call);
+    if (!found) {
+        return std::unexpected(std::move(found.error()));
+    }
+    const Uuid& id = found->item.id;
+    Command command = found->item.visible
+                          ? Command{commands::RestartItem{.item = id}}
+                          : Command{commands::SetItemVisible{
+                                .item = id, .visible = true, .animate = true}};
+    auto sent = run_edit(call.context, call.caller, "Restart layer", {std::move(command)});
+    if (!sent) {
+        return std::unexpected(std::move(sent.error()));
+    }
+    return layer_answer(id, "visible", true);
+}
+
+ActionResult layer_opacity(const ActionCall& call) {
+    const std::optional<double> percent = param_number(call.params, "percent");
+    const std::optional<double> step = param_number(call.params, "step");
+    if (percent.has_value() == step.has_value()) {
+        return invalid_params_error("give exactly one of percent or step");
+    }
+    auto found = find_layer(call);
+    if (!found) {
+        return std::unexpected(std::move(found.error()));
+    }
+    const double present = found->item.opacity;
+    const double p = std::clamp(percent ? *percent : present * 100.0 + *step, 0.0, 100.0);
+    const double wanted = p / 100.0;
+    if (!(std::abs(wanted - present) <= 1e-9)) {
+        auto sent =
+            run_edit(call.context, call.caller, "Layer opacity",
+                     {Command{commands::SetItemOpacity{.item = found->item.id, .opacity = wanted}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return layer_answer(found->item.id, "opacity", p);
+}
+
+// Sent even when the layer already sits in the framing: the move starts from wherever it is.
+ActionResult layer_framing(const ActionCall& call) {
+    auto found = find_layer(call);
+    if (!found) {
+        return std::unexpected(std::move(found.error()));
+    }
+    const auto framing =
+        resolve_framing_ref(found->item, param_text(call.params, "framing").value_or(""));
+    if (!framing) {
+        return std::unexpected(layer_not_found(framing.error()));
+    }
+    auto sent = run_edit(call.context, call.caller, "Apply framing",
+                         {Command{commands::MoveToFraming{
+                             .item = found->item.id, .framing = *framing, .started_ms = {}}}});
+    if (!sent) {
+        return std::unexpected(std::move(sent.error()));
+    }
+    return json::Object{{"framing", uuid_text(*framing)}, {"layer", uuid_text(found->item.id)}};
+}
+
+}  // namespace
+
+ActionBody layer_action(std::string_view method) {
+    static constexpr std::pair<std::string_view, ActionBody> bodies[] = {
+        {"layer.visibility", &layer_visibility},
+        {"layer.clip", &layer_clip},
+        {"layer.freeze_on_air", &layer_freeze_on_air},
+        {"layer.restart", &layer_restart},
+        {"layer.opacity", &layer_opacity},
+        {"layer.framing", &layer_framing},
+    };
+    for (const auto& [name, body] : bodies) {
+        if (name == method) {
+            return body;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tandra::control

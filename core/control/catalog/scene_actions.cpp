@@ -1,0 +1,187 @@
+// The scene actions that put a scene on air or in preview: a plain switch, the next and the
+// previous scene of the Scenes list, the preview and studio mode. Each reads one snapshot and
+// sends at most one edit; a request that changes nothing sends none and is answered as if it had.
+
+#include <string>
+#include <utility>
+
+#include "control/catalog/action_groups.h"
+#include "control/catalog/action_refs.h"
+#include "control/catalog/remote_edit.h"
+#include "model/state/model_queries.h"
+
+namespace tandra::control {
+
+namespace {
+
+using Snapshot = std::shared_ptr<const ModelState>;
+
+ActionError scene_not_found(std::string message) {
+    return ActionError{.message = std::move(message), .code = action_code::not_found};
+}
+
+std::string scene_name(const ModelState& state, const Uuid& scene) {
+    const Shared<Scene>* record = state.scenes.find(scene);
+    return record != nullptr ? std::string((*record)->name.text()) : std::string();
+}
+
+std::optional<Uuid> scene_on_air(const ModelState& state) {
+    const Canvas* canvas = main_canvas(state);
+    if (canvas == nullptr) {
+        return std::nullopt;
+    }
+    const Uuid* on_air = state.program.find(canvas->id);
+    return on_air != nullptr ? std::optional<Uuid>(*on_air) : std::nullopt;
+}
+
+bool studio_mode_on(const ModelState& state) {
+    return state.preview && state.scenes.contains(*state.preview);
+}
+
+std::expected<Uuid, ActionError> scene_param(const ModelState& state, const json::Value& params) {
+    const auto scene = resolve_scene_ref(state, param_text(params, "scene").value_or(""));
+    if (!scene) {
+        return std::unexpected(scene_not_found(scene.error()));
+    }
+    return *scene;
+}
+
+// Puts the scene on the main canvas's program unless it is there already.
+ActionResult switch_program_scene(const ActionCall& call, const ModelState& state,
+                                  const Uuid& scene) {
+    const Canvas* canvas = main_canvas(state);
+    if (canvas == nullptr) {
+        return no_canvas_error();
+    }
+    if (scene_on_air(state) != scene) {
+        auto sent = run_edit(call.context, call.caller, "Switch scene",
+                             {Command{commands::SetProgram{.canvas = canvas->id, .scene = scene}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return json::Object{{"name", scene_name(state, scene)}, {"scene", uuid_text(scene)}};
+}
+
+ActionResult scene_switch(const ActionCall& call) {
+    for (std::string_view own : {"transition", "duration_ms", "reverse"}) {
+        const json::Value* member = call.params.find(own);
+        if (member != nullptr && !member->is_null()) {
+            // A switch with a transition of its own is not built yet.
+            return action_error(action_code::unknown_action, "no action \"scene.switch\"");
+        }
+    }
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    auto scene = scene_param(**state, call.params);
+    if (!scene) {
+        return std::unexpected(std::move(scene.error()));
+    }
+    return switch_program_scene(call, **state, *scene);
+}
+
+// One step along the Scenes list from the scene on air, round at either end; the first scene when
+// nothing of the list is on air.
+ActionResult scene_step(const ActionCall& call, bool forward) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const std::vector<Uuid> order = scene_list_order(**state);
+    if (order.empty()) {
+        return not_now_error("there are no scenes");
+    }
+    const size_t n = order.size();
+    size_t target = 0;
+    if (const std::optional<Uuid> on_air = scene_on_air(**state)) {
+        for (size_t i = 0; i < n; ++i) {
+            if (order[i] == *on_air) {
+                target = forward ? (i + 1) % n : (i + n - 1) % n;
+                break;
+            }
+        }
+    }
+    return switch_program_scene(call, **state, order[target]);
+}
+
+ActionResult scene_next(const ActionCall& call) {
+    return scene_step(call, true);
+}
+
+ActionResult scene_previous(const ActionCall& call) {
+    return scene_step(call, false);
+}
+
+// Setting the preview turns studio mode on.
+ActionResult scene_preview(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    auto scene = scene_param(**state, call.params);
+    if (!scene) {
+        return std::unexpected(std::move(scene.error()));
+    }
+    if ((*state)->preview != *scene) {
+        auto sent = run_edit(call.context, call.caller, "Preview scene",
+                             {Command{commands::SetPreview{.scene = *scene}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return json::Object{{"name", scene_name(**state, *scene)},
+                        {"preview", uuid_text(*scene)},
+                        {"studio_mode", true}};
+}
+
+// Turning on previews the scene on air, else the first scene of the scene order.
+ActionResult studio_mode(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const ModelState& now = **state;
+    const bool present = studio_mode_on(now);
+    const bool wanted = mode_wanted(call.mode, present);
+    if (wanted != present) {
+        std::optional<Uuid> preview;
+        if (wanted) {
+            preview = scene_on_air(now);
+            if (!preview) {
+                for (const Uuid& entry : now.scene_order) {
+                    if (now.scenes.contains(entry)) {
+                        preview = entry;
+                        break;
+                    }
+                }
+            }
+        }
+        auto sent = run_edit(call.context, call.caller,
+                             wanted ? "Studio mode on" : "Studio mode off",
+                             {Command{commands::SetPreview{.scene = preview}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return json::Object{{"studio_mode", wanted}};
+}
+
+}  // namespace
+
+ActionBody scene_action(std::string_view method) {
+    static constexpr std::pair<std::string_view, ActionBody> bodies[] = {
+        {"scene.switch", &scene_switch},   {"scene.next", &scene_next},
+        {"scene.previous", &scene_previous}, {"scene.preview", &scene_preview},
+        {"studio.mode", &studio_mode},
+    };
+    for (const auto& [name, body] : bodies) {
+        if (name == method) {
+            return body;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tandra::control
