@@ -1,0 +1,151 @@
+// The scene actions on a real model: a plain switch, walking the Scenes list round at either end,
+// the preview and studio mode, each with its answer, its commits (by their labels) and the program
+// and preview it leaves.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control/catalog/tests/remote_studio.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
+
+namespace tandra::control {
+namespace {
+
+using catalog_tests::outcome_text;
+using catalog_tests::RemoteStudio;
+using catalog_tests::with_ids;
+
+// Intro (on air), Talk, Outro in the Scenes list, and the source Cam.
+struct SceneCollection {
+    ModelState state = new_collection(1920, 1080, 60, "Intro");
+    Uuid intro = *state.program.find(tandra::testing::main_canvas_id(state));
+    Uuid talk = tandra::testing::add_scene(state, "Talk");
+    Uuid outro = tandra::testing::add_scene(state, "Outro");
+    Uuid cam = tandra::testing::add_source(state, "Cam");
+
+    std::map<std::string, Uuid> ids() const {
+        return {{"intro", intro}, {"talk", talk}, {"outro", outro}};
+    }
+};
+
+struct SceneCase {
+    std::string_view method;
+    std::string params;
+    std::string outcome;  // the answer's compact text, or "<code> <message>"
+    std::vector<std::string> labels;
+    std::string on_air;             // the program scene's name after the request
+    std::string preview = "";       // the preview's name after it, "" for none
+    std::function<void(ModelState&, const SceneCollection&)> before = nullptr;
+};
+
+std::string scene_name_of(const ModelState& state, const std::optional<Uuid>& scene) {
+    const Shared<Scene>* record = scene ? state.scenes.find(*scene) : nullptr;
+    return record != nullptr ? std::string((*record)->name.text()) : std::string();
+}
+
+void run_scene_cases(const std::vector<SceneCase>& cases) {
+    for (const SceneCase& c : cases) {
+        SceneCollection collection;
+        if (c.before) {
+            c.before(collection.state, collection);
+        }
+        RemoteStudio studio(collection.state);
+        const std::string params = with_ids(c.params, collection.ids());
+        EXPECT_EQ(outcome_text(studio.call(c.method, params)),
+                  with_ids(c.outcome, collection.ids()))
+            << c.method << " " << params;
+        EXPECT_EQ(studio.committed_labels(), c.labels) << c.method << " " << params;
+        const auto now = studio.now();
+        const Uuid* on_air = now->program.find(main_canvas(*now)->id);
+        EXPECT_EQ(scene_name_of(*now, on_air ? std::optional<Uuid>(*on_air) : std::nullopt),
+                  c.on_air)
+            << c.method << " " << params;
+        EXPECT_EQ(scene_name_of(*now, now->preview), c.preview) << c.method << " " << params;
+    }
+}
+
+void preview_talk(ModelState& state, const SceneCollection& collection) {
+    state.preview = collection.talk;
+}
+
+TEST(SceneActions, APlainSwitchPutsTheSceneOnAirOnce) {
+    run_scene_cases({
+        {"scene.switch", R"({"scene":"Talk"})", R"({"name":"Talk","scene":"{talk}"})",
+         {"Switch scene"}, "Talk"},
+        {"scene.switch", R"({"scene":"{outro}"})", R"({"name":"Outro","scene":"{outro}"})",
+         {"Switch scene"}, "Outro"},
+        // Already on air: the same answer, no edit.
+        {"scene.switch", R"({"scene":"Intro"})", R"({"name":"Intro","scene":"{intro}"})", {},
+         "Intro"},
+        // In studio mode the switch still sets the program and leaves the preview.
+        {"scene.switch", R"({"scene":"Outro"})", R"({"name":"Outro","scene":"{outro}"})",
+         {"Switch scene"}, "Outro", "Talk", preview_talk},
+        {"scene.switch", R"({"scene":"Cam"})", "-32011 \"Cam\" is a source, not a scene", {},
+         "Intro"},
+        {"scene.switch", R"({"scene":"Nowhere"})", "-32011 no scene \"Nowhere\"", {}, "Intro"},
+    });
+}
+
+TEST(SceneActions, NextAndPreviousGoRoundTheScenesList) {
+    auto on_air = [](std::string_view name) {
+        return [name](ModelState& state, const SceneCollection& collection) {
+            const Uuid scene = name == "Talk" ? collection.talk : collection.outro;
+            state.program = state.program.set(tandra::testing::main_canvas_id(state), scene);
+        };
+    };
+    run_scene_cases({
+        {"scene.next", "{}", R"({"name":"Talk","scene":"{talk}"})", {"Switch scene"}, "Talk"},
+        {"scene.next", "null", R"({"name":"Intro","scene":"{intro}"})", {"Switch scene"}, "Intro",
+         "", on_air("Outro")},
+        {"scene.previous", "{}", R"({"name":"Outro","scene":"{outro}"})", {"Switch scene"},
+         "Outro"},
+        {"scene.previous", "{}", R"({"name":"Intro","scene":"{intro}"})", {"Switch scene"},
+         "Intro", "", on_air("Talk")},
+        // Nothing on air: the first scene.
+        {"scene.previous", "{}", R"({"name":"Intro","scene":"{intro}"})", {"Switch scene"},
+         "Intro", "",
+         [](ModelState& state, const SceneCollection&) {
+             state.program = state.program.erase(tandra::testing::main_canvas_id(state));
+         }},
+    });
+}
+
+TEST(SceneActions, ThePreviewAndStudioModeChangeOnlyWhenAsked) {
+    run_scene_cases({
+        {"scene.preview", R"({"scene":"Talk"})",
+         R"({"name":"Talk","preview":"{talk}","studio_mode":true})", {"Preview scene"}, "Intro",
+         "Talk"},
+        {"scene.preview", R"({"scene":"talk"})",
+         R"({"name":"Talk","preview":"{talk}","studio_mode":true})", {}, "Intro", "Talk",
+         preview_talk},
+        // Turning on previews the scene on air.
+        {"studio.mode", "{}", R"({"studio_mode":true})", {"Studio mode on"}, "Intro", "Intro"},
+        {"studio.mode", R"({"mode":"on"})", R"({"studio_mode":true})", {}, "Intro", "Talk",
+         preview_talk},
+        {"studio.mode", "{}", R"({"studio_mode":false})", {"Studio mode off"}, "Intro", "",
+         preview_talk},
+        {"studio.mode", R"({"mode":"off"})", R"({"studio_mode":false})", {}, "Intro", ""},
+        // Nothing on air: the first scene of the scene order.
+        {"studio.mode", R"({"mode":"on"})", R"({"studio_mode":true})", {"Studio mode on"}, "",
+         "Intro",
+         [](ModelState& state, const SceneCollection&) {
+             state.program = state.program.erase(tandra::testing::main_canvas_id(state));
+         }},
+    });
+}
+
+TEST(SceneActions, ASwitchWithATransitionOfItsOwnIsNotBuiltYet) {
+    SceneCollection collection;
+    RemoteStudio studio(collection.state);
+    EXPECT_EQ(outcome_text(studio.call("scene.switch", R"({"scene":"Talk","duration_ms":300})")),
+              "-32010 no action \"scene.switch\"");
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tandra::control
