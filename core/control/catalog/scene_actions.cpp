@@ -8,6 +8,7 @@
 #include "control/catalog/action_groups.h"
 #include "control/catalog/action_refs.h"
 #include "control/catalog/remote_edit.h"
+#include "control/catalog/transition_request.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::control {
@@ -63,14 +64,9 @@ ActionResult switch_program_scene(const ActionCall& call, const ModelState& stat
     return json::Object{{"name", scene_name(state, scene)}, {"scene", uuid_text(scene)}};
 }
 
+// Without a transition of its own, the plain switch; with one, the transition the switch would
+// play made over by the request, for this switch only.
 ActionResult scene_switch(const ActionCall& call) {
-    for (std::string_view own : {"transition", "duration_ms", "reverse"}) {
-        const json::Value* member = call.params.find(own);
-        if (member != nullptr && !member->is_null()) {
-            // A switch with a transition of its own is not built yet.
-            return action_error(action_code::unknown_action, "no action \"scene.switch\"");
-        }
-    }
     auto state = open_snapshot(call.context);
     if (!state) {
         return std::unexpected(std::move(state.error()));
@@ -79,7 +75,31 @@ ActionResult scene_switch(const ActionCall& call) {
     if (!scene) {
         return std::unexpected(std::move(scene.error()));
     }
-    return switch_program_scene(call, **state, *scene);
+    const TransitionRequest request = read_transition_request(call.params);
+    if (request.empty()) {
+        return switch_program_scene(call, **state, *scene);
+    }
+    const Canvas* canvas = main_canvas(**state);
+    if (canvas == nullptr) {
+        return no_canvas_error();
+    }
+    const std::optional<Uuid> on_air = scene_on_air(**state);
+    auto transition =
+        transition_from_request(**state, request, transition_for(**state, on_air, *scene));
+    if (!transition) {
+        return std::unexpected(std::move(transition.error()));
+    }
+    if (on_air != *scene) {
+        auto sent = run_edit(call.context, call.caller, "Switch scene",
+                             {Command{commands::SetProgramWith{
+                                 .canvas = canvas->id, .scene = *scene, .transition = *transition}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return json::Object{{"name", scene_name(**state, *scene)},
+                        {"scene", uuid_text(*scene)},
+                        {"transition", transition_summary_value(*transition)}};
 }
 
 // One step along the Scenes list from the scene on air, round at either end; the first scene when

@@ -142,7 +142,7 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
     for (const Case& c : std::vector<Case>{
              {"scene.switch",
               "{\"scene\":\"Intro\",\"duration_ms\":300,\"reverse\":false}",
-              false},
+              true},
              {"scene.switch", "{\"scene\":\"Intro\"}", true},
              {"scene.next", "null", true},
              {"scene.next", "{}", true},
@@ -195,7 +195,8 @@ TEST_F(Executor, ATextLimitCountsCharactersNotBytes) {
         }
         return run("scene.switch", "{\"scene\":\"Intro\",\"transition\":\"" + text + "\"}");
     };
-    const Outcome reached{-32010, "no action \"scene.switch\""};
+    // Within the limit the request reaches the action, which finds no collection open.
+    const Outcome reached{-32015, "no collection is open"};
     const Outcome over{-32602, "\"transition\" must be at most 120 characters"};
     EXPECT_EQ(switch_with("a", 120), reached);
     EXPECT_EQ(switch_with("\xe6\x97\xa5", 120), reached);      // 360 bytes

@@ -139,13 +139,5 @@ TEST(SceneActions, ThePreviewAndStudioModeChangeOnlyWhenAsked) {
     });
 }
 
-TEST(SceneActions, ASwitchWithATransitionOfItsOwnIsNotBuiltYet) {
-    SceneCollection collection;
-    RemoteStudio studio(collection.state);
-    EXPECT_EQ(outcome_text(studio.call("scene.switch", R"({"scene":"Talk","duration_ms":300})")),
-              "-32010 no action \"scene.switch\"");
-    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
-}
-
 }  // namespace
 }  // namespace tandra::control
