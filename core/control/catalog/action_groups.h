@@ -11,5 +11,6 @@ namespace tandra::control {
 ActionBody layer_action(std::string_view method);
 ActionBody scene_action(std::string_view method);
 ActionBody transition_action(std::string_view method);
+ActionBody audio_action(std::string_view method);
 
 }  // namespace tandra::control
