@@ -1,5 +1,5 @@
-// The scene actions that put a scene on air or in preview: a plain switch, the next and the
-// previous scene of the Scenes list, the preview and studio mode. Each reads one snapshot and
+// The scene actions that put a scene on air or in preview: a switch, the next and the previous
+// scene of the Scenes list, the preview, studio mode and its take. Each reads one snapshot and
 // sends at most one edit; a request that changes nothing sends none and is answered as if it had.
 
 #include <string>
@@ -188,13 +188,40 @@ ActionResult studio_mode(const ActionCall& call) {
     return json::Object{{"studio_mode", wanted}};
 }
 
+// What was in preview goes on air and what was on air into the preview, in one step, so a second
+// take goes back.
+ActionResult studio_take(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const ModelState& now = **state;
+    if (!studio_mode_on(now)) {
+        return not_now_error("studio mode is off (studio.mode turns it on)");
+    }
+    const Canvas* canvas = main_canvas(now);
+    const std::optional<Uuid> on_air = scene_on_air(now);
+    if (canvas == nullptr || !on_air || *on_air == *now.preview) {
+        return not_now_error("the preview scene is already on air");
+    }
+    const Uuid taken = *now.preview;
+    auto sent = run_edit(call.context, call.caller, "Take",
+                         {Command{commands::SetProgram{.canvas = canvas->id, .scene = taken}},
+                          Command{commands::SetPreview{.scene = *on_air}}});
+    if (!sent) {
+        return std::unexpected(std::move(sent.error()));
+    }
+    return json::Object{{"program", uuid_text(taken)},
+                        {"transition", transition_summary_value(transition_for(now, on_air, taken))}};
+}
+
 }  // namespace
 
 ActionBody scene_action(std::string_view method) {
     static constexpr std::pair<std::string_view, ActionBody> bodies[] = {
         {"scene.switch", &scene_switch},   {"scene.next", &scene_next},
         {"scene.previous", &scene_previous}, {"scene.preview", &scene_preview},
-        {"studio.mode", &studio_mode},
+        {"studio.mode", &studio_mode},     {"studio.take", &studio_take},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

@@ -139,5 +139,28 @@ TEST(SceneActions, ThePreviewAndStudioModeChangeOnlyWhenAsked) {
     });
 }
 
+TEST(SceneActions, ATakeSwapsThePreviewAndTheSceneOnAir) {
+    run_scene_cases({
+        {"studio.take", "{}",
+         R"({"program":"{talk}","transition":{"duration_ms":0,"name":"Cut","reverse":false,"type":"cut"}})",
+         {"Take"}, "Talk", "Intro", preview_talk},
+        {"studio.take", "{}", "-32015 studio mode is off (studio.mode turns it on)", {}, "Intro"},
+        {"studio.take", "{}", "-32015 the preview scene is already on air", {}, "Intro", "Intro",
+         [](ModelState& state, const SceneCollection& collection) {
+             state.preview = collection.intro;
+         }},
+    });
+    // A second take goes back.
+    SceneCollection collection;
+    collection.state.preview = collection.talk;
+    RemoteStudio studio(collection.state);
+    ASSERT_TRUE(studio.call("studio.take", "{}"));
+    ASSERT_TRUE(studio.call("studio.take", "{}"));
+    EXPECT_EQ(*studio.now()->program.find(tandra::testing::main_canvas_id(*studio.now())),
+              collection.intro);
+    EXPECT_EQ(studio.now()->preview, collection.talk);
+    EXPECT_EQ(studio.committed_labels(), (std::vector<std::string>{"Take", "Take"}));
+}
+
 }  // namespace
 }  // namespace tandra::control
