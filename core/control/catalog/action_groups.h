@@ -12,5 +12,6 @@ ActionBody layer_action(std::string_view method);
 ActionBody scene_action(std::string_view method);
 ActionBody transition_action(std::string_view method);
 ActionBody audio_action(std::string_view method);
+ActionBody source_action(std::string_view method);
 
 }  // namespace tandra::control

@@ -6,7 +6,8 @@ namespace tandra::control {
 // The catalog methods whose actions are built, by method name; the executor answers every other
 // catalog method "no action".
 ActionBody action_of_method(std::string_view method) {
-    for (ActionBody (*group)(std::string_view) : {&scene_action, &transition_action, &layer_action, &audio_action}) {
+    for (ActionBody (*group)(std::string_view) : {&scene_action, &transition_action, &layer_action, &audio_action,
+                                                 &source_action}) {
         if (ActionBody body = group(method)) {
             return body;
         }
