@@ -1,7 +1,7 @@
 // The layer actions: show or hide a layer, clip it to the one below, freeze it when its scene
-// comes on air, play its show again, set its opacity and move it to one of its framings. Each
-// reads one snapshot and sends at most one edit; an on/off request that changes nothing sends none
-// and is answered as if it had.
+// comes on air, play its show again, set its opacity, move it to one of its framings and paste
+// one layer's style onto another. Each reads one snapshot and sends at most one edit; an on/off
+// request that changes nothing sends none and is answered as if it had.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "control/catalog/action_groups.h"
 #include "control/catalog/action_refs.h"
 #include "control/catalog/remote_edit.h"
+#include "model/edit/layers/layer_style.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::control {
@@ -181,6 +182,113 @@ ActionResult layer_framing(const ActionCall& call) {
     return json::Object{{"framing", uuid_text(*framing)}, {"layer", uuid_text(found->item.id)}};
 }
 
+constexpr std::pair<std::string_view, StylePart> style_part_words[] = {
+    {"border", StylePart::border},       {"border_shape", StylePart::border_shape},
+    {"corners", StylePart::corners},     {"effects", StylePart::effects},
+    {"crop", StylePart::crop},           {"transform", StylePart::transform},
+    {"blend", StylePart::blend},         {"transitions", StylePart::transitions},
+};
+
+std::string_view style_part_word(StylePart part) {
+    for (const auto& [word, named] : style_part_words) {
+        if (named == part) {
+            return word;
+        }
+    }
+    return "border";
+}
+
+// The listed words as parts, "all_style" standing for all but the border's shape and the size
+// and place; "all_style" alone when the list is empty or missing.
+std::vector<StylePart> style_parts_of(const json::Value& params) {
+    std::vector<std::string> words;
+    if (const json::Value* parts = params.find("parts"); parts && parts->if_array()) {
+        for (const json::Value& word : *parts->if_array()) {
+            if (word.if_string() != nullptr) {
+                words.push_back(*word.if_string());
+            }
+        }
+    }
+    if (words.empty()) {
+        words.push_back("all_style");
+    }
+    std::vector<StylePart> chosen;
+    auto add = [&](StylePart part) {
+        if (std::ranges::find(chosen, part) == chosen.end()) {
+            chosen.push_back(part);
+        }
+    };
+    for (const std::string& word : words) {
+        if (word == "all_style") {
+            for (StylePart part : {StylePart::border, StylePart::corners, StylePart::effects,
+                                   StylePart::crop, StylePart::blend, StylePart::transitions}) {
+                add(part);
+            }
+        }
+        for (const auto& [name, part] : style_part_words) {
+            if (name == word) {
+                add(part);
+            }
+        }
+    }
+    return chosen;
+}
+
+std::expected<Uuid, ActionError> layer_named(const ModelState& state, const json::Value& params,
+                                             std::string_view member) {
+    const json::Value* layer = params.find(member);
+    const std::optional<std::string> scene = param_text(params, "scene");
+    const auto id = resolve_layer_ref(state, layer != nullptr ? *layer : json::Value(),
+                                      scene ? std::optional<std::string_view>(*scene)
+                                            : std::nullopt);
+    if (!id) {
+        return std::unexpected(layer_not_found(id.error()));
+    }
+    return *id;
+}
+
+// One paste of the chosen parts of one layer's style onto another, as one step.
+ActionResult layer_copy_style(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const auto from = layer_named(**state, call.params, "from");
+    if (!from) {
+        return std::unexpected(from.error());
+    }
+    const auto to = layer_named(**state, call.params, "to");
+    if (!to) {
+        return std::unexpected(to.error());
+    }
+    const Result<Style> style = copy_layer_style(**state, *from, style_parts_of(call.params));
+    if (!style) {
+        return not_now_error(style.error().message);
+    }
+    PastePlan plan = paste_layer_style(**state, *style, {*to});
+    if (!plan.commands.empty()) {
+        auto sent = run_edit(call.context, call.caller, "Paste style", std::move(plan.commands));
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    json::Array pasted;
+    for (const StyleApplied& applied : plan.applied) {
+        for (StylePart part : applied.parts) {
+            pasted.push_back(std::string(style_part_word(part)));
+        }
+    }
+    json::Array skipped;
+    for (const StyleSkipped& left : plan.skipped) {
+        skipped.push_back(json::Object{{"part", std::string(style_part_word(left.part))},
+                                       {"reason", left.reason}});
+    }
+    return json::Object{{"from", uuid_text(*from)},
+                        {"pasted", std::move(pasted)},
+                        {"skipped", std::move(skipped)},
+                        {"to", uuid_text(*to)}};
+}
+
 }  // namespace
 
 ActionBody layer_action(std::string_view method) {
@@ -191,6 +299,7 @@ ActionBody layer_action(std::string_view method) {
         {"layer.restart", &layer_restart},
         {"layer.opacity", &layer_opacity},
         {"layer.framing", &layer_framing},
+        {"layer.copy_style", &layer_copy_style},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

@@ -150,7 +150,7 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
              {"layer.visibility", "{\"layer\":3,\"scene\":\"Intro\",\"mode\":\"hide\"}", true},
              {"layer.opacity", "{\"layer\":\"x\",\"percent\":5}", true},
              {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}", true},
-             {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}", false},
+             {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}", true},
              // "confirm": false passes the catalog's checks; the action refuses it.
              {"stream.stop", "{\"confirm\":false}", false},
              {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}", false},

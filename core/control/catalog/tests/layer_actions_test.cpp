@@ -154,6 +154,25 @@ TEST(LayerActions, AFramingIsAppliedByNameOrIdEvenWhenTheLayerSitsInIt) {
     });
 }
 
+TEST(LayerActions, AStylePastesTheChosenPartsInOneStep) {
+    run_layer_cases({
+        // Without parts: all but the border's shape and the size and place.
+        {"layer.copy_style", R"({"from":"Logo","to":"Cam","scene":"Talk"})",
+         R"({"from":"{logo}","pasted":["border","corners","effects","crop","blend","transitions"],"skipped":[],"to":"{cam}"})",
+         {"Paste style"},
+         [](const Item& cam, const Item& logo) {
+             EXPECT_DOUBLE_EQ(cam.opacity, 0.2);
+             EXPECT_DOUBLE_EQ(logo.opacity, 0.2);
+         }},
+        // Both sit in the same place: nothing to send.
+        {"layer.copy_style", R"({"from":"{logo}","to":"{cam}","parts":["transform"]})",
+         R"({"from":"{logo}","pasted":["transform"],"skipped":[],"to":"{cam}"})", {},
+         [](const Item& cam, const Item&) { EXPECT_DOUBLE_EQ(cam.opacity, 1.0); }},
+        {"layer.copy_style", R"({"from":"{logo}","to":"Nobody","scene":"Talk"})",
+         "-32011 no source \"Nobody\"", {}},
+    });
+}
+
 TEST(LayerActions, ALayerThatCantBeFoundIsNamedInTheAnswer) {
     run_layer_cases({
         {"layer.visibility", R"({"layer":1})", "-32011 a layer's number needs its scene", {}},
