@@ -8,9 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "base/unicode.h"
+
 #include "control/catalog/action_groups.h"
 #include "control/catalog/action_readers.h"
 #include "control/catalog/remote_edit.h"
+#include "control/controller/session/controller.h"
 #include "model/commands/commands_audio.h"
 
 namespace tandra::control {
@@ -191,6 +194,79 @@ ActionResult audio_monitor_send(const ActionCall& call) {
         json::Object{{"bus", uint64_t{bus}}, {"level", finite_or_null(wanted)}});
 }
 
+// A monitor bus of this computer: the front end stores and applies what was given and answers the
+// bus's settings.
+ActionResult audio_monitor_bus(const ActionCall& call) {
+    uint32_t bus = 1;
+    if (const json::Value* given = call.params.find("bus")) {
+        if (const auto* whole = std::get_if<uint64_t>(&given->data)) {
+            bus = static_cast<uint32_t>(std::min<uint64_t>(*whole, UINT32_MAX));
+        }
+    }
+    std::optional<double> volume;
+    if (std::optional<double> given = param_number(call.params, "volume")) {
+        volume = static_cast<double>(static_cast<float>(*given));
+    }
+    std::optional<bool> enabled;
+    if (const json::Value* given = call.params.find("enabled"); given && given->if_bool()) {
+        enabled = *given->if_bool();
+    }
+    if (call.context.host == nullptr) {
+        return refused_error("Studio isn't running");
+    }
+    HostAnswer answer = call.context.host->set_monitor_bus(
+        bus, param_text(call.params, "device"), volume, enabled);
+    if (!answer) {
+        return refused_error(answer.error());
+    }
+    return *std::move(answer);
+}
+
+bool lower_equal(std::string_view a, std::string_view b) {
+    return to_lower(a) == to_lower(b);
+}
+
+ActionResult avatar_lipsync(const ActionCall& call) {
+    const std::string pairing(trim_white_space(param_text(call.params, "pairing").value_or("")));
+    const SwitchState wanted = call.mode == "toggle" ? SwitchState::Toggle
+                               : mode_wanted(call.mode, false) ? SwitchState::On
+                                                               : SwitchState::Off;
+    if (call.context.host == nullptr) {
+        return not_now_error("Avatars is turned off (Settings › Advanced › Avatars)");
+    }
+    const json::Object avatars = call.context.host->avatars_state();
+    const auto feature = avatars.find("feature");
+    if (feature == avatars.end() || !(feature->second == json::Value(true))) {
+        return not_now_error("Avatars is turned off (Settings › Advanced › Avatars)");
+    }
+    bool listed = false;
+    if (const auto items = avatars.find("items");
+        items != avatars.end() && items->second.if_object() != nullptr) {
+        for (const auto& [id, item] : *items->second.if_object()) {
+            const json::Value* name = item.find("name");
+            const bool named = name != nullptr && name->if_string() != nullptr &&
+                               (*name->if_string() == pairing ||
+                                lower_equal(*name->if_string(), pairing));
+            if (id == pairing || named) {
+                listed = true;
+                break;
+            }
+        }
+    }
+    if (!listed) {
+        return action_error(action_code::not_found, "there's no lip-sync pairing \"" + pairing +
+                                                        "\" (the avatars topic lists them)");
+    }
+    HostAnswer answer = call.context.host->set_lipsync(pairing, wanted);
+    if (!answer) {
+        return not_now_error(answer.error());
+    }
+    if (call.context.controller != nullptr) {
+        (void)call.context.controller->tick_wake.try_send(Wake{});
+    }
+    return *std::move(answer);
+}
+
 }  // namespace
 
 ActionBody audio_action(std::string_view method) {
@@ -201,6 +277,8 @@ ActionBody audio_action(std::string_view method) {
         {"audio.monitor", &audio_monitor},
         {"audio.monitor_when", &audio_monitor_when},
         {"audio.monitor_send", &audio_monitor_send},
+        {"audio.monitor_bus", &audio_monitor_bus},
+        {"avatar.lipsync", &avatar_lipsync},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

@@ -164,5 +164,43 @@ TEST(AudioActions, AMonitorSendIsReadOrSetPerBus) {
     });
 }
 
+TEST(AudioActions, AMonitorBusIsSetThroughTheFrontEnd) {
+    const AudioCollection collection;
+    RemoteStudio studio(collection.state);
+    studio.host->answer("set_monitor_bus",
+                        catalog_tests::parse(
+                            R"({"bus":2,"device":"alsa:usb","enabled":true,"volume":0.5})"));
+    EXPECT_EQ(outcome_text(studio.call("audio.monitor_bus",
+                                       R"({"bus":2,"device":"alsa:usb","volume":0.5})")),
+              R"({"bus":2,"device":"alsa:usb","enabled":true,"volume":0.5})");
+    const std::vector<testing::FakeCall> calls = studio.host->calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().operation, "set_monitor_bus");
+    EXPECT_EQ(json::to_compact_text(json::Value(calls.back().arguments)),
+              R"([2,"alsa:usb",0.5,null])");
+    studio.host->answer("set_monitor_bus", std::unexpected(std::string("Monitor bus must be 1 to 4.")));
+    EXPECT_EQ(outcome_text(studio.call("audio.monitor_bus", R"({"bus":4})")),
+              "-32014 Monitor bus must be 1 to 4.");
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
+}
+
+TEST(AudioActions, ALipSyncPairingIsFoundByIdOrNameBeforeTheHostSwitchesIt) {
+    const AudioCollection collection;
+    RemoteStudio studio(collection.state);
+    const std::string off = "-32015 Avatars is turned off (Settings › Advanced › Avatars)";
+    studio.host->answer("avatars_state", catalog_tests::parse(R"({"feature":false,"items":{}})"));
+    EXPECT_EQ(outcome_text(studio.call("avatar.lipsync", R"({"pairing":"p1"})")), off);
+    studio.host->answer("avatars_state",
+                        catalog_tests::parse(R"({"feature":true,"items":{"p1":{"name":"mic"}}})"));
+    studio.host->answer("set_lipsync", catalog_tests::parse(
+                                           R"({"changed":true,"enabled":true,"name":"mic","pairing":"p1"})"));
+    EXPECT_EQ(outcome_text(studio.call("avatar.lipsync", R"({"pairing":" MIC ","mode":"on"})")),
+              R"({"changed":true,"enabled":true,"name":"mic","pairing":"p1"})");
+    EXPECT_EQ(json::to_compact_text(json::Value(studio.host->calls().back().arguments)),
+              R"(["MIC","on"])");
+    EXPECT_EQ(outcome_text(studio.call("avatar.lipsync", R"({"pairing":"p2"})")),
+              "-32011 there's no lip-sync pairing \"p2\" (the avatars topic lists them)");
+}
+
 }  // namespace
 }  // namespace tandra::control
