@@ -18,6 +18,18 @@ using catalog_tests::outcome_text;
 using catalog_tests::RemoteStudio;
 using catalog_tests::with_ids;
 
+// The arguments of the host's last call of the operation (the controller's own threads call the
+// host too); "none" when there was none.
+std::string last_arguments(testing::FakeHost& host, std::string_view operation) {
+    std::string found = "none";
+    for (const testing::FakeCall& call : host.calls()) {
+        if (call.operation == operation) {
+            found = json::to_compact_text(json::Value(call.arguments));
+        }
+    }
+    return found;
+}
+
 // Mic at 0 dB on track 1, not monitored; Music muted and silent on tracks 1 and 3, heard with
 // monitor_only; Card without sound.
 struct AudioCollection {
@@ -173,11 +185,7 @@ TEST(AudioActions, AMonitorBusIsSetThroughTheFrontEnd) {
     EXPECT_EQ(outcome_text(studio.call("audio.monitor_bus",
                                        R"({"bus":2,"device":"alsa:usb","volume":0.5})")),
               R"({"bus":2,"device":"alsa:usb","enabled":true,"volume":0.5})");
-    const std::vector<testing::FakeCall> calls = studio.host->calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().operation, "set_monitor_bus");
-    EXPECT_EQ(json::to_compact_text(json::Value(calls.back().arguments)),
-              R"([2,"alsa:usb",0.5,null])");
+    EXPECT_EQ(last_arguments(*studio.host, "set_monitor_bus"), R"([2,"alsa:usb",0.5,null])");
     studio.host->answer("set_monitor_bus", std::unexpected(std::string("Monitor bus must be 1 to 4.")));
     EXPECT_EQ(outcome_text(studio.call("audio.monitor_bus", R"({"bus":4})")),
               "-32014 Monitor bus must be 1 to 4.");
@@ -196,8 +204,7 @@ TEST(AudioActions, ALipSyncPairingIsFoundByIdOrNameBeforeTheHostSwitchesIt) {
                                            R"({"changed":true,"enabled":true,"name":"mic","pairing":"p1"})"));
     EXPECT_EQ(outcome_text(studio.call("avatar.lipsync", R"({"pairing":" MIC ","mode":"on"})")),
               R"({"changed":true,"enabled":true,"name":"mic","pairing":"p1"})");
-    EXPECT_EQ(json::to_compact_text(json::Value(studio.host->calls().back().arguments)),
-              R"(["MIC","on"])");
+    EXPECT_EQ(last_arguments(*studio.host, "set_lipsync"), R"(["MIC","on"])");
     EXPECT_EQ(outcome_text(studio.call("avatar.lipsync", R"({"pairing":"p2"})")),
               "-32011 there's no lip-sync pairing \"p2\" (the avatars topic lists them)");
 }
