@@ -1,10 +1,12 @@
 // The scene actions that put a scene on air or in preview: a switch, the next and the previous
-// scene of the Scenes list, the preview, studio mode and its take. Each reads one snapshot and
-// sends at most one edit; a request that changes nothing sends none and is answered as if it had.
+// scene of the Scenes list, the preview, studio mode and its take, and the vertical canvas's pin.
+// Each reads one snapshot and sends at most one edit; a request that changes nothing sends none
+// and is answered as if it had.
 
 #include <string>
 #include <utility>
 
+#include "base/unicode.h"
 #include "control/catalog/action_groups.h"
 #include "control/catalog/action_refs.h"
 #include "control/catalog/remote_edit.h"
@@ -215,6 +217,62 @@ ActionResult studio_take(const ActionCall& call) {
                         {"transition", transition_summary_value(transition_for(now, on_air, taken))}};
 }
 
+// Pins the vertical canvas to a scene, or lets it follow the scene on air again.
+ActionResult vertical_pin(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const ModelState& now = **state;
+    const Canvas* vertical = vertical_canvas(now);
+    if (vertical == nullptr) {
+        return not_now_error(
+            "there's no vertical canvas (Settings › Video › Vertical canvas turns it on)");
+    }
+    const auto* pinned = std::get_if<program_bindings::Pinned>(&vertical->program);
+    std::optional<Uuid> scene;
+    if (const std::optional<std::string> text = param_text(call.params, "scene");
+        text && !trim_white_space(*text).empty()) {
+        auto found = scene_param(now, call.params);
+        if (!found) {
+            return std::unexpected(std::move(found.error()));
+        }
+        scene = *found;
+    }
+    std::optional<Uuid> wanted;  // none: follow
+    if (call.mode == "follow") {
+        wanted = std::nullopt;
+    } else if (call.mode == "toggle" && !scene) {
+        if (pinned == nullptr) {
+            return invalid_params_error("vertical.pin needs a scene to pin (or mode \"follow\")");
+        }
+        wanted = std::nullopt;
+    } else if (call.mode == "toggle" && pinned != nullptr && pinned->scene == *scene) {
+        wanted = std::nullopt;
+    } else if (!scene) {
+        return invalid_params_error("vertical.pin needs a scene to pin (or mode \"follow\")");
+    } else {
+        wanted = scene;
+    }
+    const bool changed = wanted ? (pinned == nullptr || pinned->scene != *wanted) : pinned != nullptr;
+    if (changed) {
+        ProgramBinding binding = program_bindings::FollowMain{};
+        if (wanted) {
+            binding = program_bindings::Pinned{.scene = *wanted};
+        }
+        auto sent = run_edit(call.context, call.caller,
+                             wanted ? "Pin the vertical canvas" : "Vertical follows the scene on air",
+                             {Command{commands::SetCanvasProgram{.canvas = vertical->id,
+                                                                 .program = binding}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    return json::Object{
+        {"name", wanted ? json::Value(scene_name(now, *wanted)) : json::Value()},
+        {"pinned", wanted ? json::Value(uuid_text(*wanted)) : json::Value()}};
+}
+
 }  // namespace
 
 ActionBody scene_action(std::string_view method) {
@@ -222,6 +280,7 @@ ActionBody scene_action(std::string_view method) {
         {"scene.switch", &scene_switch},   {"scene.next", &scene_next},
         {"scene.previous", &scene_previous}, {"scene.preview", &scene_preview},
         {"studio.mode", &studio_mode},     {"studio.take", &studio_take},
+        {"vertical.pin", &vertical_pin},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

@@ -162,5 +162,65 @@ TEST(SceneActions, ATakeSwapsThePreviewAndTheSceneOnAir) {
     EXPECT_EQ(studio.committed_labels(), (std::vector<std::string>{"Take", "Take"}));
 }
 
+TEST(SceneActions, TheVerticalCanvasIsPinnedToASceneOrFollowsTheSceneOnAir) {
+    struct PinCase {
+        std::string params;
+        std::optional<std::string_view> pinned_before;  // the scene's name, none: follows
+        std::string outcome;
+        std::vector<std::string> labels;
+        std::optional<std::string_view> pinned_after;
+    };
+    for (const PinCase& c : std::vector<PinCase>{
+             {R"({"scene":"Talk"})", std::nullopt, R"({"name":"Talk","pinned":"{talk}"})",
+              {"Pin the vertical canvas"}, "Talk"},
+             {R"({"scene":"Talk","mode":"pin"})", "Talk", R"({"name":"Talk","pinned":"{talk}"})",
+              {}, "Talk"},
+             {R"({"scene":"Outro","mode":"pin"})", "Talk", R"({"name":"Outro","pinned":"{outro}"})",
+              {"Pin the vertical canvas"}, "Outro"},
+             // Toggling the scene it is pinned to, or with no scene, follows again.
+             {R"({"scene":"Talk"})", "Talk", R"({"name":null,"pinned":null})",
+              {"Vertical follows the scene on air"}, std::nullopt},
+             {"{}", "Talk", R"({"name":null,"pinned":null})",
+              {"Vertical follows the scene on air"}, std::nullopt},
+             {R"({"scene":"Outro","mode":"follow"})", std::nullopt, R"({"name":null,"pinned":null})",
+              {}, std::nullopt},
+             {"{}", std::nullopt,
+              "-32602 vertical.pin needs a scene to pin (or mode \"follow\")", {}, std::nullopt},
+             {R"({"mode":"pin"})", "Talk",
+              "-32602 vertical.pin needs a scene to pin (or mode \"follow\")", {}, "Talk"},
+             {R"({"scene":"Nowhere","mode":"follow"})", "Talk", "-32011 no scene \"Nowhere\"", {},
+              "Talk"},
+         }) {
+        SceneCollection collection;
+        const Uuid vertical =
+            tandra::testing::add_canvas(collection.state, "Vertical", canvas_roles::Vertical{});
+        auto scene_named = [&](std::string_view name) {
+            return name == "Talk" ? collection.talk : collection.outro;
+        };
+        if (c.pinned_before) {
+            Canvas canvas = **collection.state.canvases.find(vertical);
+            canvas.program = program_bindings::Pinned{.scene = scene_named(*c.pinned_before)};
+            collection.state.canvases = collection.state.canvases.set(vertical, share(canvas));
+        }
+        RemoteStudio studio(collection.state);
+        EXPECT_EQ(outcome_text(studio.call("vertical.pin", c.params)),
+                  with_ids(c.outcome, collection.ids()))
+            << c.params;
+        EXPECT_EQ(studio.committed_labels(), c.labels) << c.params;
+        const ProgramBinding after = (*studio.now()->canvases.find(vertical))->program;
+        if (c.pinned_after) {
+            EXPECT_EQ(after, ProgramBinding(program_bindings::Pinned{.scene = scene_named(*c.pinned_after)}))
+                << c.params;
+        } else {
+            EXPECT_EQ(after, ProgramBinding(program_bindings::FollowMain{})) << c.params;
+        }
+    }
+    // Without a vertical canvas.
+    SceneCollection collection;
+    RemoteStudio studio(collection.state);
+    EXPECT_EQ(outcome_text(studio.call("vertical.pin", R"({"scene":"Talk"})")),
+              "-32015 there's no vertical canvas (Settings › Video › Vertical canvas turns it on)");
+}
+
 }  // namespace
 }  // namespace tandra::control
