@@ -162,6 +162,73 @@ ActionResult layer_opacity(const ActionCall& call) {
     return layer_answer(found->item.id, "opacity", p);
 }
 
+// How the layer glides when a Move transition carries it: only its path (with its bend), whether
+// it glides and how it lands change. An entry back at the default is removed.
+ActionResult layer_glide(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const json::Value* layer = call.params.find("layer");
+    const std::optional<std::string> scene_text = param_text(call.params, "scene");
+    const auto id = resolve_layer_ref(**state, layer != nullptr ? *layer : json::Value(),
+                                      scene_text ? std::optional<std::string_view>(*scene_text)
+                                                 : std::nullopt);
+    if (!id) {
+        return std::unexpected(layer_not_found(id.error()));
+    }
+    const std::optional<LocatedItem> located = scene_item_lookup(**state, *id);
+    const Shared<Scene>* scene =
+        located ? (*state)->scenes.find(located->location.scene) : nullptr;
+    if (scene == nullptr) {
+        return std::unexpected(layer_not_found("that layer is gone"));
+    }
+    const auto entry = (*scene)->move_items.find(*id);
+    const std::optional<MoveItem> had =
+        entry != (*scene)->move_items.end() ? std::optional<MoveItem>(entry->second) : std::nullopt;
+    MoveItem wanted = had.value_or(MoveItem{});
+    if (const json::Value* glide = call.params.find("glide"); glide && glide->if_bool()) {
+        wanted.skip = !*glide->if_bool();
+    }
+    const std::optional<double> bend = param_number(call.params, "bend");
+    if (bend && !(std::isfinite(*bend) && *bend >= -1.0 && *bend <= 1.0)) {
+        return invalid_params_error("bend is a number from -1 to 1");
+    }
+    auto limited = [](double value) {
+        return std::isfinite(value) ? std::clamp(value, -1.0, 1.0) : 0.0;
+    };
+    const std::optional<std::string> path = param_text(call.params, "path");
+    if (path == "straight") {
+        wanted.path = glide_paths::Straight{};
+    } else if (path == "arc") {
+        const auto* arc = std::get_if<glide_paths::Arc>(&wanted.path);
+        wanted.path = glide_paths::Arc{.bend = bend ? *bend : arc ? limited(arc->bend) : 0.25};
+    } else if (bend) {
+        wanted.path = glide_paths::Arc{.bend = *bend};
+    }
+    if (const std::optional<std::string> settle = param_text(call.params, "settle")) {
+        wanted.settle = *settle == "soft" ? GlideSettle::soft : GlideSettle::none;
+    }
+    const bool to_default = wanted == MoveItem{};
+    const bool changed = to_default ? had.has_value() : had != wanted;
+    if (changed) {
+        auto sent = run_edit(call.context, call.caller, "Glide in Move transitions",
+                             {Command{commands::SetMoveItem{
+                                 .item = *id,
+                                 .settings = to_default ? std::nullopt
+                                                        : std::optional<MoveItem>(wanted)}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    const auto* arc = std::get_if<glide_paths::Arc>(&wanted.path);
+    return json::Object{{"bend", arc ? limited(arc->bend) : 0.0},
+                        {"glide", !wanted.skip},
+                        {"layer", uuid_text(*id)},
+                        {"path", std::string(arc ? "arc" : "straight")},
+                        {"settle", std::string(wanted.settle == GlideSettle::soft ? "soft" : "none")}};
+}
+
 // Sent even when the layer already sits in the framing: the move starts from wherever it is.
 ActionResult layer_framing(const ActionCall& call) {
     auto found = find_layer(call);
@@ -300,6 +367,7 @@ ActionBody layer_action(std::string_view method) {
         {"layer.opacity", &layer_opacity},
         {"layer.framing", &layer_framing},
         {"layer.copy_style", &layer_copy_style},
+        {"layer.glide", &layer_glide},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

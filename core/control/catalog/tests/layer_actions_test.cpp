@@ -173,6 +173,73 @@ TEST(LayerActions, AStylePastesTheChosenPartsInOneStep) {
     });
 }
 
+// A glide entry with an arc of that bend (none: straight), the rest as given.
+MoveItem glide_item(std::optional<double> bend, bool skip = false,
+                    GlideSettle settle = GlideSettle::none) {
+    MoveItem item;
+    item.skip = skip;
+    if (bend) {
+        item.path = glide_paths::Arc{.bend = *bend};
+    }
+    item.settle = settle;
+    return item;
+}
+
+TEST(LayerActions, AGlideChangesOnlyItsPathLandingAndWhetherItGlides) {
+    struct GlideCase {
+        std::string params;
+        std::optional<MoveItem> before;
+        std::string outcome;
+        std::vector<std::string> labels;
+        std::optional<MoveItem> after;
+    };
+    const MoveItem arc_07 = glide_item(0.7);
+    for (const GlideCase& c : std::vector<GlideCase>{
+             {R"({"layer":"{cam}","bend":-0.5})", std::nullopt,
+              R"({"bend":-0.5,"glide":true,"layer":"{cam}","path":"arc","settle":"none"})",
+              {"Glide in Move transitions"}, glide_item(-0.5)},
+             // The catalog's bounds refuse it before the action.
+             {R"({"layer":"{cam}","bend":1.5})", std::nullopt,
+              "-32602 \"bend\" must be a number from -1 to 1", {}, std::nullopt},
+             {R"({"layer":"{cam}","path":"arc"})", std::nullopt,
+              R"({"bend":0.25,"glide":true,"layer":"{cam}","path":"arc","settle":"none"})",
+              {"Glide in Move transitions"}, glide_item(0.25)},
+             {R"({"layer":"{cam}","path":"arc","settle":"soft"})", arc_07,
+              R"({"bend":0.7,"glide":true,"layer":"{cam}","path":"arc","settle":"soft"})",
+              {"Glide in Move transitions"},
+              glide_item(0.7, false, GlideSettle::soft)},
+             // The default with no entry: nothing to send.
+             {R"({"layer":"{cam}","glide":true,"path":"straight","settle":"none"})", std::nullopt,
+              R"({"bend":0.0,"glide":true,"layer":"{cam}","path":"straight","settle":"none"})", {},
+              std::nullopt},
+             // Back to the default: the entry goes.
+             {R"({"layer":"{cam}","path":"straight","bend":0.3})", arc_07,
+              R"({"bend":0.0,"glide":true,"layer":"{cam}","path":"straight","settle":"none"})",
+              {"Glide in Move transitions"}, std::nullopt},
+             {R"({"layer":"{cam}","glide":false})", arc_07,
+              R"({"bend":0.7,"glide":false,"layer":"{cam}","path":"arc","settle":"none"})",
+              {"Glide in Move transitions"},
+              glide_item(0.7, true)},
+         }) {
+        LayerCollection collection;
+        if (c.before) {
+            tandra::testing::edit_scene(collection.state, collection.talk, [&](Scene& scene) {
+                scene.move_items[collection.cam_layer] = *c.before;
+            });
+        }
+        RemoteStudio studio(collection.state);
+        EXPECT_EQ(outcome_text(studio.call("layer.glide", with_ids(c.params, collection.ids()))),
+                  with_ids(c.outcome, collection.ids()))
+            << c.params;
+        EXPECT_EQ(studio.committed_labels(), c.labels) << c.params;
+        const auto& items = (*studio.now()->scenes.find(collection.talk))->move_items;
+        const auto entry = items.find(collection.cam_layer);
+        EXPECT_EQ(entry != items.end() ? std::optional<MoveItem>(entry->second) : std::nullopt,
+                  c.after)
+            << c.params;
+    }
+}
+
 TEST(LayerActions, ALayerThatCantBeFoundIsNamedInTheAnswer) {
     run_layer_cases({
         {"layer.visibility", R"({"layer":1})", "-32011 a layer's number needs its scene", {}},
