@@ -229,6 +229,62 @@ ActionResult layer_glide(const ActionCall& call) {
                         {"settle", std::string(wanted.settle == GlideSettle::soft ? "soft" : "none")}};
 }
 
+json::Value finite_number(double value) {
+    return std::isfinite(value) ? json::Value(value) : json::Value();
+}
+
+// Moves the layer by pixels of the canvas, animated from wherever it is seen; answers where its
+// anchor point ends up.
+ActionResult layer_nudge(const ActionCall& call) {
+    auto found = find_layer(call);
+    if (!found) {
+        return std::unexpected(std::move(found.error()));
+    }
+    if (std::holds_alternative<FullCanvas>(found->item.placement)) {
+        return not_now_error("that layer fills the canvas: unlock its position in Studio to move it");
+    }
+    const std::optional<double> scale = layout_pixel_height(*found->state, found->item.id);
+    if (!scale) {
+        return not_now_error("that layer has no frame to move in");
+    }
+    const double dx = param_number(call.params, "dx").value_or(0.0);
+    const double dy = param_number(call.params, "dy").value_or(0.0);
+    uint32_t duration_ms = 150;
+    if (const json::Value* given = call.params.find("duration_ms")) {
+        if (const auto* whole = std::get_if<uint64_t>(&given->data)) {
+            duration_ms = static_cast<uint32_t>(std::min<uint64_t>(*whole, UINT32_MAX));
+        }
+    }
+    if (dx != 0 || dy != 0) {
+        auto sent = run_edit(call.context, call.caller, "Nudge layer",
+                             {Command{commands::NudgeItem{
+                                 .item = found->item.id,
+                                 .dx = dx / *scale,
+                                 .dy = dy / *scale,
+                                 .duration_ms = duration_ms,
+                                 .easing = Easing{.curve = Curve::cubic, .mode = EaseMode::in_out},
+                                 .started_ms = std::nullopt}}});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    auto after = open_snapshot(call.context);
+    if (!after) {
+        return std::unexpected(std::move(after.error()));
+    }
+    double x = 0;
+    double y = 0;
+    if (const std::optional<LocatedItem> moved = scene_item_lookup(**after, found->item.id)) {
+        if (const auto* free = std::get_if<Free>(&moved->item.placement)) {
+            x = free->transform.pos.first * *scale;
+            y = free->transform.pos.second * *scale;
+        }
+    }
+    return json::Object{{"layer", uuid_text(found->item.id)},
+                        {"x", finite_number(x)},
+                        {"y", finite_number(y)}};
+}
+
 // Sent even when the layer already sits in the framing: the move starts from wherever it is.
 ActionResult layer_framing(const ActionCall& call) {
     auto found = find_layer(call);
@@ -368,6 +424,7 @@ ActionBody layer_action(std::string_view method) {
         {"layer.framing", &layer_framing},
         {"layer.copy_style", &layer_copy_style},
         {"layer.glide", &layer_glide},
+        {"layer.nudge", &layer_nudge},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

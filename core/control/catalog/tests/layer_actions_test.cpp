@@ -240,6 +240,31 @@ TEST(LayerActions, AGlideChangesOnlyItsPathLandingAndWhetherItGlides) {
     }
 }
 
+TEST(LayerActions, ANudgeMovesTheLayerByCanvasPixels) {
+    run_layer_cases({
+        // The layout's unit is the canvas height, 1080 pixels.
+        {"layer.nudge", R"({"layer":"{cam}","dx":10})", R"({"layer":"{cam}","x":10.0,"y":0.0})",
+         {"Nudge layer"},
+         [](const Item& cam, const Item&) {
+             const auto* free = std::get_if<Free>(&cam.placement);
+             ASSERT_NE(free, nullptr);
+             EXPECT_DOUBLE_EQ(free->transform.pos.first * 1080, 10.0);
+             EXPECT_DOUBLE_EQ(free->transform.pos.second, 0.0);
+         }},
+        {"layer.nudge", R"({"layer":"{cam}","dx":0,"dy":0})", R"({"layer":"{cam}","x":0.0,"y":0.0})",
+         {}},
+    });
+    LayerCollection collection;
+    tandra::testing::edit_layer(collection.state, collection.logo_layer,
+                                [](Item& item) { item.placement = FullCanvas{}; });
+    RemoteStudio studio(collection.state);
+    EXPECT_EQ(outcome_text(studio.call("layer.nudge", "{\"layer\":\"" +
+                                                          uuid_text(collection.logo_layer) +
+                                                          "\",\"dx\":5}")),
+              "-32015 that layer fills the canvas: unlock its position in Studio to move it");
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
+}
+
 TEST(LayerActions, ALayerThatCantBeFoundIsNamedInTheAnswer) {
     run_layer_cases({
         {"layer.visibility", R"({"layer":1})", "-32011 a layer's number needs its scene", {}},
