@@ -1,8 +1,10 @@
 // The scene actions that put a scene on air or in preview: a switch, the next and the previous
-// scene of the Scenes list, the preview, studio mode and its take, and the vertical canvas's pin.
+// scene of the Scenes list, the preview, studio mode and its take, the vertical canvas's pin, and
+// a scene's refresh (its web pages reloaded, its stalled devices reconnected).
 // Each reads one snapshot and sends at most one edit; a request that changes nothing sends none
 // and is answered as if it had.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -217,6 +219,115 @@ ActionResult studio_take(const ActionCall& call) {
                         {"transition", transition_summary_value(transition_for(now, on_air, taken))}};
 }
 
+struct RefreshTargets {
+    std::vector<Uuid> web_pages;
+    std::vector<Uuid> devices;
+};
+
+// The web pages and devices the scene shows, nested scenes included (each walked once), each
+// once in the order first met; an application's sound capture is no device.
+RefreshTargets scene_refresh_targets(const ModelState& state, const Uuid& scene) {
+    RefreshTargets targets;
+    const Canvas* canvas = main_canvas(state);
+    std::vector<Uuid> to_walk{scene};
+    std::vector<Uuid> walked;
+    std::vector<Uuid> met;
+    while (!to_walk.empty() && canvas != nullptr) {
+        const Uuid next = to_walk.back();
+        to_walk.pop_back();
+        if (std::ranges::find(walked, next) != walked.end()) {
+            continue;
+        }
+        walked.push_back(next);
+        const Shared<Scene>* record = state.scenes.find(next);
+        if (record == nullptr) {
+            continue;
+        }
+        const auto layout = (*record)->layouts.find(canvas->id);
+        if (layout == (*record)->layouts.end()) {
+            continue;
+        }
+        for (const Item& item : layout->second.items) {
+            if (const auto* nested = std::get_if<item_contents::Scene>(&item.content)) {
+                to_walk.push_back(nested->scene);
+                continue;
+            }
+            const auto* shown = std::get_if<item_contents::Source>(&item.content);
+            if (shown == nullptr || std::ranges::find(met, shown->source) != met.end()) {
+                continue;
+            }
+            const Shared<Source>* source = state.sources.find(shown->source);
+            if (source == nullptr) {
+                continue;
+            }
+            met.push_back(shown->source);
+            const std::string_view type = (*source)->type_id;
+            if (type == "tandra.browser") {
+                targets.web_pages.push_back(shown->source);
+            } else if (type == "tandra.camera" ||
+                       ((type == "tandra.audio_input" || type == "tandra.audio_output") &&
+                        find_property((*source)->props, "application") == nullptr)) {
+                targets.devices.push_back(shown->source);
+            }
+        }
+    }
+    return targets;
+}
+
+// Reloads the scene's web pages and reconnects its stalled devices; the host's refusals go into
+// the answer.
+ActionResult scene_refresh(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const ModelState& now = **state;
+    Uuid scene;
+    if (const std::optional<std::string> text = param_text(call.params, "scene");
+        text && !trim_white_space(*text).empty()) {
+        auto found = scene_param(now, call.params);
+        if (!found) {
+            return std::unexpected(std::move(found.error()));
+        }
+        scene = *found;
+    } else if (main_canvas(now) == nullptr) {
+        return no_canvas_error();
+    } else if (const std::optional<Uuid> on_air = scene_on_air(now)) {
+        scene = *on_air;
+    } else {
+        return not_now_error("no scene is on air");
+    }
+    const RefreshTargets targets = scene_refresh_targets(now, scene);
+    json::Array reloaded;
+    json::Array reconnected;
+    json::Array still_stalled;
+    if (call.context.host != nullptr) {
+        for (const Uuid& page : targets.web_pages) {
+            const HostAnswer answer = call.context.host->reload_web_page(page);
+            const json::Value* done = answer ? answer->find("reloaded") : nullptr;
+            if (done != nullptr && *done == json::Value(true)) {
+                reloaded.push_back(uuid_text(page));
+            }
+        }
+        for (const Uuid& device : targets.devices) {
+            if (!call.context.host->device_needs_reconnect(device)) {
+                continue;
+            }
+            const HostAnswer answer = call.context.host->reconnect_device(device);
+            if (answer) {
+                reconnected.push_back(uuid_text(device));
+            } else {
+                still_stalled.push_back(
+                    json::Object{{"error", answer.error()}, {"source", uuid_text(device)}});
+            }
+        }
+    }
+    return json::Object{{"reconnected", std::move(reconnected)},
+                        {"reloaded", std::move(reloaded)},
+                        {"scene", uuid_text(scene)},
+                        {"still_stalled", std::move(still_stalled)}};
+}
+
 // Pins the vertical canvas to a scene, or lets it follow the scene on air again.
 ActionResult vertical_pin(const ActionCall& call) {
     auto state = open_snapshot(call.context);
@@ -280,7 +391,7 @@ ActionBody scene_action(std::string_view method) {
         {"scene.switch", &scene_switch},   {"scene.next", &scene_next},
         {"scene.previous", &scene_previous}, {"scene.preview", &scene_preview},
         {"studio.mode", &studio_mode},     {"studio.take", &studio_take},
-        {"vertical.pin", &vertical_pin},
+        {"vertical.pin", &vertical_pin},  {"scene.refresh", &scene_refresh},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

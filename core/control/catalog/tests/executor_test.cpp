@@ -146,7 +146,7 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
              {"scene.switch", "{\"scene\":\"Intro\"}", true},
              {"scene.next", "null", true},
              {"scene.next", "{}", true},
-             {"scene.refresh", "{\"scene\":null}", false},
+             {"scene.refresh", "{\"scene\":null}", true},
              {"layer.visibility", "{\"layer\":3,\"scene\":\"Intro\",\"mode\":\"hide\"}", true},
              {"layer.opacity", "{\"layer\":\"x\",\"percent\":5}", true},
              {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}", true},

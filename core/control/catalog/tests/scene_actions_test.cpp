@@ -162,6 +162,38 @@ TEST(SceneActions, ATakeSwapsThePreviewAndTheSceneOnAir) {
     EXPECT_EQ(studio.committed_labels(), (std::vector<std::string>{"Take", "Take"}));
 }
 
+TEST(SceneActions, ARefreshReloadsTheScenesWebPagesAndReconnectsItsStalledDevices) {
+    SceneCollection collection;
+    ModelState& state = collection.state;
+    const Uuid page = tandra::testing::add_source(state, "Chat page", "tandra.browser");
+    const Uuid camera = tandra::testing::add_source(state, "Camera", "tandra.camera");
+    const Uuid desk = tandra::testing::add_source(state, "Desk mic", "tandra.audio_input");
+    const Uuid game = tandra::testing::add_source(state, "Game sound", "tandra.audio_output");
+    tandra::testing::set_source_property(state, game, "application", Value(PropertyText{"game"}));
+    const Uuid inner = tandra::testing::add_scene(state, "Inner");
+    tandra::testing::add_layer(state, collection.talk, item_contents::Source{page});
+    tandra::testing::add_layer(state, collection.talk, item_contents::Scene{inner});
+    tandra::testing::add_layer(state, inner, item_contents::Source{camera});
+    tandra::testing::add_layer(state, inner, item_contents::Source{desk});
+    tandra::testing::add_layer(state, inner, item_contents::Source{game});
+    // A nesting loop ends.
+    tandra::testing::add_layer(state, inner, item_contents::Scene{collection.talk});
+    tandra::testing::add_layer(state, inner, item_contents::Source{page});
+    RemoteStudio studio(state);
+    studio.host->answer("reload_web_page", catalog_tests::parse(R"({"reloaded":true})"));
+    studio.host->answer("device_needs_reconnect", json::Value(true));
+    studio.host->answer("reconnect_device", std::unexpected(std::string("the camera is busy")));
+    EXPECT_EQ(outcome_text(studio.call("scene.refresh", R"({"scene":"Talk"})")),
+              with_ids(R"({"reconnected":[],"reloaded":["{page}"],"scene":"{talk}","still_stalled":[{"error":"the camera is busy","source":"{camera}"},{"error":"the camera is busy","source":"{desk}"}]})",
+                       {{"page", page}, {"talk", collection.talk}, {"camera", camera}, {"desk", desk}}));
+    EXPECT_EQ(studio.host->count("reload_web_page"), 1u);
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
+    // Without a scene, the scene on air: Intro shows nothing.
+    EXPECT_EQ(outcome_text(studio.call("scene.refresh", "{}")),
+              with_ids(R"({"reconnected":[],"reloaded":[],"scene":"{intro}","still_stalled":[]})",
+                       collection.ids()));
+}
+
 TEST(SceneActions, TheVerticalCanvasIsPinnedToASceneOrFollowsTheSceneOnAir) {
     struct PinCase {
         std::string params;
