@@ -38,6 +38,8 @@ inline constexpr int32_t edit_rejected = -32016;
 struct ActionContext {
     std::shared_ptr<ControlHost> host;
     std::shared_ptr<ControllerCore> controller;
+    // How long a remote edit waits for the model thread before the request gives up.
+    std::chrono::milliseconds edit_wait = std::chrono::seconds(30);
 };
 
 // Who sent the request ("api:" and the client's name, "plugin " and a plug-in's id), with the

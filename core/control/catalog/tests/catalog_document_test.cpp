@@ -251,6 +251,20 @@ TEST(CatalogDocument, EverySchemaIsValidAndEveryMethodsSampleParamsPassBothCheck
     for (size_t i = 0; i < catalog.size(); ++i) {
         CallerRecord caller{.label = "api:test"};
         const ActionResult result = execute_action(context, caller, catalog[i].id, samples[i]);
+        if (ActionBody body = action_of_method(catalog[i].id)) {
+            // A built action answers as it does when called itself.
+            const std::optional<std::string> mode = param_text(samples[i], "mode");
+            const ActionResult direct = body(ActionCall{.context = context,
+                                                        .caller = caller,
+                                                        .method = catalog[i].id,
+                                                        .params = samples[i],
+                                                        .mode = mode ? *mode : "toggle"});
+            ASSERT_EQ(result.has_value(), direct.has_value()) << catalog[i].id;
+            if (!result) {
+                EXPECT_EQ(result.error(), direct.error()) << json::to_compact_text(samples[i]);
+            }
+            continue;
+        }
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message, "no action \"" + std::string(catalog[i].id) + "\"")
             << json::to_compact_text(samples[i]);

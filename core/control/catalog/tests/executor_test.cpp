@@ -133,28 +133,35 @@ TEST_F(Executor, RefusesWithTheCodeAndMessageOfTheFirstCheckThatFails) {
     }
 }
 
-TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodWhichHasNoActionYet) {
+TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
     struct Case {
         std::string_view method;
         std::string_view params;
+        bool built;  // its action runs, and finds no collection open
     };
     for (const Case& c : std::vector<Case>{
-             {"scene.switch", "{\"scene\":\"Intro\",\"duration_ms\":300,\"reverse\":false}"},
-             {"scene.next", "null"},
-             {"scene.next", "{}"},
-             {"scene.refresh", "{\"scene\":null}"},
-             {"layer.visibility", "{\"layer\":3,\"scene\":\"Intro\",\"mode\":\"hide\"}"},
-             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5}"},
-             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}"},
-             {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}"},
+             {"scene.switch",
+              "{\"scene\":\"Intro\",\"duration_ms\":300,\"reverse\":false}",
+              true},
+             {"scene.switch", "{\"scene\":\"Intro\"}", true},
+             {"scene.next", "null", true},
+             {"scene.next", "{}", true},
+             {"scene.refresh", "{\"scene\":null}", true},
+             {"layer.visibility", "{\"layer\":3,\"scene\":\"Intro\",\"mode\":\"hide\"}", true},
+             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5}", true},
+             {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}", true},
+             {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}", true},
              // "confirm": false passes the catalog's checks; the action refuses it.
-             {"stream.stop", "{\"confirm\":false}"},
-             {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}"},
-             {"filter.set", "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}"},
+             {"stream.stop", "{\"confirm\":false}", false},
+             {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}", false},
+             {"filter.set",
+              "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}",
+              false},
          }) {
-        EXPECT_EQ(run(c.method, c.params),
-                  (Outcome{-32010, no_action + std::string(c.method) + "\""}))
-            << c.method << " " << c.params;
+        const Outcome reached = c.built
+                                    ? Outcome{-32015, "no collection is open"}
+                                    : Outcome{-32010, no_action + std::string(c.method) + "\""};
+        EXPECT_EQ(run(c.method, c.params), reached) << c.method << " " << c.params;
     }
 }
 
@@ -188,7 +195,8 @@ TEST_F(Executor, ATextLimitCountsCharactersNotBytes) {
         }
         return run("scene.switch", "{\"scene\":\"Intro\",\"transition\":\"" + text + "\"}");
     };
-    const Outcome reached{-32010, "no action \"scene.switch\""};
+    // Within the limit the request reaches the action, which finds no collection open.
+    const Outcome reached{-32015, "no collection is open"};
     const Outcome over{-32602, "\"transition\" must be at most 120 characters"};
     EXPECT_EQ(switch_with("a", 120), reached);
     EXPECT_EQ(switch_with("\xe6\x97\xa5", 120), reached);      // 360 bytes

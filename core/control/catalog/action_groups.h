@@ -1,0 +1,17 @@
+#pragma once
+// The action bodies of each group of catalog methods, by method name: none for a method the
+// group doesn't hold.
+
+#include <string_view>
+
+#include "control/catalog/executor.h"
+
+namespace tandra::control {
+
+ActionBody layer_action(std::string_view method);
+ActionBody scene_action(std::string_view method);
+ActionBody transition_action(std::string_view method);
+ActionBody audio_action(std::string_view method);
+ActionBody source_action(std::string_view method);
+
+}  // namespace tandra::control

@@ -1,0 +1,41 @@
+#pragma once
+// How an action reads and changes the open collection: one published snapshot to read, and one
+// edit transaction with the caller's origin (no coalescing, so each request is its own step),
+// waited for at most the context's edit wait.
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/catalog/executor.h"
+#include "model/commands/command.h"
+#include "model/commands/origin.h"
+#include "model/state/model_state.h"
+
+namespace tandra::control {
+
+// The open collection's snapshot; -32015 "no collection is open" without one.
+std::expected<std::shared_ptr<const ModelState>, ActionError> open_snapshot(
+    ActionContext& context);
+
+// The origin of the caller's edits: a remote client by the name after "api:", a plug-in by the
+// id after "plugin ", else a remote client by the whole label.
+Origin caller_origin(const CallerRecord& caller);
+
+// Sends the commands as one transaction and waits for the model's answer. Refused: -32016 with
+// data {"error": the model's text, "index": the refused command's}; the model gone: -32015 "the
+// collection is closing"; no answer within the edit wait: -32015 "Studio didn't answer in time
+// (the change may still be made)". After a commit the model topics are published again.
+std::expected<void, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
+                                          std::string label, std::vector<Command> commands);
+
+// The state an on/off word asks for: "on", "show", "mute" and "start" turn on, "toggle" flips the
+// present state, any other word turns off.
+bool mode_wanted(std::string_view mode, bool present);
+
+// The member as a real number when it is a JSON number of any form; none otherwise.
+std::optional<double> param_number(const json::Value& params, std::string_view name);
+
+}  // namespace tandra::control
