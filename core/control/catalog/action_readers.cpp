@@ -1,29 +1,13 @@
 #include "control/catalog/action_readers.h"
 
+#include "base/ascii.h"
 #include "base/unicode.h"
+#include "control/codec/references.h"
 #include "control/controller/session/controller.h"
 
 namespace tandra::control {
 
-// The reference reader's own declaration (control/codec/references.h): that header's collection
-// listing record is named like the studio host's, so the two headers can't meet in one file.
-std::expected<Uuid, std::string> resolve_source_ref(const ModelState& state, std::string_view ref,
-                                                    bool scenes_allowed);
-
 namespace {
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 ActionError failure(int32_t code, std::string message) {
     return ActionError{.message = std::move(message), .code = code};
@@ -78,7 +62,7 @@ std::expected<Uuid, ActionError> resolve_audio_bus(const ModelState& state, std:
         return *id;
     }
     for (const auto& [id, group] : state.audio_groups) {
-        if (same_ignoring_ascii_case(group->name, trimmed)) {
+        if (equal_ignoring_ascii_case(group->name, trimmed)) {
             return id;
         }
     }
@@ -106,7 +90,7 @@ std::expected<std::string, ActionError> resolve_destination(ActionContext& conte
     const std::string_view trimmed = trim_white_space(text);
     for (const json::Value& entry : destinations) {
         if (entry.find("name") != nullptr &&
-            same_ignoring_ascii_case(text_member(entry, "name"), trimmed)) {
+            equal_ignoring_ascii_case(text_member(entry, "name"), trimmed)) {
             return std::string(text_member(entry, "id"));
         }
     }

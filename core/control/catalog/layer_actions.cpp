@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "control/catalog/action_groups.h"
-#include "control/catalog/action_refs.h"
+#include "control/codec/references.h"
 #include "control/catalog/remote_edit.h"
 #include "model/edit/layers/layer_style.h"
 #include "model/state/model_queries.h"

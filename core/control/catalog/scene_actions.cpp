@@ -10,7 +10,7 @@
 
 #include "base/unicode.h"
 #include "control/catalog/action_groups.h"
-#include "control/catalog/action_refs.h"
+#include "control/codec/references.h"
 #include "control/catalog/remote_edit.h"
 #include "control/catalog/transition_request.h"
 #include "model/state/model_queries.h"

@@ -11,13 +11,11 @@
 #include "control/catalog/action_groups.h"
 #include "control/catalog/action_readers.h"
 #include "control/catalog/remote_edit.h"
+#include "control/codec/references.h"
 #include "control/schema/setting_values.h"
 #include "control/schema/source_settings.h"
 
 namespace tandra::control {
-
-std::expected<Uuid, std::string> resolve_source_ref(const ModelState& state, std::string_view ref,
-                                                    bool scenes_allowed);
 
 namespace {
 

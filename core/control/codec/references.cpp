@@ -257,20 +257,20 @@ Resolved resolve_automation_ref(const ModelState& state, std::string_view ref) {
 }
 
 std::expected<std::string, std::string> resolve_collection_ref(
-    std::span<const CollectionEntry> listing, std::string_view ref) {
+    std::span<const ListedCollection> listing, std::string_view ref) {
     const std::string_view wanted = trim_white_space(ref);
-    for (const CollectionEntry& entry : listing) {
+    for (const ListedCollection& entry : listing) {
         if (entry.id == wanted) {
             return entry.id;
         }
     }
-    for (const CollectionEntry& entry : listing) {
+    for (const ListedCollection& entry : listing) {
         if (entry.name == wanted) {
             return entry.id;
         }
     }
     const std::string lower = to_lower(wanted);
-    for (const CollectionEntry& entry : listing) {
+    for (const ListedCollection& entry : listing) {
         if (to_lower(entry.name) == lower || to_lower(entry.id) == lower) {
             return entry.id;
         }

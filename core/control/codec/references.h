@@ -57,7 +57,7 @@ Resolved resolve_scene_or_section_ref(const ModelState& state, std::string_view 
 Resolved resolve_automation_ref(const ModelState& state, std::string_view ref);
 
 // One scene collection as the studio host lists them.
-struct CollectionEntry {
+struct ListedCollection {
     std::string id;
     std::string name;
     bool open = false;
@@ -65,7 +65,7 @@ struct CollectionEntry {
 
 // The entry's id text, by exact id, exact name, then either under Unicode lower case.
 std::expected<std::string, std::string> resolve_collection_ref(
-    std::span<const CollectionEntry> listing, std::string_view ref);
+    std::span<const ListedCollection> listing, std::string_view ref);
 
 // The scenes in the Scenes list's order: the scene order's entries that are scenes, then every
 // other scene in id order.

@@ -7,6 +7,7 @@
 #include "control/codec/references.h"
 #include "control/compat/fields.h"
 #include "control/compat/input_requests.h"
+#include "control/compat/scene_requests.h"
 #include "json/number_value.h"
 #include "model/commands/commands_item_transform.h"
 #include "model/devices/capture_settings_size.h"
@@ -235,30 +236,9 @@ json::Value item_object(const ModelState& state, const Item& item, size_t index,
         {"sourceUuid", uuid_text(shown)}};
 }
 
-std::expected<Uuid, Failure> resolve_scene(const ModelState& state, const json::Value& data) {
-    const bool by_uuid = data.find("sceneUuid") != nullptr;
-    auto ref = string_field(data, by_uuid ? "sceneUuid" : "sceneName");
-    if (!ref) {
-        return std::unexpected(ref.error());
-    }
-    Resolved scene = resolve_scene_ref(state, *ref);
-    if (!scene) {
-        return std::unexpected(Failure{600, scene.error()});
-    }
-    if (const json::Value* canvas = data.find("canvasUuid")) {
-        const Canvas* main = main_canvas(state);
-        const std::string* text = canvas->if_string();
-        if ((main != nullptr && (text == nullptr || *text != uuid_text(main->id))) ||
-            (main == nullptr && text != nullptr)) {
-            return std::unexpected(Failure{600, "Only the main canvas is exposed"});
-        }
-    }
-    return *scene;
-}
-
 // The layer named by the scene and "sceneItemId".
 std::expected<const Item*, Failure> resolve_item(const ModelState& state, const json::Value& data) {
-    auto scene = resolve_scene(state, data);
+    auto scene = requested_scene(state, data);
     if (!scene) {
         return std::unexpected(scene.error());
     }
@@ -297,7 +277,7 @@ Outcome empty_when_ran(Outcome ran) {
 
 Outcome item_list(const ModelState& state, std::string_view type, const json::Value& data,
                   const SourceSize& size) {
-    auto scene = resolve_scene(state, data);
+    auto scene = requested_scene(state, data);
     if (!scene) {
         return std::unexpected(scene.error());
     }

@@ -41,10 +41,6 @@ json::Value empty_object() {
     return json::Object{};
 }
 
-Outcome empty_after(Outcome ran) {
-    return ran ? Outcome(empty_object()) : ran;
-}
-
 // A method that may run through the generic doors (hotkeys, vendor requests): one that needs the
 // withheld scope is refused with a comment naming it.
 std::optional<Failure> withheld(const Session& session, std::string_view method) {

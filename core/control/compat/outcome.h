@@ -20,6 +20,10 @@ using Outcome = std::expected<json::Value, Failure>;
 inline std::unexpected<Failure> failed(int32_t code, std::string comment) {
     return std::unexpected(Failure{code, std::move(comment)});
 }
+// A request that answers no data once its work went well: an empty object, or the failure.
+inline Outcome empty_after(Outcome ran) {
+    return ran ? Outcome(json::Value(json::Object{})) : ran;
+}
 
 // A native action's failure as the studio words it (a JSON-RPC error code and message).
 struct NativeError {

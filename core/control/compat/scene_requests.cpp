@@ -36,26 +36,6 @@ bool is_group(const ModelState& state, const Uuid& id) {
     return state.obs_groups.find(id) != nullptr && state.scenes.find(id) != nullptr;
 }
 
-std::expected<Uuid, Failure> resolve_scene(const ModelState& state, const json::Value& data) {
-    const bool by_uuid = data.find("sceneUuid") != nullptr;
-    auto ref = string_field(data, by_uuid ? "sceneUuid" : "sceneName");
-    if (!ref) {
-        return std::unexpected(ref.error());
-    }
-    Resolved scene = resolve_scene_ref(state, *ref);
-    if (!scene) {
-        return std::unexpected(Failure{600, scene.error()});
-    }
-    if (const json::Value* canvas = data.find("canvasUuid")) {
-        const Canvas* main = main_canvas(state);
-        const std::string* text = canvas->if_string();
-        if ((main != nullptr && (text == nullptr || *text != uuid_text(main->id))) ||
-            (main == nullptr && text != nullptr)) {
-            return std::unexpected(Failure{600, "Only the main canvas is exposed"});
-        }
-    }
-    return *scene;
-}
 
 }  // namespace
 
@@ -92,13 +72,6 @@ Outcome current(const ModelState& state, const std::optional<Uuid>& scene, std::
     }
     return json::Value(json::Object{{std::string(prefix) + "Name", display_name(state, *scene)},
                                     {std::string(prefix) + "Uuid", uuid_text(*scene)}});
-}
-
-Outcome empty_after(Outcome ran) {
-    if (!ran) {
-        return ran;
-    }
-    return json::Value(json::Object{});
 }
 
 }  // namespace
@@ -146,7 +119,7 @@ std::optional<Outcome> scene_request(const ModelState& state, std::string_view t
         if (preview && !studio_mode) {
             return not_studio_mode();
         }
-        auto scene = resolve_scene(state, data);
+        auto scene = requested_scene(state, data);
         if (!scene) {
             return std::unexpected(scene.error());
         }
@@ -167,6 +140,27 @@ std::optional<Outcome> scene_request(const ModelState& state, std::string_view t
         return empty_after(run("studio.take", json::Object{}));
     }
     return std::nullopt;
+}
+
+std::expected<Uuid, Failure> requested_scene(const ModelState& state, const json::Value& data) {
+    const bool by_uuid = data.find("sceneUuid") != nullptr;
+    auto ref = string_field(data, by_uuid ? "sceneUuid" : "sceneName");
+    if (!ref) {
+        return std::unexpected(ref.error());
+    }
+    Resolved scene = resolve_scene_ref(state, *ref);
+    if (!scene) {
+        return std::unexpected(Failure{600, scene.error()});
+    }
+    if (const json::Value* canvas = data.find("canvasUuid")) {
+        const Canvas* main = main_canvas(state);
+        const std::string* text = canvas->if_string();
+        if ((main != nullptr && (text == nullptr || *text != uuid_text(main->id))) ||
+            (main == nullptr && text != nullptr)) {
+            return std::unexpected(Failure{600, "Only the main canvas is exposed"});
+        }
+    }
+    return *scene;
 }
 
 }  // namespace tandra::control::compat

@@ -3,10 +3,12 @@
 // preview scenes, studio mode and its take. Scenes are named by "sceneUuid" (when present) or
 // "sceneName"; only the main canvas is shown.
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string_view>
 
+#include "base/uuid.h"
 #include "control/compat/outcome.h"
 #include "model/state/model_state.h"
 
@@ -24,5 +26,9 @@ namespace tandra::control::compat {
 
 // The GetSceneList object: program and preview scene names and ids (null when none), "scenes".
 json::Value scene_list_value(const ModelState& state);
+
+// The scene a request names by "sceneUuid" (when present) or "sceneName", on the main canvas
+// (a "canvasUuid" naming another is refused).
+std::expected<Uuid, Failure> requested_scene(const ModelState& state, const json::Value& data);
 
 }  // namespace tandra::control::compat

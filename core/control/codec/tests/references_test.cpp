@@ -218,7 +218,7 @@ TEST(References, FramingsEffectsSectionsAndAutomations) {
 }
 
 TEST(References, Collections) {
-    const std::vector<CollectionEntry> listing = {
+    const std::vector<ListedCollection> listing = {
         {"c1", "Main Show", true}, {"c2", "c1", false}, {"Ärger", "Second", false}};
     const struct {
         std::string ref;

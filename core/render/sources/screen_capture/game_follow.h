@@ -28,8 +28,8 @@ struct GameFollowDesktop {
 // A game's window as a capture target: found again by its title, class and program.
 CaptureWindow game_window_target(const capture::WindowRecord& window);
 
-// Follows the front game, starting on the spec's window when it names one (the game followed
-// before). `open_window` opens the capture of one window's spec. Before any game was seen its
+// Follows the front game, starting on the capture's saved window when it names one (the game
+// followed before). `open_window` opens the capture of one window's settings. Before any game was seen its
 // grab answers not found, "Waiting for a game: start one, or bring it to the front".
 std::unique_ptr<ScreenGrabber> follow_front_game(CaptureSpec spec, GameFollowDesktop desktop,
                                                  GrabberOpener open_window);
