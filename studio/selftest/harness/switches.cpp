@@ -27,8 +27,12 @@ QString switchValue(const QStringList& arguments, const QString& name) {
 }
 
 int switchNumber(const QStringList& arguments, const QString& name) {
+    return numberIn(switchValue(arguments, name));
+}
+
+int numberIn(const QString& text) {
     bool ok = false;
-    const int number = switchValue(arguments, name).toInt(&ok, 10);
+    const int number = text.trimmed().toInt(&ok, 10);
     return ok ? number : 0;
 }
 

@@ -14,6 +14,8 @@ bool hasSwitch(const QStringList& arguments, const QString& name);
 QString switchValue(const QStringList& arguments, const QString& name);
 // The switch's value read as a base-10 integer; a text that is no number (or no value) reads 0.
 int switchNumber(const QStringList& arguments, const QString& name);
+// A text (a switch's value or a part of one) read the same way.
+int numberIn(const QString& text);
 // The value's fields split at ":"; a missing field reads as empty.
 QString switchField(const QStringList& arguments, const QString& name, int field);
 

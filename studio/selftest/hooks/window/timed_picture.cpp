@@ -32,12 +32,6 @@ constexpr int kFloatAheadMs = 300;
 constexpr int kMoveAtMs = 400;
 constexpr int kNoFramingCode = 6;
 
-int number(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
-
 // The window's area as the screen shows it.
 bool saveFromScreen(QWidget* window, const QString& path) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -134,7 +128,7 @@ void armOptions(HookFrame& frame, int pictureAt) {
     const QString panel = switchValue(arguments, QStringLiteral("--float-panel"));
     if (!panel.isEmpty()) {
         const QString after = switchValue(arguments, QStringLiteral("--float-after"));
-        const int floatAt = after.isEmpty() ? std::max(0, pictureAt - kFloatAheadMs) : number(after);
+        const int floatAt = after.isEmpty() ? std::max(0, pictureAt - kFloatAheadMs) : numberIn(after);
         QTimer::singleShot(floatAt, window, [window, panel] {
             for (QDockWidget* dock : window->findChildren<QDockWidget*>(panel)) {
                 dock->setFloating(true);
@@ -153,7 +147,7 @@ QList<int> studioToggleDelays(const QStringList& arguments) {
     QList<int> delays;
     for (const QString& part : switchValue(arguments, QStringLiteral("--studio-toggle")).split(QLatin1Char(','))) {
         if (!part.trimmed().isEmpty()) {
-            delays.append(number(part));
+            delays.append(numberIn(part));
         }
     }
     return delays;
@@ -165,7 +159,7 @@ std::optional<std::pair<int, int>> recordDuringDelays(const QStringList& argumen
     if (value.isEmpty() || parts.size() != 2) {
         return std::nullopt;
     }
-    return std::pair{number(parts.at(0)), number(parts.at(1))};
+    return std::pair{numberIn(parts.at(0)), numberIn(parts.at(1))};
 }
 
 std::optional<int> armTimedPicture(HookFrame& frame) {
