@@ -58,12 +58,7 @@ std::string form_decoded(std::string_view text) {
             raw.push_back(c);
         }
     }
-    std::string out;
-    size_t at = 0;
-    while (std::optional<char32_t> c = decode_utf8_at(raw, at)) {
-        append_utf8(out, *c);
-    }
-    return out;
+    return with_replacement_characters(raw);
 }
 
 }  // namespace tandra

@@ -156,6 +156,16 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+std::string with_replacement_characters(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t at = 0;
+    while (std::optional<char32_t> c = decode_utf8_at(bytes, at)) {
+        append_utf8(out, *c);
+    }
+    return out;
+}
+
 size_t count_scalars(std::string_view text) {
     size_t count = 0;
     for (size_t pos = 0; pos < text.size(); pos += decode_one(text, pos).length) {

@@ -31,6 +31,9 @@ std::optional<char32_t> decode_utf8_at(std::string_view text, size_t& pos);
 // Appends the UTF-8 form of `c`; a surrogate or a value above U+10FFFF appends U+FFFD.
 void append_utf8(std::string& out, char32_t c);
 
+// The text with each ill-formed subsequence written as U+FFFD; well-formed text comes back as it is.
+std::string with_replacement_characters(std::string_view bytes);
+
 // Number of scalar values; each ill-formed subsequence counts as one.
 size_t count_scalars(std::string_view text);
 

@@ -204,6 +204,8 @@ TEST(Transforms, WriteAReplacementForEachIllFormedSubsequence) {
     EXPECT_EQ(to_lower(bad), "a\uFFFDb\uFFFD\uFFFD\uFFFDe\u0301\uFFFD");
     EXPECT_EQ(to_upper(bad), "A\uFFFDB\uFFFD\uFFFD\uFFFDE\u0301\uFFFD");
     EXPECT_EQ(fold_case(bad), "a\uFFFDb\uFFFD\uFFFD\uFFFDe\u0301\uFFFD");
+    EXPECT_EQ(with_replacement_characters(bad), "A\uFFFDB\uFFFD\uFFFD\uFFFDe\u0301\uFFFD");
+    EXPECT_EQ(with_replacement_characters("Stra\u00DFe \U0001F600"), "Stra\u00DFe \U0001F600");
 }
 
 TEST(WhiteSpace, IsTheWhiteSpaceProperty) {

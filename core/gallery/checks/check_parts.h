@@ -14,7 +14,4 @@ CheckResult check_of(std::string_view id, std::string_view title, CheckStatus st
 
 std::string joined(const std::vector<std::string>& texts, std::string_view separator);
 
-// Every byte sequence that isn't UTF-8 replaced by U+FFFD.
-std::string as_utf8_text(std::string_view bytes);
-
 }  // namespace tandra::checks

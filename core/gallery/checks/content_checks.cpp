@@ -18,7 +18,6 @@
 namespace tandra {
 namespace {
 
-using checks::as_utf8_text;
 using checks::check_of;
 using checks::joined;
 
@@ -257,7 +256,7 @@ ContentsResult check_contents(bundle::OpenedPackage& package, PackageType kind) 
             }
         }
         if (path.starts_with("ui/") && lower_ascii(path).ends_with(".css")) {
-            result.stylesheets.emplace_back(path, as_utf8_text(content));
+            result.stylesheets.emplace_back(path, with_replacement_characters(content));
         }
         if (kind == PackageType::plugin && path == "plugin.json") {
             if (auto parsed = json::parse_json_value(content)) {

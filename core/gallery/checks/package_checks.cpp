@@ -26,7 +26,6 @@
 namespace tandra {
 namespace {
 
-using checks::as_utf8_text;
 using checks::check_of;
 using checks::joined;
 
@@ -343,7 +342,7 @@ PackageReport check_package(const PackageCheckRequest& request,
     const uintmax_t length = std::filesystem::file_size(request.path, error);
     report.bytes = error ? 0 : static_cast<uint64_t>(length);
     report.sha256 = sha256_file(request.path).value_or("");
-    report.file = as_utf8_text(request.path.filename().string());
+    report.file = with_replacement_characters(request.path.filename().string());
     report.version = request.version;
 
     auto opened = bundle::open_package(request.path, std::nullopt, first_party);

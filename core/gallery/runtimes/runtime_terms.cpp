@@ -11,21 +11,6 @@
 namespace tandra {
 namespace {
 
-std::string utf8_with_replacement(std::string_view bytes) {
-    std::string out;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const size_t start = at;
-        if (decode_utf8_at(bytes, at)) {
-            out.append(bytes.substr(start, at - start));
-        } else {
-            append_utf8(out, U'\uFFFD');
-            at = std::max(at, start + 1);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::expected<RuntimePlugin, std::string> load_runtime_plugin(
@@ -120,7 +105,7 @@ std::expected<RuntimeTerms, GalleryError> compute_runtime_terms(
         terms.packages.push_back(TermsPackage{package.name, package.version, package.bytes,
                                               package_vendor_host(package.url),
                                               package.license.name, package.license.url,
-                                              utf8_with_replacement((*texts)[i]),
+                                              with_replacement_characters((*texts)[i]),
                                               package.license.text});
     }
     terms.accepted =
