@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include "core/core_client.h"
+#include "selftest/hooks/window/over_preview.h"
 #include "selftest/hooks/window/timed_picture.h"
+#include "sources/typed_values.h"
 #include "testing/studio_fixture.h"
 #include "selftest/tests/studio_run.h"
 
@@ -64,6 +67,34 @@ TEST(TimedPicture, TheWindowIsPicturedAfterItsOptionsSteps) {
         ASSERT_TRUE(ended.finished) << ended.output.toStdString();
         EXPECT_EQ(ended.code, 3) << ended.output.toStdString();
     }
+}
+
+// "--parity-scene" adds its layers before the window shows; "--over-preview" asks the new-source
+// card about a new microphone over the preview and reports where the card stands.
+TEST(TimedPicture, ThePopUpsOverThePreviewAndTheParityLayersAreStaged) {
+    EXPECT_EQ(overPreviewParts({"studio", "--over-preview", "card,,tip, menu"}), (QStringList{"card", "tip", "menu"}));
+    EXPECT_TRUE(overPreviewParts({"studio", "--over-preview", ""}).isEmpty());
+
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString picture = studio.scratch("over.png");
+    const StudioEnded ended = studio.run(
+        {"--snapshot", picture, "--wait", "6500", "--parity-scene", "--over-preview", "card-over,toast-over,tip,menu",
+         "--toast", "Over the preview"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_FALSE(QImage(picture).isNull());
+    const QRegularExpression card(R"(over-preview: card -?\d+,-?\d+ \d+x\d+ hint \d+x\d+)");
+    EXPECT_TRUE(card.match(ended.output).hasMatch()) << ended.output.toStdString();
+    CoreClient core;
+    QString error;
+    ASSERT_TRUE(core.open(studio.collection(), &error)) << error.toStdString();
+    QStringList names;
+    for (const QJsonValue& source : sourcesById(core.readers().collection())) {
+        names.append(source.toObject().value("name").toString());
+    }
+    EXPECT_TRUE(names.contains("Title") && names.contains("Aurora") && names.contains("Microphone"))
+        << names.join(", ").toStdString();
 }
 
 // "--move": the selected layer goes to its framing and the window is pictured after it; a layer

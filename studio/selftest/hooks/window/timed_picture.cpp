@@ -17,6 +17,8 @@
 #include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/window/over_preview.h"
+#include "selftest/hooks/window/parity_scene.h"
 #include "window/live/live_control.h"
 #include "window/main_window.h"
 
@@ -82,6 +84,10 @@ QString framingOf(CoreClient* client, const QString& item, const QString& name) 
 
 void armOptions(HookFrame& frame, int pictureAt) {
     const QStringList& arguments = frame.arguments;
+    if (hasSwitch(arguments, QStringLiteral("--parity-scene")) && frame.client != nullptr) {
+        addParityScene(*frame.client);
+    }
+    armOverPreview(frame);
     QWidget* window = frame.window;
     MainWindow* main = frame.main;
     CoreClient* client = frame.client;

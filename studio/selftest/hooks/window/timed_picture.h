@@ -1,8 +1,9 @@
 #pragma once
 // The picture run no picture hook claims: the main window, shown, pictured at "--wait" + 400 ms
 // to the "--snapshot" path, with the options that add steps before the picture: a toast, studio
-// mode turned on and off, a recording, a lost graphics device, the inspector's marked section
-// revealed, a floating panel and its own picture, the picture taken from the screen.
+// mode turned on and off, the parity layers added, pop-ups over the preview, a recording, a lost
+// graphics device, the inspector's marked section revealed, a floating panel and its own picture,
+// the picture taken from the screen.
 
 #include <QString>
 #include <QStringList>
