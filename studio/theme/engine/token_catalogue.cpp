@@ -21,9 +21,7 @@ QList<ContrastResult> contrast(const Theme& theme) {
     return contrastWith([&theme](const QString& token) { return theme.color(token); });
 }
 
-}  // namespace checks
-
-QString pairLabel(const checks::ContrastResult& result) {
+QString pairKey(const ContrastResult& result) {
     QString label = result.foreground + QStringLiteral(" on ") + result.background;
     if (!result.beneath.isEmpty()) {
         label += QStringLiteral(" over ") + result.beneath;
@@ -33,6 +31,8 @@ QString pairLabel(const checks::ContrastResult& result) {
     }
     return label;
 }
+
+}  // namespace checks
 
 namespace {
 
@@ -368,7 +368,7 @@ QStringList areasUsingToken(const QString& token) {
 }
 
 QStringList areasShowingPair(const checks::ContrastResult& result) {
-    const QString label = pairLabel(result);
+    const QString label = checks::pairKey(result);
     QStringList keys;
     for (const TokenArea& area : tokenAreas()) {
         if (area.pairs.contains(label)) {

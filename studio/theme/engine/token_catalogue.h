@@ -29,10 +29,11 @@ struct ContrastResult {
 QList<ContrastResult> contrastWith(const ColourLookup& lookup);
 QList<ContrastResult> contrast(const Theme& theme);
 
-}  // namespace checks
+// The pair's untranslated key: "color.text on color.selection over color.surface", with " (mark)"
+// for a mark that is not text.
+QString pairKey(const ContrastResult& result);
 
-// "color.text on color.selection over color.surface", with " (mark)" for a mark that is not text.
-QString pairLabel(const checks::ContrastResult& result);
+}  // namespace checks
 
 // A token's translated label and description and the heading it is grouped under.
 struct TokenInfo {

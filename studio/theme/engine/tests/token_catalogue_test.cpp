@@ -35,7 +35,7 @@ TEST(TokenCatalogue, EveryContractTokenIsSeenSomewhereAndOnlyThem) {
     // Every pair an area shows is one of the pairs, by its label.
     QSet<QString> labels;
     for (const checks::ContrastResult& result : checks::contrastWith([](const QString&) { return QColor(); }))
-        labels.insert(pairLabel(result));
+        labels.insert(checks::pairKey(result));
     for (const TokenArea& area : tokenAreas())
         for (const QString& pair : area.pairs)
             EXPECT_TRUE(labels.contains(pair)) << area.key.toStdString() << ": " << pair.toStdString();
@@ -52,9 +52,9 @@ TEST(TokenCatalogue, TheAreasOfATokenAndOfAPair) {
     EXPECT_EQ(areasShowingPair(pairOf("color.text.tertiary", "color.surface")), (QStringList{"inspector", "caption"}));
     EXPECT_EQ(areasShowingPair(pairOf("color.focus", "color.dropdown")), QStringList{"dropdown-focus"});
 
-    EXPECT_EQ(pairLabel(pairOf("color.text", "color.selection")), "color.text on color.selection over color.surface");
-    EXPECT_EQ(pairLabel(pairOf("color.focus", "color.dropdown")), "color.focus on color.dropdown (mark)");
-    EXPECT_EQ(pairLabel(pairOf("color.text.disabled", "color.surface")), "color.text.disabled on color.surface");
+    EXPECT_EQ(checks::pairKey(pairOf("color.text", "color.selection")), "color.text on color.selection over color.surface");
+    EXPECT_EQ(checks::pairKey(pairOf("color.focus", "color.dropdown")), "color.focus on color.dropdown (mark)");
+    EXPECT_EQ(checks::pairKey(pairOf("color.text.disabled", "color.surface")), "color.text.disabled on color.surface");
 }
 
 TEST(TokenCatalogue, TheHintNamesWhatToChange) {
@@ -69,7 +69,7 @@ TEST(TokenCatalogue, TheHintNamesWhatToChange) {
     for (const ThemeSummary& theme : builtInThemes())
         paths.insert(theme.id, theme.path);
     for (const checks::ContrastResult& result : checks::contrast(ThemeLoader(paths).load("studio-dark").theme))
-        EXPECT_TRUE(result.passes) << pairLabel(result).toStdString() << " " << result.ratio;
+        EXPECT_TRUE(result.passes) << checks::pairKey(result).toStdString() << " " << result.ratio;
 }
 
 }  // namespace
