@@ -160,6 +160,13 @@ class WebPage {
     // The page's owner: whether a reload was asked since it last looked.
     bool take_reload_ask() { return reload_asked_.exchange(false, std::memory_order_acq_rel); }
 
+    // The engine: the page asked for a camera or microphone (refused unless allowed), or for a
+    // video or sound codec the engine withholds. Once set, each stays set for the page's life.
+    void note_media_asked() { media_asked_.store(true, std::memory_order_release); }
+    bool media_asked() const { return media_asked_.load(std::memory_order_acquire); }
+    void note_codecs_needed() { codecs_needed_.store(true, std::memory_order_release); }
+    bool codecs_needed() const { return codecs_needed_.load(std::memory_order_acquire); }
+
   private:
     std::optional<OwnProfile> profile_;
 
@@ -196,6 +203,8 @@ class WebPage {
     std::deque<PageInput> inputs_;
 
     std::atomic<bool> reload_asked_{false};
+    std::atomic<bool> media_asked_{false};
+    std::atomic<bool> codecs_needed_{false};
 
     mutable std::mutex nav_lock_;  // "nav"
     NavState nav_;

@@ -19,6 +19,7 @@
 #include "ffi/tandra_core.h"
 #include "ffi/web/page_frame_copy.h"
 #include "ffi/web/renderer_web_pages.h"
+#include "web/helper_link/codec_support.h"
 #include "web/input_reader/page_input_reader.h"
 #include "web/page_cursor.h"
 
@@ -135,7 +136,8 @@ char* core_web_page_info(TandraRenderer* renderer, const char* source_id) {
                 problem = *message->if_string();
             }
         }
-        const bool running = running_page_of(renderer, source_id) != nullptr;
+        const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id);
+        const bool running = page != nullptr;
         json::Object info;
         info.insert_or_assign("state", json::Value(!problem.empty() ? "failed"
                                                    : running        ? "running"
@@ -144,10 +146,12 @@ char* core_web_page_info(TandraRenderer* renderer, const char* source_id) {
             info.insert_or_assign("message", json::Value(problem));
         }
         info.insert_or_assign("can_reload", json::Value(true));
-        // The page engine asks for no camera, microphone or local apps and gives no codec hints.
-        info.insert_or_assign("media_asked", json::Value(false));
+        info.insert_or_assign("media_asked", json::Value(page != nullptr && page->media_asked()));
+        // The engine has no permission for reaching apps on this computer to ask about.
         info.insert_or_assign("local_apps_asked", json::Value(false));
-        info.insert_or_assign("codecs_hint", json::Value(std::string()));
+        info.insert_or_assign("codecs_hint", page != nullptr && page->codecs_needed()
+                                                 ? json::Value(web::codec_hint_text())
+                                                 : json::Value());
         return value_to_c_string(json::Value(std::move(info)));
     });
 }

@@ -14,6 +14,7 @@
 #include "base/thread.h"
 #include "json/number_value.h"
 #include "web/browser_profiles/browser_profiles.h"
+#include "web/helper_link/codec_support.h"
 #include "web/helper_link/input_lines.h"
 #include "web/helper_link/picture_block.h"
 #include "web/helper_link/web_helper_link.h"
@@ -191,6 +192,12 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         launch.arguments = {"--pool"};
         launch.environment = options.environment;
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
+        // A helper built without H.264 and AAC withholds them from pages and says when one asks.
+        if (helper_has_codecs(options.program)) {
+            launch.removed.emplace_back("TANDRA_WEB_OPEN_CODECS");
+        } else {
+            launch.environment.emplace_back("TANDRA_WEB_OPEN_CODECS", "1");
+        }
         const uint64_t generation = ++pool.generation;
         const std::weak_ptr<Inner> weak = weak_from_this();
         const std::string key = pool.key;
@@ -245,6 +252,10 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             renderer_gone(*page, json::number_value(object.find("renderer_gone")), last_words, now);
         } else if (object.find("cursor") != nullptr) {
             page->view->set_cursor(string_member(object, "cursor"));
+        } else if (object.find("codecs_needed") != nullptr) {
+            page->view->note_codecs_needed();
+        } else if (object.find("media_asked") != nullptr) {
+            page->view->note_media_asked();
         } else if (object.find("open_failed") != nullptr) {
             page->end_error = "The browser engine couldn't open this page (" +
                               string_member(object, "open_failed") + ")";

@@ -133,6 +133,9 @@ Result<std::unique_ptr<WebHelperLink>> WebHelperLink::start(const HelperLaunch& 
         for (const auto& [key, value] : launch.environment) {
             replaced = replaced || key == name;
         }
+        for (const std::string& key : launch.removed) {
+            replaced = replaced || key == name;
+        }
         if (!replaced) {
             environment.emplace_back(text);
         }

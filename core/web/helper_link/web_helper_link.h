@@ -41,6 +41,8 @@ struct HelperLaunch {
     std::vector<std::string> arguments;  // after the program's own name
     // Set in the helper's environment over the studio's own.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Left out of the helper's environment, whatever the studio's own holds.
+    std::vector<std::string> removed;
 };
 
 class WebHelperLink {

@@ -216,6 +216,22 @@ TEST_F(HelperEngine, TheInteractiveViewsClickReachesThePage) {
     tick_until([&] { return shows(*page, {0, 255, 0, 255}); });
 }
 
+// The test's helper has no codec file beside it, so it withholds H.264 and AAC and says when a
+// page asks for them; the page remembers it.
+TEST_F(HelperEngine, APageThatAsksForAWithheldCodecIsMarked) {
+    ScratchFolder site;
+    site.write("mp4.html",
+               "<html><body style='margin:0;background:#ff0000'><script>"
+               "console.log('tandra:codecs-needed video/mp4; codecs=\"avc1.42E01E\"');"
+               "document.body.style.background='#00ff00';"
+               "</script></body></html>");
+    ScratchWebServer server(site.path());
+    const auto page = open(server.address("mp4.html"));
+    EXPECT_FALSE(page->view()->codecs_needed());
+    tick_until([&] { return page->view()->codecs_needed(); });
+    EXPECT_FALSE(page->view()->media_asked());
+}
+
 // The helpers of this process not yet waited for, by the name the kernel gives them.
 size_t helpers_alive() {
     size_t count = 0;
