@@ -47,7 +47,11 @@ QString dumpPathFor(const QString& logPath) {
 }
 
 void installForLog(const QString& logPath) {
-    if (installed || logPath.isEmpty()) {
+    if (logPath.isEmpty()) {
+        return;
+    }
+    if (installed) {
+        moveToLog(logPath);  // installed for an earlier log: only this log's stale report goes
         return;
     }
     installed = true;

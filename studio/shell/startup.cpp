@@ -36,6 +36,7 @@
 #include "shell/eula.h"
 #include "shell/launch_files.h"
 #include "shell/later_launches.h"
+#include "shell/perf_providers.h"
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
 #include "shell/settings_seed.h"
@@ -309,6 +310,8 @@ int runStudio(int argc, char** argv) {
         }
     }
     repaints::install();
+    // How the studio is doing, in the session log every minute (TANDRA_LOG_PERF_MS: faster).
+    sessionlog::startPerf(perfProviders(*window, *client), sessionlog::perfPeriodMs(qgetenv("TANDRA_LOG_PERF_MS")));
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
     // Its own files named on this launch's command line (none were handed to a running studio).

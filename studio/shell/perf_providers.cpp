@@ -1,0 +1,61 @@
+#include "shell/perf_providers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "window/main_window.h"
+
+namespace tandra {
+
+namespace {
+
+QJsonArray parseArray(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).array();
+}
+
+// The mixer's sources with their running underrun counts.
+QJsonObject audioStats(TandraCore* core) {
+    const QJsonArray levels = parseArray(takeCoreString(core_audio_levels(core)));
+    QJsonArray per;
+    for (const QJsonValue& value : levels) {
+        const QJsonObject level = value.toObject();
+        per.append(QJsonObject{{"id", level.value("source")},
+                               {"name", level.value("name")},
+                               {"underruns", level.value("underruns")}});
+    }
+    return {{"sources", static_cast<int>(levels.size())}, {"per", per}};
+}
+
+}  // namespace
+
+sessionlog::PerfProviders perfProviders(MainWindow& window, CoreClient& client) {
+    QPointer<MainWindow> shown(&window);
+    const auto renderer = [shown]() -> TandraRenderer* { return shown ? shown->renderer() : nullptr; };
+    sessionlog::PerfProviders providers;
+    providers.clockStats = [renderer] {
+        TandraRenderer* drawing = renderer();
+        return drawing != nullptr ? parseObject(takeCoreString(core_renderer_stats(drawing))) : QJsonObject();
+    };
+    providers.gpuStatus = [renderer] {
+        TandraRenderer* drawing = renderer();
+        return drawing != nullptr ? QString::fromUtf8(takeCoreString(core_gpu_status_text(drawing))) : QString();
+    };
+    providers.gpuUsage = [renderer](const QString& graphics) {
+        return parseObject(takeCoreString(core_gpu_usage(renderer(), graphics.toUtf8().constData())));
+    };
+    QPointer<CoreClient> core(&client);
+    providers.audioStats = [core] {
+        return core && core->handle() != nullptr ? audioStats(core->handle()) : QJsonObject();
+    };
+    providers.liveStatus = [core] {
+        return core && core->handle() != nullptr ? parseObject(takeCoreString(core_live_status(core->handle())))
+                                                 : QJsonObject();
+    };
+    return providers;
+}
+
+}  // namespace tandra
