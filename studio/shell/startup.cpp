@@ -15,6 +15,7 @@
 
 #include "core/core_client.h"
 #include "diagnostics/crash_setup.h"
+#include "diagnostics/driver_probe.h"
 #include "diagnostics/hang_watch.h"
 #include "diagnostics/own_files.h"
 #include "diagnostics/quit_watchdog.h"
@@ -122,6 +123,8 @@ struct EndOfRunGuard {
 }  // namespace
 
 int runStudio(int argc, char** argv) {
+    // Before anything touches the graphics stack; told once the log runs.
+    const QString driverNote = driverprobe::startupNote();
     const QString noDisplay = displaycheck::problem();
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s\n", noDisplay.toLocal8Bit().constData());
@@ -167,6 +170,10 @@ int runStudio(int argc, char** argv) {
                 qWarning().noquote() << stuckMessage;
             }
             sessionlog::logSystemHeader();
+            if (!driverNote.isEmpty()) {
+                qInfo().noquote() << driverNote;
+                sessionlog::rememberStartupLine(driverNote);
+            }
             sessionlog::watchScreens();
         }
         // The core gives no clock pulse yet: only the window is watched.
