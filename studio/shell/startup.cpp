@@ -25,6 +25,7 @@
 #include "diagnostics/single_instance.h"
 #include "diagnostics/stuck_instance.h"
 #include "diagnostics/test_hooks.h"
+#include "diagnostics/window_trace.h"
 #include "selftest/harness/hook_frame.h"
 #include "selftest/harness/menu_actions.h"
 #include "selftest/harness/switches.h"
@@ -132,6 +133,8 @@ int runStudio(int argc, char** argv) {
     }
     identity::applyNames();
     QApplication app(argc, argv);
+    // Every window shown from here on is watched for widgets that lost their place.
+    WindowTrace::instance();
     identity::applyNames();
     identity::chooseSettingsStore();
     // Before the first setting is read: a new install keeps an earlier one's settings.
@@ -279,6 +282,7 @@ int runStudio(int argc, char** argv) {
     previewstartup::applyBeforeWindow(app.arguments().mid(1));
     setNewSourceAskingForLaunch(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
+    WindowTrace::instance().setMainWindow(window.get());
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,
                                   selftest::switchValue(arguments, QStringLiteral("--snapshot")),
                                   window.get()};

@@ -78,9 +78,13 @@ TEST(TimedPicture, ThePopUpsOverThePreviewAndTheParityLayersAreStaged) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     const QString picture = studio.scratch("over.png");
+    // The pop-ups go over a preview the renderer draws (llvmpipe under the test's X server).
+    QProcessEnvironment env = studio.environment();
+    env.remove("TANDRA_PREVIEW");
     const StudioEnded ended = studio.run(
-        {"--snapshot", picture, "--wait", "6500", "--parity-scene", "--over-preview", "card-over,toast-over,tip,menu",
-         "--toast", "Over the preview"});
+        {"--snapshot", picture, "--wait", "12000", "--parity-scene", "--over-preview", "card-over,toast-over,tip,menu",
+         "--toast", "Over the preview"},
+        env);
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_FALSE(QImage(picture).isNull());

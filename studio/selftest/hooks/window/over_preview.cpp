@@ -5,10 +5,13 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <memory>
+
 #include "core/core_client.h"
 #include "mixer/newsource/new_source_card.h"
 #include "preview/widget/preview_widget.h"
 #include "selftest/harness/report.h"
+#include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/window/parity_scene.h"
 #include "sources/typed_values.h"
@@ -23,6 +26,7 @@ constexpr int kCardReportAfterMs = 4000;
 constexpr int kCardMoveAfterMs = 2500;
 constexpr int kToastMoveAfterMs = 1000;
 constexpr int kTipShownMs = 600000;
+constexpr int kRendererPollMs = 100;
 
 // The main preview: the last preview under the window that drew with a renderer of its own.
 PreviewWidget* rendererPreview(QWidget* window) {
@@ -129,7 +133,20 @@ void armOverPreview(HookFrame& frame) {
     }
     QWidget* window = frame.window;
     CoreClient* client = frame.client;
-    QTimer::singleShot(kStepAtMs, window, [window, client, parts] { runStep(window, client, parts); });
+    // A loaded machine may not have made the preview's renderer yet: the step waits for it.
+    QTimer::singleShot(kStepAtMs, window, [window, client, parts] {
+        auto ticks = std::make_shared<int>(0);
+        auto* poll = new QTimer(window);
+        poll->setInterval(kRendererPollMs);
+        QObject::connect(poll, &QTimer::timeout, window, [window, client, parts, ticks, poll] {
+            if (rendererPreview(window) == nullptr && ++*ticks < kPollTicks) {
+                return;
+            }
+            poll->deleteLater();
+            runStep(window, client, parts);
+        });
+        poll->start();
+    });
 }
 
 }  // namespace tandra::selftest

@@ -12,7 +12,8 @@ namespace tandra::selftest {
 // The list's parts, empty ones skipped.
 QStringList overPreviewParts(const QStringList& arguments);
 
-// Arms the step 1500 ms after the loop starts; an empty list arms nothing.
+// Arms the step 1500 ms after the loop starts, or once the main preview has its renderer when it
+// has none then (polled every 100 ms, at most 60 times); an empty list arms nothing.
 void armOverPreview(HookFrame& frame);
 
 }  // namespace tandra::selftest
