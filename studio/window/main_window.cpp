@@ -64,8 +64,10 @@
 #include "settings/folders_dialog.h"
 #include "settings/graphics_cards_dialog.h"
 #include "settings/network_card_choice.h"
+#include "settings/ndi_output_dialog.h"
 #include "settings/network_cards_dialog.h"
 #include "settings/plugin_update_count.h"
+#include "settings/remote_control_dialog.h"
 #include "settings/reveal.h"
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
@@ -539,6 +541,32 @@ void MainWindow::connectHeaderBar() {
         if (dialog.exec() == QDialog::Accepted) {
             refreshRemoteState();
         }
+    });
+    // Every change in it reaches the core at once; closing it sends nothing more.
+    connect(headerBar_, &HeaderBar::remoteControlRequested, this, [this] {
+        RemoteControlDialog dialog(this);
+        dialog.exec();
+    });
+    // The program over NDI from the preview's renderer, with the settings as the dialog stored
+    // them at that moment.
+    connect(headerBar_, &HeaderBar::ndiOutputRequested, this, [this] {
+        const auto drawing = [this] { return mainPreview_ ? mainPreview_->renderer() : nullptr; };
+        NdiOutputDialog dialog(
+            &core_,
+            [this, drawing](bool on) {
+                const QByteArray settings =
+                    QJsonDocument(NdiOutputDialog::outputSettings()).toJson(QJsonDocument::Compact);
+                const QJsonObject answer = parseObject(takeCoreString(
+                    on ? core_ndi_start(drawing(), core_.handle(), settings.constData())
+                       : core_ndi_stop(drawing())));
+                const QString error = answer.value(QStringLiteral("error")).toString();
+                if (error.isEmpty()) {
+                    NdiOutputDialog::rememberOutputOn(on);
+                }
+                return error;
+            },
+            [drawing] { return parseObject(takeCoreString(core_ndi_status(drawing()))); }, this);
+        dialog.exec();
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
         AboutDialog dialog(this);
