@@ -24,6 +24,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 #include "automation/avatars/avatars_dialog.h"
 #include "automation/detect/capture_region.h"
 #include "automation/detect/detect_panel.h"
@@ -521,19 +524,32 @@ void MainWindow::connectHeaderBar() {
         if (auto* form = dialog.findChild<QScrollArea*>()) {
             wheelguard::install(form);
         }
-        // What the studio uses of each card, read off the GUI thread, under each card.
+        // What the studio uses of each card, read off the GUI thread, under each card, and read
+        // again every second while the dialog is open (one read at a time).
         TandraRenderer* drawing = mainPreview_ ? mainPreview_->renderer() : nullptr;
-        offThread(
-            &dialog, core_.handle(),
-            [drawing] {
-                const QByteArray status =
-                    drawing ? takeCoreString(core_gpu_status_text(drawing)) : QByteArray();
-                return parseObject(takeCoreString(core_gpu_usage(drawing, status.constData())));
-            },
-            [&dialog](const QJsonObject& usage) {
-                dialog.setCardUse(
-                    [usage](const QString& key) { return statusline::cardUseText(usage, key); });
-            });
+        auto reading = std::make_shared<bool>(false);
+        const auto readUse = [this, &dialog, drawing, reading] {
+            if (std::exchange(*reading, true)) {
+                return;
+            }
+            offThread(
+                &dialog, core_.handle(),
+                [drawing] {
+                    const QByteArray status =
+                        drawing ? takeCoreString(core_gpu_status_text(drawing)) : QByteArray();
+                    return parseObject(takeCoreString(core_gpu_usage(drawing, status.constData())));
+                },
+                [&dialog, reading](const QJsonObject& usage) {
+                    *reading = false;
+                    dialog.setCardUse(
+                        [usage](const QString& key) { return statusline::cardUseText(usage, key); });
+                });
+        };
+        readUse();
+        auto* useTimer = new QTimer(&dialog);
+        useTimer->setInterval(1000);
+        connect(useTimer, &QTimer::timeout, &dialog, readUse);
+        useTimer->start();
         dialog.exec();
     });
     connect(headerBar_, &HeaderBar::networkCardsRequested, this, [this] {
