@@ -38,16 +38,16 @@ QPushButton* promptButton(const HomeNetworkPrompt& prompt, const QString& text) 
     return nullptr;
 }
 
-QString question(const HomeNetworkPrompt& prompt) {
+QString promptQuestion(const HomeNetworkPrompt& prompt) {
     return prompt.findChildren<QLabel*>().first()->text();
 }
 
-QLabel* caption(const HomeNetworkPrompt& prompt) {
+QLabel* promptCaption(const HomeNetworkPrompt& prompt) {
     return prompt.findChild<QLabel*>(QStringLiteral("Caption"));
 }
 
 // Every look at the firewall has ended and its answer reached the prompts.
-void settle() {
+void settlePrompts() {
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(testing_support::hangLimitMs));
     for (int turn = 0; turn < 5; ++turn) {
         QCoreApplication::processEvents();
@@ -69,7 +69,7 @@ class HomeNetwork : public ::testing::Test {
                            .nowMs = [this] { return now_.load(); }});
     }
     void TearDown() override {
-        settle();
+        settlePrompts();
         setFirewallAccess({});
         QSettings().clear();
     }
@@ -91,7 +91,7 @@ TEST_F(HomeNetwork, AMissingPermissionIsAskedForUntilNotNow) {
     QSignalSpy changed(&first, &HomeNetworkPrompt::changed);
     first.offer();
     ASSERT_TRUE(testing_support::eventually([&] { return !first.isHidden(); }));
-    EXPECT_EQ(question(first), asking);
+    EXPECT_EQ(promptQuestion(first), asking);
     EXPECT_FALSE(promptButton(first, "Not now")->isHidden());
     EXPECT_EQ(promptButton(first, "Allow")->objectName(), "Primary");
     EXPECT_EQ(changed.count(), 1);
@@ -100,7 +100,7 @@ TEST_F(HomeNetwork, AMissingPermissionIsAskedForUntilNotNow) {
     state_ = 0;
     now_ += 60'000;
     first.offer();
-    settle();
+    settlePrompts();
     EXPECT_FALSE(first.isHidden());
     EXPECT_EQ(looks_, 1);
 
@@ -113,7 +113,7 @@ TEST_F(HomeNetwork, AMissingPermissionIsAskedForUntilNotNow) {
     // "Not now" holds in that place, not in another.
     HomeNetworkPrompt again(promptKey);
     again.offer();
-    settle();
+    settlePrompts();
     EXPECT_TRUE(again.isHidden());
     EXPECT_EQ(looks_, 1) << "nothing asked for a place that said Not now";
     HomeNetworkPrompt elsewhere(QStringLiteral("ndi/firewall_not_now_source"));
@@ -137,14 +137,14 @@ TEST_F(HomeNetwork, OneAnswerServesEveryPromptForThirtySeconds) {
         looks_ = 0;
         HomeNetworkPrompt looker(promptKey);
         looker.offer();
-        settle();
+        settlePrompts();
         ASSERT_EQ(looks_, 1);
         now_ += c.age;
         HomeNetworkPrompt later(promptKey);
         later.offer();
         // A reused answer shows the prompt at once.
         EXPECT_EQ(!later.isHidden(), !c.looksAgain);
-        settle();
+        settlePrompts();
         EXPECT_EQ(looks_, c.looksAgain ? 2 : 1);
         EXPECT_FALSE(later.isHidden());
     }
@@ -163,7 +163,7 @@ TEST_F(HomeNetwork, APermissionInPlaceOrNoAnswerShowsNothing) {
         HomeNetworkPrompt prompt(promptKey);
         QSignalSpy changed(&prompt, &HomeNetworkPrompt::changed);
         prompt.offer();
-        settle();
+        settlePrompts();
         EXPECT_TRUE(prompt.isHidden());
         EXPECT_TRUE(changed.isEmpty());
     }
@@ -173,14 +173,14 @@ TEST_F(HomeNetwork, APermissionInPlaceOrNoAnswerShowsNothing) {
     HomeNetworkPrompt known(promptKey);
     HomeNetworkPrompt first(promptKey);
     first.searchStalled();
-    settle();
+    settlePrompts();
     known.offer();
-    settle();
+    settlePrompts();
     EXPECT_EQ(looks_, 1);
     state_ = 1;
     HomeNetworkPrompt other(promptKey);
     other.searchStalled();
-    settle();
+    settlePrompts();
     known.offer();
     EXPECT_FALSE(known.isHidden()) << "offered again with the fresh answer";
 }
@@ -190,22 +190,22 @@ TEST_F(HomeNetwork, AStalledSearchTellsOfABlockingRuleEvenAfterNotNow) {
     state_ = 2;
     HomeNetworkPrompt blocked(promptKey);
     blocked.offer();
-    settle();
+    settlePrompts();
     EXPECT_TRUE(blocked.isHidden());
     blocked.searchStalled();
     ASSERT_TRUE(testing_support::eventually([&] { return !blocked.isHidden(); }));
-    EXPECT_EQ(question(blocked), "Windows Firewall is blocking Tandra Studio.");
+    EXPECT_EQ(promptQuestion(blocked), "Windows Firewall is blocking Tandra Studio.");
     EXPECT_TRUE(promptButton(blocked, "Not now")->isHidden());
     // Once per prompt.
     blocked.searchStalled();
-    settle();
+    settlePrompts();
     EXPECT_EQ(looks_, 1);
 
     // A missing permission is no blocking rule: after "Not now" it stays hidden.
     state_ = 1;
     HomeNetworkPrompt missing(promptKey);
     missing.searchStalled();
-    settle();
+    settlePrompts();
     EXPECT_TRUE(missing.isHidden());
 }
 
@@ -230,17 +230,17 @@ TEST_F(HeldAllow, AllowClickedTwiceRunsOnceAndSilencesEveryLaterOffer) {
     allow->click();
     EXPECT_FALSE(allow->isEnabled());
     EXPECT_FALSE(promptButton(prompt, "Not now")->isEnabled());
-    EXPECT_EQ(caption(prompt)->text(), QString::fromUtf8("Windows will ask for your OK…"));
-    EXPECT_FALSE(caption(prompt)->isHidden());
+    EXPECT_EQ(promptCaption(prompt)->text(), QString::fromUtf8("Windows will ask for your OK…"));
+    EXPECT_FALSE(promptCaption(prompt)->isHidden());
     release_.set_value();
     ASSERT_TRUE(testing_support::eventually([&] { return prompt.isHidden(); }));
     EXPECT_EQ(allows_, 1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_TRUE(caption(prompt)->isHidden());
+    EXPECT_TRUE(promptCaption(prompt)->isHidden());
     // Allowed, later offers anywhere stay silent and ask nothing.
     HomeNetworkPrompt later(QStringLiteral("ndi/firewall_not_now_source"));
     later.offer();
-    settle();
+    settlePrompts();
     EXPECT_TRUE(later.isHidden());
     EXPECT_EQ(looks_, 1);
 }
@@ -253,11 +253,11 @@ TEST_F(HeldAllow, ARefusedAllowSaysWhyAndCanBeTriedAgain) {
     ASSERT_TRUE(testing_support::eventually([&] { return !prompt.isHidden(); }));
     promptButton(prompt, "Allow")->click();
     ASSERT_TRUE(testing_support::eventually([&] { return promptButton(prompt, "Allow")->isEnabled(); }));
-    EXPECT_EQ(caption(prompt)->text(), "Windows didn't get permission, so nothing changed.");
+    EXPECT_EQ(promptCaption(prompt)->text(), "Windows didn't get permission, so nothing changed.");
     EXPECT_FALSE(prompt.isHidden());
     EXPECT_TRUE(promptButton(prompt, "Not now")->isEnabled());
     promptButton(prompt, "Allow")->click();
-    settle();
+    settlePrompts();
     EXPECT_EQ(allows_, 2);
     // The answer stays as it was: another prompt still asks.
     HomeNetworkPrompt other(QStringLiteral("ndi/firewall_not_now_source"));
@@ -276,7 +276,7 @@ TEST(HomeNetworkOverTheCore, StaysHiddenAndShowsTheCoresSentenceWhenAsked) {
     HomeNetworkPrompt prompt(promptKey);
     QSignalSpy changed(&prompt, &HomeNetworkPrompt::changed);
     prompt.offer();
-    settle();
+    settlePrompts();
     EXPECT_TRUE(prompt.isHidden());
     EXPECT_TRUE(changed.isEmpty());
 
@@ -290,9 +290,9 @@ TEST(HomeNetworkOverTheCore, StaysHiddenAndShowsTheCoresSentenceWhenAsked) {
     const QString sentence =
         parseObject(takeCoreString(core_firewall_allow_home_network())).value("error").toString();
     EXPECT_FALSE(sentence.isEmpty());
-    EXPECT_EQ(caption(asked)->text(), sentence);
+    EXPECT_EQ(promptCaption(asked)->text(), sentence);
     EXPECT_FALSE(asked.isHidden());
-    settle();
+    settlePrompts();
     setFirewallAccess({});
     QSettings().clear();
 }

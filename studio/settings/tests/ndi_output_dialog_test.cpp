@@ -40,7 +40,7 @@ QComboBox* ndiBox(const QWidget& dialog, int index) {
 }
 
 // A choice as the user makes it: the entry becomes current, then the box reports it.
-void choose(QComboBox* box, const QString& data) {
+void chooseEntry(QComboBox* box, const QString& data) {
     const int index = box->findData(data);
     ASSERT_GE(index, 0) << data.toStdString();
     box->setCurrentIndex(index);
@@ -51,12 +51,12 @@ QCheckBox* sendSwitch(const QWidget& dialog) {
     return dialog.findChild<QCheckBox*>();
 }
 
-QString statusText(const QWidget& dialog) {
+QString ndiStatusText(const QWidget& dialog) {
     // The second "Muted" line; the first is the introduction.
     return dialog.findChildren<QLabel*>(QStringLiteral("Muted")).at(1)->text();
 }
 
-QLabel* captionWith(const QWidget& dialog, const QString& start) {
+QLabel* ndiCaptionWith(const QWidget& dialog, const QString& start) {
     for (QLabel* label : dialog.findChildren<QLabel*>(QStringLiteral("Caption"))) {
         if (label->text().startsWith(start)) {
             return label;
@@ -153,7 +153,7 @@ TEST_F(NdiOutput, TheSecondSenderTakesASceneOfTheCollectionOrThePreview) {
     };
     for (const auto& c : choices) {
         SCOPED_TRACE(c.choice.toStdString());
-        choose(extra, c.choice);
+        chooseEntry(extra, c.choice);
         EXPECT_EQ(QSettings().value("ndi/output_extra").toString(), c.extra);
         EXPECT_EQ(QSettings().value("ndi/output_extra_scene"), c.scene);
         EXPECT_EQ(NdiOutputDialog::outputSettings().contains("extra_scene"), c.scene.isValid());
@@ -207,16 +207,16 @@ TEST_F(NdiOutput, TheStatusLineAndHintFollowTheLiveOutput) {
         SCOPED_TRACE(c.what);
         QJsonObject live = c.status;
         NdiOutputDialog dialog(nullptr, {}, [&live] { return live; }, nullptr, runtimeOf(ndiAvailable));
-        EXPECT_EQ(statusText(dialog), c.text);
+        EXPECT_EQ(ndiStatusText(dialog), c.text);
         EXPECT_EQ(sendSwitch(dialog)->isChecked(), c.status.value("on").toBool());
-        QLabel* hint = captionWith(dialog, "Not seeing your other PC?");
+        QLabel* hint = ndiCaptionWith(dialog, "Not seeing your other PC?");
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(!hint->isHidden(), c.hint);
         // Output stopped elsewhere: the switch follows.
         live = {};
         dialog.refreshStatus();
         EXPECT_FALSE(sendSwitch(dialog)->isChecked());
-        EXPECT_EQ(statusText(dialog), "Off.");
+        EXPECT_EQ(ndiStatusText(dialog), "Off.");
         EXPECT_TRUE(hint->isHidden());
     }
 }
@@ -226,7 +226,7 @@ TEST_F(NdiOutput, TheFirewallQuestionStandsInForTheHint) {
     const QJsonObject live{{"on", true}, {"name", "A"}, {"connections", 0}};
     NdiOutputDialog dialog(nullptr, {}, [live] { return live; }, nullptr, runtimeOf(ndiAvailable));
     ASSERT_TRUE(testing_support::eventually([&] { return !dialog.prompt()->isHidden(); }));
-    EXPECT_TRUE(captionWith(dialog, "Not seeing your other PC?")->isHidden());
+    EXPECT_TRUE(ndiCaptionWith(dialog, "Not seeing your other PC?")->isHidden());
 }
 
 TEST_F(NdiOutput, ARefusedSwitchIsPutBackAndSaysWhy) {
@@ -249,18 +249,18 @@ TEST_F(NdiOutput, ARefusedSwitchIsPutBackAndSaysWhy) {
     send->click();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(send->isChecked());
-    EXPECT_EQ(statusText(dialog), "Couldn't start NDI output: no graphics preview is running");
+    EXPECT_EQ(ndiStatusText(dialog), "Couldn't start NDI output: no graphics preview is running");
     // The one-second refresh leaves the failure readable while output is off.
     dialog.refreshStatus();
-    EXPECT_EQ(statusText(dialog), "Couldn't start NDI output: no graphics preview is running");
+    EXPECT_EQ(ndiStatusText(dialog), "Couldn't start NDI output: no graphics preview is running");
 
     refusal.clear();
     send->click();
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(send->isChecked());
-    EXPECT_EQ(statusText(dialog), QString::fromUtf8("Sending “A” at 0 × 0 · 1 receiver"));
+    EXPECT_EQ(ndiStatusText(dialog), QString::fromUtf8("Sending “A” at 0 × 0 · 1 receiver"));
     // Edits while it sends are kept for its next start, which the note says.
-    QLabel* note = captionWith(dialog, "Changes apply the next time");
+    QLabel* note = ndiCaptionWith(dialog, "Changes apply the next time");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isHidden());
     ndiField(dialog, 0)->setText("Booth");
@@ -271,9 +271,9 @@ TEST_F(NdiOutput, ARefusedSwitchIsPutBackAndSaysWhy) {
     send->click();
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(send->isChecked());
-    EXPECT_EQ(statusText(dialog), "the sender didn't stop");
+    EXPECT_EQ(ndiStatusText(dialog), "the sender didn't stop");
     dialog.refreshStatus();
-    EXPECT_EQ(statusText(dialog), QString::fromUtf8("Sending “A” at 0 × 0 · 1 receiver"));
+    EXPECT_EQ(ndiStatusText(dialog), QString::fromUtf8("Sending “A” at 0 × 0 · 1 receiver"));
 }
 
 // The runtime status as the core answers it here, where no NDI runtime comes with the program:
@@ -290,13 +290,13 @@ TEST_F(NdiOutput, WithoutARuntimeTheCoresInstallSentenceShows) {
     EXPECT_TRUE(warning->openExternalLinks());
     EXPECT_FALSE(sendSwitch(dialog)->isEnabled());
     EXPECT_TRUE(ndiField(dialog, 0)->isEnabled());
-    ASSERT_NE(captionWith(dialog, "NDI runtime"), nullptr);
-    EXPECT_TRUE(captionWith(dialog, "NDI runtime")->isHidden());
+    ASSERT_NE(ndiCaptionWith(dialog, "NDI runtime"), nullptr);
+    EXPECT_TRUE(ndiCaptionWith(dialog, "NDI runtime")->isHidden());
 
     NdiOutputDialog loaded(nullptr, {}, {}, nullptr, runtimeOf(ndiAvailable));
     EXPECT_EQ(loaded.findChild<QLabel*>(QStringLiteral("Warning")), nullptr);
     EXPECT_TRUE(sendSwitch(loaded)->isEnabled());
-    QLabel* line = captionWith(loaded, "NDI runtime");
+    QLabel* line = ndiCaptionWith(loaded, "NDI runtime");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), "NDI runtime 6.0.1, from /opt/ndi/libndi.so.6");
     EXPECT_FALSE(line->isHidden());

@@ -89,7 +89,7 @@ struct ScriptedRemote {
 };
 
 template <typename T>
-T* withText(const QWidget& dialog, const QString& text) {
+T* controlWithText(const QWidget& dialog, const QString& text) {
     for (T* widget : dialog.findChildren<T*>()) {
         if (widget->text() == text) {
             return widget;
@@ -100,7 +100,7 @@ T* withText(const QWidget& dialog, const QString& text) {
 }
 
 template <typename T>
-T* named(const QWidget& dialog, const QString& accessibleName) {
+T* namedControl(const QWidget& dialog, const QString& accessibleName) {
     for (T* widget : dialog.findChildren<T*>()) {
         if (widget->accessibleName() == accessibleName) {
             return widget;
@@ -110,7 +110,7 @@ T* named(const QWidget& dialog, const QString& accessibleName) {
     return nullptr;
 }
 
-QStringList labelTexts(const QWidget& dialog) {
+QStringList shownLabelTexts(const QWidget& dialog) {
     QStringList texts;
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
         if (label->isVisibleTo(&dialog)) {
@@ -130,18 +130,18 @@ QTimer* pairingTimer(const QWidget& dialog) {
 }
 
 // One beat of the pairing timer, at the test's clock.
-void tick(const QWidget& dialog) {
+void pairingBeat(const QWidget& dialog) {
     QTimer* timer = pairingTimer(dialog);
     ASSERT_NE(timer, nullptr);
     ASSERT_TRUE(timer->isActive());
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
 }
 
-QFrame* card(const QWidget& dialog) {
+QFrame* pairingCardOf(const QWidget& dialog) {
     return dialog.findChild<QFrame*>(QStringLiteral("PairingCard"));
 }
 
-QLabel* messageLine(const QWidget& dialog) {
+QLabel* messageLineOf(const QWidget& dialog) {
     return dialog.findChild<QLabel*>(QStringLiteral("Caption"));
 }
 
@@ -170,67 +170,67 @@ TEST(RemoteControlDialog, EachControlSendsOnlyItsOwnChange) {
     } cases[] = {
         {"the loopback port at the preferred one, though it listens elsewhere", {},
          [](RemoteControlDialog& d) {
-             named<QSpinBox>(d, "Port")->setValue(28710);
-             emit named<QSpinBox>(d, "Port")->editingFinished();
+             namedControl<QSpinBox>(d, "Port")->setValue(28710);
+             emit namedControl<QSpinBox>(d, "Port")->editingFinished();
          },
          {}},
         {"another loopback port", {},
          [](RemoteControlDialog& d) {
-             named<QSpinBox>(d, "Port")->setValue(28711);
-             emit named<QSpinBox>(d, "Port")->editingFinished();
+             namedControl<QSpinBox>(d, "Port")->setValue(28711);
+             emit namedControl<QSpinBox>(d, "Port")->editingFinished();
          },
          {R"(settings {"port":28711})"}},
         {"compatibility on without a password", {},
-         [](RemoteControlDialog& d) { withText<QCheckBox>(d, "Enable OBS WebSocket v5 compatibility")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QCheckBox>(d, "Enable OBS WebSocket v5 compatibility")->click(); },
          {R"(settings {"obs":{"enabled":true,"port":4455}})"}},
         {"compatibility on with a typed password and port", {},
          [](RemoteControlDialog& d) {
-             named<QSpinBox>(d, "OBS compatibility port")->setValue(4460);
-             named<QLineEdit>(d, "OBS compatibility password")->setText("hunter2");
-             withText<QCheckBox>(d, "Enable OBS WebSocket v5 compatibility")->click();
+             namedControl<QSpinBox>(d, "OBS compatibility port")->setValue(4460);
+             namedControl<QLineEdit>(d, "OBS compatibility password")->setText("hunter2");
+             controlWithText<QCheckBox>(d, "Enable OBS WebSocket v5 compatibility")->click();
          },
          {R"(settings {"obs":{"enabled":true,"password":"hunter2","port":4460}})"}},
         {"compatibility off, whatever the fields hold",
          {{"obs", QJsonObject{{"enabled", true}, {"port", 4470}, {"password", "secret"}}}},
-         [](RemoteControlDialog& d) { withText<QCheckBox>(d, "Enable OBS WebSocket v5 compatibility")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QCheckBox>(d, "Enable OBS WebSocket v5 compatibility")->click(); },
          {R"(settings {"obs":{"enabled":false}})"}},
         {"Apply with an empty password", {},
-         [](RemoteControlDialog& d) { withText<QPushButton>(d, "Apply")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QPushButton>(d, "Apply")->click(); },
          {R"(settings {"obs":{"port":4455}})"}},
         {"an edited password is sent only by Apply", {},
          [](RemoteControlDialog& d) {
-             named<QLineEdit>(d, "OBS compatibility password")->setText("pw");
-             named<QSpinBox>(d, "OBS compatibility port")->setValue(4456);
-             withText<QPushButton>(d, "Apply")->click();
+             namedControl<QLineEdit>(d, "OBS compatibility password")->setText("pw");
+             namedControl<QSpinBox>(d, "OBS compatibility port")->setValue(4456);
+             controlWithText<QPushButton>(d, "Apply")->click();
          },
          {R"(settings {"obs":{"password":"pw","port":4456}})"}},
         {"the password no longer required", {},
-         [](RemoteControlDialog& d) { withText<QCheckBox>(d, "Require an OBS compatibility password")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QCheckBox>(d, "Require an OBS compatibility password")->click(); },
          {R"(settings {"obs":{"auth_required":false}})"}},
         {"OBS clients from other devices", {},
-         [](RemoteControlDialog& d) { withText<QCheckBox>(d, "Allow OBS clients from other devices")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QCheckBox>(d, "Allow OBS clients from other devices")->click(); },
          {R"(settings {"obs":{"allow_network":true}})"}},
         {"the loopback server off", {},
-         [](RemoteControlDialog& d) { withText<QCheckBox>(d, "Let apps on this computer control Studio")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QCheckBox>(d, "Let apps on this computer control Studio")->click(); },
          {R"(settings {"enabled":false})"}},
         {"devices on the network allowed: no pairing starts", {{"allow_network", false}},
-         [](RemoteControlDialog& d) { withText<QCheckBox>(d, "Allow devices on my network")->click(); },
+         [](RemoteControlDialog& d) { controlWithText<QCheckBox>(d, "Allow devices on my network")->click(); },
          {R"(settings {"allow_network":true})"}},
         {"the relay", {},
          [](RemoteControlDialog& d) {
-             withText<QCheckBox>(d, "Also let paired devices connect away from home")->click();
+             controlWithText<QCheckBox>(d, "Also let paired devices connect away from home")->click();
          },
          {R"(settings {"relay":true})"}},
         {"the preset already chosen, chosen again", {},
          [](RemoteControlDialog& d) {
-             QComboBox* box = named<QComboBox>(d, "What the next device may do");
+             QComboBox* box = namedControl<QComboBox>(d, "What the next device may do");
              ASSERT_EQ(box->currentData().toString(), "control");
              emit box->activated(box->currentIndex());
          },
          {R"(settings {"pair_preset":"control"})"}},
         {"another preset", {},
          [](RemoteControlDialog& d) {
-             QComboBox* box = named<QComboBox>(d, "What the next device may do");
+             QComboBox* box = namedControl<QComboBox>(d, "What the next device may do");
              emit box->activated(box->findData("view"));
          },
          {R"(settings {"pair_preset":"view"})"}},
@@ -258,22 +258,22 @@ TEST(RemoteControlDialog, ARedrawSendsNothingAndKeepsWhatHasFocus) {
     EXPECT_EQ(core.calls, QStringList());
 
     // With no "obs" the port box reads 4455 and a password is required.
-    EXPECT_EQ(named<QSpinBox>(dialog, "OBS compatibility port")->value(), 4455);
-    EXPECT_TRUE(withText<QCheckBox>(dialog, "Require an OBS compatibility password")->isChecked());
-    EXPECT_FALSE(withText<QCheckBox>(dialog, "Allow OBS clients from other devices")->isChecked());
-    EXPECT_EQ(named<QSpinBox>(dialog, "Port")->value(), 28710);
-    EXPECT_TRUE(labelTexts(dialog).contains("None yet."));
+    EXPECT_EQ(namedControl<QSpinBox>(dialog, "OBS compatibility port")->value(), 4455);
+    EXPECT_TRUE(controlWithText<QCheckBox>(dialog, "Require an OBS compatibility password")->isChecked());
+    EXPECT_FALSE(controlWithText<QCheckBox>(dialog, "Allow OBS clients from other devices")->isChecked());
+    EXPECT_EQ(namedControl<QSpinBox>(dialog, "Port")->value(), 28710);
+    EXPECT_TRUE(shownLabelTexts(dialog).contains("None yet."));
 
     // A port being typed is left alone by a redraw; without focus it is replaced.
     dialog.show();
     ASSERT_TRUE(testing_support::active(&dialog));
-    QSpinBox* obsPort = named<QSpinBox>(dialog, "OBS compatibility port");
+    QSpinBox* obsPort = namedControl<QSpinBox>(dialog, "OBS compatibility port");
     obsPort->setFocus();
     ASSERT_TRUE(testing_support::eventually([&] { return obsPort->hasFocus(); }));
     obsPort->setValue(5000);
     dialog.refresh(remoteJson(R"({"obs": {"port": 4600}})"));
     EXPECT_EQ(obsPort->value(), 5000);
-    named<QLineEdit>(dialog, "OBS compatibility password")->setFocus();
+    namedControl<QLineEdit>(dialog, "OBS compatibility password")->setFocus();
     ASSERT_TRUE(testing_support::eventually([&] { return !obsPort->hasFocus(); }));
     dialog.refresh(remoteJson(R"({"obs": {"port": 4600}})"));
     EXPECT_EQ(obsPort->value(), 4600);
@@ -311,12 +311,12 @@ TEST(RemoteControlDialog, ANewTokenOrAddressIsMadeOnlyOnYes) {
                 text = box->text();
                 box->button(answer)->click();
             });
-            withText<QPushButton>(dialog, QString::fromUtf8(ask.button))->click();
+            controlWithText<QPushButton>(dialog, QString::fromUtf8(ask.button))->click();
             EXPECT_EQ(title, QString::fromUtf8(ask.title));
             EXPECT_EQ(text, QString::fromUtf8(ask.text));
             EXPECT_EQ(core.calls, answer == QMessageBox::Yes ? QStringList{ask.call} : QStringList());
             const bool renewed = answer == QMessageBox::Yes && QString(ask.call) == "new_token";
-            EXPECT_EQ(named<QLineEdit>(dialog, "Token")->text(), renewed ? "tok-new" : "tok-123");
+            EXPECT_EQ(namedControl<QLineEdit>(dialog, "Token")->text(), renewed ? "tok-new" : "tok-123");
         }
     }
 }
@@ -325,7 +325,7 @@ TEST(RemoteControlDialog, TheTokenIsCopiedWhileMaskedAndShownOnlyOnRequest) {
     ScriptedRemote core;
     core.state = remoteJson(listening);
     RemoteControlDialog dialog(nullptr, core.table());
-    QLineEdit* token = named<QLineEdit>(dialog, "Token");
+    QLineEdit* token = namedControl<QLineEdit>(dialog, "Token");
     EXPECT_EQ(token->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(token->isReadOnly());
     QPushButton* copies[2] = {nullptr, nullptr};
@@ -338,11 +338,11 @@ TEST(RemoteControlDialog, TheTokenIsCopiedWhileMaskedAndShownOnlyOnRequest) {
     ASSERT_EQ(found, 2);
     copies[0]->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "tok-123");
-    named<QLineEdit>(dialog, "OBS compatibility password")->setText("typed, not applied");
+    namedControl<QLineEdit>(dialog, "OBS compatibility password")->setText("typed, not applied");
     copies[1]->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "typed, not applied");
 
-    QPushButton* show = withText<QPushButton>(dialog, "Show");
+    QPushButton* show = controlWithText<QPushButton>(dialog, "Show");
     show->click();
     EXPECT_EQ(token->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(show->text(), "Hide");
@@ -407,16 +407,16 @@ TEST(RemoteControlDialog, TheStatusLinesFollowTheState) {
         ScriptedRemote core;
         core.state = remoteJson(c.state);
         RemoteControlDialog dialog(nullptr, core.table());
-        const QStringList shown = labelTexts(dialog);
+        const QStringList shown = shownLabelTexts(dialog);
         for (const QString& line : c.lines) {
             EXPECT_TRUE(shown.contains(line)) << line.toStdString();
         }
         const QJsonObject relay = core.state.value("relay").toObject();
-        EXPECT_EQ(withText<QCheckBox>(dialog, "Also let paired devices connect away from home")->isEnabled(),
+        EXPECT_EQ(controlWithText<QCheckBox>(dialog, "Also let paired devices connect away from home")->isEnabled(),
                   c.networkUp);
-        EXPECT_EQ(withText<QPushButton>(dialog, "Pair a device…")->isHidden(), !c.networkUp);
-        EXPECT_EQ(named<QComboBox>(dialog, "What the next device may do")->isEnabled(), c.networkUp);
-        EXPECT_EQ(withText<QPushButton>(dialog, QString::fromUtf8("New address…"))->isHidden(),
+        EXPECT_EQ(controlWithText<QPushButton>(dialog, "Pair a device…")->isHidden(), !c.networkUp);
+        EXPECT_EQ(namedControl<QComboBox>(dialog, "What the next device may do")->isEnabled(), c.networkUp);
+        EXPECT_EQ(controlWithText<QPushButton>(dialog, QString::fromUtf8("New address…"))->isHidden(),
                   !(c.networkUp && relay.value("enabled").toBool()));
     }
 }
@@ -430,7 +430,7 @@ const char* const threeDevices = R"([
 
 QStringList deviceLines(const QWidget& dialog) {
     QStringList lines;
-    for (const QString& text : labelTexts(dialog)) {
+    for (const QString& text : shownLabelTexts(dialog)) {
         if (text.startsWith("Paired ") && text.contains(QString::fromUtf8(" · "))) {
             lines << text;
         }
@@ -447,15 +447,15 @@ TEST(RemoteControlDialog, PairedDevicesShowHowTheyAreConnectedAndWhatTheyMayDo) 
               QStringList({QString::fromUtf8("Paired %1 · connected at home and away").arg(paired),
                            QString::fromUtf8("Paired never · connected away from home"),
                            QString::fromUtf8("Paired %1 · last seen never").arg(paired)}));
-    EXPECT_FALSE(labelTexts(dialog).contains("None yet."));
+    EXPECT_FALSE(shownLabelTexts(dialog).contains("None yet."));
     EXPECT_EQ(formatEpochMs(QJsonValue()), "never");
 
-    QComboBox* phone = named<QComboBox>(dialog, "What Phone may do");
+    QComboBox* phone = namedControl<QComboBox>(dialog, "What Phone may do");
     ASSERT_EQ(phone->count(), 5);
     EXPECT_EQ(phone->currentText(), "a custom set");
-    EXPECT_EQ(named<QComboBox>(dialog, "What Tablet may do")->currentText(), "only watch");
-    EXPECT_EQ(named<QComboBox>(dialog, "What Deck may do")->currentText(), "do everything");
-    EXPECT_EQ(named<QComboBox>(dialog, "What Deck may do")->count(), 4);
+    EXPECT_EQ(namedControl<QComboBox>(dialog, "What Tablet may do")->currentText(), "only watch");
+    EXPECT_EQ(namedControl<QComboBox>(dialog, "What Deck may do")->currentText(), "do everything");
+    EXPECT_EQ(namedControl<QComboBox>(dialog, "What Deck may do")->count(), 4);
 
     // Choosing in a row's box rebuilds that very box.
     emit phone->activated(phone->findData("moderate"));
@@ -506,7 +506,7 @@ class Pairing : public ::testing::Test {
     }
 
     QString detail() const {
-        for (const QString& text : labelTexts(*dialog_)) {
+        for (const QString& text : shownLabelTexts(*dialog_)) {
             if (text.contains("works once")) {
                 return text;
             }
@@ -527,55 +527,55 @@ class Pairing : public ::testing::Test {
 
 TEST_F(Pairing, ARefusedPairingShowsTheCoresSentenceOnly) {
     core_.pairingAnswer = remoteJson(R"({"error": "This computer isn't on a network right now."})");
-    withText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->click();
-    EXPECT_EQ(messageLine(*dialog_)->text(), "This computer isn't on a network right now.");
-    EXPECT_FALSE(messageLine(*dialog_)->isHidden());
-    EXPECT_TRUE(card(*dialog_)->isHidden());
+    controlWithText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->click();
+    EXPECT_EQ(messageLineOf(*dialog_)->text(), "This computer isn't on a network right now.");
+    EXPECT_FALSE(messageLineOf(*dialog_)->isHidden());
+    EXPECT_TRUE(pairingCardOf(*dialog_)->isHidden());
     EXPECT_FALSE(pairingTimer(*dialog_)->isActive());
     EXPECT_EQ(core_.calls, QStringList{"begin_pairing"});
 }
 
 TEST_F(Pairing, TheCardCountsDownOnTheClockAndEndsWhenTheTimeIsUp) {
     dialog_->beginPairing();
-    ASSERT_FALSE(card(*dialog_)->isHidden());
-    EXPECT_TRUE(messageLine(*dialog_)->isHidden());
-    EXPECT_TRUE(withText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->isHidden());
-    EXPECT_FALSE(named<QComboBox>(*dialog_, "What the next device may do")->isEnabled());
-    EXPECT_TRUE(labelTexts(*dialog_).contains("1234-5678"));
+    ASSERT_FALSE(pairingCardOf(*dialog_)->isHidden());
+    EXPECT_TRUE(messageLineOf(*dialog_)->isHidden());
+    EXPECT_TRUE(controlWithText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->isHidden());
+    EXPECT_FALSE(namedControl<QComboBox>(*dialog_, "What the next device may do")->isEnabled());
+    EXPECT_TRUE(shownLabelTexts(*dialog_).contains("1234-5678"));
     EXPECT_EQ(dialog_->findChild<QrCodeView*>()->moduleCount(), 21);
     EXPECT_EQ(dialog_->pairingLink(), "tandra-remote://pair?x=1");
     EXPECT_EQ(detail(), QString::fromUtf8("192.168.1.5:28810 · works once, for 300 more seconds\n"
                                           "Certificate 0123456789abcdef…"));
     // 1.4 s later: 298.6 s left, shown as 298; the state's address and certificate are used.
     core_.now += 1400;
-    tick(*dialog_);
+    pairingBeat(*dialog_);
     EXPECT_EQ(detail(), QString::fromUtf8("192.168.1.5:28810 · works once, for 298 more seconds\n"
                                           "Certificate ffeeddccbbaa9988…"));
     // Even while the card shows, the redraw never puts "Pair a device…" back.
-    EXPECT_TRUE(withText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->isHidden());
+    EXPECT_TRUE(controlWithText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->isHidden());
     // A device removed meanwhile is no pairing.
     core_.state.insert("devices", QJsonArray());
     core_.now = 1'700'000'000'000 + 299'000;
-    tick(*dialog_);
+    pairingBeat(*dialog_);
     EXPECT_EQ(detail(), QString::fromUtf8("192.168.1.5:28810 · works once, for 1 more second\n"
                                           "Certificate ffeeddccbbaa9988…"));
     // At no time left it ends without a countdown of 0.
     core_.now += 1000;
-    tick(*dialog_);
-    EXPECT_TRUE(card(*dialog_)->isHidden());
+    pairingBeat(*dialog_);
+    EXPECT_TRUE(pairingCardOf(*dialog_)->isHidden());
     EXPECT_FALSE(pairingTimer(*dialog_)->isActive());
-    EXPECT_FALSE(withText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->isHidden());
-    EXPECT_TRUE(named<QComboBox>(*dialog_, "What the next device may do")->isEnabled());
+    EXPECT_FALSE(controlWithText<QPushButton>(*dialog_, QString::fromUtf8("Pair a device…"))->isHidden());
+    EXPECT_TRUE(namedControl<QComboBox>(*dialog_, "What the next device may do")->isEnabled());
     EXPECT_EQ(core_.calls, QStringList({"begin_pairing", "end_pairing"}));
 }
 
 TEST_F(Pairing, ANewDeviceEndsItWithTheNameOfTheLastOneAdded) {
     dialog_->beginPairing();
     addDevices({"Phone", "Tablet"});
-    tick(*dialog_);
-    EXPECT_TRUE(card(*dialog_)->isHidden());
-    EXPECT_EQ(messageLine(*dialog_)->text(), "Paired with Tablet.");
-    EXPECT_FALSE(messageLine(*dialog_)->isHidden());
+    pairingBeat(*dialog_);
+    EXPECT_TRUE(pairingCardOf(*dialog_)->isHidden());
+    EXPECT_EQ(messageLineOf(*dialog_)->text(), "Paired with Tablet.");
+    EXPECT_FALSE(messageLineOf(*dialog_)->isHidden());
     EXPECT_EQ(core_.calls, QStringList({"begin_pairing", "end_pairing"}));
     EXPECT_EQ(deviceLines(*dialog_).size(), 3);
 }
@@ -583,24 +583,24 @@ TEST_F(Pairing, ANewDeviceEndsItWithTheNameOfTheLastOneAdded) {
 TEST_F(Pairing, ThePairingWindowClosedByTheCoreEndsItOnTheNextTick) {
     dialog_->beginPairing();
     core_.state.insert("pairing", false);
-    tick(*dialog_);
-    EXPECT_TRUE(card(*dialog_)->isHidden());
-    EXPECT_TRUE(messageLine(*dialog_)->isHidden());
+    pairingBeat(*dialog_);
+    EXPECT_TRUE(pairingCardOf(*dialog_)->isHidden());
+    EXPECT_TRUE(messageLineOf(*dialog_)->isHidden());
     EXPECT_EQ(core_.calls, QStringList({"begin_pairing", "end_pairing"}));
 }
 
 TEST_F(Pairing, TurningTheNetworkOffEndsThePairingBeforeItIsSent) {
     dialog_->beginPairing();
-    withText<QCheckBox>(*dialog_, "Allow devices on my network")->click();
-    EXPECT_TRUE(card(*dialog_)->isHidden());
+    controlWithText<QCheckBox>(*dialog_, "Allow devices on my network")->click();
+    EXPECT_TRUE(pairingCardOf(*dialog_)->isHidden());
     EXPECT_EQ(core_.calls,
               QStringList({"begin_pairing", "end_pairing", R"(settings {"allow_network":false})"}));
 }
 
 TEST_F(Pairing, StopAndTheDialogsEndTellTheCoreOnce) {
     dialog_->beginPairing();
-    withText<QPushButton>(*dialog_, "Stop pairing")->click();
-    EXPECT_TRUE(card(*dialog_)->isHidden());
+    controlWithText<QPushButton>(*dialog_, "Stop pairing")->click();
+    EXPECT_TRUE(pairingCardOf(*dialog_)->isHidden());
     dialog_.reset();
     EXPECT_EQ(core_.calls, QStringList({"begin_pairing", "end_pairing"}));
 
@@ -616,7 +616,7 @@ TEST_F(Pairing, StopAndTheDialogsEndTellTheCoreOnce) {
 
 TEST_F(Pairing, TheLinkIsCopiedAndTheButtonSaysSoForAWhile) {
     dialog_->beginPairing();
-    QPushButton* copy = withText<QPushButton>(*dialog_, "Copy pairing link");
+    QPushButton* copy = controlWithText<QPushButton>(*dialog_, "Copy pairing link");
     copy->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "tandra-remote://pair?x=1");
     EXPECT_EQ(copy->text(), "Copied");
@@ -659,12 +659,12 @@ TEST(RemoteControlDialogOverTheCore, SwitchesTheLoopbackServerAndRenewsTheToken)
     RemoteControlDialog dialog(nullptr, table);
     // The running service answers "error" null.
     ASSERT_EQ(dialog.state().value("error").toString(), "") << remoteText(dialog.state()).toStdString();
-    QCheckBox* on = withText<QCheckBox>(dialog, "Let apps on this computer control Studio");
+    QCheckBox* on = controlWithText<QCheckBox>(dialog, "Let apps on this computer control Studio");
     if (on->isChecked()) {
         on->click();
     }
     EXPECT_FALSE(dialog.state().value("enabled").toBool());
-    EXPECT_TRUE(labelTexts(dialog).contains("Off"));
+    EXPECT_TRUE(shownLabelTexts(dialog).contains("Off"));
     on->click();
     ASSERT_TRUE(dialog.state().value("enabled").toBool());
     // The listener comes up; each look is the whole state, drawn as it comes.
@@ -674,16 +674,16 @@ TEST(RemoteControlDialogOverTheCore, SwitchesTheLoopbackServerAndRenewsTheToken)
     }));
     const int port = dialog.state().value("port").toInt();
     EXPECT_GE(port, 1024);
-    EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("Listening on 127.0.0.1:%1").arg(port)));
+    EXPECT_TRUE(shownLabelTexts(dialog).contains(QStringLiteral("Listening on 127.0.0.1:%1").arg(port)));
     const QString token = dialog.state().value("token").toString();
     ASSERT_FALSE(token.isEmpty());
-    EXPECT_EQ(named<QLineEdit>(dialog, "Token")->text(), token);
+    EXPECT_EQ(namedControl<QLineEdit>(dialog, "Token")->text(), token);
 
     testing_support::whenModal([](QDialog* shown) {
         qobject_cast<QMessageBox*>(shown)->button(QMessageBox::Yes)->click();
     });
-    withText<QPushButton>(dialog, QString::fromUtf8("New token…"))->click();
-    const QString renewed = named<QLineEdit>(dialog, "Token")->text();
+    controlWithText<QPushButton>(dialog, QString::fromUtf8("New token…"))->click();
+    const QString renewed = namedControl<QLineEdit>(dialog, "Token")->text();
     EXPECT_FALSE(renewed.isEmpty());
     EXPECT_NE(renewed, token);
     EXPECT_EQ(renewed, takeCoreJson(table.settings()).value("token").toString());
