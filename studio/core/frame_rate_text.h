@@ -32,4 +32,16 @@ bool dividesFrameRate(const CanvasRate& rate, const CanvasRate& main);
 // rate divides into them and they lie within 1 to 240 frames a second.
 QList<CanvasRate> verticalFrameRates(const CanvasRate& main);
 
+// The same value and rules under the names the settings dialogs use.
+using FrameRate = CanvasRate;
+inline FrameRate normalizeRate(FrameRate rate) {
+    return reduceFrameRate(rate);
+}
+inline bool isWholeFractionOf(const FrameRate& rate, const FrameRate& main) {
+    return dividesFrameRate(rate, main);
+}
+inline QList<FrameRate> ratesBeside(const FrameRate& main) {
+    return verticalFrameRates(main);
+}
+
 }  // namespace tandra

@@ -21,7 +21,7 @@
 #include "inspector/form_field.h"
 #include "inspector/form_popups.h"
 #include "inspector/chrome/layout_size_row.h"
-#include "inspector/receivers/home_network_prompt.h"
+#include "settings/home_network_prompt.h"
 #include "inspector/sections/layer_sections.h"
 
 class QFormLayout;

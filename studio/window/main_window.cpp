@@ -24,6 +24,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 #include "automation/avatars/avatars_dialog.h"
 #include "automation/detect/capture_region.h"
 #include "automation/detect/detect_panel.h"
@@ -64,8 +67,10 @@
 #include "settings/folders_dialog.h"
 #include "settings/graphics_cards_dialog.h"
 #include "settings/network_card_choice.h"
+#include "settings/ndi_output_dialog.h"
 #include "settings/network_cards_dialog.h"
 #include "settings/plugin_update_count.h"
+#include "settings/remote_control_dialog.h"
 #include "settings/reveal.h"
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
@@ -519,19 +524,32 @@ void MainWindow::connectHeaderBar() {
         if (auto* form = dialog.findChild<QScrollArea*>()) {
             wheelguard::install(form);
         }
-        // What the studio uses of each card, read off the GUI thread, under each card.
+        // What the studio uses of each card, read off the GUI thread, under each card, and read
+        // again every second while the dialog is open (one read at a time).
         TandraRenderer* drawing = mainPreview_ ? mainPreview_->renderer() : nullptr;
-        offThread(
-            &dialog, core_.handle(),
-            [drawing] {
-                const QByteArray status =
-                    drawing ? takeCoreString(core_gpu_status_text(drawing)) : QByteArray();
-                return parseObject(takeCoreString(core_gpu_usage(drawing, status.constData())));
-            },
-            [&dialog](const QJsonObject& usage) {
-                dialog.setCardUse(
-                    [usage](const QString& key) { return statusline::cardUseText(usage, key); });
-            });
+        auto reading = std::make_shared<bool>(false);
+        const auto readUse = [this, &dialog, drawing, reading] {
+            if (std::exchange(*reading, true)) {
+                return;
+            }
+            offThread(
+                &dialog, core_.handle(),
+                [drawing] {
+                    const QByteArray status =
+                        drawing ? takeCoreString(core_gpu_status_text(drawing)) : QByteArray();
+                    return parseObject(takeCoreString(core_gpu_usage(drawing, status.constData())));
+                },
+                [&dialog, reading](const QJsonObject& usage) {
+                    *reading = false;
+                    dialog.setCardUse(
+                        [usage](const QString& key) { return statusline::cardUseText(usage, key); });
+                });
+        };
+        readUse();
+        auto* useTimer = new QTimer(&dialog);
+        useTimer->setInterval(1000);
+        connect(useTimer, &QTimer::timeout, &dialog, readUse);
+        useTimer->start();
         dialog.exec();
     });
     connect(headerBar_, &HeaderBar::networkCardsRequested, this, [this] {
@@ -539,6 +557,32 @@ void MainWindow::connectHeaderBar() {
         if (dialog.exec() == QDialog::Accepted) {
             refreshRemoteState();
         }
+    });
+    // Every change in it reaches the core at once; closing it sends nothing more.
+    connect(headerBar_, &HeaderBar::remoteControlRequested, this, [this] {
+        RemoteControlDialog dialog(this);
+        dialog.exec();
+    });
+    // The program over NDI from the preview's renderer, with the settings as the dialog stored
+    // them at that moment.
+    connect(headerBar_, &HeaderBar::ndiOutputRequested, this, [this] {
+        const auto drawing = [this] { return mainPreview_ ? mainPreview_->renderer() : nullptr; };
+        NdiOutputDialog dialog(
+            &core_,
+            [this, drawing](bool on) {
+                const QByteArray settings =
+                    QJsonDocument(NdiOutputDialog::outputSettings()).toJson(QJsonDocument::Compact);
+                const QJsonObject answer = parseObject(takeCoreString(
+                    on ? core_ndi_start(drawing(), core_.handle(), settings.constData())
+                       : core_ndi_stop(drawing())));
+                const QString error = answer.value(QStringLiteral("error")).toString();
+                if (error.isEmpty()) {
+                    NdiOutputDialog::rememberOutputOn(on);
+                }
+                return error;
+            },
+            [drawing] { return parseObject(takeCoreString(core_ndi_status(drawing()))); }, this);
+        dialog.exec();
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
         AboutDialog dialog(this);

@@ -13,7 +13,7 @@
 #include "ffi/tandra_core.h"
 #include "inspector/form_fit.h"
 #include "inspector/inspector_panel.h"
-#include "inspector/receivers/home_network_prompt.h"
+#include "settings/home_network_prompt.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
@@ -112,7 +112,7 @@ void InspectorPanel::refreshLiveStatus() {
         } else if (ndiLookingSinceMs_ == 0) {
             ndiLookingSinceMs_ = ndiClockMs();
         } else if (ndiClockMs() - ndiLookingSinceMs_ >= 20000 && ndiPrompt_) {
-            ndiPrompt_->offer();
+            ndiPrompt_->searchStalled();
         }
     }
     refreshWebPageState();

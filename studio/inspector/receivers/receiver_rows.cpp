@@ -17,7 +17,7 @@
 #include "core/core_client.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
-#include "inspector/receivers/home_network_prompt.h"
+#include "settings/home_network_prompt.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/receivers/receiver_form.h"
 #include "inspector/typed_values.h"
@@ -156,10 +156,7 @@ void InspectorPanel::addReceiverRows(const QJsonObject& node) {
         layout->addWidget(again);
         block->addRow(field.label, line);
         if (ndi) {
-            auto* hint = noteLabel(host, QStringLiteral("Caption"),
-                                   tr("Not seeing your other PC? Make sure both are on a Private "
-                                      "network, and that Tandra Studio is allowed through Windows "
-                                      "Firewall."));
+            auto* hint = noteLabel(host, QStringLiteral("Caption"), HomeNetworkPrompt::hintText());
             hint->setProperty("ndiHint", true);
             hint->hide();
             block->addRow(hint);
@@ -179,7 +176,7 @@ void InspectorPanel::addReceiverRows(const QJsonObject& node) {
                 updateNdiHint();
             });
             ndiPrompt_ = prompt;
-            prompt->check();
+            prompt->offer();
         }
     }
     if (ndi) {

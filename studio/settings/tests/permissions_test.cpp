@@ -273,5 +273,34 @@ TEST(PermissionsGate, WithoutAParentAGivenPermissionStillRunsTheAction) {
     EXPECT_TRUE(eventually([&] { return ran; }));
 }
 
+// What the system allowed a moment ago is asked again when the feature is used: a camera that
+// went away since is not taken as ready.
+TEST(PermissionsGate, AnAllowedKindIsAskedAgainAtTheMomentOfUse) {
+    FakePermissions fake(2);
+    CoreClient core;
+    fake.state().cameraReady = true;
+    int runs = 0;
+    PermissionsDialog::ensure(core, VirtualCamera, nullptr, [&runs] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    fake.state().cameraReady = false;
+    fake.state().setupMakesReady = false;
+    QString asked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        asked = box != nullptr ? box->text() : dialog->windowTitle();
+        if (QAbstractButton* later = box != nullptr ? boxButton(box, "Not now") : nullptr) {
+            later->click();
+        } else {
+            dialog->reject();
+        }
+    });
+    PermissionsDialog::ensure(core, VirtualCamera, nullptr, [&runs] { ++runs; });
+    EXPECT_EQ(asked, "Tandra Studio needs your OK for this.");
+    EXPECT_EQ(runs, 1);
+    fake.state().cameraReady = true;
+    PermissionsDialog::ensure(core, VirtualCamera, nullptr, [&runs] { ++runs; });
+    EXPECT_EQ(runs, 2);
+}
+
 }  // namespace
 }  // namespace tandra

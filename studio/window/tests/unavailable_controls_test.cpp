@@ -7,6 +7,7 @@
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "ffi/tandra_core.h"
 #include "settings/graphics_cards_dialog.h"
 #include "settings/network_cards_dialog.h"
+#include "settings/remote_control_dialog.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -105,8 +107,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
     } cases[] = {
         {"Appearance…", "Appearance settings are not available yet"},
         {"Gallery…", "The gallery is not available yet"},
-        {"Remote control…", "Remote control is not available yet"},
-        {"NDI® output…", "NDI® output is not available yet"},
         {"Check for updates…", "Checking for updates is not available yet"},
     };
     ASSERT_TRUE(testing_support::withPopupMenu(
@@ -123,7 +123,7 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
             }
             for (const char* wired : {"Graphics cards…", "Network cards…", "Permissions…", "Files and folders…",
                                       "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
-                                      "Sources && Scenes…"}) {
+                                      "Sources && Scenes…", "Remote control…", "NDI® output…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
                 EXPECT_TRUE(action->isEnabled()) << wired;
@@ -188,6 +188,47 @@ TEST_F(UnavailableControls, GraphicsCardsAboutAndPermissionsOpenTheirDialogs) {
     ASSERT_FALSE(titles.isEmpty()) << "the card the core draws on is listed";
     EXPECT_FALSE(titles.first().isEmpty());
     EXPECT_TRUE(saveEnabled);
+}
+
+// The window's remote-control dialog draws what the core's service answers.
+TEST_F(UnavailableControls, RemoteControlOpensOverTheCoresService) {
+    QString title;
+    QJsonObject state;
+    testing_support::whenModal([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        if (auto* remote = qobject_cast<RemoteControlDialog*>(dialog)) {
+            state = remote->state();
+        }
+        dialog->accept();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               QString::fromUtf8("Remote control…")));
+    EXPECT_EQ(title, "Remote control");
+    EXPECT_EQ(state, parseObject(takeCoreString(core_remote_control_settings_json())));
+}
+
+// Without an NDI runtime the window's NDI output dialog says what to install and keeps its switch off.
+TEST_F(UnavailableControls, NdiOutputOpensWithTheCoresRuntimeSentence) {
+    QString title;
+    QString warning;
+    bool switchEnabled = true;
+    testing_support::whenModal([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        if (auto* label = dialog->findChild<QLabel*>("Warning")) {
+            warning = label->text();
+        }
+        if (auto* send = dialog->findChild<QCheckBox*>()) {
+            switchEnabled = send->isEnabled();
+        }
+        dialog->reject();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               QString::fromUtf8("NDI® output…")));
+    EXPECT_EQ(title, QString::fromUtf8("NDI® output"));
+    const QString message = parseObject(takeCoreString(core_ndi_runtime())).value("message").toString();
+    ASSERT_FALSE(message.isEmpty());
+    EXPECT_TRUE(warning.startsWith(message.toHtmlEscaped())) << warning.toStdString();
+    EXPECT_FALSE(switchEnabled);
 }
 
 TEST_F(UnavailableControls, NetworkCardsOpenOverTheCoresCardsAndSaveTheChoice) {

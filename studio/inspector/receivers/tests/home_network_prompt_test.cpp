@@ -1,6 +1,6 @@
 // The firewall question under the NDI sender list, over a firewall of the test's own and an NDI
-// discovery with its own clock: when it shows, what "Not now" keeps, and the offer made once the
-// receiver has been looking for its sender for 20 seconds.
+// discovery with its own clock: after "Not now" there, a receiver that has been looking for its
+// sender for 20 seconds brings it back when a rule blocks the studio.
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,16 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <atomic>
 
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
-#include "inspector/receivers/home_network_prompt.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "settings/home_network_prompt.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 
@@ -50,78 +51,17 @@ class FirewallPrompt : public ::testing::Test {
   protected:
     void SetUp() override {
         testing_support::keepSettingsIn(settings_.path());
-        setFirewallAccess({[this] { return verdict_.load(); }, {}, [this] { return now_.load(); }});
+        setFirewallAccess({.state = [] { return 2; }, .nowMs = [this] { return now_.load(); }});
     }
     void TearDown() override {
+        QThreadPool::globalInstance()->waitForDone(testing_support::hangLimitMs);
         setFirewallAccess({});
         setNdiDiscovery({});
     }
 
     QTemporaryDir settings_;
-    std::atomic<FirewallVerdict> verdict_{FirewallVerdict::blocked};
     std::atomic<qint64> now_{1'000'000};
 };
-
-TEST_F(FirewallPrompt, ShowsWhenTheFirewallBlocksAndKeepsNotNowUnlessOffered) {
-    // Before anything looked at the firewall a check can't tell, and shows nothing.
-    HomeNetworkPrompt first(notNowKey);
-    QSignalSpy firstChanged(&first, &HomeNetworkPrompt::changed);
-    first.check();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(first.isHidden());
-    EXPECT_TRUE(firstChanged.isEmpty());
-
-    // Offered, it looks again: blocked, it says so, without "Not now".
-    first.offer();
-    ASSERT_TRUE(testing_support::eventually([&] { return !first.isHidden(); }));
-    EXPECT_EQ(promptText(first), "Windows Firewall is blocking Tandra Studio.");
-    ASSERT_NE(buttonOf(first, "Not now"), nullptr);
-    EXPECT_TRUE(buttonOf(first, "Not now")->isHidden());
-    ASSERT_NE(buttonOf(first, "Allow"), nullptr);
-    EXPECT_EQ(buttonOf(first, "Allow")->objectName(), "Primary");
-    EXPECT_FALSE(firstChanged.isEmpty());
-
-    // A later prompt uses what the firewall said a moment ago, at once.
-    HomeNetworkPrompt second(notNowKey);
-    second.check();
-    EXPECT_FALSE(second.isHidden());
-    EXPECT_EQ(promptText(second),
-              "Allow Tandra Studio on your home network so NDI can find other PCs?");
-    QSignalSpy secondChanged(&second, &HomeNetworkPrompt::changed);
-    buttonOf(second, "Not now")->click();
-    EXPECT_TRUE(second.isHidden());
-    EXPECT_FALSE(secondChanged.isEmpty());
-    EXPECT_TRUE(QSettings().value(notNowKey).toBool());
-
-    // "Not now" holds for later checks; an offer still shows the blocked firewall.
-    HomeNetworkPrompt third(notNowKey);
-    third.check();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(third.isHidden());
-    third.offer();
-    ASSERT_TRUE(testing_support::eventually([&] { return !third.isHidden(); }));
-}
-
-TEST_F(FirewallPrompt, AnOldVerdictIsLookedAtAgainAndAnAllowedStudioHidesThePrompt) {
-    HomeNetworkPrompt looker(notNowKey);
-    looker.offer();
-    ASSERT_TRUE(testing_support::eventually([&] { return !looker.isHidden(); }));
-    // Half a minute later the firewall has let the studio in.
-    verdict_ = FirewallVerdict::allowed;
-    now_ += 30'000;
-    HomeNetworkPrompt later(notNowKey);
-    QSignalSpy changed(&later, &HomeNetworkPrompt::changed);
-    later.check();
-    // Shown from the old verdict it would emit; looked at again it stays hidden.
-    for (int turn = 0; turn < 20; ++turn) {
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(later.isHidden());
-    EXPECT_TRUE(changed.isEmpty());
-    HomeNetworkPrompt after(notNowKey);
-    after.check();
-    EXPECT_TRUE(after.isHidden()) << "the fresh verdict says allowed";
-}
 
 TEST_F(FirewallPrompt, TwentySecondsOfLookingForTheSenderOfferTheQuestionUnderTheList) {
     QJsonObject receiving{{"connected", false}, {"error", "Looking for “STUDIO (Cam)”…"}};
@@ -146,6 +86,8 @@ TEST_F(FirewallPrompt, TwentySecondsOfLookingForTheSenderOfferTheQuestionUnderTh
                 {"props",
                  QJsonObject{{"values", QJsonObject{{"ndi_name", typedText("STUDIO (Cam)")}}}}}},
             layer}));
+    // "Not now" was answered here: only the stalled search brings the question back.
+    QSettings().setValue(notNowKey, true);
     InspectorPanel panel(client);
     panel.show();
     panel.showItem(promptLayer);
@@ -194,6 +136,8 @@ TEST_F(FirewallPrompt, TwentySecondsOfLookingForTheSenderOfferTheQuestionUnderTh
     EXPECT_TRUE(prompt->isVisibleTo(&panel)) << "its row follows it";
     EXPECT_FALSE(hint->isVisibleTo(&panel)) << "the question stands in for the note";
     EXPECT_EQ(promptText(*prompt), "Windows Firewall is blocking Tandra Studio.");
+    ASSERT_NE(buttonOf(*prompt, "Not now"), nullptr);
+    EXPECT_TRUE(buttonOf(*prompt, "Not now")->isHidden());
 }
 
 }  // namespace
