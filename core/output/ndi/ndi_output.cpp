@@ -104,7 +104,7 @@ std::expected<std::shared_ptr<NdiProgramOutput>, std::string> start_ndi_output(
             std::move(taps),
             [sender](const PlanarSound& sound) {
                 if (std::shared_ptr<NdiSender> held = sender.lock()) {
-                    held->send_audio(sound.samples.data(), sound.channels, sound.frames);
+                    held->send_audio(sound.samples, sound.channels, sound.frames, ndi_sound_rate);
                 }
             },
             name);
