@@ -48,15 +48,24 @@ NdiProgramOutput::~NdiProgramOutput() {
     }
 }
 
-bool NdiProgramOutput::send_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
-                                    bool nv12) {
-    NdiVideoFrame frame{std::move(picture), width_, height_, rate_numerator_, rate_denominator_,
-                        nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra};
+bool NdiProgramOutput::queue(NdiVideoFrame frame) {
     {
         std::lock_guard held(last_lock);
         last_ = frame;
     }
     return program_->send_video(std::move(frame));
+}
+
+bool NdiProgramOutput::send_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
+                                    bool nv12) {
+    offered_.store(true);
+    return queue({std::move(picture), width(), height(), rate_numerator_, rate_denominator_,
+                  nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra});
+}
+
+bool NdiProgramOutput::send_drawn_picture(std::shared_ptr<const std::vector<uint8_t>> picture) {
+    return queue({std::move(picture), width(), height(), rate_numerator_, rate_denominator_,
+                  NdiPixelFormat::bgra});
 }
 
 bool NdiProgramOutput::send_last_picture() {
@@ -65,7 +74,15 @@ bool NdiProgramOutput::send_last_picture() {
         std::lock_guard held(last_lock);
         frame = last_;
     }
-    return frame && program_->send_video(std::move(*frame));
+    return frame && frame->width == width() && frame->height == height() &&
+           program_->send_video(std::move(*frame));
+}
+
+void NdiProgramOutput::follow_canvas(uint32_t width, uint32_t height) {
+    if (width != 0 && height != 0) {
+        width_.store(width);
+        height_.store(height);
+    }
 }
 
 bool NdiProgramOutput::send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
