@@ -38,8 +38,8 @@ NdiProgramOutput::NdiProgramOutput(NdiOutputSettings settings, std::shared_ptr<N
       extra_(std::move(extra)),
       width_(width),
       height_(height),
-      rate_numerator_(std::max<uint32_t>(rate_numerator, 1)),
-      rate_denominator_(std::max<uint32_t>(rate_denominator, 1)),
+      rate_(uint64_t{std::max<uint32_t>(rate_numerator, 1)} << 32 |
+            std::max<uint32_t>(rate_denominator, 1)),
       sound_stop_(std::move(sound_stop)) {}
 
 NdiProgramOutput::~NdiProgramOutput() {
@@ -59,13 +59,12 @@ bool NdiProgramOutput::queue(NdiVideoFrame frame) {
 bool NdiProgramOutput::send_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
                                     bool nv12) {
     offered_.store(true);
-    return queue({std::move(picture), width(), height(), rate_numerator_, rate_denominator_,
-                  nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra});
+    return queue(frame_of(std::move(picture), width(), height(),
+                          nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra));
 }
 
 bool NdiProgramOutput::send_drawn_picture(std::shared_ptr<const std::vector<uint8_t>> picture) {
-    return queue({std::move(picture), width(), height(), rate_numerator_, rate_denominator_,
-                  NdiPixelFormat::bgra});
+    return queue(frame_of(std::move(picture), width(), height(), NdiPixelFormat::bgra));
 }
 
 bool NdiProgramOutput::send_last_picture() {
@@ -78,17 +77,27 @@ bool NdiProgramOutput::send_last_picture() {
            program_->send_video(std::move(*frame));
 }
 
-void NdiProgramOutput::follow_canvas(uint32_t width, uint32_t height) {
+void NdiProgramOutput::follow_canvas(uint32_t width, uint32_t height, uint32_t rate_numerator,
+                                     uint32_t rate_denominator) {
     if (width != 0 && height != 0) {
         width_.store(width);
         height_.store(height);
     }
+    rate_.store(uint64_t{std::max<uint32_t>(rate_numerator, 1)} << 32 |
+                std::max<uint32_t>(rate_denominator, 1));
+}
+
+NdiVideoFrame NdiProgramOutput::frame_of(std::shared_ptr<const std::vector<uint8_t>> picture,
+                                         uint32_t width, uint32_t height,
+                                         NdiPixelFormat format) const {
+    const uint64_t rate = rate_.load();
+    return {std::move(picture), width, height, uint32_t(rate >> 32), uint32_t(rate), format};
 }
 
 bool NdiProgramOutput::send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
                                           uint32_t width, uint32_t height) {
-    return extra_ && extra_->send_video({std::move(picture), width, height, rate_numerator_,
-                                         rate_denominator_, NdiPixelFormat::bgra});
+    return extra_ &&
+           extra_->send_video(frame_of(std::move(picture), width, height, NdiPixelFormat::bgra));
 }
 
 std::string ndi_program_name(const NdiOutputSettings& settings) {

@@ -52,8 +52,10 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     bool send_last_picture();
     // Whether the clock offered a picture since the last ask.
     bool take_clock_offer() { return offered_.exchange(false); }
-    // The canvas's size from now on (a side of 0 leaves it): the clock draws at it.
-    void follow_canvas(uint32_t width, uint32_t height);
+    // The canvas's size (a side of 0 leaves it: the clock draws at it) and rate (a part of 0
+    // raised to 1) from now on.
+    void follow_canvas(uint32_t width, uint32_t height, uint32_t rate_numerator,
+                       uint32_t rate_denominator);
     // A BGRA picture of the extra sender's scene at the canvas's rate; false without an extra
     // sender or when its queue did not take it.
     bool send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture, uint32_t width,
@@ -73,8 +75,9 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     std::atomic<uint32_t> width_;
     std::atomic<uint32_t> height_;
     std::atomic<bool> offered_{false};
-    uint32_t rate_numerator_;
-    uint32_t rate_denominator_;
+    std::atomic<uint64_t> rate_;  // numerator in the high half, denominator in the low
+    NdiVideoFrame frame_of(std::shared_ptr<const std::vector<uint8_t>> picture, uint32_t width,
+                           uint32_t height, NdiPixelFormat format) const;
     std::shared_ptr<std::atomic<bool>> sound_stop_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::mutex last_lock;  // "last picture"

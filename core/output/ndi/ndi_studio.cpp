@@ -103,7 +103,7 @@ bool NdiStudio::send_program(const ModelState& state, const output::NdiTickInput
     }
     const uint32_t width = canvas->resolution.width;
     const uint32_t height = canvas->resolution.height;
-    program_->follow_canvas(width, height);
+    program_->follow_canvas(width, height, canvas->fps.num, canvas->fps.den);
     if (program_->take_clock_offer()) {
         program_marker_ = inputs.model_marker;
         clock_fed_ = true;

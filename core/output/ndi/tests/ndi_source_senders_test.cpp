@@ -485,7 +485,7 @@ TEST_F(NdiSourceSendersTest, TheProgramSenderGetsAPictureEveryTickTheClockOffere
     Collection wide;
     wide.canvas(8, 4, {25, 1}).scene(1, true);
     Collection narrow;
-    narrow.canvas(6, 2, {25, 1}).scene(1, true);
+    narrow.canvas(6, 2, {0, 0}).scene(1, true);
     Collection blank;
     blank.canvas(6, 2, {25, 1});
     auto output = start_ndi_output(*ndi_send_runtime(), {NdiOutputSettings{}, 8, 4, 25, 1, {}});
@@ -500,18 +500,20 @@ TEST_F(NdiSourceSendersTest, TheProgramSenderGetsAPictureEveryTickTheClockOffere
         int draws_after;
         int32_t sent_after;  // pictures on the program sender
         int32_t width;       // of the last one
+        int32_t rate;        // its rate's numerator (the denominator is 1)
         bool queued;         // the tick says it queued a program picture
     };
     const Tick ticks[] = {
-        {"the clock's picture", &wide, true, 1, false, 0, 1, 8, false},
-        {"the tick after it waits", &wide, false, 1, false, 0, 1, 8, false},
-        {"nothing changed: the last again", &wide, false, 1, false, 0, 2, 8, true},
-        {"changed: drawn", &wide, false, 2, false, 1, 3, 8, true},
-        {"animated: drawn", &wide, false, 2, true, 2, 4, 8, true},
-        {"still again: the last again", &wide, false, 2, false, 2, 5, 8, true},
-        {"the canvas resized: drawn at its size", &narrow, false, 3, false, 3, 6, 6, true},
-        {"the last one, of the new size", &narrow, false, 3, false, 3, 7, 6, true},
-        {"no program scene to draw", &blank, false, 4, false, 3, 7, 6, false},
+        {"the clock's picture", &wide, true, 1, false, 0, 1, 8, 25, false},
+        {"the tick after it waits", &wide, false, 1, false, 0, 1, 8, 25, false},
+        {"nothing changed: the last again", &wide, false, 1, false, 0, 2, 8, 25, true},
+        {"changed: drawn", &wide, false, 2, false, 1, 3, 8, 25, true},
+        {"animated: drawn", &wide, false, 2, true, 2, 4, 8, 25, true},
+        {"still again: the last again", &wide, false, 2, false, 2, 5, 8, 25, true},
+        {"resized to a rate of 0/0: drawn at its size, at 1/1", &narrow, false, 3, false, 3, 6, 6,
+         1, true},
+        {"the last one, of the new size", &narrow, false, 3, false, 3, 7, 6, 1, true},
+        {"no program scene to draw", &blank, false, 4, false, 3, 7, 6, 1, false},
     };
     for (const Tick& tick : ticks) {
         SCOPED_TRACE(tick.what);
@@ -527,6 +529,8 @@ TEST_F(NdiSourceSendersTest, TheProgramSenderGetsAPictureEveryTickTheClockOffere
         const RecordedVideo& video = record().videos[tick.sent_after - 1];
         EXPECT_EQ(video.sender, 0);
         EXPECT_EQ(video.xres, tick.width);
+        EXPECT_EQ(video.rate_n, tick.rate);
+        EXPECT_EQ(video.rate_d, 1);
         EXPECT_EQ(video.four_cc, abi::four_cc_bgra);
         EXPECT_EQ((*output)->width(), uint32_t(tick.width)) << "the clock draws at it";
     }
