@@ -209,8 +209,8 @@ json::Object StudioControlHost::web_page_statuses() {
             const std::shared_ptr<web::WebPage> page = running_page_of(renderer, key.c_str());
             if (page) {
                 // A running page says what its loads did; this page engine asks for nothing.
-                statuses.insert_or_assign(key, page_status(web::LivePageLook{
-                                                   page->nav_snapshot(), false, false, {}}));
+                statuses.insert_or_assign(
+                    key, page_status(web::LivePageLook{page->nav_snapshot(), false, false, {}}));
                 continue;
             }
             std::optional<std::string> problem;
@@ -224,8 +224,8 @@ json::Object StudioControlHost::web_page_statuses() {
                 continue;  // not in use: the topic shows it idle
             }
             // The page could not be made: why stands in for its loads.
-            statuses.insert_or_assign(key, page_status(web::FailedPageSlot{
-                                               web_page_address(*source), *problem}));
+            statuses.insert_or_assign(
+                key, page_status(web::FailedPageSlot{web_page_address(*source), *problem}));
         }
         return statuses;
     });

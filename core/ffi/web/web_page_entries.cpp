@@ -8,22 +8,22 @@
 
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "clock/sources/source_interaction.h"
 #include "clock/grid/tick_clock.h"
 #include "clock/program_source.h"
-#include "ffi/entry_guard.h"
-#include "ffi/reply_text.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_status_report.h"
-#include "json/value.h"
+#include "clock/sources/source_interaction.h"
+#include "ffi/entry_guard.h"
+#include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web/page_frame_copy.h"
 #include "ffi/web/renderer_web_pages.h"
+#include "json/value.h"
 #include "model/sources/alert_page.h"
 #include "model/state/model_state.h"
 #include "web/input_reader/page_input_reader.h"
-#include "web/page_health/page_status.h"
 #include "web/page_cursor.h"
+#include "web/page_health/page_status.h"
 
 using namespace tandra;
 
@@ -174,11 +174,11 @@ char* core_web_page_info(TandraRenderer* renderer, const char* source_id) {
                                   {"media_asked", false}};
         }
         json::Object& info = *status.if_object();
-        const bool failed = !problem.empty() || (info.contains("status") &&
-                                                 info.at("status").if_string() != nullptr &&
-                                                 *info.at("status").if_string() == "failed");
+        const bool failed = !problem.empty() ||
+                            (info.contains("status") && info.at("status").if_string() != nullptr &&
+                             *info.at("status").if_string() == "failed");
         // The inspector's word for the page.
-        info.insert_or_assign("state", json::Value(failed  ? "failed"
+        info.insert_or_assign("state", json::Value(failed ? "failed"
                                                    : page ? "running"
                                                           : "not running"));
         // The renderer's words where the page's own loads give none.

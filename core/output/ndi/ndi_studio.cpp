@@ -117,8 +117,8 @@ bool NdiStudio::send_program(const ModelState& state, const output::NdiTickInput
         return true;
     }
     const Uuid* scene = state.program.find(canvas->id);
-    if (scene == nullptr || !state.scenes.contains(*scene) || !inputs.draw_scene ||
-        width == 0 || height == 0) {
+    if (scene == nullptr || !state.scenes.contains(*scene) || !inputs.draw_scene || width == 0 ||
+        height == 0) {
         return false;
     }
     std::shared_ptr<const std::vector<uint8_t>> drawn =

@@ -69,12 +69,13 @@ json::Value page_status_full_json(const PageLook& page, NavClock::time_point now
         failed_with_reason(nav) ? page_failure_message(nav) : std::nullopt;
     members->insert_or_assign("reason", text_or_null(reason));
     members->insert_or_assign(
-        "message", reason ? text_or_null(page_failure_message_with_retry(nav, now)) : json::Value());
+        "message",
+        reason ? text_or_null(page_failure_message_with_retry(nav, now)) : json::Value());
     json::Value retry_in;
     if (nav.retry_deadline) {
         const auto left = std::max(NavClock::duration::zero(), *nav.retry_deadline - now);
-        retry_in = json::Value(uint64_t(
-            std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        retry_in = json::Value(
+            uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
     }
     members->insert_or_assign("retry_in_ms", std::move(retry_in));
     const auto* live = std::get_if<LivePageLook>(&page);

@@ -32,8 +32,8 @@ struct FailedPageSlot {
 using PageLook = std::variant<LivePageLook, FailedPageSlot>;
 
 // {"attempts","can_reload","code","http_status","message","retry_at_ms","status","url"}:
-// "status" "loading", "ok" or "failed"; "code" and "message" (the reason in words) only while failed with
-// a reason, "http_status" only for an HTTP error.
+// "status" "loading", "ok" or "failed"; "code" and "message" (the reason in words) only while
+// failed with a reason, "http_status" only for an HTTP error.
 json::Value page_status_json(const PageLook& page);
 
 // The short form with "message" the words followed by the retry note (the words alone for the

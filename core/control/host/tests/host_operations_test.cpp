@@ -185,11 +185,11 @@ TEST(HostForms, APageStatusSaysWhyItFailedAndWhetherItCanReload) {
     EXPECT_EQ(compact(page_status(loaded)),
               R"({"attempts":0,"can_reload":true,"code":null,"http_status":null,"message":null,)"
               R"("retry_at_ms":null,"state":"ok","url":"https://example.com/overlay"})");
-    EXPECT_EQ(compact(page_status(
-                  web::FailedPageSlot{std::nullopt, "The web engine couldn't start"})),
-              R"({"attempts":0,"can_reload":false,"code":"engine","http_status":null,)"
-              R"("message":"The web engine couldn't start","retry_at_ms":null,"state":"failed",)"
-              R"("url":null})");
+    EXPECT_EQ(
+        compact(page_status(web::FailedPageSlot{std::nullopt, "The web engine couldn't start"})),
+        R"({"attempts":0,"can_reload":false,"code":"engine","http_status":null,)"
+        R"("message":"The web engine couldn't start","retry_at_ms":null,"state":"failed",)"
+        R"("url":null})");
 }
 
 output::stream::IpAddress v4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {

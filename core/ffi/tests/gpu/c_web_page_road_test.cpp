@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "render/frame/program/tests/frames/colour_clips.h"
 #include "ffi/tandra_core.h"
-#include "tests/c_interface_support.h"
-#include "tests/small_collection.h"
 #include "json/number_value.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
+#include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
 #include "web/page_health/load_failures.h"
 #include "web/page_link.h"
 #include "web/web_page.h"

@@ -37,9 +37,9 @@ struct NdiReceiverStatus {
 
 // What a receiver saw since it started, as the inspector's NDI rows show it.
 struct NdiReceiverSeen {
-    uint16_t audio_channels = 0;  // of the last sound frame that held samples
-    uint32_t audio_rate = 0;      // of that frame, in hertz; a negative rate counts as 0
-    bool connected = false;       // the last look at the connection found the sender
+    uint16_t audio_channels = 0;         // of the last sound frame that held samples
+    uint32_t audio_rate = 0;             // of that frame, in hertz; a negative rate counts as 0
+    bool connected = false;              // the last look at the connection found the sender
     std::optional<std::string> error;    // what the user is told; none while all is well
     uint32_t height = 0;                 // of the last picture; 0 before the first
     std::optional<std::string> suggest;  // the wanted source on another machine, while missing

@@ -14,7 +14,6 @@
 
 namespace tandra::render {
 
-
 // One receiver's place on the board, taken when it starts and left when the listing goes.
 class NdiReceiverListing {
   public:

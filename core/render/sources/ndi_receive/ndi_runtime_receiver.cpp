@@ -223,10 +223,9 @@ std::optional<NdiReceiverSeen> NdiRuntimeReceiver::seen() const {
     seen.width = state_->width;
     seen.audio_frames = state_->audio_frames;
     if (state_->last_stored) {
-        seen.since_last_frame = std::max(
-            std::chrono::duration_cast<std::chrono::milliseconds>(state_->clock() -
-                                                                  *state_->last_stored),
-            std::chrono::milliseconds(0));
+        seen.since_last_frame = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             state_->clock() - *state_->last_stored),
+                                         std::chrono::milliseconds(0));
     }
     return seen;
 }

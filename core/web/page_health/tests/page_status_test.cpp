@@ -60,8 +60,8 @@ TEST(PageStatus, TheShortFormSaysTheStateAndWhyOnlyWhileFailed) {
          R"j({"attempts":1,"can_reload":true,"code":"http_error","http_status":404,)j"
          R"j("message":"example.com answered with an error (HTTP 404 Not Found)",)j"
          R"j("retry_at_ms":1002000,"status":"failed","url":"https://example.com/overlay"})j"},
-        {"refused", failed_once(LoadFailure{FailureKind::connection_refused, 0, {}},
-                                "http://localhost:3000/"),
+        {"refused",
+         failed_once(LoadFailure{FailureKind::connection_refused, 0, {}}, "http://localhost:3000/"),
          R"j({"attempts":1,"can_reload":true,"code":"connection_refused","http_status":null,)j"
          R"j("message":"Can't reach localhost:3000 (connection refused)",)j"
          R"j("retry_at_ms":1002000,"status":"failed","url":"http://localhost:3000/"})j"},
@@ -84,8 +84,8 @@ TEST(PageStatus, TheShortFormSaysTheStateAndWhyOnlyWhileFailed) {
 
 TEST(PageStatus, TheFullFormCountsTheWaitDownAndSaysWhatThePageAskedFor) {
     // Failed twice: the second wait is 5 s.
-    LivePageLook twice = failed_once(LoadFailure{FailureKind::connection_refused, 0, {}},
-                                     "http://localhost:3000/");
+    LivePageLook twice =
+        failed_once(LoadFailure{FailureKind::connection_refused, 0, {}}, "http://localhost:3000/");
     ASSERT_TRUE(take_reload_due(twice.nav, opened + 2s));
     nav_record_failure(twice.nav, opened + 2s, opened_wall_ms + 2000,
                        LoadFailure{FailureKind::connection_refused, 0, {}}, "");

@@ -480,8 +480,8 @@ TEST(NdiRuntimeReceiver, ItsRecordHoldsTheLastSizesAndTheCountsSinceItStarted) {
     using std::chrono::milliseconds;
     const Step steps[] = {
         {"a picture", true, 0, 0, 0, milliseconds(0), 0, 0, 1, 0, milliseconds(0)},
-        {"sound of three channels at 44.1 kHz", false, 3, 4, 44100, milliseconds(250), 3, 44100,
-         1, 1, milliseconds(250)},
+        {"sound of three channels at 44.1 kHz", false, 3, 4, 44100, milliseconds(250), 3, 44100, 1,
+         1, milliseconds(250)},
         {"a sound frame without samples", false, 2, 0, 48000, milliseconds(0), 3, 44100, 1, 1,
          milliseconds(250)},
         {"a negative rate", false, 1, 4, -5, milliseconds(0), 1, 0, 1, 2, milliseconds(250)},
