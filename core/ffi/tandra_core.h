@@ -855,9 +855,11 @@ TANDRA_API int32_t core_web_page_interacting(TandraRenderer* renderer, const cha
  * non-UUID id, or an id that names no source of the renderer's collection. */
 TANDRA_API int32_t core_web_reload(TandraRenderer* renderer, const char* source_id);
 /* The page state of a browser source of the renderer's collection: {"state": "running", "failed"
- * or "not running", "message" (why it failed, only then), "can_reload", "media_asked",
- * "local_apps_asked", "codecs_hint"}; null for a null renderer or an id (a UUID in any spelling)
- * that names no source. Freed with core_free_string. */
+ * or "not running", "can_reload", "media_asked", "local_apps_asked", "codecs_hint" (null without
+ * one)}, and for an open page or one that could not be made also "status" ("loading", "ok" or
+ * "failed"), "code", "reason" (why it failed), "message" (why, with the retry's count-down),
+ * "url", "http_status", "retry_at_ms", "retry_in_ms" and "attempts"; null for a null renderer or
+ * an id (a UUID in any spelling) that names no source. Freed with core_free_string. */
 TANDRA_API char* core_web_page_info(TandraRenderer* renderer, const char* source_id);
 /* The same as core_web_page_interacting. */
 TANDRA_API int32_t core_web_interact(TandraRenderer* renderer, const char* source_id, int32_t on);

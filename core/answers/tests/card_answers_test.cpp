@@ -74,8 +74,10 @@ TEST(CardAnswers, ASavedChoiceFindsItsCardAndAPrefixedKeyIsNotPrefixedAgain) {
 }
 
 TEST(CardAnswers, DisplaysListTheirMembersInKeyOrder) {
+    EXPECT_EQ(compact(display_entries(std::vector<capture::DisplayRecord>{})), "[]");
+    // The monitors' outputs and EDID stay inside the core.
     EXPECT_EQ(compact(display_entries(std::vector<capture::DisplayRecord>{
-                  {"d1", "Left", -1920, 0, 1920, 1080, false},
+                  {"d1", "Left", -1920, 0, 1920, 1080, false, {{"HDMI-1", {0x00, 0xff}}}},
                   {"d2", "Main", 0, 0, 3840, 2160, true}})),
               R"([{"height":1080,"id":"d1","name":"Left","primary":false,"width":1920,"x":-1920,)"
               R"("y":0},{"height":2160,"id":"d2","name":"Main","primary":true,"width":3840,"x":0,)"

@@ -29,6 +29,7 @@
 #include "render/images/random_pick/image_sources.h"
 #include "render/images/random_pick/random_pick.h"
 #include "render/sources/slideshows/folder_listings.h"
+#include "web/web_page.h"
 
 namespace tandra {
 namespace {
@@ -205,7 +206,13 @@ json::Object StudioControlHost::web_page_statuses() {
                 continue;
             }
             const std::string key = uuid_text(id);
-            const bool running = running_page_of(renderer, key.c_str()) != nullptr;
+            const std::shared_ptr<web::WebPage> page = running_page_of(renderer, key.c_str());
+            if (page) {
+                // A running page says what its loads did; this page engine asks for nothing.
+                statuses.insert_or_assign(
+                    key, page_status(web::LivePageLook{page->nav_snapshot(), false, false, {}}));
+                continue;
+            }
             std::optional<std::string> problem;
             if (const std::optional<json::Value> report = source_status_report(*renderer->state, id)) {
                 if (const json::Value* message = report->find("message");
@@ -213,10 +220,12 @@ json::Object StudioControlHost::web_page_statuses() {
                     problem = *message->if_string();
                 }
             }
-            if (!running && !problem) {
+            if (!problem) {
                 continue;  // not in use: the topic shows it idle
             }
-            statuses.insert_or_assign(key, page_status(running, problem, web_page_address(*source)));
+            // The page could not be made: why stands in for its loads.
+            statuses.insert_or_assign(
+                key, page_status(web::FailedPageSlot{web_page_address(*source), *problem}));
         }
         return statuses;
     });

@@ -142,16 +142,12 @@ json::Value replay_clip_answer(const json::Value& saved) {
                         {"vertical_path", text_or_null_member(saved, "vertical_path")}};
 }
 
-json::Value page_status(bool running, const std::optional<std::string>& problem,
-                        const std::optional<std::string>& address) {
-    return json::Object{{"attempts", 0},
-                        {"can_reload", running},
-                        {"code", problem ? json::Value("engine") : json::Value()},
-                        {"http_status", json::Value()},
-                        {"message", problem ? json::Value(*problem) : json::Value()},
-                        {"retry_at_ms", json::Value()},
-                        {"state", problem ? "failed" : "ok"},
-                        {"url", address ? json::Value(*address) : json::Value()}};
+json::Value page_status(const web::PageLook& page) {
+    json::Value status = web::page_status_json(page);
+    json::Object& members = *status.if_object();
+    members.insert_or_assign("state", members.at("status"));
+    members.erase("status");
+    return status;
 }
 
 bool status_asks_reconnect(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "json/value.h"
 #include "output/stream/card/network_cards.h"
 #include "output/stream/card/network_choice.h"
+#include "web/page_health/page_status.h"
 
 namespace tandra {
 
@@ -57,11 +58,9 @@ std::vector<Pairing> avatar_status_pairings(const json::Value& status);
 // The status's feature switch: only a true "feature" is on.
 bool avatar_feature_on(const json::Value& status);
 
-// A browser page's status as the "web" topic shows it: {"attempts", "can_reload" (its page
-// runs), "code" ("engine" when it failed, else null), "http_status", "message" (why it failed),
-// "retry_at_ms", "state" ("failed" or "ok"), "url"}.
-json::Value page_status(bool running, const std::optional<std::string>& problem,
-                        const std::optional<std::string>& address);
+// A browser page's record as the "web" topic shows it: the page's short status with its
+// "status" written as "state" ("loading", "ok" or "failed").
+json::Value page_status(const web::PageLook& page);
 
 // A source's status line that ends "Reconnect to use it".
 bool status_asks_reconnect(std::string_view text);

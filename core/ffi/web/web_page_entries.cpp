@@ -8,20 +8,23 @@
 
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "clock/sources/source_interaction.h"
 #include "clock/grid/tick_clock.h"
 #include "clock/program_source.h"
-#include "ffi/entry_guard.h"
-#include "ffi/reply_text.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_status_report.h"
-#include "json/value.h"
+#include "clock/sources/source_interaction.h"
+#include "ffi/entry_guard.h"
+#include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web/page_frame_copy.h"
 #include "ffi/web/renderer_web_pages.h"
+#include "json/value.h"
+#include "model/sources/alert_page.h"
+#include "model/state/model_state.h"
 #include "web/helper_link/codec_support.h"
 #include "web/input_reader/page_input_reader.h"
 #include "web/page_cursor.h"
+#include "web/page_health/page_status.h"
 
 using namespace tandra;
 
@@ -45,6 +48,24 @@ std::optional<Uuid> source_of_renderer(TandraRenderer* renderer, const char* sou
         return std::nullopt;
     }
     return id;
+}
+
+// The address the source's settings give its page, while the renderer's collection holds it.
+std::optional<std::string> page_address_of(TandraRenderer* renderer, const Uuid& id) {
+    const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(*renderer->state);
+    if (!feed) {
+        return std::nullopt;
+    }
+    const int64_t unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    const clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<const Source>* source = state->sources.find(id);
+    return source != nullptr ? web_page_address(**source) : std::nullopt;
 }
 
 }  // namespace
@@ -137,22 +158,39 @@ char* core_web_page_info(TandraRenderer* renderer, const char* source_id) {
             }
         }
         const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id);
-        const bool running = page != nullptr;
-        json::Object info;
-        info.insert_or_assign("state", json::Value(!problem.empty() ? "failed"
-                                                   : running        ? "running"
-                                                                    : "not running"));
-        if (!problem.empty()) {
+        json::Value status;
+        if (page) {
+            // The engine has no permission for reaching apps on this computer to ask about.
+            std::optional<std::string> hint;
+            if (page->codecs_needed()) {
+                hint = web::codec_hint_text();
+            }
+            status = web::page_status_full_json(
+                web::LivePageLook{page->nav_snapshot(), page->media_asked(), false, std::move(hint)},
+                web::NavClock::now());
+        } else if (!problem.empty()) {
+            status = web::page_status_full_json(
+                web::FailedPageSlot{page_address_of(renderer, *id), problem}, web::NavClock::now());
+        } else {
+            // Not open yet: it loads afresh when it opens, so a reload is welcome.
+            status = json::Object{{"can_reload", true},
+                                  {"codecs_hint", json::Value()},
+                                  {"local_apps_asked", false},
+                                  {"media_asked", false}};
+        }
+        json::Object& info = *status.if_object();
+        const bool failed = !problem.empty() ||
+                            (info.contains("status") && info.at("status").if_string() != nullptr &&
+                             *info.at("status").if_string() == "failed");
+        // The inspector's word for the page.
+        info.insert_or_assign("state", json::Value(failed ? "failed"
+                                                   : page ? "running"
+                                                          : "not running"));
+        // The renderer's words where the page's own loads give none.
+        if (!problem.empty() && (!info.contains("message") || info.at("message").is_null())) {
             info.insert_or_assign("message", json::Value(problem));
         }
-        info.insert_or_assign("can_reload", json::Value(true));
-        info.insert_or_assign("media_asked", json::Value(page != nullptr && page->media_asked()));
-        // The engine has no permission for reaching apps on this computer to ask about.
-        info.insert_or_assign("local_apps_asked", json::Value(false));
-        info.insert_or_assign("codecs_hint", page != nullptr && page->codecs_needed()
-                                                 ? json::Value(web::codec_hint_text())
-                                                 : json::Value());
-        return value_to_c_string(json::Value(std::move(info)));
+        return value_to_c_string(status);
     });
 }
 

@@ -38,8 +38,8 @@ NdiProgramOutput::NdiProgramOutput(NdiOutputSettings settings, std::shared_ptr<N
       extra_(std::move(extra)),
       width_(width),
       height_(height),
-      rate_numerator_(std::max<uint32_t>(rate_numerator, 1)),
-      rate_denominator_(std::max<uint32_t>(rate_denominator, 1)),
+      rate_(uint64_t{std::max<uint32_t>(rate_numerator, 1)} << 32 |
+            std::max<uint32_t>(rate_denominator, 1)),
       sound_stop_(std::move(sound_stop)) {}
 
 NdiProgramOutput::~NdiProgramOutput() {
@@ -48,15 +48,23 @@ NdiProgramOutput::~NdiProgramOutput() {
     }
 }
 
-bool NdiProgramOutput::send_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
-                                    bool nv12) {
-    NdiVideoFrame frame{std::move(picture), width_, height_, rate_numerator_, rate_denominator_,
-                        nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra};
+bool NdiProgramOutput::queue(NdiVideoFrame frame) {
     {
         std::lock_guard held(last_lock);
         last_ = frame;
     }
     return program_->send_video(std::move(frame));
+}
+
+bool NdiProgramOutput::send_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
+                                    bool nv12) {
+    offered_.store(true);
+    return queue(frame_of(std::move(picture), width(), height(),
+                          nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra));
+}
+
+bool NdiProgramOutput::send_drawn_picture(std::shared_ptr<const std::vector<uint8_t>> picture) {
+    return queue(frame_of(std::move(picture), width(), height(), NdiPixelFormat::bgra));
 }
 
 bool NdiProgramOutput::send_last_picture() {
@@ -65,13 +73,31 @@ bool NdiProgramOutput::send_last_picture() {
         std::lock_guard held(last_lock);
         frame = last_;
     }
-    return frame && program_->send_video(std::move(*frame));
+    return frame && frame->width == width() && frame->height == height() &&
+           program_->send_video(std::move(*frame));
+}
+
+void NdiProgramOutput::follow_canvas(uint32_t width, uint32_t height, uint32_t rate_numerator,
+                                     uint32_t rate_denominator) {
+    if (width != 0 && height != 0) {
+        width_.store(width);
+        height_.store(height);
+    }
+    rate_.store(uint64_t{std::max<uint32_t>(rate_numerator, 1)} << 32 |
+                std::max<uint32_t>(rate_denominator, 1));
+}
+
+NdiVideoFrame NdiProgramOutput::frame_of(std::shared_ptr<const std::vector<uint8_t>> picture,
+                                         uint32_t width, uint32_t height,
+                                         NdiPixelFormat format) const {
+    const uint64_t rate = rate_.load();
+    return {std::move(picture), width, height, uint32_t(rate >> 32), uint32_t(rate), format};
 }
 
 bool NdiProgramOutput::send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
                                           uint32_t width, uint32_t height) {
-    return extra_ && extra_->send_video({std::move(picture), width, height, rate_numerator_,
-                                         rate_denominator_, NdiPixelFormat::bgra});
+    return extra_ &&
+           extra_->send_video(frame_of(std::move(picture), width, height, NdiPixelFormat::bgra));
 }
 
 std::string ndi_program_name(const NdiOutputSettings& settings) {
@@ -104,7 +130,7 @@ std::expected<std::shared_ptr<NdiProgramOutput>, std::string> start_ndi_output(
             std::move(taps),
             [sender](const PlanarSound& sound) {
                 if (std::shared_ptr<NdiSender> held = sender.lock()) {
-                    held->send_audio(sound.samples.data(), sound.channels, sound.frames);
+                    held->send_audio(sound.samples, sound.channels, sound.frames, ndi_sound_rate);
                 }
             },
             name);

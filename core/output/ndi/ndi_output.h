@@ -40,12 +40,22 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     // Stops the sound thread; the senders go with their last handles.
     ~NdiProgramOutput() override;
 
-    uint32_t width() const override { return width_; }
-    uint32_t height() const override { return height_; }
-    // Queued on the program sender as NV12 or BGRA with the canvas's rate; the picture is kept.
+    uint32_t width() const override { return width_.load(); }
+    uint32_t height() const override { return height_.load(); }
+    // The clock's picture of the canvas, queued on the program sender as NV12 or BGRA with the
+    // canvas's rate; the picture is kept.
     bool send_picture(std::shared_ptr<const std::vector<uint8_t>> picture, bool nv12) override;
-    // The last picture queued again, for a tick that drew nothing new.
+    // A BGRA picture of the canvas the NDI output drew itself, queued and kept the same way.
+    bool send_drawn_picture(std::shared_ptr<const std::vector<uint8_t>> picture);
+    // The last picture queued again, for a tick that drew nothing new; false when there is none
+    // of the canvas's size now.
     bool send_last_picture();
+    // Whether the clock offered a picture since the last ask.
+    bool take_clock_offer() { return offered_.exchange(false); }
+    // The canvas's size (a side of 0 leaves it: the clock draws at it) and rate (a part of 0
+    // raised to 1) from now on.
+    void follow_canvas(uint32_t width, uint32_t height, uint32_t rate_numerator,
+                       uint32_t rate_denominator);
     // A BGRA picture of the extra sender's scene at the canvas's rate; false without an extra
     // sender or when its queue did not take it.
     bool send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture, uint32_t width,
@@ -57,13 +67,17 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     std::chrono::steady_clock::time_point started() const { return started_; }
 
   private:
+    bool queue(NdiVideoFrame frame);
+
     NdiOutputSettings settings_;
     std::shared_ptr<NdiSender> program_;
     std::shared_ptr<NdiSender> extra_;
-    uint32_t width_;
-    uint32_t height_;
-    uint32_t rate_numerator_;
-    uint32_t rate_denominator_;
+    std::atomic<uint32_t> width_;
+    std::atomic<uint32_t> height_;
+    std::atomic<bool> offered_{false};
+    std::atomic<uint64_t> rate_;  // numerator in the high half, denominator in the low
+    NdiVideoFrame frame_of(std::shared_ptr<const std::vector<uint8_t>> picture, uint32_t width,
+                           uint32_t height, NdiPixelFormat format) const;
     std::shared_ptr<std::atomic<bool>> sound_stop_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::mutex last_lock;  // "last picture"

@@ -145,17 +145,20 @@ bool NdiSender::send_video(NdiVideoFrame frame) {
     return false;
 }
 
-void NdiSender::send_audio(const float* planar, int32_t channels, int32_t samples) {
-    if (planar == nullptr || channels <= 0 || samples <= 0) {
-        return;  // no sound in it: nothing is sent
+void NdiSender::send_audio(std::span<const float> planar, int32_t channels,
+                           int32_t samples_per_channel, int32_t sample_rate) {
+    if (channels <= 0 || samples_per_channel <= 0 ||
+        uint64_t(planar.size()) < uint64_t(channels) * uint64_t(samples_per_channel) ||
+        uint64_t(samples_per_channel) * sizeof(float) > uint64_t(INT32_MAX)) {
+        return;  // no sound in it, or planes the samples can't fill: nothing is sent
     }
     abi::AudioFrameV2 audio;
-    audio.sample_rate = 48000;
+    audio.sample_rate = sample_rate;
     audio.no_channels = channels;
-    audio.no_samples = samples;
+    audio.no_samples = samples_per_channel;
     audio.timecode = abi::timecode_synthesize;
-    audio.data = const_cast<float*>(planar);
-    audio.channel_stride_in_bytes = samples * int32_t(sizeof(float));
+    audio.data = const_cast<float*>(planar.data());
+    audio.channel_stride_in_bytes = samples_per_channel * int32_t(sizeof(float));
     audio.metadata = nullptr;
     audio.timestamp = 0;
     state_->calls->send_audio_v2(state_->instance, &audio);

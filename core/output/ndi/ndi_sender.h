@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,11 @@ class NdiSender {
     const std::string& name() const;
     // Queues the frame without waiting: false (and one more dropped) when a frame still waits.
     bool send_video(NdiVideoFrame frame);
-    // Planar 32-bit float at 48000 Hz, `channels` planes of `samples` each, with a timecode the
-    // runtime makes up; one more audio frame counted.
-    void send_audio(const float* planar, int32_t channels, int32_t samples);
+    // Planar 32-bit float at `sample_rate`, `channels` planes of `samples_per_channel` each, sent
+    // at once on the caller's thread with a timecode the runtime makes up; one more audio frame
+    // counted. Nothing is sent for no channel, no sample or fewer floats than the planes need.
+    void send_audio(std::span<const float> planar, int32_t channels, int32_t samples_per_channel,
+                    int32_t sample_rate);
     // Replaces what every receiver is told as it connects.
     void set_connection_metadata(const std::string& xml);
     NdiSenderStats stats() const;

@@ -18,6 +18,9 @@
 
 namespace tandra::ndi {
 
+// The audio engine's rate, the rate every sender's sound goes out at.
+inline constexpr int32_t ndi_sound_rate = 48000;
+
 // The planes of interleaved stereo tracks: track k's left samples in plane 2k, its right in plane
 // 2k + 1, each of the smallest frame count of the tracks (a track of L floats has L / 2 frames).
 struct PlanarSound {

@@ -121,7 +121,7 @@ SoundStop start_source_sound(const NdiSourceTaps* taps, const std::shared_ptr<Nd
         std::move(tracks),
         [weak](const PlanarSound& sound) {
             if (std::shared_ptr<NdiSender> held = weak.lock()) {
-                held->send_audio(sound.samples.data(), sound.channels, sound.frames);
+                held->send_audio(sound.samples, sound.channels, sound.frames, ndi_sound_rate);
             }
         },
         name));

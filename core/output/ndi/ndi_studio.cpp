@@ -58,6 +58,8 @@ void NdiStudio::program_started(std::shared_ptr<NdiProgramOutput> output) {
     std::lock_guard held(lock_);
     last_name_ = output->settings().name;
     program_ = std::move(output);
+    program_marker_.reset();
+    clock_fed_ = false;
     extra_picture_.reset();
     extra_marker_.reset();
     extra_scene_.reset();
@@ -65,6 +67,8 @@ void NdiStudio::program_started(std::shared_ptr<NdiProgramOutput> output) {
 
 std::shared_ptr<NdiProgramOutput> NdiStudio::program_stopped() {
     std::lock_guard held(lock_);
+    program_marker_.reset();
+    clock_fed_ = false;
     extra_picture_.reset();
     extra_marker_.reset();
     return std::exchange(program_, nullptr);
@@ -90,6 +94,40 @@ json::Value NdiStudio::status_json() const {
         (*members)["sources"] = json::Value(sources_.status());
     }
     return status;
+}
+
+bool NdiStudio::send_program(const ModelState& state, const output::NdiTickInputs& inputs) {
+    const Canvas* canvas = main_canvas(state);
+    if (!program_ || canvas == nullptr) {
+        return false;
+    }
+    const uint32_t width = canvas->resolution.width;
+    const uint32_t height = canvas->resolution.height;
+    program_->follow_canvas(width, height, canvas->fps.num, canvas->fps.den);
+    if (program_->take_clock_offer()) {
+        program_marker_ = inputs.model_marker;
+        clock_fed_ = true;
+        return false;  // the clock's picture went out and counted
+    }
+    if (std::exchange(clock_fed_, false)) {
+        return false;  // one tick's grace for a picture read back late
+    }
+    if (!inputs.animating && program_marker_ == inputs.model_marker &&
+        program_->send_last_picture()) {
+        return true;
+    }
+    const Uuid* scene = state.program.find(canvas->id);
+    if (scene == nullptr || !state.scenes.contains(*scene) || !inputs.draw_scene || width == 0 ||
+        height == 0) {
+        return false;
+    }
+    std::shared_ptr<const std::vector<uint8_t>> drawn =
+        inputs.draw_scene(canvas->id, *scene, width, height);
+    if (!drawn || drawn->size() != ndi_frame_length(width, height, NdiPixelFormat::bgra)) {
+        return false;
+    }
+    program_marker_ = inputs.model_marker;
+    return program_->send_drawn_picture(std::move(drawn));
 }
 
 void NdiStudio::send_extra(const ModelState& state, const output::NdiTickInputs& inputs) {
@@ -130,9 +168,12 @@ bool NdiStudio::tick(const output::NdiTickInputs& inputs) {
         return false;
     }
     std::lock_guard held(lock_);
+    const bool program_queued = send_program(*state, inputs);
     send_extra(*state, inputs);
-    return sources_.tick(*state, last_name_.value_or(std::string(default_sender_name)), make_,
-                         taps_ ? &taps_ : nullptr, inputs, log_);
+    const bool sources_queued =
+        sources_.tick(*state, last_name_.value_or(std::string(default_sender_name)), make_,
+                      taps_ ? &taps_ : nullptr, inputs, log_);
+    return program_queued || sources_queued;
 }
 
 std::vector<Uuid> NdiStudio::live_sources(const std::shared_ptr<const void>& model) {

@@ -44,10 +44,15 @@ class NdiStudio final : public output::NdiTickWork {
     // sources' lines.
     json::Value status_json() const;
 
+    // The program picture where the clock offered none, the extra sender's scene and the single
+    // sources; true when a program or source picture was queued.
     bool tick(const output::NdiTickInputs& inputs) override;
     std::vector<Uuid> live_sources(const std::shared_ptr<const void>& model) override;
 
   private:
+    // The program picture of a tick the clock offered none of the canvas's size: the last one
+    // again while nothing on show changed, else the program scene drawn at the canvas's size.
+    bool send_program(const ModelState& state, const output::NdiTickInputs& inputs);
     void send_extra(const ModelState& state, const output::NdiTickInputs& inputs);
 
     NdiSenderMaker make_;
@@ -56,6 +61,10 @@ class NdiStudio final : public output::NdiTickWork {
     NdiSourceTaps taps_;
     std::shared_ptr<NdiProgramOutput> program_;
     std::optional<std::string> last_name_;
+    // The collection the program sender's last picture shows, and whether the clock offered
+    // the tick before a picture (one read back late may still be on its way).
+    std::optional<uint64_t> program_marker_;
+    bool clock_fed_ = false;
     // The extra sender's last picture and the collection it was drawn from.
     std::shared_ptr<const std::vector<uint8_t>> extra_picture_;
     std::optional<uint64_t> extra_marker_;

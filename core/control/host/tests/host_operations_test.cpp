@@ -180,13 +180,16 @@ TEST(HostForms, AvatarItemsShowEachPairingWithWhatTheLipSyncReports) {
 }
 
 TEST(HostForms, APageStatusSaysWhyItFailedAndWhetherItCanReload) {
-    EXPECT_EQ(compact(page_status(true, std::nullopt, "https://example.com/overlay")),
+    web::LivePageLook loaded{web::nav_at_open("https://example.com/overlay"), false, false, {}};
+    web::nav_record_success(loaded.nav);
+    EXPECT_EQ(compact(page_status(loaded)),
               R"({"attempts":0,"can_reload":true,"code":null,"http_status":null,"message":null,)"
               R"("retry_at_ms":null,"state":"ok","url":"https://example.com/overlay"})");
-    EXPECT_EQ(compact(page_status(false, "The web engine couldn't start", std::nullopt)),
-              R"({"attempts":0,"can_reload":false,"code":"engine","http_status":null,)"
-              R"("message":"The web engine couldn't start","retry_at_ms":null,"state":"failed",)"
-              R"("url":null})");
+    EXPECT_EQ(
+        compact(page_status(web::FailedPageSlot{std::nullopt, "The web engine couldn't start"})),
+        R"({"attempts":0,"can_reload":false,"code":"engine","http_status":null,)"
+        R"("message":"The web engine couldn't start","retry_at_ms":null,"state":"failed",)"
+        R"("url":null})");
 }
 
 output::stream::IpAddress v4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {

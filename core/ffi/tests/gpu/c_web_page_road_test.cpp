@@ -20,10 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "render/frame/program/tests/frames/colour_clips.h"
 #include "ffi/tandra_core.h"
+#include "json/number_value.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "render/frame/program/tests/frames/colour_clips.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
+#include "web/page_health/load_failures.h"
 #include "web/page_link.h"
 #include "web/web_page.h"
 
@@ -68,6 +72,12 @@ struct PageLog {
     std::vector<std::thread::id> reloads;
 };
 
+uint64_t wall_ms() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
+}
+
 // A local page drawn in one colour: its frames go to the compositor and its pictures to the
 // page's view; a reload reads the file again.
 class LocalFilePage final : public web::PageHandle {
@@ -107,6 +117,20 @@ class LocalFilePage final : public web::PageHandle {
 
   private:
     void show() {
+        // A missing file fails the load as the browser would, and waits for the retry.
+        const std::filesystem::path file = address_.substr(std::string_view("file://").size());
+        if (!std::filesystem::exists(file)) {
+            view()->update_nav([&](web::NavState& nav) {
+                nav_record_failure(nav, web::NavClock::now(), wall_ms(),
+                                   web::LoadFailure{web::FailureKind::file_not_found, 0, {}},
+                                   address_);
+            });
+            return;
+        }
+        view()->update_nav([&](web::NavState& nav) {
+            nav.url = address_;
+            nav_record_success(nav);
+        });
         const PageLook look = read_look(address_);
         auto pixels = std::make_shared<std::vector<uint8_t>>(size_t{page_side} * page_side * 4);
         for (size_t i = 0; i < pixels->size(); i += 4) {
@@ -305,6 +329,63 @@ TEST(CWebPageRoad, AReloadAnswersForTheIdItIsGiven) {
         }
         core_free_string(info);
     }
+}
+
+// The page's state as the inspector reads it from the page's own loads: a load that fails says
+// why, counts the try and the wait to the next one, and a load that works again clears it all.
+TEST(CWebPageRoad, ThePageStateFollowsThePagesLoads) {
+    PageOnAir on_air;
+    ASSERT_TRUE(on_air.copy_until(
+        [&] { return page_picture(on_air.renderer, page_id.c_str(), 0).has_value(); }));
+    const auto info = [&]() -> json::Value {
+        char* text = core_web_page_info(on_air.renderer, page_id.c_str());
+        EXPECT_NE(text, nullptr);
+        auto read = json::parse_json_value(text != nullptr ? text : "null");
+        core_free_string(text);
+        return read ? *read : json::Value();
+    };
+    const auto member = [](const json::Value& value, const char* key) -> std::string {
+        const json::Value* found = value.find(key);
+        if (found == nullptr) {
+            return "(absent)";
+        }
+        const std::string* text = found->if_string();
+        return text != nullptr ? *text : json::to_compact_text(*found);
+    };
+    json::Value shown = info();
+    EXPECT_EQ(member(shown, "state"), "running");
+    EXPECT_EQ(member(shown, "status"), "ok");
+    EXPECT_EQ(member(shown, "attempts"), "0");
+
+    std::filesystem::remove(on_air.page);
+    ASSERT_EQ(core_web_reload(on_air.renderer, page_id.c_str()), 1);
+    ASSERT_TRUE(on_air.copy_until([&] { return member(info(), "status") == "failed"; }));
+    shown = info();
+    EXPECT_EQ(member(shown, "state"), "failed") << "the inspector shows its alert";
+    EXPECT_EQ(member(shown, "code"), "file_not_found");
+    EXPECT_EQ(member(shown, "reason"), "Can't open page.html (file not found)");
+    EXPECT_EQ(member(shown, "message").rfind("Can't open page.html (file not found). Retrying", 0),
+              0u)
+        << member(shown, "message");
+    EXPECT_EQ(member(shown, "attempts"), "1");
+    EXPECT_EQ(member(shown, "can_reload"), "true");
+    EXPECT_EQ(member(shown, "http_status"), "null");
+    EXPECT_EQ(member(shown, "url"), "file://" + on_air.page.string());
+    const json::Value* wait = shown.find("retry_in_ms");
+    ASSERT_NE(wait, nullptr);
+    const std::optional<double> left = json::number_value(wait);
+    ASSERT_TRUE(left) << member(shown, "retry_in_ms");
+    EXPECT_LE(*left, 2000.0) << "the first retry comes 2 s after the failure";
+    EXPECT_NE(member(shown, "retry_at_ms"), "null");
+
+    write_page(on_air.page, "#00ff00", "text");
+    ASSERT_EQ(core_web_reload(on_air.renderer, page_id.c_str()), 1);
+    ASSERT_TRUE(on_air.copy_until([&] { return member(info(), "status") == "ok"; }));
+    shown = info();
+    EXPECT_EQ(member(shown, "state"), "running");
+    EXPECT_EQ(member(shown, "attempts"), "0");
+    EXPECT_EQ(member(shown, "code"), "null");
+    EXPECT_EQ(member(shown, "retry_in_ms"), "null");
 }
 
 }  // namespace

@@ -233,6 +233,47 @@ TEST_F(NdiOutputTest, TheSoundOfSixTracksGoesOutAsTwelvePlanarChannels) {
     EXPECT_NE(text(ndi_status_json(output->get())).find(R"("audio_frames":1)"), std::string::npos);
 }
 
+TEST_F(NdiOutputTest, ASoundBlockGoesOutAtItsRateOnlyWhenItsSamplesFillEveryPlane) {
+    auto sender = NdiSender::create(calls(), "Sound");
+    ASSERT_TRUE(sender) << sender.error();
+    struct Case {
+        const char* what;
+        size_t floats;
+        int32_t channels, samples, rate;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"two planes of 480 at 44.1 kHz", 960, 2, 480, 44100, true},
+        {"more floats than the planes need", 1000, 2, 480, 48000, true},
+        {"900 floats for two planes of 480", 900, 2, 480, 48000, false},
+        {"no channel", 960, 0, 480, 48000, false},
+        {"no sample", 960, 2, 0, 48000, false},
+        {"a negative count", 960, -2, 480, 48000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> planes(c.floats);
+        for (size_t i = 0; i < planes.size(); ++i) {
+            planes[i] = float(i);
+        }
+        const int32_t before = record().audio_count;
+        const uint64_t counted = (*sender)->stats().audio_frames;
+        (*sender)->send_audio(planes, c.channels, c.samples, c.rate);
+        ASSERT_EQ(record().audio_count, before + (c.sent ? 1 : 0));
+        EXPECT_EQ((*sender)->stats().audio_frames, counted + (c.sent ? 1 : 0));
+        if (!c.sent) {
+            continue;
+        }
+        const RecordedAudio& audio = record().audios[before];
+        EXPECT_EQ(audio.sample_rate, c.rate);
+        EXPECT_EQ(audio.channels, c.channels);
+        EXPECT_EQ(audio.samples, c.samples);
+        EXPECT_EQ(audio.channel_stride, c.samples * 4);
+        // The second plane starts right after the first one's samples.
+        EXPECT_EQ(audio.first_of_channel[1], float(c.samples));
+    }
+}
+
 // The sender's cycles fed by hand: chunk numbers line the tracks up.
 struct SoundRig {
     std::vector<Sender<audio::TapBlock>> feeds;

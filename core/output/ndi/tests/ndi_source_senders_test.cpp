@@ -450,17 +450,89 @@ TEST_F(NdiSourceSendersTest, TheExtraSenderGetsItsSceneEveryTickDrawnOnlyWhenSom
     };
     const Tick ticks[] = {{1, false, 1}, {1, false, 1}, {2, false, 2}, {2, true, 3}, {2, false, 3}};
     int32_t sent = 0;
+    int32_t extra_sent = 0;
+    const auto program_picture = std::make_shared<const std::vector<uint8_t>>(8 * 4 * 4);
     for (const Tick& tick : ticks) {
         SCOPED_TRACE(testing::Message() << "marker " << tick.marker << " animating "
                                         << tick.animating);
+        // The clock's own program picture of each tick: the program sender draws none.
+        ASSERT_TRUE((*output)->send_picture(program_picture, false));
+        ASSERT_TRUE(videos_reach(++sent));
         ndi->tick(renderer.inputs(collection, tick.marker, tick.animating));
         EXPECT_EQ(renderer.scene_draws, tick.draws_after);
         ASSERT_TRUE(videos_reach(++sent));
-        const RecordedVideo& video = record().videos[sent - 1];
-        EXPECT_EQ(video.sender, 1) << "sent to the extra sender";
-        EXPECT_EQ(video.xres, 8);
+        std::vector<RecordedVideo> extra;
+        for (int32_t i = 0; i < record().video_count; ++i) {
+            if (record().videos[i].sender == 1) {
+                extra.push_back(record().videos[i]);
+            }
+        }
+        ASSERT_EQ(extra.size(), size_t(++extra_sent)) << "one to the extra sender a tick";
+        EXPECT_EQ(extra.back().xres, 8);
+        EXPECT_EQ(extra.back().four_cc, abi::four_cc_bgra);
+        EXPECT_EQ(extra.back().rate_n, 25);
+    }
+    (void)ndi->program_stopped();
+    output->reset();
+}
+
+// Where the clock offered no picture of the canvas's size (it draws at an encoder's size, say),
+// the program sender is sent its last picture again while nothing changed, else the program scene
+// drawn at the canvas's size; a tick after one the clock fed waits for a picture read back late.
+TEST_F(NdiSourceSendersTest, TheProgramSenderGetsAPictureEveryTickTheClockOfferedNone) {
+    auto ndi = studio();
+    FakeRenderer renderer;
+    Collection wide;
+    wide.canvas(8, 4, {25, 1}).scene(1, true);
+    Collection narrow;
+    narrow.canvas(6, 2, {0, 0}).scene(1, true);
+    Collection blank;
+    blank.canvas(6, 2, {25, 1});
+    auto output = start_ndi_output(*ndi_send_runtime(), {NdiOutputSettings{}, 8, 4, 25, 1, {}});
+    ASSERT_TRUE(output) << output.error();
+    ndi->program_started(*output);
+    struct Tick {
+        const char* what;
+        const Collection* collection;
+        bool offered;  // the clock's picture came first
+        uint64_t marker;
+        bool animating;
+        int draws_after;
+        int32_t sent_after;  // pictures on the program sender
+        int32_t width;       // of the last one
+        int32_t rate;        // its rate's numerator (the denominator is 1)
+        bool queued;         // the tick says it queued a program picture
+    };
+    const Tick ticks[] = {
+        {"the clock's picture", &wide, true, 1, false, 0, 1, 8, 25, false},
+        {"the tick after it waits", &wide, false, 1, false, 0, 1, 8, 25, false},
+        {"nothing changed: the last again", &wide, false, 1, false, 0, 2, 8, 25, true},
+        {"changed: drawn", &wide, false, 2, false, 1, 3, 8, 25, true},
+        {"animated: drawn", &wide, false, 2, true, 2, 4, 8, 25, true},
+        {"still again: the last again", &wide, false, 2, false, 2, 5, 8, 25, true},
+        {"resized to a rate of 0/0: drawn at its size, at 1/1", &narrow, false, 3, false, 3, 6, 6,
+         1, true},
+        {"the last one, of the new size", &narrow, false, 3, false, 3, 7, 6, 1, true},
+        {"no program scene to draw", &blank, false, 4, false, 3, 7, 6, 1, false},
+    };
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(tick.what);
+        if (tick.offered) {
+            ASSERT_TRUE((*output)->send_picture(
+                std::make_shared<const std::vector<uint8_t>>(8 * 4 * 4), false));
+        }
+        EXPECT_EQ(ndi->tick(renderer.inputs(*tick.collection, tick.marker, tick.animating)),
+                  tick.queued);
+        EXPECT_EQ(renderer.scene_draws, tick.draws_after);
+        ASSERT_TRUE(videos_reach(tick.sent_after));
+        EXPECT_EQ(record().video_count, tick.sent_after) << "no other picture";
+        const RecordedVideo& video = record().videos[tick.sent_after - 1];
+        EXPECT_EQ(video.sender, 0);
+        EXPECT_EQ(video.xres, tick.width);
+        EXPECT_EQ(video.rate_n, tick.rate);
+        EXPECT_EQ(video.rate_d, 1);
         EXPECT_EQ(video.four_cc, abi::four_cc_bgra);
-        EXPECT_EQ(video.rate_n, 25);
+        EXPECT_EQ((*output)->width(), uint32_t(tick.width)) << "the clock draws at it";
     }
     (void)ndi->program_stopped();
     output->reset();

@@ -38,6 +38,20 @@ void renew_sound_input(NdiSourcePart& part, const Uuid& source, const NdiReceive
     part.sound_on = sound_on;
 }
 
+// Posts what the receiver itself counted, with the step's words where it has none of its own
+// while no picture flows; false for a receiver that keeps no such record.
+bool post_receivers_own(NdiSourcePart& part, const std::optional<std::string>& step_text) {
+    std::optional<NdiReceiverSeen> own = part.receiver->seen();
+    if (!own) {
+        return false;
+    }
+    if (!own->error) {
+        own->error = step_text;
+    }
+    part.listing->post(*own);
+    return true;
+}
+
 }  // namespace
 
 std::string ndi_waiting_text(std::string_view sender) {
@@ -80,18 +94,22 @@ void ndi_frame_step(const NdiReceiveSettings& settings, const Uuid& source, Sour
         } else if (!receiving.picture_flowing) {
             status = receiving.text ? *receiving.text : ndi_waiting_text(part.sender);
         }
-        part.seen.connected = receiving.picture_flowing;
-        part.seen.error = receiving.picture_flowing ? std::nullopt : status;
-        part.listing->post(part.seen);
+        if (!post_receivers_own(part, receiving.picture_flowing ? std::nullopt : status)) {
+            part.seen.connected = receiving.picture_flowing;
+            part.seen.error = receiving.picture_flowing ? std::nullopt : status;
+            part.listing->post(part.seen);
+        }
         return;
     }
     status.reset();
-    part.seen.connected = true;
-    part.seen.error.reset();
-    part.seen.width = frame->width;
-    part.seen.height = frame->height;
-    ++part.seen.video_frames;
-    part.listing->post(part.seen);
+    if (!post_receivers_own(part, std::nullopt)) {
+        part.seen.connected = true;
+        part.seen.error.reset();
+        part.seen.width = frame->width;
+        part.seen.height = frame->height;
+        ++part.seen.video_frames;
+        part.listing->post(part.seen);
+    }
     runtime.no_alpha = !frame->has_alpha;
     if (services.upload) {
         services.upload(*frame);

@@ -4,6 +4,7 @@
 // listeners. The frame step works through this interface only, so it runs with a stand-in as
 // well as with the runtime's own receiver.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -34,12 +35,31 @@ struct NdiReceiverStatus {
     std::optional<std::string> text;  // the receiver's own words on what is wrong
 };
 
+// What a receiver saw since it started, as the inspector's NDI rows show it.
+struct NdiReceiverSeen {
+    uint16_t audio_channels = 0;         // of the last sound frame that held samples
+    uint32_t audio_rate = 0;             // of that frame, in hertz; a negative rate counts as 0
+    bool connected = false;              // the last look at the connection found the sender
+    std::optional<std::string> error;    // what the user is told; none while all is well
+    uint32_t height = 0;                 // of the last picture; 0 before the first
+    std::optional<std::string> suggest;  // the wanted source on another machine, while missing
+    std::vector<std::string> track_names;
+    uint64_t video_frames = 0;  // pictures taken since the receiver started
+    uint32_t width = 0;
+    uint64_t audio_frames = 0;  // sound frames with samples since the receiver started
+    // Since the last picture, at the moment of asking; none before the first.
+    std::optional<std::chrono::milliseconds> since_last_frame;
+};
+
 class NdiReceiver {
   public:
     virtual ~NdiReceiver() = default;
     // The newest frame that arrived since the last call; none when nothing new came. Never waits.
     virtual std::optional<NdiVideoFrame> newest_video() = 0;
     virtual NdiReceiverStatus status() = 0;
+    // What the receiver itself counted since it started, shared by every user of its sender;
+    // none from a receiver that keeps no such record (the frame step then counts its own).
+    virtual std::optional<NdiReceiverSeen> seen() const { return std::nullopt; }
     // Where the receiver hands each sound frame, its channels interleaved (deliver_ndi_sound);
     // each listener picks its channel pair.
     virtual std::shared_ptr<NdiReceiverListeners> sound() = 0;

@@ -14,19 +14,6 @@
 
 namespace tandra::render {
 
-// What one running receiver last saw.
-struct NdiReceiverSeen {
-    uint16_t audio_channels = 0;
-    uint32_t audio_rate = 0;
-    bool connected = false;
-    std::optional<std::string> error;    // what the user is told while no picture flows
-    uint32_t height = 0;                 // of the last picture; 0 before the first
-    std::optional<std::string> suggest;  // a sender to use instead; none without discovery
-    std::vector<std::string> track_names;
-    uint64_t video_frames = 0;  // pictures taken since the receiver started
-    uint32_t width = 0;
-};
-
 // One receiver's place on the board, taken when it starts and left when the listing goes.
 class NdiReceiverListing {
   public:

@@ -1,6 +1,8 @@
 #include "render/sources/ndi_receive/ndi_runtime_receiver.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -96,7 +98,12 @@ struct NdiRuntimeReceiver::State {
     // The newest picture again for the receiver's sharers, each picture numbered from 1.
     std::optional<NdiVideoFrame> latest;
     uint64_t sequence = 0;
-    std::optional<Clock::time_point> last_picture;
+    std::optional<Clock::time_point> last_picture;  // left off while the connection is lost
+    std::optional<Clock::time_point> last_stored;   // kept for good
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t audio_channels = 0;
+    uint32_t audio_rate = 0;
     std::optional<std::string> text;
     bool connected = false;
     std::optional<std::string> suggest;
@@ -202,6 +209,27 @@ std::optional<NdiVideoFrame> NdiRuntimeReceiver::newest_video() {
     return std::exchange(state_->newest, std::nullopt);
 }
 
+std::optional<NdiReceiverSeen> NdiRuntimeReceiver::seen() const {
+    std::lock_guard held(state_->lock);
+    NdiReceiverSeen seen;
+    seen.audio_channels = state_->audio_channels;
+    seen.audio_rate = state_->audio_rate;
+    seen.connected = state_->connected;
+    seen.error = state_->text;
+    seen.height = state_->height;
+    seen.suggest = state_->suggest;
+    seen.track_names = state_->track_names;
+    seen.video_frames = state_->video_frames;
+    seen.width = state_->width;
+    seen.audio_frames = state_->audio_frames;
+    if (state_->last_stored) {
+        seen.since_last_frame = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             state_->clock() - *state_->last_stored),
+                                         std::chrono::milliseconds(0));
+    }
+    return seen;
+}
+
 NdiReceiverStatus NdiRuntimeReceiver::status() {
     std::lock_guard held(state_->lock);
     const bool flowing =
@@ -264,6 +292,9 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
             ++state_->sequence;
             state_->newest = std::move(frame);
             state_->last_picture = state_->clock();
+            state_->last_stored = state_->last_picture;
+            state_->width = state_->latest->width;
+            state_->height = state_->latest->height;
             state_->text.reset();
             ++state_->video_frames;
         }
@@ -279,6 +310,8 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
         if (heard) {
             std::lock_guard held(state_->lock);
             ++state_->audio_frames;
+            state_->audio_channels = uint16_t(std::min<int32_t>(audio.no_channels, UINT16_MAX));
+            state_->audio_rate = uint32_t(std::max<int32_t>(audio.sample_rate, 0));
         }
         return;
     }
@@ -320,6 +353,7 @@ class SharedNdiReceiver final : public NdiReceiver {
         return std::move(latest->first);
     }
     NdiReceiverStatus status() override { return receiver_->status(); }
+    std::optional<NdiReceiverSeen> seen() const override { return receiver_->seen(); }
     std::shared_ptr<NdiReceiverListeners> sound() override { return receiver_->sound(); }
 
   private:

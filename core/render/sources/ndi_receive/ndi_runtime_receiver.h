@@ -52,6 +52,9 @@ class NdiRuntimeReceiver final : public NdiReceiver {
     // that share the receiver: each gets every picture once.
     std::optional<std::pair<NdiVideoFrame, uint64_t>> latest_after(uint64_t seen) const;
     NdiReceiverStatus status() override;
+    // The connection as the last watch found it, the last picture's size, the last heard sound
+    // frame's channels and rate, the sender's track names and the counts since it started.
+    std::optional<NdiReceiverSeen> seen() const override;
     std::shared_ptr<NdiReceiverListeners> sound() override { return listeners_; }
 
     // Starts the thread that captures until the receiver goes.

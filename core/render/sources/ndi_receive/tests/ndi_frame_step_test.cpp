@@ -26,6 +26,7 @@ struct Made {
 // What the stand-in receivers answer this frame, and what was asked of them.
 struct StandIn {
     NdiReceiverStatus status;
+    std::optional<NdiReceiverSeen> seen;  // the receiver's own record, where it keeps one
     std::optional<NdiVideoFrame> frame;
     std::optional<std::string> refusal;  // making a receiver fails with it
     bool runtime_loaded = true;
@@ -46,6 +47,7 @@ class StandInReceiver final : public NdiReceiver {
         return std::exchange(stand_in_.frame, std::nullopt);
     }
     NdiReceiverStatus status() override { return stand_in_.status; }
+    std::optional<NdiReceiverSeen> seen() const override { return stand_in_.seen; }
     std::shared_ptr<NdiReceiverListeners> sound() override { return listeners_; }
 
   private:
@@ -450,6 +452,61 @@ TEST(NdiFrameStep, TheBoardShowsARunningReceiverUntilItGoes) {
     pass.in_collection = false;
     pass.frame(other, services);
     EXPECT_FALSE(ndi_running_receiver_status("Board Cam 2", NdiBandwidth::lowest));
+}
+
+// A receiver shared by several sources keeps one record of what it saw: the board shows that
+// record, not what one source's steps counted, with the step's words where the receiver has none.
+TEST(NdiFrameStep, TheBoardShowsTheReceiversOwnRecordWithTheStepsWordsWhereItHasNone) {
+    StandIn stand_in;
+    const NdiStepServices services = services_of(stand_in);
+    Pass pass;
+    const NdiReceiveSettings cam{"Shared Cam", NdiBandwidth::full, {1, 2}, true};
+    NdiReceiverSeen own;
+    own.audio_channels = 4;
+    own.audio_rate = 44100;
+    own.connected = true;
+    own.width = 1280;
+    own.height = 720;
+    own.track_names = {"Track 1 (stream)", "Track 2"};
+    own.video_frames = 41;
+    own.audio_frames = 90;
+    stand_in.seen = own;
+    struct Case {
+        const char* what;
+        NdiReceiverStatus status;
+        bool picture;
+        std::optional<std::string> own_error;
+        std::optional<std::string> shown_error;
+    };
+    const Case cases[] = {
+        {"a picture now", {true, {}}, true, {}, {}},
+        {"pictures flowing, none new this frame", {true, {}}, false, {}, {}},
+        {"no picture and no words of its own",
+         {false, {}},
+         false,
+         {},
+         "Waiting for a picture from \"Shared Cam\""},
+        {"its own words", {false, "Looking for"}, false, "Looking for", "Looking for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stand_in.status = c.status;
+        stand_in.seen->error = c.own_error;
+        stand_in.frame = c.picture ? std::optional(two_by_two(true)) : std::nullopt;
+        pass.frame(cam, services);
+        const std::optional<NdiReceiverSeen> shown =
+            ndi_running_receiver_status("Shared Cam", NdiBandwidth::full);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->video_frames, 41u) << "the receiver's count, not the step's";
+        EXPECT_EQ(shown->width, 1280u);
+        EXPECT_EQ(shown->height, 720u);
+        EXPECT_EQ(shown->audio_channels, 4);
+        EXPECT_EQ(shown->audio_rate, 44100u);
+        EXPECT_EQ(shown->audio_frames, 90u);
+        EXPECT_TRUE(shown->connected);
+        EXPECT_EQ(shown->track_names, own.track_names);
+        EXPECT_EQ(shown->error, c.shown_error);
+    }
 }
 
 }  // namespace

@@ -445,6 +445,86 @@ TEST(NdiRuntimeReceiver, TheSendersTrackNamesAreKeptUntilItNamesThemAgain) {
     EXPECT_EQ(receiver->track_names(), std::vector<std::string>{"Mic"});
 }
 
+// What the receiver counted, as the inspector reads it: the last picture's size, the last heard
+// sound frame's channels and rate, the counts since it started and the time since the last picture.
+TEST(NdiRuntimeReceiver, ItsRecordHoldsTheLastSizesAndTheCountsSinceItStarted) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    receiver->use_clock([&now] { return now; });
+    std::optional<NdiReceiverSeen> seen = receiver->seen();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->width, 0u);
+    EXPECT_EQ(seen->video_frames, 0u);
+    EXPECT_FALSE(seen->since_last_frame) << "no picture yet";
+
+    std::vector<uint8_t> pixels(3 * 2 * 4, uint8_t{5});
+    ndi_abi::VideoFrameV2 video;
+    video.xres = 3;
+    video.yres = 2;
+    video.four_cc = ndi_abi::four_cc_bgra;
+    video.line_stride_in_bytes = 12;
+    video.data = pixels.data();
+    std::vector<float> planar(3 * 4, 0.5f);
+    struct Step {
+        const char* what;
+        bool picture;
+        int32_t channels, samples, rate;  // a sound frame when `picture` is false
+        std::chrono::milliseconds later;
+        uint16_t audio_channels;
+        uint32_t audio_rate;
+        uint64_t video_frames, audio_frames;
+        std::optional<std::chrono::milliseconds> since;
+    };
+    using std::chrono::milliseconds;
+    const Step steps[] = {
+        {"a picture", true, 0, 0, 0, milliseconds(0), 0, 0, 1, 0, milliseconds(0)},
+        {"sound of three channels at 44.1 kHz", false, 3, 4, 44100, milliseconds(250), 3, 44100, 1,
+         1, milliseconds(250)},
+        {"a sound frame without samples", false, 2, 0, 48000, milliseconds(0), 3, 44100, 1, 1,
+         milliseconds(250)},
+        {"a negative rate", false, 1, 4, -5, milliseconds(0), 1, 0, 1, 2, milliseconds(250)},
+        {"a second picture", true, 0, 0, 0, milliseconds(100), 1, 0, 2, 2, milliseconds(0)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        now += step.later;
+        if (step.picture) {
+            runtime.record->video = video;
+            runtime.record->video_due = true;
+        } else {
+            ndi_abi::AudioFrameV2 audio;
+            audio.sample_rate = step.rate;
+            audio.no_channels = step.channels;
+            audio.no_samples = step.samples;
+            audio.channel_stride_in_bytes = 16;
+            audio.data = planar.data();
+            runtime.record->audio = audio;
+            runtime.record->audio_due = true;
+        }
+        receiver->capture_once(0);
+        seen = receiver->seen();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->width, 3u);
+        EXPECT_EQ(seen->height, 2u);
+        EXPECT_EQ(seen->audio_channels, step.audio_channels);
+        EXPECT_EQ(seen->audio_rate, step.audio_rate);
+        EXPECT_EQ(seen->video_frames, step.video_frames);
+        EXPECT_EQ(seen->audio_frames, step.audio_frames);
+        EXPECT_EQ(seen->since_last_frame, step.since);
+    }
+    // A lost connection leaves the last picture's size and the time since it.
+    runtime.record->next_kind = ndi_abi::frame_error;
+    now += std::chrono::milliseconds(40);
+    receiver->capture_once(0);
+    seen = receiver->seen();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->error, std::string(ndi_connection_lost_text));
+    EXPECT_EQ(seen->width, 3u);
+    EXPECT_EQ(seen->since_last_frame, std::chrono::milliseconds(40));
+}
+
 TEST(NdiReceiverRegistry, UsersOfOneSenderAndBandwidthShareOneReceiverAndEachGetsEveryPicture) {
     StandInRuntime runtime;
     ASSERT_NE(runtime.record, nullptr);
