@@ -55,10 +55,15 @@ TEST(ImportHooks, AnObsImportShowsWhatNeedsAttentionAndTheReport) {
     }
     {
         SCOPED_TRACE("a text the box doesn't say: every failure named, then 8");
-        const StudioEnded ended = studio.run({"--import-report-check", file, "--import-report-expect",
+        // Another file: the same one unchanged would be asked about as imported before.
+        const QString other = studio.scratch("Stream again.json");
+        ASSERT_TRUE(write(other, kObsCollection + "\n"));
+        const StudioEnded ended = studio.run({"--import-report-check", other, "--import-report-expect",
                                               "not said|not reported"});
         ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-        EXPECT_TRUE(ended.output.contains("import-report: FAIL nothing said up front: ")) << ended.output.toStdString();
+        EXPECT_TRUE(ended.output.contains("import-report: FAIL nothing said up front: 1 capture needs you to "
+                                          "pick its display or window in the Inspector. Details below."))
+            << ended.output.toStdString();
         EXPECT_TRUE(ended.output.contains("; the report isn't open below: ")) << ended.output.toStdString();
         EXPECT_EQ(ended.code, 8) << ended.output.toStdString();
     }
