@@ -101,7 +101,6 @@ std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::op
         std::unique_ptr<ControlListener> listener(new ControlListener());
         listener->shared_ = std::make_shared<Shared>();
         listener->shared_->hooks = std::move(hooks);
-        listener->shared_->port = static_cast<uint16_t>(port);
         listener->port_ = static_cast<uint16_t>(port);
         listener->ipv6_ = address.find(':') != std::string::npos;
         try {

@@ -46,7 +46,6 @@ class ControlListener {
     struct Shared {
         ListenerHooks hooks;
         std::atomic<bool> stop{false};
-        uint16_t port = 0;
     };
 
   private:
