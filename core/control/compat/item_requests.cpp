@@ -9,9 +9,9 @@
 #include "control/compat/input_requests.h"
 #include "control/compat/scene_requests.h"
 #include "json/number_value.h"
-#include "model/records/values/name.h"
 #include "model/commands/commands_item_transform.h"
 #include "model/devices/capture_settings_size.h"
+#include "model/records/values/name.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::control::compat {
