@@ -52,6 +52,9 @@ class NamedThread {
 
     bool joinable() const { return thread_.joinable(); }
     void join() { thread_.join(); }
+    // Lets the thread run on by itself: for an owner that lets go on that very thread, which
+    // can't join itself.
+    void detach() { thread_.detach(); }
     bool request_stop() { return thread_.request_stop(); }
     std::stop_token get_stop_token() const { return thread_.get_stop_token(); }
     std::thread::id get_id() const { return thread_.get_id(); }

@@ -21,7 +21,9 @@
 #include "import-obs/sources/capture_sources.h"
 #include "import-obs/sources/file_sources.h"
 #include "import-obs/scenes/freeze_on_air.h"
+#include "import-obs/scenes/conversion_lookups.h"
 #include "import-obs/scenes/layer_placement.h"
+#include "import-obs/scenes/name_lists.h"
 #include "import-obs/scenes/move_framings.h"
 #include "import-obs/scenes/obs_filters.h"
 #include "import-obs/obs_hotkeys.h"
@@ -172,7 +174,6 @@ class Conversion {
     std::set<std::string> consumed_macros_;  // used up before the automation passes
     std::vector<FreezeCandidate> freeze_candidates_;
     std::vector<Rule> rules_;  // in the order they were made
-    std::map<std::pair<std::string, std::string>, Uuid> layers_by_name_;  // (scene, item) -> layer
     std::set<std::string> mirror_names_;
     // (container's OBS name, Move filter's name) -> (layer, framing) it became.
     std::map<std::pair<std::string, std::string>, std::pair<Uuid, Uuid>> move_framings_;
@@ -538,12 +539,7 @@ class Conversion {
         report_.cloned_scenes.emplace_back(name, *target);
         std::string kept;
         if (const json::Value* filters = member(entry, "filters"); filters && filters->is_array()) {
-            for (const json::Value& filter : *filters->if_array()) {
-                const std::string* filter_name = obs_json::text_member(filter, "name");
-                if (filter.is_object() && filter_name != nullptr && !inert_filter_reason(filter)) {
-                    kept += (kept.empty() ? "" : ", ") + *filter_name;
-                }
-            }
+            kept = joined_names(effective_filter_names(*filters->if_array()), ", ");
         }
         if (!kept.empty()) {
             report_.problems.push_back(fmt::format(
@@ -745,10 +741,6 @@ class Conversion {
                 }
                 continue;
             }
-            // A scene's Move filters became framings of the layers they move.
-            if (kind == FilterOwner::scene && obs_id == "move_source_filter") {
-                continue;
-            }
             if (obs_id == "freeze_filter" && is_freeze_candidate(owner_name, text_or(entry, "name", ""))) {
                 continue;
             }
@@ -814,13 +806,7 @@ class Conversion {
     }
 
     std::string scene_list(const std::vector<Uuid>& scenes) const {
-        std::string out;
-        for (const Uuid& id : scenes) {
-            const auto* scene = state_.scenes.find(id);
-            out += (out.empty() ? "\"" : ", \"") +
-                   (scene != nullptr ? std::string((*scene)->name.text()) : std::string()) + "\"";
-        }
-        return out;
+        return joined_names(quoted_scene_names(scenes, state_), ", ");
     }
 
     std::vector<std::pair<Uuid, Uuid>> places_of(const std::vector<Uuid>& scenes, const Uuid& source) const {
@@ -978,16 +964,10 @@ class Conversion {
             if (!entry->is_object() || !is_container_kind(text_or(*entry, "id", ""))) {
                 continue;
             }
-            std::set<std::string> names;
             const json::Value* settings = member(*entry, "settings");
             const json::Value* items = settings ? member(*settings, "items") : nullptr;
-            if (items != nullptr && items->is_array()) {
-                for (const json::Value& item : *items->if_array()) {
-                    if (const std::string* name = obs_json::text_member(item, "name")) {
-                        names.insert(*name);
-                    }
-                }
-            }
+            const std::set<std::string> names =
+                items != nullptr ? scene_item_names(*items) : std::set<std::string>{};
             const json::Value* filters = member(*entry, "filters");
             if (filters == nullptr || !filters->is_array()) {
                 continue;
@@ -1081,8 +1061,7 @@ class Conversion {
     // Phase 8: the filters of every scene and group, once their layers are in.
     void import_scene_filters() {
         for (const json::Value* scene : scene_records_) {
-            import_filters(member(*scene, "filters"), node_id(*scene),
-                           text_or(*scene, "name", ""), FilterOwner::scene, true, "");
+            import_container_filters(*scene);
         }
         const json::Value* groups = member(root_, "groups");
         if (groups == nullptr || !groups->is_array()) {
@@ -1090,10 +1069,20 @@ class Conversion {
         }
         for (const json::Value& group : *groups->if_array()) {
             if (!looping_groups_.contains(&group)) {
-                import_filters(member(group, "filters"), node_id(group),
-                               text_or(group, "name", ""), FilterOwner::scene, true, "");
+                import_container_filters(group);
             }
         }
+    }
+
+    // A scene's Move filters became framings of the layers they move; the others carry over.
+    void import_container_filters(const json::Value& container) {
+        const json::Value* filters = member(container, "filters");
+        if (filters == nullptr || !filters->is_array()) {
+            return;
+        }
+        const json::Value kept{filters_without_move_source(*filters->if_array())};
+        import_filters(&kept, node_id(container), text_or(container, "name", ""),
+                       FilterOwner::scene, true, "");
     }
 
     void count_kind(ObsKindStatus status, const std::string& obs_id, const std::string& name) {
@@ -1326,9 +1315,6 @@ class Conversion {
                 continue;
             }
             ++report_.layer_count;
-            if (const std::string* item_name = obs_json::text_member(item, "name")) {
-                layers_by_name_.emplace(std::pair{container_name, *item_name}, layer_id);
-            }
             if (std::optional<int64_t> number = obs_json::integer_member(item, "id", std::nullopt);
                 number && *number > 0) {
                 layer_numbers_.emplace(layer_id, *number);
@@ -2280,12 +2266,13 @@ class Conversion {
             if ((what != 0 && what != 1) || (u && *u != 0) || (i && *i != 0)) {
                 return std::nullopt;
             }
-            const auto layer = layers_by_name_.find(
-                {text_at(action, "/sceneSelection/name"), text_at(action, "/sceneItemSelection/item")});
-            if (layer == layers_by_name_.end()) {
+            const std::optional<Uuid> layer =
+                find_scene_item(state_, ids_by_name_, text_at(action, "/sceneSelection/name"),
+                                text_at(action, "/sceneItemSelection/item"), canvas_);
+            if (!layer) {
                 return std::nullopt;
             }
-            return DetectAction{1, layer->second, Uuid{}, what == 0};
+            return DetectAction{1, *layer, Uuid{}, what == 0};
         }
         if (id == "filter") {
             const auto framing = move_framings_.find(

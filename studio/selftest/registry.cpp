@@ -6,6 +6,7 @@
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
@@ -19,7 +20,8 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+                                           importHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -50,7 +52,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the plug-in hooks' companions
                                  QStringLiteral("--install-after"), QStringLiteral("--install-shot"),
                                  QStringLiteral("--press-after"), QStringLiteral("--plugin-type"),
-                                 QStringLiteral("--shots-after"), QStringLiteral("--plugin-select")};
+                                 QStringLiteral("--shots-after"), QStringLiteral("--plugin-select"),
+                                 // the import check's expected texts
+                                 QStringLiteral("--import-report-expect")};
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -76,6 +79,33 @@ TEST(NamedThread, MoveCarriesTheNameAndTheThread) {
     EXPECT_FALSE(first.joinable());
     second.join();
     EXPECT_TRUE(ran);
+}
+
+TEST(NamedThread, AnOwnerThatLetsGoOnTheThreadItselfDetachesIt) {
+    // The owner lives on the heap and is destroyed by the thread it owns, as a server's last
+    // holder may be: the thread detaches itself instead of joining itself, then runs to its end.
+    struct Owner {
+        NamedThread thread;
+        ~Owner() {
+            if (thread.joinable() && thread.get_id() == std::this_thread::get_id()) {
+                thread.detach();
+            }
+        }
+    };
+    auto* owner = new Owner;
+    std::atomic<bool> start = false;
+    auto ended = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> name = ended->get_future();
+    owner->thread = NamedThread("tandra-control-28720", [&start, owner, ended] {
+        while (!start.load()) {
+            std::this_thread::yield();
+        }
+        delete owner;
+        ended->set_value(current_os_thread_name());
+    });
+    start = true;
+    ASSERT_EQ(name.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(name.get(), "tandra-control-");
 }
 
 }  // namespace

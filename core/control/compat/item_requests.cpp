@@ -11,6 +11,7 @@
 #include "json/number_value.h"
 #include "model/commands/commands_item_transform.h"
 #include "model/devices/capture_settings_size.h"
+#include "model/records/values/name.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::control::compat {
@@ -333,6 +334,14 @@ Outcome item_list(const ModelState& state, std::string_view type, const json::Va
             }
         }
         collect([&](const Uuid& shown) { return node_name(state, shown) == json::Value(name); });
+        if (matches.empty()) {
+            // Then by the name's comparison key, as names are told apart in the collection.
+            const NameKey key = name_key(name);
+            collect([&](const Uuid& shown) {
+                const json::Value known = node_name(state, shown);
+                return known.is_string() && name_key(*known.if_string()) == key;
+            });
+        }
         if (matches.empty() && !ref) {
             return failed(600, ref.error());
         }

@@ -1,6 +1,8 @@
 #include "control/compat/mapping.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 #include "control/compat/fields.h"
 #include "control/compat/edits.h"
@@ -89,18 +91,27 @@ json::Value get_stats(const Session& session) {
     if (fps != nullptr) {
         if (const auto* u = std::get_if<uint64_t>(&fps->data)) {
             active_fps = static_cast<double>(*u);
+        } else if (const auto* i = std::get_if<int64_t>(&fps->data)) {
+            active_fps = static_cast<double>(*i);
         } else if (const auto* d = std::get_if<double>(&fps->data)) {
             active_fps = *d;
         }
     }
+    double cpu = 0;
+    if (session.studio && session.studio->cpu_percent) {
+        cpu = session.studio->cpu_percent().value_or(0.0);
+    }
+    const auto finite_or_null = [](double value) {
+        return std::isfinite(value) ? json::Value(value) : json::Value();
+    };
     const json::Value* render = stats.find("render");
     const uint64_t total = whole(render != nullptr ? render->find("ticks") : nullptr) != nullptr
                                ? count("render", "ticks")
                                : count("render", "rendered");
-    return json::Object{{"activeFps", active_fps},
+    return json::Object{{"activeFps", finite_or_null(active_fps)},
                         {"availableDiskSpace", 0.0},
                         {"averageFrameRenderTime", 0.0},
-                        {"cpuUsage", 0.0},
+                        {"cpuUsage", finite_or_null(cpu)},
                         {"memoryUsage", 0.0},
                         {"outputSkippedFrames", count("record", "dropped")},
                         {"outputTotalFrames", count("record", "frames")},
@@ -108,6 +119,18 @@ json::Value get_stats(const Session& session) {
                         {"renderTotalFrames", total},
                         {"webSocketSessionIncomingMessages", session.received},
                         {"webSocketSessionOutgoingMessages", session.sent}};
+}
+
+// The folder recordings go to, which the renderer is told once the preview runs.
+Outcome record_directory(const Session& session) {
+    std::optional<std::filesystem::path> folder;
+    if (session.studio && session.studio->host) {
+        folder = session.studio->host->screenshot_folder();
+    }
+    if (!folder) {
+        return failed(703, "The recordings folder isn't known until the preview is running");
+    }
+    return json::Value(json::Object{{"recordDirectory", folder->string()}});
 }
 
 Outcome broadcast_custom_event(const Session& session, const json::Value& data) {
@@ -291,7 +314,7 @@ Outcome dispatch_request(const Session& session, std::string_view type, const js
         return call_vendor_request(session, data);
     }
     if (type == "GetRecordDirectory") {
-        return failed(703, "The recordings folder isn't known until the preview is running");
+        return record_directory(session);
     }
     if (type == "TriggerHotkeyByName") {
         return trigger_hotkey(session, data);

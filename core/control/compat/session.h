@@ -66,6 +66,9 @@ struct Studio {
     std::shared_ptr<ControlHost> host;
     std::shared_ptr<ControllerCore> controller;
     std::shared_ptr<NativeActions> actions;
+    // The studio's processes' share of all logical processors, 0 to 100, from the system
+    // monitor's latest sample; none while it has none.
+    std::function<std::optional<double>()> cpu_percent;
 };
 
 // The failure-log limiter's record.

@@ -10,9 +10,6 @@
 
 namespace tandra {
 
-// Answers of the operations this host does not carry out yet.
-inline constexpr std::string_view host_operation_missing = "Studio can't do that yet";
-
 class StudioControlHost final : public control::ControlHost {
   public:
     // `collections`: the folder whose collections `list_collections` offers.

@@ -4,6 +4,7 @@
 
 #include "control/compat/connection.h"
 #include "control/controller/pairing.h"
+#include "sysmon/usage_monitor.h"
 
 namespace tandra::control {
 
@@ -49,6 +50,10 @@ ObsListener::Serve compat_sessions(std::shared_ptr<ControlHost> host,
     auto studio = std::make_shared<compat::Studio>();
     studio->host = std::move(host);
     studio->controller = std::move(controller);
+    studio->cpu_percent = []() -> std::optional<double> {
+        const std::optional<sysmon::UsageSample> sample = sysmon::system_usage_monitor().latest();
+        return sample ? std::optional<double>(sample->cpu_percent) : std::nullopt;
+    };
     if (actions != nullptr) {
         studio->actions = std::make_shared<CompatActions>(std::move(actions));
     }

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "control/controller/thread_entries.h"
+
 namespace tandra::control {
 
 namespace {
@@ -99,11 +101,11 @@ std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::op
         std::unique_ptr<ControlListener> listener(new ControlListener());
         listener->shared_ = std::make_shared<Shared>();
         listener->shared_->hooks = std::move(hooks);
-        listener->shared_->port = static_cast<uint16_t>(port);
         listener->port_ = static_cast<uint16_t>(port);
         listener->ipv6_ = address.find(':') != std::string::npos;
         try {
-            listener->thread_ = std::thread(
+            listener->thread_ = start_listener_thread(
+                static_cast<uint16_t>(port),
                 [shared = listener->shared_, fd = *socket] { accept_connections(*shared, fd); });
         } catch (const std::system_error& error) {
             ::close(*socket);
@@ -118,8 +120,6 @@ std::expected<std::unique_ptr<ControlListener>, std::string> ControlListener::op
 namespace {
 
 void accept_connections(ControlListener::Shared& shared, int socket) {
-    const std::string name = "tandra-ctl-" + std::to_string(shared.port);
-    pthread_setname_np(pthread_self(), name.c_str());
     const ListenerHooks& hooks = shared.hooks;
     while (true) {
         const int connection = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);

@@ -1,8 +1,8 @@
 #pragma once
 // One control port: a TCP listening socket on the first free port of a short range, an accepting
-// thread ("tandra-ctl-<port>": a thread name holds 15 characters) that starts one thread
-// ("tandra-ctl-conn") per connection, and a cap on the sessions that may exist at once. Stopping
-// wakes the blocked accept by connecting to the port itself.
+// thread ("tandra-control-<port>"; the system's copy of the name keeps its first 15 bytes) that
+// starts one thread ("tandra-ctl-conn") per connection, and a cap on the sessions that may exist
+// at once. Stopping wakes the blocked accept by connecting to the port itself.
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "base/thread.h"
 
 namespace tandra::control {
 
@@ -44,14 +46,13 @@ class ControlListener {
     struct Shared {
         ListenerHooks hooks;
         std::atomic<bool> stop{false};
-        uint16_t port = 0;
     };
 
   private:
     ControlListener() = default;
 
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    NamedThread thread_;
     uint16_t port_ = 0;
     bool ipv6_ = false;
 };

@@ -81,6 +81,34 @@ TEST(ObsScreenDetectors, APictureSeenOnACameraShowsALayer) {
                                        "(their area fits 1080p), so they match Cam A at any size"});
 }
 
+TEST(ObsScreenDetectors, TheLayerShownIsTheFirstThatShowsTheNamedSource) {
+    // The item's own label is not what finds it: the first layer showing Logo is, whatever its
+    // item calls it, and a layer nesting a scene is found by that scene's name.
+    ImportOptions options;
+    options.locate_file = [](std::string_view path) { return std::optional<std::string>(path); };
+    const std::string text = R"({"sources":[
+        {"id":"dshow_input","name":"Cam A","settings":{"video_device_id":"a"}},
+        {"id":"image_source","name":"Logo","uuid":"51111111-2222-4333-8444-555555555555"},
+        {"id":"scene","name":"Corner","uuid":"61111111-2222-4333-8444-555555555555"},
+        {"id":"scene","name":"Main","settings":{"items":[
+            {"source_uuid":"51111111-2222-4333-8444-555555555555","name":"Old logo"},
+            {"source_uuid":"51111111-2222-4333-8444-555555555555","name":"Logo"},
+            {"source_uuid":"61111111-2222-4333-8444-555555555555","name":"Corner"}]}}],
+      "modules":{"advanced-scene-switcher":{"macros":[
+        {"name":"Goal","conditions":[)" + video("Cam A", "/g.png") + R"(],"actions":[)" +
+                             show_logo(0) +
+                             R"(,{"id":"scene_visibility","action":1,"sceneSelection":{"name":"Main"},
+                                "sceneItemSelection":{"item":"Corner"}}]}]}}})";
+    std::expected<ImportedCollection, std::string> done = import_obs_collection(text, options);
+    ASSERT_TRUE(done.has_value()) << done.error();
+    ASSERT_EQ(done->collection.rules.size(), 1u);
+    const std::vector<Item>& main = fx::layers_of(done->collection, "Main");
+    ASSERT_EQ(main.size(), 3u);
+    EXPECT_EQ(done->collection.rules.begin()->second->steps,
+              (std::vector<Step>{Step{StepSetItemVisible{main[0].id, true}},
+                                 Step{StepSetItemVisible{main[2].id, false}}}));
+}
+
 TEST(ObsScreenDetectors, ANegatedTwinBecomesThePutBack) {
     const ImportedCollection done = imported_with(
         "[{\"name\":\"Goal\",\"conditions\":[" + video("Cam A", "/g.png") + "],\"actions\":[" +

@@ -462,6 +462,28 @@ TEST(CompatRequests, SceneItemsAreTheMainCanvasLayersWithTheirTransformsInPixels
                   R"(layer.visibility {"layer":")" + uuid(0x44) + R"(","mode":"hide"})"}));
 }
 
+TEST(CompatRequests, ALayerIsFoundByItsSourcesOtherStudioNameWithoutLetterCase) {
+    // OBS had "Logo" and "logo": the second was renamed "Logo (2)" here and kept "logo" as its
+    // OBS name; only it is placed. Asking for the unplaced "Logo" finds its namesake's layers.
+    ModelState state = with_layers();
+    Source renamed = *state.sources.find(id_of(0x23))->get();
+    renamed.name = parse_name("Logo (2)").value();
+    state.sources = state.sources.set(renamed.id, share(renamed));
+    const Source unplaced = source(0x26, "Logo", "tandra.image", std::nullopt);
+    state.sources = state.sources.set(unplaced.id, share(unplaced));
+    AliasEntry alias{namespaces::Inputs{}, parse_name("logo").value(), id_of(0x23), AliasReason::import_dedupe, 0, true};
+    const AliasKey key = alias_key(alias);
+    state.aliases = state.aliases.set(key, std::move(alias));
+    Runs runs;
+    EXPECT_EQ(item_outcome(state, "GetSceneItemId", R"({"sceneName":"One","sourceName":"Logo"})", runs),
+              R"({"sceneItemId":1})");
+    const std::string by_uuid = R"({"sceneName":"One","sourceUuid":")" + uuid(0x26) + R"(","searchOffset":-1})";
+    EXPECT_EQ(item_outcome(state, "GetSceneItemId", by_uuid.c_str(), runs), R"({"sceneItemId":4})");
+    EXPECT_EQ(item_outcome(state, "GetSceneItemId", R"x({"sceneName":"One","sourceName":"LOGO (2)"})x", runs),
+              R"({"sceneItemId":1})");
+    EXPECT_TRUE(runs.calls.empty());
+}
+
 TEST(CompatRequests, ATransformWithoutALosslessFormIsRefused) {
     ModelState state = with_layers();
     Scene one = *state.scenes.find(id_of(0x11))->get();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <future>
 
 #include "control/compat/mapping.h"
@@ -190,6 +192,35 @@ TEST(CompatSession, GetVersionListsEveryMappedTypeInItsFixedOrder) {
     const json::Value stats = parsed(fixture.send(R"({"op":6,"d":{"requestType":"GetStats","requestId":"s"}})"));
     EXPECT_EQ(*stats.find("d")->find("responseData")->find("webSocketSessionIncomingMessages"),
               json::Value(uint64_t{3}));
+}
+
+TEST(CompatSession, StatsCarryTheStudiosProcessorShareAndTheRecordingsFolderComesFromTheRenderer) {
+    Fixture fixture;
+    ASSERT_EQ(fixture.identify(), identified);
+    auto studio = std::make_shared<Studio>(*fixture.session.studio);
+    std::optional<double> cpu;
+    studio->cpu_percent = [&cpu] { return cpu; };
+    fixture.session.studio = studio;
+    const auto answer = [&](std::string_view type) {
+        const json::Value reply = parsed(fixture.send(std::string(R"({"op":6,"d":{"requestId":"r","requestType":")") +
+                                                      std::string(type) + "\"}}"));
+        return json::to_compact_text(*reply.find("d"));
+    };
+    const auto cpu_usage = [&] {
+        const json::Value reply = parsed(fixture.send(R"({"op":6,"d":{"requestType":"GetStats","requestId":"s"}})"));
+        return json::to_compact_text(*reply.find("d")->find("responseData")->find("cpuUsage"));
+    };
+    EXPECT_EQ(cpu_usage(), "0.0");  // the monitor has no sample yet
+    cpu = 12.5;
+    EXPECT_EQ(cpu_usage(), "12.5");
+    cpu = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(cpu_usage(), "null");
+
+    EXPECT_EQ(answer("GetRecordDirectory"),
+              R"({"requestId":"r","requestStatus":{"code":703,"comment":"The recordings folder isn't known until the preview is running","result":false},"requestType":"GetRecordDirectory"})");
+    fixture.host->answer("screenshot_folder", json::Value("/home/me/Videos/Studio"));
+    EXPECT_EQ(answer("GetRecordDirectory"),
+              R"({"requestId":"r","requestStatus":{"code":100,"result":true},"requestType":"GetRecordDirectory","responseData":{"recordDirectory":"/home/me/Videos/Studio"}})");
 }
 
 TEST(CompatSession, TheRequestLogNamesATypeOnceButOutputControlEveryTime) {

@@ -3,9 +3,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "testing/poll_until.h"
@@ -105,6 +109,51 @@ TEST(ControlListenerTest, StoppingReturnsWithNoClientEver) {
     listener->reset();  // joins the accepting thread: a hang here is the fault
     const int again = listen_on(port);
     EXPECT_GE(again, 0) << "the port is still held";
+    ::close(again);
+}
+
+// The accepting thread carries the listener's name, cut to what the system keeps; the server's
+// last holder may let go on that thread itself (a hook of the accept loop), which then ends by
+// itself and gives the port back.
+TEST(ControlListenerTest, TheAcceptingThreadIsNamedAndMayOutliveAHolderThatLetGoOnIt) {
+    std::mutex mutex;
+    std::string name;
+    std::unique_ptr<ControlListener> holder;
+    std::atomic<bool> let_go{false};
+    ListenerHooks hooks{[&] {
+                            char own[16] = {};
+                            pthread_getname_np(pthread_self(), own, sizeof own);
+                            std::unique_ptr<ControlListener> last;
+                            {
+                                std::lock_guard lock(mutex);
+                                name = own;
+                                last = std::move(holder);
+                            }
+                            last.reset();  // the listener's destructor, on its own thread
+                            let_go = true;
+                            return size_t{0};
+                        },
+                        [] { return false; }, [](int socket) { ::close(socket); }};
+    auto opened = ControlListener::open("127.0.0.1", 20000 + getpid() % 20000, std::move(hooks));
+    ASSERT_TRUE(opened) << opened.error();
+    const uint16_t port = (*opened)->port();
+    {
+        std::lock_guard lock(mutex);
+        holder = std::move(*opened);
+    }
+    const int client = connect_to(port);
+    EXPECT_TRUE(poll_until([&] { return let_go.load(); }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(name, "tandra-control-");
+        EXPECT_EQ(holder, nullptr);
+    }
+    ::close(client);
+    int again = -1;
+    EXPECT_TRUE(poll_until([&] {
+        again = listen_on(port);
+        return again >= 0;
+    })) << "the accepting thread never ended";
     ::close(again);
 }
 
