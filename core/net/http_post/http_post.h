@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +21,11 @@ struct HttpPost {
     std::vector<std::pair<std::string, std::string>> headers;  // in sending order
     std::string user_agent;                                    // empty: the client's own
     std::span<const uint8_t> body;
+    // When set, the body is read from here instead of `body`, `body_length` bytes in all: each
+    // call fills at most `room` bytes at `into` and answers how many it wrote, or nothing to
+    // abandon the request. The body is never held whole.
+    std::function<std::optional<size_t>(char* into, size_t room)> body_source;
+    uint64_t body_length = 0;
     long time_limit_s = 60;
     uint64_t answer_limit = 10485760;  // bytes of the body kept; past it the transfer ends
     // "GET" and "DELETE" send no body; any other method sends `body`.

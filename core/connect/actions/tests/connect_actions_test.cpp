@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "connect/connect_client.h"
+#include "connect/client.h"
 #include "secrets/memory_secret_store.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -16,19 +16,23 @@
 namespace tandra {
 namespace {
 
-std::string act(const ConnectParts& parts, std::string_view request) {
+std::string act(connect::ConnectClient& client, std::string_view request) {
     auto parsed = json::parse_json_value(request);
     EXPECT_TRUE(parsed) << request;
-    return json::to_compact_text(run_connect_action(parts, parsed ? *parsed : json::Value()));
+    return json::to_compact_text(run_connect_action(client, parsed ? *parsed : json::Value()));
 }
+
+
 
 TEST(ConnectActions, ActionsAnswerTheirResultOrTheirFailure) {
     MemorySecretStore store;
     int sent = 0;
-    const ConnectParts parts{store, [&sent](const connect::ServiceCall&) {
-                                 ++sent;
-                                 return connect::ServiceResult<json::Value>(json::Object{});
-                             }};
+    connect::ConnectClient parts("https://connect.example.com", store,
+                                 connect::UploadLedger::in_memory(),
+                                 [&sent](const HttpPost&) -> Result<HttpReply> {
+                                     ++sent;
+                                     return HttpReply{200, "{}", false};
+                                 });
     EXPECT_EQ(act(parts, R"({"op": "status"})"), R"({"signed_in":false})");
     EXPECT_EQ(act(parts, R"({"op": "fingerprint"})"),
               R"({"error":"Sign in to Tandra Connect to continue.","error_kind":"signed_out",)"
@@ -49,7 +53,8 @@ TEST(ConnectActions, ASignInRunsOverTheTransportAndItsFailureKeepsTheReport) {
     MemorySecretStore store;
     {
         http_testing::StandInService service("200 OK", R"({"sent": true})");
-        const ConnectParts parts{store, connect::connect_transport(service.address(""), store)};
+        connect::ConnectClient parts(service.address(""), store,
+                                     connect::UploadLedger::in_memory());
         // A missing or non-text argument goes out as an empty text.
         EXPECT_EQ(act(parts, R"({"op": "sign_in", "email": 7})"), R"({"sent":true})");
         EXPECT_TRUE(service.request().ends_with("{\n  \"email\": \"\"\n}")) << service.request();
@@ -58,11 +63,15 @@ TEST(ConnectActions, ASignInRunsOverTheTransportAndItsFailureKeepsTheReport) {
         http_testing::StandInService service(
             "422 Unprocessable Entity",
             R"({"error": "That code has expired.", "report": {"n": 1}})");
-        const ConnectParts parts{store, connect::connect_transport(service.address(""), store)};
+        connect::ConnectClient parts(service.address(""), store,
+                                     connect::UploadLedger::in_memory());
         EXPECT_EQ(act(parts, R"({"op": "verify", "email": "a@b.c", "code": "1"})"),
                   R"({"error":"That code has expired.","error_kind":"rejected","report":{"n":1}})");
     }
-    EXPECT_EQ(act({store, {}}, R"({"op": "status"})"), R"({"signed_in":false})");
+    connect::ConnectClient offline("https://connect.example.com", store,
+                                   connect::UploadLedger::in_memory(),
+                                   [](const HttpPost&) -> Result<HttpReply> { return fail("x"); });
+    EXPECT_EQ(act(offline, R"({"op": "status"})"), R"({"signed_in":false})");
 }
 
 }  // namespace
