@@ -22,8 +22,8 @@ std::string lower_hex(const std::array<uint8_t, 32>& bytes) {
     return out;
 }
 
-ServiceResult<DeveloperKey> key_from_secret(const std::array<uint8_t, 32>& secret) {
-    DeveloperKey key;
+ServiceResult<DeveloperKeyPair> key_from_secret(const std::array<uint8_t, 32>& secret) {
+    DeveloperKeyPair key;
     key.secret = secret;
     ServiceResult<json::Value> described = developer_key_description(secret);
     if (!described) {
@@ -50,12 +50,12 @@ void notes_line(const std::string& line) { std::fputs(line.c_str(), stderr); }
 
 }  // namespace
 
-DeveloperKey::DeveloperKey(DeveloperKey&& other) noexcept
+DeveloperKeyPair::DeveloperKeyPair(DeveloperKeyPair&& other) noexcept
     : secret(other.secret), public_key(std::move(other.public_key)) {
     OPENSSL_cleanse(other.secret.data(), other.secret.size());
 }
 
-DeveloperKey& DeveloperKey::operator=(DeveloperKey&& other) noexcept {
+DeveloperKeyPair& DeveloperKeyPair::operator=(DeveloperKeyPair&& other) noexcept {
     if (this != &other) {
         secret = other.secret;
         public_key = std::move(other.public_key);
@@ -64,9 +64,9 @@ DeveloperKey& DeveloperKey::operator=(DeveloperKey&& other) noexcept {
     return *this;
 }
 
-DeveloperKey::~DeveloperKey() { OPENSSL_cleanse(secret.data(), secret.size()); }
+DeveloperKeyPair::~DeveloperKeyPair() { OPENSSL_cleanse(secret.data(), secret.size()); }
 
-ServiceResult<DeveloperKey> load_developer_key(ConnectClient& client, std::string_view account) {
+ServiceResult<DeveloperKeyPair> load_developer_key(ConnectClient& client, std::string_view account) {
     const std::string name = std::string(developer_key_prefix) + std::string(account);
     Result<std::optional<std::string>> entry = client.store().get(name);
     if (!entry) {
@@ -85,7 +85,7 @@ ServiceResult<DeveloperKey> load_developer_key(ConnectClient& client, std::strin
             OPENSSL_cleanse(secret.data(), secret.size());
             return std::unexpected(store_failure_to_service_error(stored.error()));
         }
-        ServiceResult<DeveloperKey> key = key_from_secret(secret);
+        ServiceResult<DeveloperKeyPair> key = key_from_secret(secret);
         OPENSSL_cleanse(secret.data(), secret.size());
         return key;
     }
@@ -98,7 +98,7 @@ ServiceResult<DeveloperKey> load_developer_key(ConnectClient& client, std::strin
             "support before making a new one.",
             "storage"));
     }
-    ServiceResult<DeveloperKey> key = key_from_secret(*secret);
+    ServiceResult<DeveloperKeyPair> key = key_from_secret(*secret);
     OPENSSL_cleanse(secret->data(), secret->size());
     return key;
 }

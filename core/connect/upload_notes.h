@@ -18,20 +18,20 @@ namespace tandra::connect {
 
 // A developer key: the 32-byte secret, wiped when this ends, and the public key in lower-case
 // hexadecimal (the form the service is told of).
-struct DeveloperKey {
+struct DeveloperKeyPair {
     std::array<uint8_t, 32> secret{};
     std::string public_key;
-    DeveloperKey() = default;
-    DeveloperKey(const DeveloperKey&) = delete;
-    DeveloperKey& operator=(const DeveloperKey&) = delete;
-    DeveloperKey(DeveloperKey&& other) noexcept;
-    DeveloperKey& operator=(DeveloperKey&& other) noexcept;
-    ~DeveloperKey();
+    DeveloperKeyPair() = default;
+    DeveloperKeyPair(const DeveloperKeyPair&) = delete;
+    DeveloperKeyPair& operator=(const DeveloperKeyPair&) = delete;
+    DeveloperKeyPair(DeveloperKeyPair&& other) noexcept;
+    DeveloperKeyPair& operator=(DeveloperKeyPair&& other) noexcept;
+    ~DeveloperKeyPair();
 };
 
 // The account's key, made from the system's random generator and stored the first time; a
 // stored entry that isn't 64 hexadecimal digits is never replaced (code "storage").
-ServiceResult<DeveloperKey> load_developer_key(ConnectClient& client, std::string_view account);
+ServiceResult<DeveloperKeyPair> load_developer_key(ConnectClient& client, std::string_view account);
 
 // Whether the list holds a record of `public_key` ("public_key", else "key") that is neither
 // revoked ("revoked" absent, null, false or the integer 0) nor has a "revoked_at".

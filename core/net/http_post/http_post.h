@@ -21,11 +21,6 @@ struct HttpPost {
     std::vector<std::pair<std::string, std::string>> headers;  // in sending order
     std::string user_agent;                                    // empty: the client's own
     std::span<const uint8_t> body;
-    // When set, the body is read from here instead of `body`, `body_length` bytes in all: each
-    // call fills at most `room` bytes at `into` and answers how many it wrote, or nothing to
-    // abandon the request. The body is never held whole.
-    std::function<std::optional<size_t>(char* into, size_t room)> body_source;
-    uint64_t body_length = 0;
     long time_limit_s = 60;
     uint64_t answer_limit = 10485760;  // bytes of the body kept; past it the transfer ends
     // "GET" and "DELETE" send no body; any other method sends `body`.
@@ -36,6 +31,11 @@ struct HttpPost {
     // When given and set, the transfer is abandoned within about a second and the
     // request fails with `http_post_stopped`; it outlives the call.
     const std::atomic<bool>* stop = nullptr;
+    // When set, the body is read from here instead of `body`, `body_length` bytes in all: each
+    // call fills at most `room` bytes at `into` and answers how many it wrote, or nothing to
+    // abandon the request. The body is never held whole.
+    std::function<std::optional<size_t>(char* into, size_t room)> body_source = {};
+    uint64_t body_length = 0;
 };
 
 inline constexpr std::string_view http_post_stopped = "stopped";

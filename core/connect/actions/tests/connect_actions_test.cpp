@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "connect/client.h"
 #include "secrets/memory_secret_store.h"
@@ -72,6 +73,49 @@ TEST(ConnectActions, ASignInRunsOverTheTransportAndItsFailureKeepsTheReport) {
                                    connect::UploadLedger::in_memory(),
                                    [](const HttpPost&) -> Result<HttpReply> { return fail("x"); });
     EXPECT_EQ(act(offline, R"({"op": "status"})"), R"({"signed_in":false})");
+}
+
+// The account and gallery actions read their arguments from the request as the developer dialog
+// writes them: tags as an array of texts, "beta" only when it is a truth value.
+TEST(ConnectActions, AccountAndGalleryActionsTakeTheirArgumentsFromTheRequest) {
+    MemorySecretStore store;
+    ASSERT_TRUE(store.set("connect-session", R"({"token":"tok","account":"dev"})"));
+    std::vector<HttpPost> sent;
+    std::vector<std::string> bodies;
+    connect::ConnectClient client("https://connect.example.com", store,
+                                  connect::UploadLedger::in_memory(),
+                                  [&](const HttpPost& request) -> Result<HttpReply> {
+                                      sent.push_back(request);
+                                      bodies.emplace_back(
+                                          reinterpret_cast<const char*>(request.body.data()),
+                                          request.body.size());
+                                      return HttpReply{200, R"({"ok": 1})", false};
+                                  });
+    EXPECT_EQ(act(client, R"({"op": "submission_details", "id": "s/1", "summary": "S",
+                              "tags": ["a", 3, "b"], "beta": true})"),
+              R"({"ok":1})");
+    EXPECT_EQ(act(client, R"({"op": "submission_details", "id": "s", "beta": "yes"})"),
+              R"({"ok":1})");
+    EXPECT_EQ(act(client, R"({"op": "edit_listing", "item_id": "i 1", "tags": "x"})"),
+              R"({"ok":1})");
+    EXPECT_EQ(act(client, R"({"op": "me"})"), R"({"ok":1})");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].address, "https://connect.example.com/gallery/submissions/s%2F1/details");
+    EXPECT_EQ(bodies[0],
+              "{\n  \"beta\": true,\n  \"description\": \"\",\n  \"summary\": \"S\",\n  "
+              "\"tags\": [\n    \"a\",\n    \"b\"\n  ]\n}");
+    EXPECT_EQ(bodies[1], "{\n  \"description\": \"\",\n  \"summary\": \"\",\n  \"tags\": []\n}");
+    EXPECT_EQ(sent[2].address, "https://connect.example.com/gallery/listings/i%201/edit");
+    EXPECT_EQ(sent[3].method, "GET");
+
+    EXPECT_EQ(act(client, R"({"op": "discard", "prepared": "none"})"), R"({"ok":true})");
+    EXPECT_EQ(act(client, R"({"op": "submit", "prepared": 5})"),
+              R"({"error":"Check this file in Studio before submitting it.","error_kind":"checks",)"
+              R"("report":null})");
+    EXPECT_EQ(act(client, R"({"op": "profile", "website": "http://x"})"),
+              R"({"error":"Use an HTTPS address for your website, or leave it empty.",)"
+              R"("error_kind":"profile","report":null})");
+    EXPECT_EQ(sent.size(), 4u);
 }
 
 }  // namespace
