@@ -124,6 +124,7 @@ bool FlatpakUpdate::restartIntoUpdate(QString* why) {
     static const bool registered = [] {
         qDBusRegisterMetaType<QMap<uint, QDBusUnixFileDescriptor>>();
         qDBusRegisterMetaType<QMap<QString, QString>>();
+        qDBusRegisterMetaType<QList<QByteArray>>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -136,8 +137,11 @@ bool FlatpakUpdate::restartIntoUpdate(QString* why) {
     spawn << folder << QVariant::fromValue(QList<QByteArray>{program})
           << QVariant::fromValue(QMap<uint, QDBusUnixFileDescriptor>())
           << QVariant::fromValue(QMap<QString, QString>()) << kSpawnLatestVersion << QVariantMap();
-    const QDBusMessage answer = bus_.call(spawn, QDBus::Block, 20000);
+    // The window's events go on while the portal answers.
+    const QDBusMessage answer = bus_.call(spawn, QDBus::BlockWithGui, 20000);
     if (answer.type() == QDBusMessage::ErrorMessage) {
+        qWarning("update: Flatpak couldn't start the new build: %s",
+                 qUtf8Printable(answer.errorMessage()));
         if (why != nullptr) {
             *why = QCoreApplication::translate(
                 "UpdateController",
