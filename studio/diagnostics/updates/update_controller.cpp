@@ -203,8 +203,10 @@ QWidget* UpdateController::showDialog() {
     if (!sheet_) {
         return nullptr;
     }
-    QMetaObject::invokeMethod(sheet_, "showStatus", Qt::DirectConnection,
-                              Q_ARG(QJsonObject, status_));
+    if (sheet_->metaObject()->indexOfMethod("showStatus(QJsonObject)") >= 0) {
+        QMetaObject::invokeMethod(sheet_, "showStatus", Qt::DirectConnection,
+                                  Q_ARG(QJsonObject, status_));
+    }
     sheet_->show();
     sheet_->raise();
     sheet_->activateWindow();
