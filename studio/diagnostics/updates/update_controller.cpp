@@ -16,6 +16,7 @@
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/shutdown.h"
 #include "diagnostics/updates/flatpak_update.h"
+#include "diagnostics/updates/update_dialog.h"
 #include "diagnostics/updates/update_texts.h"
 
 namespace tandra {
@@ -47,6 +48,9 @@ UpdateController::UpdateController(QWidget* parentWindow, UpdaterCalls calls)
       pollTimer_(new QTimer(this)),
       periodicTimer_(new QTimer(this)),
       firstCheckTimer_(new QTimer(this)),
+      sheetMaker_([](UpdateController* controller, QWidget* parent) {
+          return new UpdateDialog(controller, parent);
+      }),
       nowMs_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     pollTimer_->setInterval(kPollMs);
     connect(pollTimer_, &QTimer::timeout, this, &UpdateController::poll);

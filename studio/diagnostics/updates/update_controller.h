@@ -89,7 +89,8 @@ class UpdateController : public QObject {
     FlatpakUpdate* flatpak() const { return flatpak_; }
     QWidget* sheet() const { return sheet_; }
 
-    // Makes the update sheet over `parent`; the sheet may have a slot showStatus(QJsonObject).
+    // Makes the update sheet over `parent` (an `UpdateDialog` unless a test puts its own in); the
+    // sheet may have a slot showStatus(QJsonObject).
     using SheetMaker = std::function<QWidget*(UpdateController*, QWidget* parent)>;
     void setSheetMaker(SheetMaker maker) { sheetMaker_ = std::move(maker); }
     // Puts a Flatpak updater in (owned from then on); null takes it away.
