@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <condition_variable>
 
+#include "diagnostics/quit_watchdog.h"
 #include "diagnostics/updates/update_texts.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -439,6 +441,28 @@ TEST_F(Updates, InstallAsksTheUpdaterAndARefusalBecomesTheStatus) {
     EXPECT_EQ(changed.count(), 1);
     updates.cancel();
     EXPECT_EQ(script.asked, (QStringList{"install", "cancel"}));
+}
+
+// The quit for an update closes the open dialogs first, then asks the application to quit. A
+// loop the application's quit doesn't end (as here: not the application's own) is ended by the
+// fall-back exit with code 0 four seconds on. The quit watch it starts is ended here, as the
+// studio's normal quit ends it.
+TEST(UpdateQuit, OpenDialogsAreRejectedAndAQuitThatStallsEndsWithExitZero) {
+    QDialog dialog;
+    dialog.show();
+    QEventLoop loop;
+    bool rejectedWhileRunning = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { rejectedWhileRunning = loop.isRunning(); });
+    QTimer::singleShot(0, [] { UpdateController::beginUpdateQuit(); });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&] { loop.exit(7); });
+    bound.start(testing_support::hangLimitMs);
+    EXPECT_EQ(loop.exec(), 0) << "the loop ended by the quit, not by the bound";
+    shutdown::end();
+    EXPECT_TRUE(rejectedWhileRunning);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(UpdateTexts, SizesTimesChannelsAndWhyAnUpdateWaits) {
