@@ -40,7 +40,7 @@ struct FdClose {
     }
 };
 
-// The file's SHA-256 in lower-case hexadecimal, read in pieces; nothing when it can't be read.
+// The file's SHA-256 in lower-case hexadecimal, read in chunks; nothing when it can't be read.
 std::optional<std::string> file_sha256_hex(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
