@@ -364,6 +364,20 @@ TEST_F(Updates, OneAccountQueryRunsAtATimeAndAPinnedRecordWins) {
     EXPECT_EQ(asked, 1) << "no query once pinned";
 }
 
+// Every 6 hours the account is asked again when the internal channel matters, then a check
+// runs while checks are automatic.
+TEST_F(Updates, ThePeriodicCheckAsksTheAccountWhenTheInternalChannelMatters) {
+    UpdateController& updates = make();
+    updates.periodicCheck();
+    EXPECT_EQ(script.asked, QStringList{"check"});
+    EXPECT_EQ(script.accountAsked, 0);
+    QSettings().setValue("updates/channel", "internal");
+    QSettings().setValue("updates/automatic", false);
+    updates.periodicCheck();
+    ASSERT_TRUE(eventually([&] { return script.accountAsked == 1; }));
+    EXPECT_EQ(script.asked, QStringList{"check"}) << "not automatic: no check";
+}
+
 TEST_F(Updates, AChannelChoiceReconfiguresAndChecksUnlessItChangesNothing) {
     UpdateController& updates = make();
     updates.start();
