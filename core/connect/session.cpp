@@ -110,12 +110,74 @@ ServiceResult<ConnectSession> load_session(SecretStore& store) {
         return std::unexpected(
             service_error("Sign in to Tandra Connect to continue.", "signed_out"));
     }
-    auto record = json::parse_json_value(**entry);
+    std::optional<ConnectSession> session = parse_session(**entry);
     OPENSSL_cleanse(entry->value().data(), entry->value().size());
-    if (!record) {
+    if (!session) {
         return std::unexpected(unreadable_session());
     }
-    return read_session(*record);
+    return std::move(*session);
+}
+
+std::optional<ConnectSession> parse_session(std::string_view text) {
+    json::TextReader reader(text);
+    const json::Next next = reader.peek();
+    std::optional<std::string> token;
+    std::optional<std::string> account;
+    if (next == json::Next::object) {
+        if (!reader.begin_object()) {
+            return std::nullopt;
+        }
+        for (;;) {
+            auto key = reader.next_key();
+            if (!key) {
+                return std::nullopt;
+            }
+            if (!*key) {
+                break;
+            }
+            std::optional<std::string>* field = **key == "token"     ? &token
+                                                : **key == "account" ? &account
+                                                                     : nullptr;
+            if (field == nullptr) {
+                if (!reader.skip_value()) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            if (field->has_value() || reader.peek() != json::Next::string) {
+                return std::nullopt;
+            }
+            auto value = reader.read_string();
+            if (!value) {
+                return std::nullopt;
+            }
+            *field = std::string(*value);
+        }
+    } else if (next == json::Next::array) {
+        if (!reader.begin_array()) {
+            return std::nullopt;
+        }
+        for (std::optional<std::string>* field : {&token, &account}) {
+            auto more = reader.array_has_next();
+            if (!more || !*more || reader.peek() != json::Next::string) {
+                return std::nullopt;
+            }
+            auto value = reader.read_string();
+            if (!value) {
+                return std::nullopt;
+            }
+            *field = std::string(*value);
+        }
+        if (!reader.end_array()) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!token || !account || !reader.finish()) {
+        return std::nullopt;
+    }
+    return ConnectSession{std::move(*token), std::move(*account)};
 }
 
 std::optional<std::array<uint8_t, 32>> parse_secret_hex(std::string_view text) {

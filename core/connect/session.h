@@ -28,7 +28,13 @@ struct ConnectSession {
 // anything else fails with code "storage".
 ServiceResult<ConnectSession> read_session(const json::Value& record);
 
-// No entry: code "signed_out"; an entry that does not read as a session: "storage".
+// The stored record: an object with exactly one text "token" and one text "account" (other
+// members, well-formed, are ignored; a repeated one fails), or an array of the two texts in that
+// order; white space around it and nothing else. Nothing when it doesn't read.
+std::optional<ConnectSession> parse_session(std::string_view text);
+
+// No entry: code "signed_out"; an entry that does not read as a session (`parse_session`):
+// "storage".
 ServiceResult<ConnectSession> load_session(SecretStore& store);
 
 // 32 bytes from exactly 64 hexadecimal digits, white space (ASCII or Unicode) around them

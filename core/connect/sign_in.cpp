@@ -53,10 +53,13 @@ ServiceResult<json::Value> verify_sign_in(SecretStore& store, const ServiceTrans
         return std::unexpected(
             service_error("Connect didn't return your developer account.", "response"));
     }
-    json::Object session;
-    session.emplace("token", *token);
-    session.emplace("account", *id);
-    std::string record = json::to_compact_text(json::Value(std::move(session)));
+    // "token" then "account", compact: written member by member, as an object would sort them
+    // the other way round.
+    std::string record = "{\"token\":";
+    json::append_string(record, *token);
+    record += ",\"account\":";
+    json::append_string(record, *id);
+    record += '}';
     const Result<void> stored = store.set(session_entry, record);
     OPENSSL_cleanse(record.data(), record.size());
     if (json::Value* held = answer->if_object() ? &answer->if_object()->at("token") : nullptr) {

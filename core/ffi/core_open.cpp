@@ -62,6 +62,7 @@
 #include "model/collection/loading/load_report.h"
 #include "model/collection/model_handle.h"
 #include "model/records/sources/fade.h"
+#include "sysmon/gpu_procs_log.h"
 #include "sysmon/memory_log.h"
 #include "model/records/transitions/transition.h"
 #include "model/records/transitions/transition_kinds.h"
@@ -406,6 +407,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     note_core_open(core.get());
     // Once a minute a line of what the studio's processes hold; the last close stops it.
     (void)sysmon::start_studio_memory_log();
+    // Once a minute a line of which processes used the graphics cards; once per process.
+    (void)sysmon::start_procs_log({});
     return core;
 }
 

@@ -126,6 +126,16 @@ StreamSettings stream_settings_with_override(const Platform& platform, uint32_t 
     return s;
 }
 
+StreamSettings stream_settings_for_output(const Platform& platform, bool cap_at_30, uint32_t width,
+                                          uint32_t height, uint32_t canvas_fps,
+                                          const PinnedLimits& pinned) {
+    PinnedLimits limits = pinned;
+    if (cap_at_30 && !limits.fps) {
+        limits.fps = std::min<uint32_t>(std::max<uint32_t>(canvas_fps, 1), 30);
+    }
+    return stream_settings_with_override(platform, width, height, canvas_fps, limits);
+}
+
 std::string settings_summary(const StreamSettings& s) {
     const uint32_t shorter = std::min(s.width, s.height);
     std::string out = std::to_string(shorter - shorter % 2) + "p" + std::to_string(s.fps);

@@ -42,6 +42,12 @@ StreamSettings stream_settings_with_override(const Platform& platform, uint32_t 
                                              uint32_t height, uint32_t canvas_fps,
                                              const PinnedLimits& pinned);
 
+// For a destination's output: with `cap_at_30` (a vertical stream) and no pinned rate, the
+// canvas rate limited to 30 is the pinned rate.
+StreamSettings stream_settings_for_output(const Platform& platform, bool cap_at_30, uint32_t width,
+                                          uint32_t height, uint32_t canvas_fps,
+                                          const PinnedLimits& pinned);
+
 // "1080p60 · H.264 · 6 Mb/s · keyframes every 2 s".
 std::string settings_summary(const StreamSettings& settings);
 

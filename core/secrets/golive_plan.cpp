@@ -71,13 +71,10 @@ Result<json::Value> golive_plan(std::string_view request_text) {
     const uint32_t width = size_member(*request, "width", 1920);
     const uint32_t height = size_member(*request, "height", 1080);
     const uint32_t fps = size_member(*request, "fps", 60);
-    platforms::PinnedLimits limits{pinned.lines, pinned.fps, pinned.kbps};
     // A vertical stream runs at most 30 frames a second unless the user pinned a rate.
-    if (vertical && !limits.fps) {
-        limits.fps = std::min<uint32_t>(fps, 30);
-    }
-    json::Value plan = platforms::best_settings_to_json(
-        platforms::stream_settings_with_override(target, width, height, fps, limits));
+    json::Value plan = platforms::best_settings_to_json(platforms::stream_settings_for_output(
+        target, vertical, width, height, fps,
+        platforms::PinnedLimits{pinned.lines, pinned.fps, pinned.kbps}));
     json::Object& members = *plan.if_object();
     members.emplace("encoder_choice", credentials::encoder_choice_word(pinned.encoder));
     members.emplace("min_kbps", lowest_offered_kbps);

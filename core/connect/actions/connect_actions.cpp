@@ -1,12 +1,17 @@
 #include "connect/actions/connect_actions.h"
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "connect/account_calls.h"
 #include "connect/connect_client.h"
 #include "connect/session.h"
 #include "connect/sign_in.h"
+#include "connect/submission_upload.h"
 #include "secrets/process_secret_store.h"
 
 namespace tandra {
@@ -18,11 +23,37 @@ std::string text_argument(const json::Value& request, std::string_view name) {
     return text != nullptr ? *text : std::string();
 }
 
+// The texts of the "tags" array; other elements are left out.
+std::vector<std::string> tags_argument(const json::Value& request) {
+    std::vector<std::string> tags;
+    const json::Value* found = request.is_object() ? request.find("tags") : nullptr;
+    if (const json::Array* list = found != nullptr ? found->if_array() : nullptr) {
+        for (const json::Value& tag : *list) {
+            if (const std::string* text = tag.if_string()) {
+                tags.push_back(*text);
+            }
+        }
+    }
+    return tags;
+}
+
+std::optional<bool> beta_argument(const json::Value& request) {
+    const json::Value* found = request.is_object() ? request.find("beta") : nullptr;
+    const bool* flag = found != nullptr ? found->if_bool() : nullptr;
+    return flag != nullptr ? std::optional(*flag) : std::nullopt;
+}
+
 json::Value failure_answer(const connect::ServiceError& error) {
     json::Object answer;
     answer.emplace("error", error.message);
     answer.emplace("error_kind", std::string(error.code));
     answer.emplace("report", error.details.value_or(json::Value()));
+    return json::Value(std::move(answer));
+}
+
+json::Value ok_answer() {
+    json::Object answer;
+    answer.emplace("ok", true);
     return json::Value(std::move(answer));
 }
 
@@ -33,37 +64,77 @@ std::mutex& connect_lock() {
     return lock;
 }
 
-json::Value run_connect_action(const ConnectParts& parts, const json::Value& request) {
+json::Value run_connect_action(connect::ConnectClient& client, const json::Value& request) {
+    using namespace connect;
     const std::string op = text_argument(request, "op");
-    connect::ServiceResult<json::Value> answer;
+    const auto text = [&request](std::string_view name) { return text_argument(request, name); };
+    ServiceResult<json::Value> answer;
     if (op == "sign_in") {
-        answer = connect::sign_in(parts.store, parts.send, text_argument(request, "email"));
+        answer = sign_in(client.store(), client.transport(), text("email"));
     } else if (op == "verify") {
-        std::string code = text_argument(request, "code");
-        answer =
-            connect::verify_sign_in(parts.store, parts.send, text_argument(request, "email"), code);
+        answer = verify_sign_in(client, text("email"), text("code"));
     } else if (op == "status") {
-        answer = connect::session_status(parts.store);
+        answer = session_status(client.store());
     } else if (op == "sign_out") {
-        answer = connect::sign_out(parts.store, parts.send);
+        answer = sign_out(client);
     } else if (op == "fingerprint") {
-        answer = connect::developer_key_info(parts.store);
+        answer = developer_key_info(client.store());
+    } else if (op == "discard") {
+        discard_prepared(client, text("prepared"));
+        answer = ok_answer();
+    } else if (op == "me") {
+        answer = get_profile(client);
+    } else if (op == "profile") {
+        answer = update_profile(client, text("display_name"), text("website"), text("about"));
+    } else if (op == "profile_art") {
+        answer = upload_profile_art(client, text("kind"), std::filesystem::path(text("path")));
+    } else if (op == "remove_profile_art") {
+        answer = remove_profile_art(client, text("kind"));
+    } else if (op == "agreement") {
+        answer = get_agreement(client);
+    } else if (op == "accept_agreement") {
+        answer = accept_agreement(client, text("version"));
+    } else if (op == "listings") {
+        answer = get_listings(client);
+    } else if (op == "edit_listing") {
+        answer = edit_listing(client, text("item_id"), text("summary"), text("description"),
+                              tags_argument(request));
+    } else if (op == "remove_listing") {
+        answer = remove_listing(client, text("item_id"), text("reason"));
+    } else if (op == "cancel_listing_request") {
+        answer = cancel_listing_request(client, text("id"));
+    } else if (op == "submission_details") {
+        answer = update_submission_details(client, text("id"), text("summary"),
+                                           text("description"), tags_argument(request),
+                                           beta_argument(request));
+    } else if (op == "withdraw") {
+        answer = withdraw_submission(client, text("id"));
+    } else if (op == "submission") {
+        answer = get_submission_request(client.store(), client.transport(), text("id"));
+    } else if (op == "submit") {
+        answer = submit_prepared(client, text("prepared"));
     } else {
-        answer = std::unexpected(
-            connect::service_error("That Connect action isn't available.", "request"));
+        answer = std::unexpected(service_error("That Connect action isn't available.", "request"));
     }
     return answer ? std::move(*answer) : failure_answer(answer.error());
 }
 
-json::Value connect_action(const json::Value& request) {
+json::Value connect_action(const json::Value& request, const std::filesystem::path& ledger_file) {
     std::lock_guard hold(connect_lock());
-    static const connect::ServiceResult<std::string> base =
-        connect::connect_base_address(connect_service_address);
-    if (!base) {
-        return failure_answer(base.error());
+    // A failed creation leaves no client; the next action tries again.
+    static std::unique_ptr<connect::ConnectClient> client;
+    if (!client) {
+        const char* kind = std::getenv("TANDRA_ACCOUNT_STORE");
+        const bool in_memory = kind != nullptr && std::string_view(kind) == "memory";
+        auto made = connect::new_connect_client(
+            connect_service_address, secret_store(),
+            in_memory ? connect::UploadLedger::in_memory() : connect::UploadLedger(ledger_file));
+        if (!made) {
+            return failure_answer(made.error());
+        }
+        client = std::move(*made);
     }
-    SecretStore& store = secret_store();
-    return run_connect_action({store, connect::connect_transport(*base, store)}, request);
+    return run_connect_action(*client, request);
 }
 
 }  // namespace tandra

@@ -7,6 +7,7 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
+#include "model/collection/data_folder.h"
 
 using namespace tandra;
 
@@ -21,7 +22,8 @@ char* core_connect(const char* request_json) {
         if (!request) {
             return error_reply("the request isn't JSON");
         }
-        return value_to_c_string(connect_action(*request));
+        return value_to_c_string(
+            connect_action(*request, data_dir() / connect::ledger_file_name));
     });
 }
 

@@ -64,6 +64,22 @@ TEST(ConnectRequest, BothNamesAreTheSameFunction) {
     }
 }
 
+// The publishing actions through the C entry, over the memory store: nobody is signed in, so
+// the account and gallery calls answer that before anything is sent.
+TEST(ConnectRequest, TheAccountAndGalleryActionsAnswerThroughTheEntry) {
+    const std::string signed_out =
+        R"({"error":"Sign in to Tandra Connect to continue.","error_kind":"signed_out","report":null})";
+    EXPECT_EQ(take(core_connect(R"({"op":"status"})")), R"({"signed_in":false})");
+    for (const char* request : {R"({"op":"me"})", R"({"op":"listings"})",
+                                R"({"op":"withdraw","id":"s1"})", R"({"op":"submit","prepared":"p"})"}) {
+        EXPECT_EQ(take(core_connect(request)), signed_out) << request;
+    }
+    EXPECT_EQ(take(core_connect(R"({"op":"discard","prepared":"p"})")), R"({"ok":true})");
+    EXPECT_EQ(take(core_connect(R"({"op":"profile","website":"http://x"})")),
+              R"({"error":"Use an HTTPS address for your website, or leave it empty.",)"
+              R"("error_kind":"profile","report":null})");
+}
+
 TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
     EXPECT_EQ(take(core_gallery_request(nullptr)), R"({"error":"bad arguments"})");
     EXPECT_EQ(take(core_gallery_request("\xff")), R"({"error":"bad arguments"})");

@@ -12,20 +12,19 @@ struct Named {
     uint32_t keysym;
 };
 
-// The key names a hotkey text may end in (those a rule may store), with their X keysyms.
-constexpr std::array<Named, 26> named_keys = {{{"Tab", 0xff09},      {"Esc", 0xff1b},
-                                               {"Del", 0xffff},      {"Delete", 0xffff},
-                                               {"End", 0xff57},      {"Home", 0xff50},
-                                               {"Up", 0xff52},       {"Down", 0xff54},
-                                               {"Left", 0xff51},     {"Right", 0xff53},
-                                               {"PgUp", 0xff55},     {"PgDown", 0xff56},
-                                               {"PgDn", 0xff56},     {"Space", 0x0020},
-                                               {"Enter", 0xff0d},    {"Return", 0xff0d},
-                                               {"Insert", 0xff63},   {"Backspace", 0xff08},
-                                               {"Print", 0xff61},    {"Pause", 0xff13},
-                                               {"Minus", 0x002d},    {"Equal", 0x003d},
-                                               {"Comma", 0x002c},    {"Period", 0x002e},
-                                               {"Slash", 0x002f},    {"Ins", 0xff63}}};
+// The key names a hotkey text may end in, exactly as written, with their X keysyms.
+constexpr std::array<Named, 24> named_keys = {{{"Tab", 0xff09},       {"Space", 0x0020},
+                                               {"Enter", 0xff0d},     {"Return", 0xff0d},
+                                               {"Esc", 0xff1b},       {"Backspace", 0xff08},
+                                               {"Insert", 0xff63},    {"Delete", 0xffff},
+                                               {"Del", 0xffff},       {"Home", 0xff50},
+                                               {"End", 0xff57},       {"PgUp", 0xff55},
+                                               {"PgDown", 0xff56},    {"Left", 0xff51},
+                                               {"Right", 0xff53},     {"Up", 0xff52},
+                                               {"Down", 0xff54},      {"Print", 0xff61},
+                                               {"Pause", 0xff13},     {"Minus", 0x002d},
+                                               {"Equal", 0x003d},     {"Comma", 0x002c},
+                                               {"Period", 0x002e},    {"Slash", 0x002f}}};
 
 constexpr uint32_t keysym_f1 = 0xffbe;
 
@@ -48,11 +47,9 @@ std::optional<uint32_t> key_named(std::string_view part) {
     for (const Named& named : named_keys) {
         if (named.name == part) return named.keysym;
     }
-    // "F" and 1 to 24, as a rule stores it: leading zeros and a "+" sign are accepted.
+    // "F" and a decimal number from 1 to 24, leading zeros allowed.
     if (part.size() >= 2 && part[0] == 'F') {
-        std::string_view number = part.substr(1);
-        if (number.front() == '+') number.remove_prefix(1);
-        if (number.empty()) return std::nullopt;
+        const std::string_view number = part.substr(1);
         unsigned value = 0;
         for (char c : number) {
             if (c < '0' || c > '9') return std::nullopt;

@@ -27,6 +27,21 @@ size_t keep_body(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+struct SourceState {
+    const std::function<std::optional<size_t>(char*, size_t)>* source;
+    bool failed = false;
+};
+
+size_t read_body(char* into, size_t size, size_t count, void* user) {
+    auto* state = static_cast<SourceState*>(user);
+    const std::optional<size_t> n = (*state->source)(into, size * count);
+    if (!n || *n > size * count) {
+        state->failed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    return *n;
+}
+
 // Called by the client about once a second and on every block moved: a non-zero answer ends
 // the transfer.
 int watch_stop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -74,6 +89,7 @@ Result<HttpReply> http_post(const HttpPost& request) {
         return fail("out of memory");
     }
 
+    SourceState source{&request.body_source};
     BodySink sink{.body = {}, .limit = request.answer_limit, .over_limit = false};
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
@@ -97,12 +113,19 @@ Result<HttpReply> http_post(const HttpPost& request) {
         if (request.method != "POST") {
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         }
-        // A null body would make the client read the body from its input instead.
-        const void* body =
-            request.body.empty() ? static_cast<const void*>("") : request.body.data();
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        if (request.body_source) {
+            curl_easy_setopt(c, CURLOPT_READFUNCTION, read_body);
+            curl_easy_setopt(c, CURLOPT_READDATA, &source);
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body_length));
+        } else {
+            // A null body would make the client read the body from its input instead.
+            const void* body =
+                request.body.empty() ? static_cast<const void*>("") : request.body.data();
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, body);
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+        }
     }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
@@ -116,6 +139,9 @@ Result<HttpReply> http_post(const HttpPost& request) {
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.stop);
     }
     const CURLcode done = curl_easy_perform(c);
+    if (source.failed) {
+        return fail("the request's body couldn't be read");
+    }
     if (done == CURLE_ABORTED_BY_CALLBACK) {
         return fail(std::string(http_post_stopped));
     }

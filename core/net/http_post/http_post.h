@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +31,11 @@ struct HttpPost {
     // When given and set, the transfer is abandoned within about a second and the
     // request fails with `http_post_stopped`; it outlives the call.
     const std::atomic<bool>* stop = nullptr;
+    // When set, the body is read from here instead of `body`, `body_length` bytes in all: each
+    // call fills at most `room` bytes at `into` and answers how many it wrote, or nothing to
+    // abandon the request. The body is never held whole.
+    std::function<std::optional<size_t>(char* into, size_t room)> body_source = {};
+    uint64_t body_length = 0;
 };
 
 inline constexpr std::string_view http_post_stopped = "stopped";

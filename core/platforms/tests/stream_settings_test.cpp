@@ -102,5 +102,29 @@ TEST(StreamSettings, PinnedLimitsChangeSizeRateAndBitrate) {
     EXPECT_EQ(rate.fps_divisor, 2u);
 }
 
+TEST(StreamSettings, AnOutputCappedAtThirtyKeepsAPinnedRate) {
+    struct Case {
+        bool cap_at_30;
+        std::optional<uint32_t> pinned_fps;
+        uint32_t canvas_fps, fps, divisor;
+    };
+    const Case cases[] = {
+        {true, {}, 60, 30, 2}, {true, 60, 60, 60, 1}, {false, {}, 60, 60, 1},
+        {true, {}, 24, 24, 1}, {true, {}, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const StreamSettings s = stream_settings_for_output(
+            platform("twitch"), c.cap_at_30, 1920, 1080, c.canvas_fps, PinnedLimits{{}, c.pinned_fps, {}});
+        EXPECT_EQ(s.fps, c.fps) << c.cap_at_30 << " " << c.canvas_fps;
+        EXPECT_EQ(s.fps_divisor, c.divisor) << c.cap_at_30 << " " << c.canvas_fps;
+    }
+    // A portrait canvas keeps its pinned short side across.
+    const StreamSettings portrait = stream_settings_for_output(platform("tiktok"), true, 1080, 1920,
+                                                               60, PinnedLimits{720, {}, {}});
+    EXPECT_EQ(portrait.width, 720u);
+    EXPECT_EQ(portrait.height, 1280u);
+    EXPECT_EQ(portrait.fps, 30u);
+}
+
 }  // namespace
 }  // namespace tandra::platforms

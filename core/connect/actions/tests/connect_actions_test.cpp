@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "connect/connect_client.h"
+#include "connect/client.h"
 #include "secrets/memory_secret_store.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -16,19 +17,23 @@
 namespace tandra {
 namespace {
 
-std::string act(const ConnectParts& parts, std::string_view request) {
+std::string act(connect::ConnectClient& client, std::string_view request) {
     auto parsed = json::parse_json_value(request);
     EXPECT_TRUE(parsed) << request;
-    return json::to_compact_text(run_connect_action(parts, parsed ? *parsed : json::Value()));
+    return json::to_compact_text(run_connect_action(client, parsed ? *parsed : json::Value()));
 }
+
+
 
 TEST(ConnectActions, ActionsAnswerTheirResultOrTheirFailure) {
     MemorySecretStore store;
     int sent = 0;
-    const ConnectParts parts{store, [&sent](const connect::ServiceCall&) {
-                                 ++sent;
-                                 return connect::ServiceResult<json::Value>(json::Object{});
-                             }};
+    connect::ConnectClient parts("https://connect.example.com", store,
+                                 connect::UploadLedger::in_memory(),
+                                 [&sent](const HttpPost&) -> Result<HttpReply> {
+                                     ++sent;
+                                     return HttpReply{200, "{}", false};
+                                 });
     EXPECT_EQ(act(parts, R"({"op": "status"})"), R"({"signed_in":false})");
     EXPECT_EQ(act(parts, R"({"op": "fingerprint"})"),
               R"({"error":"Sign in to Tandra Connect to continue.","error_kind":"signed_out",)"
@@ -49,7 +54,8 @@ TEST(ConnectActions, ASignInRunsOverTheTransportAndItsFailureKeepsTheReport) {
     MemorySecretStore store;
     {
         http_testing::StandInService service("200 OK", R"({"sent": true})");
-        const ConnectParts parts{store, connect::connect_transport(service.address(""), store)};
+        connect::ConnectClient parts(service.address(""), store,
+                                     connect::UploadLedger::in_memory());
         // A missing or non-text argument goes out as an empty text.
         EXPECT_EQ(act(parts, R"({"op": "sign_in", "email": 7})"), R"({"sent":true})");
         EXPECT_TRUE(service.request().ends_with("{\n  \"email\": \"\"\n}")) << service.request();
@@ -58,11 +64,58 @@ TEST(ConnectActions, ASignInRunsOverTheTransportAndItsFailureKeepsTheReport) {
         http_testing::StandInService service(
             "422 Unprocessable Entity",
             R"({"error": "That code has expired.", "report": {"n": 1}})");
-        const ConnectParts parts{store, connect::connect_transport(service.address(""), store)};
+        connect::ConnectClient parts(service.address(""), store,
+                                     connect::UploadLedger::in_memory());
         EXPECT_EQ(act(parts, R"({"op": "verify", "email": "a@b.c", "code": "1"})"),
                   R"({"error":"That code has expired.","error_kind":"rejected","report":{"n":1}})");
     }
-    EXPECT_EQ(act({store, {}}, R"({"op": "status"})"), R"({"signed_in":false})");
+    connect::ConnectClient offline("https://connect.example.com", store,
+                                   connect::UploadLedger::in_memory(),
+                                   [](const HttpPost&) -> Result<HttpReply> { return fail("x"); });
+    EXPECT_EQ(act(offline, R"({"op": "status"})"), R"({"signed_in":false})");
+}
+
+// The account and gallery actions read their arguments from the request as the developer dialog
+// writes them: tags as an array of texts, "beta" only when it is a truth value.
+TEST(ConnectActions, AccountAndGalleryActionsTakeTheirArgumentsFromTheRequest) {
+    MemorySecretStore store;
+    ASSERT_TRUE(store.set("connect-session", R"({"token":"tok","account":"dev"})"));
+    std::vector<HttpPost> sent;
+    std::vector<std::string> bodies;
+    connect::ConnectClient client("https://connect.example.com", store,
+                                  connect::UploadLedger::in_memory(),
+                                  [&](const HttpPost& request) -> Result<HttpReply> {
+                                      sent.push_back(request);
+                                      bodies.emplace_back(
+                                          reinterpret_cast<const char*>(request.body.data()),
+                                          request.body.size());
+                                      return HttpReply{200, R"({"ok": 1})", false};
+                                  });
+    EXPECT_EQ(act(client, R"({"op": "submission_details", "id": "s/1", "summary": "S",
+                              "tags": ["a", 3, "b"], "beta": true})"),
+              R"({"ok":1})");
+    EXPECT_EQ(act(client, R"({"op": "submission_details", "id": "s", "beta": "yes"})"),
+              R"({"ok":1})");
+    EXPECT_EQ(act(client, R"({"op": "edit_listing", "item_id": "i 1", "tags": "x"})"),
+              R"({"ok":1})");
+    EXPECT_EQ(act(client, R"({"op": "me"})"), R"({"ok":1})");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].address, "https://connect.example.com/gallery/submissions/s%2F1/details");
+    EXPECT_EQ(bodies[0],
+              "{\n  \"beta\": true,\n  \"description\": \"\",\n  \"summary\": \"S\",\n  "
+              "\"tags\": [\n    \"a\",\n    \"b\"\n  ]\n}");
+    EXPECT_EQ(bodies[1], "{\n  \"description\": \"\",\n  \"summary\": \"\",\n  \"tags\": []\n}");
+    EXPECT_EQ(sent[2].address, "https://connect.example.com/gallery/listings/i%201/edit");
+    EXPECT_EQ(sent[3].method, "GET");
+
+    EXPECT_EQ(act(client, R"({"op": "discard", "prepared": "none"})"), R"({"ok":true})");
+    EXPECT_EQ(act(client, R"({"op": "submit", "prepared": 5})"),
+              R"({"error":"Check this file in Studio before submitting it.","error_kind":"checks",)"
+              R"("report":null})");
+    EXPECT_EQ(act(client, R"({"op": "profile", "website": "http://x"})"),
+              R"({"error":"Use an HTTPS address for your website, or leave it empty.",)"
+              R"("error_kind":"profile","report":null})");
+    EXPECT_EQ(sent.size(), 4u);
 }
 
 }  // namespace

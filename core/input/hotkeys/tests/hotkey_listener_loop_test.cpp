@@ -63,6 +63,28 @@ TEST(HotkeyCombo, EveryTextARuleMayStoreParses) {
     EXPECT_EQ(parse_combo("Return")->key, parse_combo("Enter")->key);
 }
 
+// The spellings are exact: nothing is trimmed, no other case or short form is a key.
+TEST(HotkeyCombo, OnlyTheExactSpellingsAreKeys) {
+    struct Case {
+        const char* text;
+        std::optional<uint32_t> key;
+    };
+    const Case cases[] = {
+        {"F", uint32_t{'f'}},  {"F07", 0xffc4},     {"Del", 0xffff}, {"Delete", 0xffff},
+        {"Return", 0xff0d},    {"Enter", 0xff0d},   {"Ctrl+Slash", uint32_t{'/'}},
+        {"f5", std::nullopt},  {"Fx", std::nullopt}, {"F+5", std::nullopt},
+        {"Ctrl + A", std::nullopt}, {" A", std::nullopt}, {"Ctrl+/", std::nullopt},
+        {"PgDn", std::nullopt}, {"Ins", std::nullopt}, {"Escape", std::nullopt},
+        {"esc", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto combo = parse_combo(c.text);
+        EXPECT_EQ(combo ? std::optional(combo->key) : std::nullopt, c.key) << c.text;
+    }
+    EXPECT_EQ(parse_combo("Shift+Ctrl+F5")->modifiers,
+              (std::vector{HotkeyModifier::shift, HotkeyModifier::ctrl}));
+}
+
 TEST(HotkeyCombo, TextsSplitAtEveryPlusKeepingEmptyPieces) {
     struct Case {
         const char* text;
