@@ -1,5 +1,7 @@
 #include "diagnostics/shutdown.h"
 
+#include "diagnostics/crash_setup.h"
+
 #include <QDebug>
 
 #include <unistd.h>
@@ -88,6 +90,8 @@ void runBeforeEnd() {
 }
 
 void endProcess(int code) {
+    // Only a parent learns the exit status: the crash helper is told that this end is meant.
+    crash::noteCleanEnd();
     std::fflush(nullptr);
     _exit(code);
     // _exit does not return; should it ever, the C runtime's own end runs with the same code.

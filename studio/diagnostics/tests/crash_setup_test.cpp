@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include "diagnostics/crash_setup.h"
+
+#include "command_line.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra::crash {
@@ -125,6 +127,22 @@ TEST(CrashSetup, ArgumentsAreQuotedByTheWindowsRules) {
         EXPECT_EQ(quoteArgument(QString::fromUtf8(c.argument)).toStdString(), c.quoted)
             << c.argument;
     }
+}
+
+// The crash helper splits the restart command line back into the very arguments quoted here.
+TEST(CrashSetup, TheHelperSplitsTheQuotedCommandLineIntoItsArguments) {
+    const QStringList arguments = {"/home/me/Tandra Studio.AppImage", "--recovered-from-crash",
+                                   R"(say "hi")", R"(trailing\)", R"(a\"b)", "", "tab\there",
+                                   "x\\y", "päth"};
+    QString line;
+    for (const QString& argument : arguments) {
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + quoteArgument(argument);
+    }
+    std::vector<std::string> expected;
+    for (const QString& argument : arguments) {
+        expected.push_back(argument.toStdString());
+    }
+    EXPECT_EQ(crashline::split(line.toStdString()), expected) << line.toStdString();
 }
 
 TEST(CrashSetup, WaitsForAProcessOnlyWhileItRuns) {
