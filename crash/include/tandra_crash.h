@@ -16,8 +16,9 @@ extern "C" {
 #define TANDRA_CRASH_EXPORT __attribute__((visibility("default")))
 
 // 1 installed; 0 when already installed or a path is refused. `dump_name` may be null (empty).
-// Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, gives the calling thread
-// its alternate signal stack and starts the crash helper. `flags` is kept; no bit means anything
+// Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (and of SIGTERM, SIGINT
+// and SIGHUP where they have none: such an end is meant), gives the calling thread its
+// alternate signal stack and starts the crash helper. `flags` is kept; no bit means anything
 // on Linux.
 TANDRA_CRASH_EXPORT int tandra_crash_install(const char* report_path, const char* dump_path,
                                              const char* dump_name, uint32_t flags);

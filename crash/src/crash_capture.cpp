@@ -295,9 +295,31 @@ void onCrashSignal(int signal, siginfo_t* info, void* rawContext) {
     endProcess(static_cast<std::uint32_t>(signal));
 }
 
+// An end asked for from outside (logout, a terminal's interrupt, kill): meant, so the helper
+// writes nothing; the process then ends by the signal as it would have.
+void onEndSignal(int signal) {
+    State& s = state();
+    if (s.block != nullptr) {
+        cb::exchange(s.block, cb::kCleanEnd, static_cast<std::int32_t>(cb::kCleanEndWord));
+    }
+    endProcess(static_cast<std::uint32_t>(signal));
+}
+
 }  // namespace
 
 void installHandlers() {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction previous {};
+        // Only where nobody has a handler of their own.
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
+            (previous.sa_flags & SA_SIGINFO) != 0) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
     for (const int signal : kSignals) {
         struct sigaction action {};
         action.sa_sigaction = onCrashSignal;

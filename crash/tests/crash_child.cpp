@@ -25,6 +25,8 @@ namespace {
 
 struct Library {
     decltype(&tandra_crash_install) install;
+    decltype(&tandra_crash_set_log) setLog;
+    decltype(&tandra_crash_end) end;
     decltype(&tandra_crash_set_recovery) setRecovery;
     decltype(&tandra_crash_report_here) reportHere;
     decltype(&tandra_crash_dump_hang) dumpHang;
@@ -105,6 +107,71 @@ __attribute__((noinline)) void blockedInHangWait() {
     [[maybe_unused]] const ssize_t n = ::read(pipeEnds[0], &byte, 1);
 }
 
+// The block as the helper sees it, through this process's own descriptor of it.
+std::string ownBlock() {
+    for (int fd = 3; fd < 1024; ++fd) {
+        char link[256] = {};
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        if (::readlink(path.c_str(), link, sizeof link - 1) > 0 &&
+            std::strncmp(link, "/memfd:tandra-crash-block", 25) == 0) {
+            std::string block(11936, '\0');
+            if (::pread(fd, block.data(), block.size(), 0) == 11936) {
+                return block;
+            }
+        }
+    }
+    return {};
+}
+
+void sayBlock(const char* what) {
+    const std::string block = ownBlock();
+    if (block.empty()) {
+        say(std::string(what) + " no block");
+        return;
+    }
+    std::int32_t armed = 0;
+    std::memcpy(&armed, block.data() + 68, 4);
+    say(std::string(what) + " armed " + std::to_string(armed) + " line " +
+        std::to_string(std::strlen(block.data() + 2672)) + " name " +
+        std::to_string(std::strlen(block.data() + 2152)));
+}
+
+// Each entry's answers to the edges of what it accepts, one line each.
+void interfaceAnswers(const std::string& report, const std::string& dump) {
+    const std::string longest(519, 'p');
+    const std::string tooLong(520, 'p');
+    say("set_log before install " + std::to_string(library.setLog(report.c_str(), dump.c_str(), "d")));
+    say("install 520 " + std::to_string(library.install(("/" + tooLong).substr(0, 520).c_str(),
+                                                        dump.c_str(), nullptr, 0)));
+    say("install empty " + std::to_string(library.install("", dump.c_str(), nullptr, 0)));
+    say("install null " + std::to_string(library.install(nullptr, dump.c_str(), nullptr, 0)));
+    const std::string name(600, 'n');
+    say("install 519 " + std::to_string(library.install(("/" + longest).substr(0, 519).c_str(),
+                                                        dump.c_str(), name.c_str(), 0)));
+    say("install again " + std::to_string(library.install(report.c_str(), dump.c_str(), nullptr, 0)));
+    sayBlock("fresh");
+    say("set_log 520 " + std::to_string(library.setLog(report.c_str(), ("/" + tooLong).c_str(), "d")));
+    say("set_log " + std::to_string(library.setLog(report.c_str(), dump.c_str(), "d")));
+    say("running " + std::to_string(library.helperRunning()));
+    say("arm without a line " + std::to_string(library.setRecovery(1, nullptr)));
+    sayBlock("unarmed");
+    const std::string line4095(4095, 'c');
+    say("arm 4095 " + std::to_string(library.setRecovery(1, line4095.c_str())));
+    sayBlock("armed");
+    const std::string line4096(4096, 'c');
+    say("arm 4096 " + std::to_string(library.setRecovery(1, line4096.c_str())));
+    sayBlock("refused");
+    say("arm again " + std::to_string(library.setRecovery(1, nullptr)));
+    sayBlock("rearmed");
+    std::uint64_t kib = 9;
+    std::uint32_t error = 9;
+    const int empty = library.dumpHang("", 0, 1, &kib, &error);
+    say("hang empty " + std::to_string(empty) + " " + std::to_string(kib) + " " +
+        std::to_string(error));
+    say("hang 520 " + std::to_string(library.dumpHang(("/" + tooLong).c_str(), 0, 1, nullptr, nullptr)));
+    library.cleanEnd();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +194,8 @@ int main(int argc, char** argv) {
         return 70;
     }
     resolve(handle, library.install, "tandra_crash_install");
+    resolve(handle, library.setLog, "tandra_crash_set_log");
+    resolve(handle, library.end, "tandra_crash_end");
     resolve(handle, library.setRecovery, "tandra_crash_set_recovery");
     resolve(handle, library.reportHere, "tandra_crash_report_here");
     resolve(handle, library.dumpHang, "tandra_crash_dump_hang");
@@ -135,6 +204,11 @@ int main(int argc, char** argv) {
     resolve(handle, library.helperRunning, "tandra_crash_helper_running");
     const std::string dump = argv[4];
     const std::string dumpName = dump.substr(dump.rfind('/') + 1);
+    if (mode == "interface") {
+        say("helper 0");
+        interfaceAnswers(argv[3], argv[4]);
+        return 0;
+    }
     if (library.install(argv[3], argv[4], dumpName.c_str(), 0) != 1) {
         return 71;
     }
@@ -159,6 +233,8 @@ int main(int argc, char** argv) {
         const int second = library.reportHere("again", SIGABRT);
         say(std::to_string(first) + " " + std::to_string(second));
         ::_exit(1);
+    } else if (mode == "end") {
+        library.end("ended on purpose", 70);
     } else if (mode == "armed") {
         // argv[5]: the restart command line.
         say("armed " + std::to_string(library.setRecovery(1, argv[5])));

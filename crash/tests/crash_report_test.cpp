@@ -79,6 +79,7 @@ TEST_P(CrashKinds, LeaveOneReportAndEveryThreadsNamedStack) {
     const auto dumpLine = report.find("crash dump: session.stacks.txt (");
     ASSERT_NE(dumpLine, std::string::npos) << report;
     EXPECT_GT(dumpLine, modules);
+    EXPECT_EQ(report.find("\nended: "), std::string::npos) << "it ended by itself";
 
     const std::string stacks = readFile(folder.path / "session.stacks.txt");
     EXPECT_NE(stacks.find("thread " + thread[1].str() + " \"tandra_crash_ch\" (the crashing thread):"),
@@ -121,32 +122,93 @@ TEST(CrashReport, TheSecondCrashingThreadWaitsInsteadOfReporting) {
     EXPECT_EQ(countOf(readFile(folder.path / "session.crash"), "crash dump: "), 1u);
 }
 
+// A report made at the caller's request names its reason and the capture point inside the
+// library; the text is cut at 4095 bytes, and the end through the library takes the given code.
 TEST(CrashReport, AReportMadeHereNamesItsReasonAndIsCutAt4095Bytes) {
     struct Case {
+        const char* mode;
         int reasonBytes;
+        const char* said;
+        int exit;
+        const char* crashed;  // a regular expression for the report's text, or null: cut
     };
-    for (const Case c : {Case{100}, Case{5000}}) {
+    const Case cases[] = {
+        {"report-here", 100, "1 0", 1,
+         "\ncrashed: r{100} at libtandra-crash\\.so\\+0x[0-9a-f]+ on thread [0-9]+\n"},
+        {"report-here", 5000, "1 0", 1, nullptr},
+        {"end", 0, "", 70,
+         "\ncrashed: ended on purpose at libtandra-crash\\.so\\+0x[0-9a-f]+ on thread [0-9]+\n"},
+    };
+    for (const Case& c : cases) {
         TempFolder folder;
-        ChildRun run = startChild(TANDRA_CRASH_LIBRARY, "report-here", folder.path,
+        ChildRun run = startChild(TANDRA_CRASH_LIBRARY, c.mode, folder.path,
                                   {std::to_string(c.reasonBytes)});
-        EXPECT_EQ(run.line(), "1 0") << "one report per process";
+        if (c.said[0] != '\0') {
+            EXPECT_EQ(run.line(), c.said) << "one report per process";
+        }
         const Ended ended = finish(run);
-        EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1);
+        EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == c.exit) << c.mode;
         const std::string report = readFile(folder.path / "session.crash");
         const auto modules = report.find("modules mapped now");
         ASSERT_NE(modules, std::string::npos) << report;
         const std::string text = report.substr(0, modules);
-        if (c.reasonBytes < 4000) {
-            EXPECT_TRUE(std::regex_search(
-                text, std::regex("\ncrashed: r{100} at libtandra-crash\\.so\\+0x[0-9a-f]+ on thread "
-                                 "[0-9]+\n")))
-                << text;
+        if (c.crashed != nullptr) {
+            EXPECT_TRUE(std::regex_search(text, std::regex(c.crashed))) << text;
         } else {
             EXPECT_EQ(text.size(), 4095u);
         }
         // The helper treated the process as crashing.
-        EXPECT_NE(report.find("crash dump: session.stacks.txt ("), std::string::npos);
+        EXPECT_NE(report.find("crash dump: session.stacks.txt ("), std::string::npos) << c.mode;
     }
+}
+
+// Every entry at the edges of what it accepts, and what reached the block.
+TEST(CrashLibrary, EntriesAcceptAndRefuseAtTheirLimits) {
+    TempFolder folder;
+    ChildRun run = startChild(TANDRA_CRASH_LIBRARY, "interface", folder.path);
+    const std::vector<std::string> expected = {
+        "set_log before install 0",
+        "install 520 0",
+        "install empty 0",
+        "install null 0",
+        "install 519 1",
+        "install again 0",
+        "fresh armed 0 line 0 name 519",  // a longer dump name is cut, not refused
+        "set_log 520 0",
+        "set_log 1",
+        "running 1",
+        "arm without a line 1",
+        "unarmed armed 0 line 0 name 1",  // nothing to start again
+        "arm 4095 1",
+        "armed armed 1 line 4095 name 1",
+        "arm 4096 0",
+        "refused armed 0 line 4095 name 1",  // the stored line stays, disarmed
+        "arm again 1",
+        "rearmed armed 1 line 4095 name 1",
+        "hang empty 0 0 0",
+        "hang 520 0",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_EQ(run.line(), line);
+    }
+    finish(run);
+}
+
+// A dump that never finishes: after 7 s the helper says so and ends the studio; the empty file
+// stays behind.
+TEST(CrashReport, ADumpThatNeverFinishesEndsTheStudio) {
+    TempFolder folder;
+    ChildRun run = startChild(TANDRA_CRASH_LIBRARY, "null-read-thread", folder.path, {},
+                              {"TANDRA_TEST_HOOKS=1", "TANDRA_CRASH_HELPER_STALL=1"});
+    const Ended ended = finish(run);
+    EXPECT_TRUE(WIFSIGNALED(ended.status));
+    const std::string report = readFile(folder.path / "session.crash");
+    EXPECT_NE(report.find("\ncrash dump: timed out after 7 s (session.stacks.txt is incomplete)\n"
+                          "ended: Studio was ended by its crash helper (the dump didn't finish)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(fs::exists(folder.path / "session.stacks.txt"));
+    EXPECT_EQ(fs::file_size(folder.path / "session.stacks.txt"), 0u);
 }
 
 // The helper learns no exit status: an end the studio meant carries the word, any other end is
@@ -158,13 +220,14 @@ TEST(CrashReport, AnEndWithoutTheCleanWordIsReportedAsUnknown) {
         bool reported;
     };
     for (const Case c : {Case{"wait", true, true}, Case{"plain-exit", false, true},
-                         Case{"clean-end", false, false}}) {
+                         Case{"clean-end", false, false}, Case{"wait", false, false}}) {
         TempFolder folder;
         ChildRun run = startChild(TANDRA_CRASH_LIBRARY, c.mode, folder.path);
         ASSERT_GT(run.helperPid, 0) << c.mode;
-        if (c.kill) {
+        if (std::string(c.mode) == "wait") {
+            // Killed, or ended from outside as a logout ends it (meant: nothing to report).
             EXPECT_EQ(run.line(), "ready");
-            ::kill(run.pid, SIGKILL);
+            ::kill(run.pid, c.kill ? SIGKILL : SIGTERM);
         }
         const Ended ended = finish(run);
         ASSERT_TRUE(WIFEXITED(ended.helperStatus)) << c.mode;
@@ -176,7 +239,9 @@ TEST(CrashReport, AnEndWithoutTheCleanWordIsReportedAsUnknown) {
                                    "unknown\\)\n")))
                 << c.mode << ": " << report;
         } else {
-            EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 3);
+            EXPECT_TRUE((WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 3) ||
+                        (WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM))
+                << c.mode;
             EXPECT_FALSE(fs::exists(folder.path / "session.crash")) << report;
         }
     }
