@@ -169,6 +169,10 @@ bool startCrashHelper() {
     for (const int fd : handles) {
         posix_spawn_file_actions_adddup2(&actions, fd, fd);
     }
+    // It writes nothing, and holds none of the studio's pipes (a log capture's among them).
+    for (const int fd : {0, 1, 2}) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
     // Its own process group, so that an interrupt meant for the studio's terminal leaves it.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
