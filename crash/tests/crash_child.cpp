@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -94,6 +96,16 @@ __attribute__((noinline)) void writeThroughNullTogether() {
     while (readyThreads.load() < 2) {
     }
     *static_cast<volatile int*>(nullptr) = 1;
+}
+
+[[noreturn]] void reportTerminate() {
+    // As the studio does: the report names std::terminate, the runtime's abort ends the process.
+    library.reportHere("std::terminate called", SIGABRT);
+    std::abort();
+}
+
+__attribute__((noinline)) void throwUncaught() {
+    throw std::runtime_error("nobody catches this");
 }
 
 __attribute__((noinline)) void abortOnPurpose() {
@@ -233,6 +245,9 @@ int main(int argc, char** argv) {
         const int second = library.reportHere("again", SIGABRT);
         say(std::to_string(first) + " " + std::to_string(second));
         ::_exit(1);
+    } else if (mode == "terminate") {
+        std::set_terminate(reportTerminate);
+        throwUncaught();
     } else if (mode == "end") {
         library.end("ended on purpose", 70);
     } else if (mode == "armed") {

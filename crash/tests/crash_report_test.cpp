@@ -129,7 +129,7 @@ TEST(CrashReport, AReportMadeHereNamesItsReasonAndIsCutAt4095Bytes) {
         const char* mode;
         int reasonBytes;
         const char* said;
-        int exit;
+        int exit;    // the exit status, or with a minus the signal that ended it
         const char* crashed;  // a regular expression for the report's text, or null: cut
     };
     const Case cases[] = {
@@ -138,6 +138,11 @@ TEST(CrashReport, AReportMadeHereNamesItsReasonAndIsCutAt4095Bytes) {
         {"report-here", 5000, "1 0", 1, nullptr},
         {"end", 0, "", 70,
          "\ncrashed: ended on purpose at libtandra-crash\\.so\\+0x[0-9a-f]+ on thread [0-9]+\n"},
+        // The abort after a report made here ends the process by its signal, with no second
+        // report.
+        {"terminate", 0, "", -SIGABRT,
+         "\ncrashed: std::terminate called at libtandra-crash\\.so\\+0x[0-9a-f]+ on thread "
+         "[0-9]+\nstack"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -147,7 +152,11 @@ TEST(CrashReport, AReportMadeHereNamesItsReasonAndIsCutAt4095Bytes) {
             EXPECT_EQ(run.line(), c.said) << "one report per process";
         }
         const Ended ended = finish(run);
-        EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == c.exit) << c.mode;
+        if (c.exit >= 0) {
+            EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == c.exit) << c.mode;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == -c.exit) << c.mode;
+        }
         const std::string report = readFile(folder.path / "session.crash");
         const auto modules = report.find("modules mapped now");
         ASSERT_NE(modules, std::string::npos) << report;
@@ -159,6 +168,7 @@ TEST(CrashReport, AReportMadeHereNamesItsReasonAndIsCutAt4095Bytes) {
         }
         // The helper treated the process as crashing.
         EXPECT_NE(report.find("crash dump: session.stacks.txt ("), std::string::npos) << c.mode;
+        EXPECT_EQ(countOf(report, "\ncrashed: "), 1u) << report;
     }
 }
 
