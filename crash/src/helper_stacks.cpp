@@ -299,7 +299,17 @@ std::string unwindThread(unw_addr_space_t space, pid_t tid, const std::vector<Ma
         std::snprintf(head, sizeof head, "  #%d 0x%016llx ", frame,
                       static_cast<unsigned long long>(ip));
         text += head + function + " (" + placeOf(map, ip) + ")\n";
+        unw_word_t sp = 0;
+        unw_get_reg(&cursor, UNW_REG_SP, &sp);
         if (unw_step(&cursor) <= 0) {
+            break;
+        }
+        // A step that goes nowhere would repeat the frame to the limit.
+        unw_word_t nextIp = 0;
+        unw_word_t nextSp = 0;
+        unw_get_reg(&cursor, UNW_REG_IP, &nextIp);
+        unw_get_reg(&cursor, UNW_REG_SP, &nextSp);
+        if (nextIp == ip && nextSp == sp) {
             break;
         }
     }

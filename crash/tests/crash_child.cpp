@@ -113,8 +113,11 @@ __attribute__((noinline)) void abortOnPurpose() {
 }
 
 int pipeEnds[2];
+std::atomic<bool> blockedStarted{false};
+
 __attribute__((noinline)) void blockedInHangWait() {
     library.guardThread();
+    blockedStarted = true;
     char byte = 0;
     [[maybe_unused]] const ssize_t n = ::read(pipeEnds[0], &byte, 1);
 }
@@ -271,6 +274,9 @@ int main(int argc, char** argv) {
             return 72;
         }
         std::thread blocked(blockedInHangWait);
+        while (!blockedStarted) {
+            std::this_thread::yield();
+        }
         std::uint64_t kib = 0;
         std::uint32_t error = 0;
         const int result = library.dumpHang(argv[5], 0, static_cast<std::uint32_t>(std::atoi(argv[6])),
