@@ -76,6 +76,13 @@ void copyCrashPaths() {
     std::memcpy(cb::at<char>(s.block, cb::kDumpName), paths->dumpName, sizeof paths->dumpName);
 }
 
+// Copies `text` cut to `bytes - 1`, always NUL-terminated.
+void copyCut(char* to, std::size_t bytes, const char* text) {
+    const std::size_t length = ::strnlen(text, bytes - 1);
+    std::memcpy(to, text, length);
+    to[length] = '\0';
+}
+
 bool pathAccepted(const char* path) {
     if (path == nullptr) {
         return false;
@@ -94,7 +101,7 @@ bool storeCrashPaths(const char* report, const char* dump, const char* dumpName)
     std::memcpy(next->report, report, std::strlen(report));
     std::memcpy(next->dump, dump, std::strlen(dump));
     if (dumpName != nullptr) {
-        std::strncpy(next->dumpName, dumpName, sizeof next->dumpName - 1);
+        copyCut(next->dumpName, sizeof next->dumpName, dumpName);
     }
     s.current.exchange(next);
     copyCrashPaths();
@@ -267,8 +274,7 @@ void findImages() {
     if (n > 0) {
         s.programPath[n] = '\0';
         const char* slash = std::strrchr(s.programPath, '/');
-        std::strncpy(s.programName, slash != nullptr ? slash + 1 : s.programPath,
-                     sizeof s.programName - 1);
+        copyCut(s.programName, sizeof s.programName, slash != nullptr ? slash + 1 : s.programPath);
     }
 }
 

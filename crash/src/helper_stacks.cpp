@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <dirent.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <libunwind-ptrace.h>
 #include <sys/ptrace.h>
@@ -33,6 +34,8 @@ struct MappedFile {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
     std::uint64_t base = 0;  // the file's lowest mapped address
+    std::uint64_t offset = 0;  // of the mapping in the file
+    bool executable = false;
     std::string path;
 };
 
@@ -48,6 +51,8 @@ std::vector<MappedFile> readMap(pid_t pid) {
         std::istringstream fields(rest);
         std::string perms, offset, device, inode;
         fields >> perms >> offset >> device >> inode;
+        file.executable = perms.size() > 2 && perms[2] == 'x';
+        file.offset = std::strtoull(offset.c_str(), nullptr, 16);
         std::getline(fields >> std::ws, file.path);
         file.base = !files.empty() && files.back().path == file.path && !file.path.empty()
                         ? files.back().base
@@ -184,8 +189,109 @@ int resume(unw_addr_space_t, unw_cursor_t*, void*) {
     return -UNW_EINVAL;
 }
 
+// A file's unwind table as it lies in the studio's memory.
+struct UnwindTable {
+    bool found = false;
+    std::uint64_t header = 0;  // .eh_frame_hdr
+    std::uint64_t fdeCount = 0;
+};
+
+// The unwind table of the file mapped at `mapping`, from the file's program headers. The load
+// bias comes from the segment that mapping holds, so files whose code segment doesn't sit at
+// its file offset (as lld lays them out) are read right too.
+UnwindTable unwindTableOf(const MappedFile& mapping) {
+    UnwindTable table;
+    const int fd = ::open(mapping.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return table;
+    }
+    Elf64_Ehdr elf{};
+    std::vector<Elf64_Phdr> headers;
+    if (::pread(fd, &elf, sizeof elf, 0) == static_cast<ssize_t>(sizeof elf) &&
+        std::memcmp(elf.e_ident, ELFMAG, SELFMAG) == 0 && elf.e_ident[EI_CLASS] == ELFCLASS64 &&
+        elf.e_phentsize == sizeof(Elf64_Phdr)) {
+        headers.resize(elf.e_phnum);
+        const auto bytes = static_cast<ssize_t>(headers.size() * sizeof(Elf64_Phdr));
+        if (::pread(fd, headers.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(elf.e_phoff)) != bytes) {
+            headers.clear();
+        }
+    }
+    const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    std::uint64_t bias = 0;
+    bool biasKnown = false;
+    for (const Elf64_Phdr& header : headers) {
+        if (header.p_type == PT_LOAD && (header.p_offset & ~(page - 1)) == mapping.offset) {
+            bias = mapping.start - (header.p_vaddr & ~(page - 1));
+            biasKnown = true;
+            break;
+        }
+    }
+    for (const Elf64_Phdr& header : headers) {
+        if (!biasKnown || header.p_type != PT_GNU_EH_FRAME) {
+            continue;
+        }
+        unsigned char start[12] = {};
+        // version 1; the frame pointer pc-relative sdata4, the count udata4, the table
+        // data-relative sdata4: the form every linker writes.
+        if (::pread(fd, start, sizeof start, static_cast<off_t>(header.p_offset)) == 12 &&
+            start[0] == 1 && start[1] == 0x1b && start[2] == 0x03 && start[3] == 0x3b) {
+            std::uint32_t count = 0;
+            std::memcpy(&count, start + 8, sizeof count);
+            table.found = true;
+            table.header = bias + header.p_vaddr;
+            table.fdeCount = count;
+        }
+    }
+    ::close(fd);
+    return table;
+}
+
+}  // namespace
+}  // namespace tandra::crashhelper
+
+extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t, unw_word_t, unw_dyn_info_t*,
+                                                  unw_proc_info_t*, int, void*);
+
+namespace tandra::crashhelper {
+namespace {
+
+// The studio's memory map, for the look-ups of unwind tables; set with each unwind.
+const std::vector<MappedFile>* currentMap = nullptr;
+
+int findProcInfo(unw_addr_space_t space, unw_word_t ip, unw_proc_info_t* info, int needUnwindInfo,
+                 void* arg) {
+    static std::vector<std::pair<std::uint64_t, UnwindTable>> tables;  // by mapping start
+    if (currentMap != nullptr) {
+        for (const MappedFile& mapping : *currentMap) {
+            if (ip < mapping.start || ip >= mapping.end || !mapping.executable ||
+                mapping.path.empty() || mapping.path[0] != '/') {
+                continue;
+            }
+            auto known = std::find_if(tables.begin(), tables.end(),
+                                      [&](const auto& entry) { return entry.first == mapping.start; });
+            if (known == tables.end()) {
+                tables.emplace_back(mapping.start, unwindTableOf(mapping));
+                known = tables.end() - 1;
+            }
+            if (!known->second.found) {
+                break;
+            }
+            unw_dyn_info_t table{};
+            table.start_ip = mapping.start;
+            table.end_ip = mapping.end;
+            table.format = UNW_INFO_FORMAT_REMOTE_TABLE;
+            table.u.rti.segbase = known->second.header;
+            table.u.rti.table_data = known->second.header + 12;
+            table.u.rti.table_len = known->second.fdeCount * 8 / sizeof(unw_word_t);
+            return _Ux86_64_dwarf_search_unwind_table(space, ip, &table, info, needUnwindInfo, arg);
+        }
+    }
+    return _UPT_find_proc_info(space, ip, info, needUnwindInfo, arg);
+}
+
 unw_accessors_t accessors() {
     unw_accessors_t table = _UPT_accessors;
+    table.find_proc_info = findProcInfo;
     table.access_mem = accessMem;
     table.access_reg = accessReg;
     table.access_fpreg = accessFpreg;
@@ -205,25 +311,47 @@ bool isSignalReturn(unw_addr_space_t space, std::uint64_t ip, void* upt) {
            first == 0x0f0000000fc0c748ULL && (second & 0xff) == 0x05;
 }
 
-// The registers the kernel saved when it called the handler. The kernel's frame starts with the
-// handler's return address (the signal return itself), and the signal's ucontext follows it; the
-// unwinder's stack pointer for that frame lies somewhat below, so the frame is looked for.
-bool interruptedRegisters(unw_addr_space_t space, std::uint64_t ip, std::uint64_t sp, void* upt,
-                          user_regs_struct& regs) {
-    std::uint64_t context = 0;
-    for (std::uint64_t at = sp & ~std::uint64_t{7}; at < sp + 4096; at += 8) {
+bool inCode(const std::vector<MappedFile>& map, std::uint64_t address) {
+    for (const MappedFile& file : map) {
+        if (address >= file.start && address < file.end) {
+            return file.executable;
+        }
+    }
+    return false;
+}
+
+std::uint64_t mappingEnd(const std::vector<MappedFile>& map, std::uint64_t address) {
+    for (const MappedFile& file : map) {
+        if (address >= file.start && address < file.end) {
+            return file.end;
+        }
+    }
+    return address;
+}
+
+// The kernel's signal frame at or above `sp`: it starts with the handler's return address (the
+// signal return itself), and the signal's ucontext follows. The unwinder's stack pointer at the
+// return lies somewhat below it, and an unwind that stopped inside a handler lies further below,
+// so the frame is looked for. 0 when there is none up to the end of the stack's mapping.
+std::uint64_t findSignalContext(unw_addr_space_t space, const std::vector<MappedFile>& map,
+                                std::uint64_t sp, void* upt) {
+    const std::uint64_t end = std::min(mappingEnd(map, sp), sp + 256 * 1024);
+    // Where the unwinder stepped out of the handler exactly, the return address lies just below.
+    for (std::uint64_t at = (sp - 8) & ~std::uint64_t{7}; at + 8 <= end; at += 8) {
         unw_word_t word = 0;
         if (!readWord(space, at, word, upt)) {
-            return false;
+            return 0;
         }
-        if (word == ip) {
-            context = at + 8;
-            break;
+        if (inCode(map, word) && isSignalReturn(space, word, upt)) {
+            return at + 8;
         }
     }
-    if (context == 0) {
-        return false;
-    }
+    return 0;
+}
+
+// The registers the kernel saved in a signal's ucontext.
+bool interruptedRegisters(unw_addr_space_t space, std::uint64_t context, void* upt,
+                          user_regs_struct& regs) {
     const std::uint64_t gregs =
         context + offsetof(ucontext_t, uc_mcontext) + offsetof(mcontext_t, gregs);
     struct Field {
@@ -253,7 +381,8 @@ bool interruptedRegisters(unw_addr_space_t space, std::uint64_t ip, std::uint64_
 }
 
 // "  #0 0x00007f... function+0x12 (file+0x1234)" per frame. A signal handler's frames are
-// followed by the frames the signal interrupted, from the registers the kernel saved.
+// followed by the frames the signal interrupted, from the registers the kernel saved; where the
+// unwinder can't step out of a handler, the kernel's frame above it is looked for.
 std::string unwindThread(unw_addr_space_t space, pid_t tid, const std::vector<MappedFile>& map) {
     std::string text;
     void* upt = _UPT_create(tid);
@@ -261,26 +390,34 @@ std::string unwindThread(unw_addr_space_t space, pid_t tid, const std::vector<Ma
         return "  (no unwinder: out of memory)\n";
     }
     const Source outer = source;
+    currentMap = &map;
     user_regs_struct interrupted{};
+    bool crossedSignal = false;
     unw_cursor_t cursor;
     int started = unw_init_remote(&cursor, space, upt);
     if (started < 0) {
         text = "  (its stack couldn't be read: " + std::string(unw_strerror(started)) + ")\n";
     }
+    // Goes on from the signal's registers; false when there is no such frame.
+    const auto intoInterrupted = [&](std::uint64_t sp) {
+        const std::uint64_t context = findSignalContext(space, map, sp, upt);
+        if (context == 0 || !interruptedRegisters(space, context, upt, interrupted)) {
+            return false;
+        }
+        text += "  --- signal handler called ---\n";
+        crossedSignal = true;
+        source.regs = &interrupted;
+        started = unw_init_remote(&cursor, space, upt);
+        return started >= 0;
+    };
     for (int frame = 0; started >= 0 && frame < kMaxFrames; ++frame) {
         unw_word_t ip = 0;
+        unw_word_t sp = 0;
         unw_get_reg(&cursor, UNW_REG_IP, &ip);
-        if (frame > 0 && isSignalReturn(space, ip, upt)) {
-            unw_word_t sp = 0;
-            unw_get_reg(&cursor, UNW_REG_SP, &sp);
-            if (!interruptedRegisters(space, ip, sp, upt, interrupted)) {
+        unw_get_reg(&cursor, UNW_REG_SP, &sp);
+        if (frame > 0 && !crossedSignal && isSignalReturn(space, ip, upt)) {
+            if (!intoInterrupted(sp)) {
                 text += "  (the interrupted frames couldn't be read)\n";
-                break;
-            }
-            text += "  --- signal handler called ---\n";
-            source.regs = &interrupted;
-            started = unw_init_remote(&cursor, space, upt);
-            if (started < 0) {
                 break;
             }
             continue;
@@ -299,21 +436,21 @@ std::string unwindThread(unw_addr_space_t space, pid_t tid, const std::vector<Ma
         std::snprintf(head, sizeof head, "  #%d 0x%016llx ", frame,
                       static_cast<unsigned long long>(ip));
         text += head + function + " (" + placeOf(map, ip) + ")\n";
-        unw_word_t sp = 0;
-        unw_get_reg(&cursor, UNW_REG_SP, &sp);
-        if (unw_step(&cursor) <= 0) {
-            break;
+        // A step that fails or goes nowhere ends the frames, unless a handler's frames end there.
+        bool stepped = unw_step(&cursor) > 0;
+        if (stepped) {
+            unw_word_t nextIp = 0;
+            unw_word_t nextSp = 0;
+            unw_get_reg(&cursor, UNW_REG_IP, &nextIp);
+            unw_get_reg(&cursor, UNW_REG_SP, &nextSp);
+            stepped = nextIp != ip || nextSp != sp;
         }
-        // A step that goes nowhere would repeat the frame to the limit.
-        unw_word_t nextIp = 0;
-        unw_word_t nextSp = 0;
-        unw_get_reg(&cursor, UNW_REG_IP, &nextIp);
-        unw_get_reg(&cursor, UNW_REG_SP, &nextSp);
-        if (nextIp == ip && nextSp == sp) {
+        if (!stepped && (crossedSignal || !intoInterrupted(sp))) {
             break;
         }
     }
     source = outer;
+    currentMap = nullptr;
     _UPT_destroy(upt);
     return text;
 }
