@@ -418,5 +418,28 @@ TEST(CrashReport, WithoutItsHelperTheLibraryStillReports) {
     finish(hang);
 }
 
+// A helper beside the library whose path would pass 519 bytes is never started.
+TEST(CrashReport, AHelperWhosePathIsTooLongIsNotStarted) {
+    TempFolder folder;
+    fs::path deep = folder.path;
+    while (deep.string().size() + std::string("/tandra-crash-helper").size() <= 519) {
+        deep /= std::string(std::min<std::size_t>(100, 520 - deep.string().size()), 'd');
+    }
+    fs::create_directories(deep);
+    fs::copy_file(TANDRA_CRASH_LIBRARY, deep / "libtandra-crash.so");
+    fs::copy_file(TANDRA_CRASH_HELPER, deep / "tandra-crash-helper");
+    ChildRun run = startChild((deep / "libtandra-crash.so").string(), "clean-end", folder.path);
+    EXPECT_EQ(run.helperPid, 0) << deep.string().size();
+    finish(run);
+
+    // One level up, within the limit, the same files start it.
+    const fs::path within = deep.parent_path();
+    fs::copy_file(TANDRA_CRASH_LIBRARY, within / "libtandra-crash.so");
+    fs::copy_file(TANDRA_CRASH_HELPER, within / "tandra-crash-helper");
+    ChildRun near = startChild((within / "libtandra-crash.so").string(), "clean-end", folder.path);
+    EXPECT_GT(near.helperPid, 0) << within.string().size();
+    finish(near);
+}
+
 }  // namespace
 }  // namespace tandra::crashtest
