@@ -37,8 +37,8 @@ pid_t currentTid() {
 
 void writeAll(int fd, const char* text, std::size_t length) {
     while (length > 0) {
-        const std::size_t piece = length < 65536 ? length : 65536;
-        const ssize_t n = ::write(fd, text, piece);
+        const std::size_t chunk = length < 65536 ? length : 65536;
+        const ssize_t n = ::write(fd, text, chunk);
         if (n < 0 && errno == EINTR) {
             continue;
         }

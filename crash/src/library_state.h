@@ -53,7 +53,7 @@ struct State {
 State& state();
 pid_t currentTid();
 bool helperRunning();
-// Writes all of `text` to `fd` in pieces of at most 65536 bytes; stops at a failed write.
+// Writes all of `text` to `fd` in writes of at most 65536 bytes; stops at a failed write.
 void writeAll(int fd, const char* text, std::size_t length);
 
 // The crash path (crash_capture.cpp).
