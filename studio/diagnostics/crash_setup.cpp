@@ -4,8 +4,6 @@
 #include <execinfo.h>
 #include <signal.h>
 
-#include "tandra_crash.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +15,8 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+
+#include "tandra_crash.h"
 
 namespace tandra::crash {
 namespace {

@@ -1,7 +1,5 @@
 #include "diagnostics/shutdown.h"
 
-#include "diagnostics/crash_setup.h"
-
 #include <QDebug>
 
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "diagnostics/crash_setup.h"
 
 namespace tandra::shutdown {
 namespace {
