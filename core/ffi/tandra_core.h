@@ -90,6 +90,10 @@ TANDRA_API int32_t core_words_engine(void);
  * "replay buffer" (the first found in that order over every open core and renderer), or null
  * when none. Free the text. */
 TANDRA_API char* core_busy_reason(void);
+/* Nonzero when what the core draws for the open collection changes by itself at this moment (the
+ * core reads the wall clock), so that views of it need new frames; 0 while it stands still and
+ * for a null core. Returns at once. */
+TANDRA_API int32_t core_animating(TandraCore* core);
 /* Null when the studio can tell which game or app is in front (the "app_in_front" and
  * "app_left_front" triggers work), else a short reason for the user, such as "a Wayland desktop
  * doesn't say which window is in front". Read from this session's desktop at each call. */

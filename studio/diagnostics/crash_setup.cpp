@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <thread>
+
+#include "tandra_crash.h"
 
 namespace tandra::crash {
 namespace {
@@ -28,12 +31,113 @@ QString besideLog(const QString& logPath, const QString& suffix) {
     return log.dir().filePath(log.completeBaseName() + suffix);
 }
 
-// The crash library's entries as a build without it answers them.
-int libraryInstall(const QString& /*report*/, const QString& /*dump*/) {
-    return 0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The crash library's entries; all null while it isn't loaded.
+struct Library {
+    decltype(&tandra_crash_install) install = nullptr;
+    decltype(&tandra_crash_set_log) setLog = nullptr;
+    decltype(&tandra_crash_set_recovery) setRecovery = nullptr;
+    decltype(&tandra_crash_report_here) reportHere = nullptr;
+    decltype(&tandra_crash_dump_hang) dumpHang = nullptr;
+    decltype(&tandra_crash_guard_thread) guardThread = nullptr;
+    decltype(&tandra_crash_clean_end) cleanEnd = nullptr;
+};
+Library library;
+std::terminate_handler previousTerminate = nullptr;
+
+template <typename F>
+bool resolve(void* handle, F& entry, const char* name) {
+    entry = reinterpret_cast<F>(::dlsym(handle, name));
+    return entry != nullptr;
 }
-int librarySetRecovery(bool /*arm*/, const QString& /*commandLine*/) {
-    return 0;
+
+// The studio program only: test programs and other hosts of this code keep their own handlers.
+void loadLibrary() {
+    const QString program = QCoreApplication::applicationFilePath();
+    if (kSanitized || QFileInfo(program).fileName() != QStringLiteral("tandra-studio")) {
+        return;
+    }
+    const QString folder = QFileInfo(program).absolutePath();
+    for (const QString& path : {folder + QStringLiteral("/libtandra-crash.so"),
+                                folder + QStringLiteral("/../lib/libtandra-crash.so")}) {
+        void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            continue;
+        }
+        Library loaded;
+        if (resolve(handle, loaded.install, "tandra_crash_install") &&
+            resolve(handle, loaded.setLog, "tandra_crash_set_log") &&
+            resolve(handle, loaded.setRecovery, "tandra_crash_set_recovery") &&
+            resolve(handle, loaded.reportHere, "tandra_crash_report_here") &&
+            resolve(handle, loaded.dumpHang, "tandra_crash_dump_hang") &&
+            resolve(handle, loaded.guardThread, "tandra_crash_guard_thread") &&
+            resolve(handle, loaded.cleanEnd, "tandra_crash_clean_end")) {
+            library = loaded;
+            return;
+        }
+        ::dlclose(handle);
+    }
+}
+
+// The flags the library keeps: bit 0 with TANDRA_CRASH_NO_WER set, bit 1 with TANDRA_CRASH_WER
+// at 1. Nothing on Linux acts on them.
+quint32 installFlags() {
+    quint32 flags = 0;
+    if (qEnvironmentVariableIsSet("TANDRA_CRASH_NO_WER")) {
+        flags |= 1;
+    }
+    if (qEnvironmentVariableIntValue("TANDRA_CRASH_WER") == 1) {
+        flags |= 2;
+    }
+    return flags;
+}
+
+// An uncaught exception and a pure virtual call both end in std::terminate: the report names
+// that, and the runtime's abort then ends the process.
+[[noreturn]] void onTerminate() {
+    library.reportHere("std::terminate called (an uncaught C++ exception or a pure virtual "
+                       "function call)",
+                       SIGABRT);
+    if (previousTerminate != nullptr) {
+        previousTerminate();
+    }
+    std::abort();
+}
+
+int libraryInstall(const QString& report, const QString& dump) {
+    loadLibrary();
+    if (library.install == nullptr) {
+        return 0;
+    }
+    const QByteArray name = QFileInfo(dump).fileName().toUtf8();
+    const int installed =
+        library.install(QFile::encodeName(QFileInfo(report).absoluteFilePath()).constData(),
+                        QFile::encodeName(QFileInfo(dump).absoluteFilePath()).constData(),
+                        name.constData(), installFlags());
+    if (installed != 0) {
+        previousTerminate = std::set_terminate(onTerminate);
+    }
+    return installed;
+}
+int librarySetLog(const QString& report, const QString& dump) {
+    if (library.setLog == nullptr) {
+        return 0;
+    }
+    const QByteArray name = QFileInfo(dump).fileName().toUtf8();
+    return library.setLog(QFile::encodeName(QFileInfo(report).absoluteFilePath()).constData(),
+                          QFile::encodeName(QFileInfo(dump).absoluteFilePath()).constData(),
+                          name.constData());
+}
+int librarySetRecovery(bool arm, const QString& commandLine) {
+    if (library.setRecovery == nullptr) {
+        return 0;
+    }
+    return library.setRecovery(arm ? 1 : 0, commandLine.toUtf8().constData());
 }
 
 }  // namespace
@@ -65,6 +169,35 @@ void moveToLog(const QString& logPath) {
         return;
     }
     QFile::remove(reportPathFor(logPath));
+    librarySetLog(reportPathFor(logPath), dumpPathFor(logPath));
+}
+
+void guardThread() {
+    if (library.guardThread != nullptr) {
+        library.guardThread();
+    }
+}
+
+void noteCleanEnd() {
+    if (library.cleanEnd != nullptr) {
+        library.cleanEnd();
+    }
+}
+
+int dumpHang(const QString& path, quint32 threadId, bool mayHold, quint64& kib, quint32& error) {
+    kib = 0;
+    error = 0;
+    if (library.dumpHang == nullptr) {
+        return 0;
+    }
+    std::uint64_t size = 0;
+    std::uint32_t code = 0;
+    const int result =
+        library.dumpHang(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(),
+                         threadId, mayHold ? 1 : 0, &size, &code);
+    kib = size;
+    error = code;
+    return result;
 }
 
 QString quoteArgument(const QString& argument) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "diagnostics/crash_setup.h"
 #include "diagnostics/session_log.h"
 #include "diagnostics/test_hooks.h"
 
@@ -70,6 +71,7 @@ void holdUiForTest() {
 }
 
 void watch(Options options, const std::shared_ptr<WatchState>& state) {
+    crash::guardThread();
     HangDetector detector(options.uiMs, options.clockMs);
     for (;;) {
         {
@@ -239,11 +241,47 @@ QString hangDumpPath(const QString& logPath, int n) {
     return log.dir().filePath(QStringLiteral("%1.hang-%2.dmp").arg(log.completeBaseName()).arg(n));
 }
 
-QString writeHangDump(Thread /*thread*/, const ClockPulse& /*pulse*/, int /*n*/) {
-    if (sessionlog::currentPath().isEmpty()) {
+QString writeHangDump(Thread thread, const ClockPulse& pulse, int n) {
+    const QString logPath = sessionlog::currentPath();
+    if (logPath.isEmpty()) {
         return QStringLiteral("hang: no dump (Studio isn't keeping a log file this session)");
     }
-    return QStringLiteral("hang: no dump (the crash helper isn't running)");
+    const QString path = QDir::toNativeSeparators(QFileInfo(hangDumpPath(logPath, n)).absoluteFilePath());
+    const std::uint64_t threadId = thread == Thread::Clock ? pulse.threadId : uiThreadId.load();
+    quint64 kib = 0;
+    quint32 error = 0;
+    // On air, Studio itself is never held for a dump.
+    const int result = crash::dumpHang(path, static_cast<quint32>(threadId), !pulse.onAir, kib, error);
+    const QString note = QStringLiteral("%1 is thread %2 in it").arg(threadName(thread)).arg(threadId);
+    const QString name = QFileInfo(path).fileName();
+    switch (result) {
+        case 1:
+            return QStringLiteral(
+                       "hang: dump written: %1 (%2 KB; every thread's stack, %3), beside this log in "
+                       "Studio's logs folder (Help › Show Log Files)")
+                .arg(name)
+                .arg(kib)
+                .arg(note);
+        case 2:
+            return QStringLiteral(
+                       "hang: dump written: %1 (%2 KB, of Studio itself: the snapshot failed with "
+                       "error %3; %4), beside this log in Studio's logs folder (Help › Show Log "
+                       "Files)")
+                .arg(name)
+                .arg(kib)
+                .arg(error)
+                .arg(note);
+        case 3:
+            return QStringLiteral("hang: dump not written (error %1%2)")
+                .arg(error)
+                .arg(pulse.onAir ? QStringLiteral("; on air, so Studio itself isn't held for one")
+                                 : QString());
+        case 4:
+            return QStringLiteral("hang: dump not finished after 15 s (%1 may be incomplete)")
+                .arg(name);
+        default:
+            return QStringLiteral("hang: no dump (the crash helper isn't running)");
+    }
 }
 
 void start(QObject* application, Options options) {

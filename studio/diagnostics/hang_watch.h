@@ -93,7 +93,8 @@ QString onLine(const Options& options);
 QString eventLine(const HangEvent& event, const ClockPulse& pulse, bool otherStuck);
 QString budgetLine(const DumpBudget& budget);
 
-// No crash helper is built in: the line says why there is no dump.
+// Asks the crash helper for every thread's stack beside the log (it may hold the studio for it
+// only off air) and answers the line that tells how it went.
 QString writeHangDump(Thread thread, const ClockPulse& pulse, int n);
 QString hangDumpPath(const QString& logPath, int n);
 QString threadName(Thread thread);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "diagnostics/crash_setup.h"
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/shutdown.h"
 
@@ -30,6 +31,7 @@ void QuitWatchdog::start(int milliseconds, int exitCode) {
     }
     thread_ = std::thread([this, milliseconds, exitCode] {
         pthread_setname_np(pthread_self(), "tandra-quit-watch");
+        crash::guardThread();
         std::unique_lock lock(mutex_);
         if (wake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
                            [this] { return finished_; })) {

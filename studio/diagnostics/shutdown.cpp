@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "diagnostics/crash_setup.h"
+
 namespace tandra::shutdown {
 namespace {
 
@@ -88,6 +90,8 @@ void runBeforeEnd() {
 }
 
 void endProcess(int code) {
+    // Only a parent learns the exit status: the crash helper is told that this end is meant.
+    crash::noteCleanEnd();
     std::fflush(nullptr);
     _exit(code);
     // _exit does not return; should it ever, the C runtime's own end runs with the same code.

@@ -19,7 +19,8 @@ QString currentStep();
 // What must run before a stuck quit ends the process (the session log's end line); empty clears.
 void setBeforeEnd(std::function<void()> beforeEnd);
 void runBeforeEnd();
-// Ends this process with `code`: every open C stream is flushed (a hook's last report line among
+// Ends this process with `code`: the crash helper is told the end is meant (it reports any other
+// end as unexpected), every open C stream is flushed (a hook's last report line among
 // them), then the process ends at once. No static object is destroyed and no exit handler runs;
 // whatever must be saved is done before. Never returns.
 [[noreturn]] void endProcess(int code);

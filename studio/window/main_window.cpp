@@ -37,6 +37,7 @@
 #include "core/core_jobs.h"
 #include "core/core_string.h"
 #include "diagnostics/shutdown.h"
+#include "diagnostics/stay_awake.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
@@ -144,6 +145,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     setAcceptDrops(true);
     // An application quit closes the dialogs and this window in order, under the quit watch.
     qApp->installEventFilter(new QuitThroughMainWindow(this));
+    // The screen and the computer stay awake while the studio is live or recording.
+    new StayAwake(this);
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include "diagnostics/crash_setup.h"
+
+#include "command_line.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra::crash {
@@ -80,6 +82,39 @@ TEST_F(PreviousSession, AReportIsMergedIntoItsLogOnceAndRemoved) {
               "20-15-07.dmp (512 KB)\n20:15:09.250: restarted: pid 9\n");
 }
 
+// What the crash library and its helper really write for a crash becomes the notes: the crash
+// line, the dump's line, and the whole report in the log.
+TEST_F(PreviousSession, ARealCrashsReportBecomesItsNotes) {
+    write(log(), "20:15:07.000: Tandra Studio log, started\n");
+    QProcess crashing;
+    crashing.start(TANDRA_CRASH_CHILD, {TANDRA_CRASH_LIBRARY, "null-read-thread", report(),
+                                        dumpPathFor(log())});
+    ASSERT_TRUE(crashing.waitForFinished(testing_support::hangLimitMs));
+    EXPECT_EQ(crashing.exitStatus(), QProcess::CrashExit);
+    const QByteArray written = read(report());
+    const QRegularExpression at(R"(^at (\d{13})\n)");
+    const QRegularExpressionMatch time = at.match(QString::fromUtf8(written));
+    ASSERT_TRUE(time.hasMatch()) << written.toStdString();
+    const QStringList notes = notePreviousSession(log());
+    ASSERT_EQ(notes.size(), 2) << notes.join('\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^Previous session crashed: signal 11 \(SIGSEGV reading 0x0\) )"
+                                   R"(at tandra_crash_child\+0x[0-9a-f]+ on thread \d+$)")
+                    .match(notes[0])
+                    .hasMatch())
+        << notes[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^Previous session's crash dump: 2025-03-01 20-15-07\.dmp )"
+                                   R"(\(\d+ KB\), in the logs folder$)")
+                    .match(notes[1])
+                    .hasMatch())
+        << notes[1].toStdString();
+    EXPECT_EQ(previousCrashTime(), time.captured(1).toLongLong());
+    EXPECT_FALSE(QFileInfo::exists(report()));
+    const QByteArray merged = read(log());
+    EXPECT_TRUE(merged.contains(": modules mapped now (base, size, file; from the memory map):\n"));
+    EXPECT_TRUE(merged.contains(": stack of the crashing thread (innermost first):\n"));
+    EXPECT_TRUE(QFileInfo(dumpPathFor(log())).size() > 0) << "every thread's stack beside the log";
+}
+
 TEST_F(PreviousSession, AReportWithoutLinesLeavesItToTheEndLine) {
     write(log(), "20:15:07.000: Tandra Studio log, started\n");
     write(report(), "at 1740856507000\n\n  \n");
@@ -125,6 +160,22 @@ TEST(CrashSetup, ArgumentsAreQuotedByTheWindowsRules) {
         EXPECT_EQ(quoteArgument(QString::fromUtf8(c.argument)).toStdString(), c.quoted)
             << c.argument;
     }
+}
+
+// The crash helper splits the restart command line back into the very arguments quoted here.
+TEST(CrashSetup, TheHelperSplitsTheQuotedCommandLineIntoItsArguments) {
+    const QStringList arguments = {"/home/me/Tandra Studio.AppImage", "--recovered-from-crash",
+                                   R"(say "hi")", R"(trailing\)", R"(a\"b)", "", "tab\there",
+                                   "x\\y", "päth"};
+    QString line;
+    for (const QString& argument : arguments) {
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + quoteArgument(argument);
+    }
+    std::vector<std::string> expected;
+    for (const QString& argument : arguments) {
+        expected.push_back(argument.toStdString());
+    }
+    EXPECT_EQ(crashline::split(line.toStdString()), expected) << line.toStdString();
 }
 
 TEST(CrashSetup, WaitsForAProcessOnlyWhileItRuns) {

@@ -168,6 +168,10 @@ TEST(HangWatch, DumpsAreNamedAfterTheLogAndNeedOne) {
     logfolder::setPaths({}, {}, {});
     EXPECT_EQ(writeHangDump(Thread::Ui, {}, 1),
               "hang: no dump (Studio isn't keeping a log file this session)");
+    // A test program never loads the crash library: no helper to ask.
+    logfolder::setPaths("/logs", "/logs/a.txt", {});
+    EXPECT_EQ(writeHangDump(Thread::Clock, {}, 1), "hang: no dump (the crash helper isn't running)");
+    logfolder::setPaths({}, {}, {});
 }
 
 // The window held for well over its threshold: one stalled line with its dump's line, then one

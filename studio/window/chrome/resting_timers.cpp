@@ -26,7 +26,7 @@ OutputsAnswer& outputsAnswer() {
 bool askCore() {
     // Cores without the entry run no outputs the studio could ask about.
     using Entry = char*();
-    static Entry* const entry = optionalCoreEntry<Entry>("core_output_busy_reason");
+    static Entry* const entry = optionalCoreEntry<Entry>("core_busy_reason");
     if (!entry) {
         return false;
     }
