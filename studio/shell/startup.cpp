@@ -25,6 +25,7 @@
 #include "diagnostics/single_instance.h"
 #include "diagnostics/stuck_instance.h"
 #include "diagnostics/test_hooks.h"
+#include "diagnostics/updates/update_controller.h"
 #include "diagnostics/window_trace.h"
 #include "selftest/harness/hook_frame.h"
 #include "selftest/harness/menu_actions.h"
@@ -281,6 +282,8 @@ int runStudio(int argc, char** argv) {
     }
     previewstartup::applyBeforeWindow(app.arguments().mid(1));
     setNewSourceAskingForLaunch(app.arguments().mid(1));
+    // A picture run checks for no updates by itself.
+    UpdateController::setSnapshotMode(!selftest::switchValue(arguments, QStringLiteral("--snapshot")).isEmpty());
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     WindowTrace::instance().setMainWindow(window.get());
     selftest::HookFrame hookFrame{&app, window.get(), client.get(), arguments,

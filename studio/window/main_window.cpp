@@ -613,6 +613,7 @@ void MainWindow::connectHeaderBar() {
         avatars->activateWindow();
     });
     markUnavailableControls(*headerBar_);
+    startUpdates();
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
     // The gallery's plug-in updates, a while after the start (a minute after a crash restart);

@@ -34,6 +34,7 @@ class SessionBanner;
 class StudioStatusBar;
 class TandraFiles;
 class Toast;
+class UpdateController;
 struct WindowLayoutRecord;
 
 class MainWindow : public QMainWindow {
@@ -211,6 +212,9 @@ class MainWindow : public QMainWindow {
     QJsonObject transformPastePlan(const QStringList& targets);
     // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
     void showPanel(QDockWidget* dock, bool shown);
+    // The studio's own updates: checked by themselves and from the settings menu, the sheet
+    // offered when one is found.
+    void startUpdates();
 
     CoreClient& core_;
     // The main preview's renderer for the effect tiles' worker; null until it exists.
@@ -231,6 +235,7 @@ class MainWindow : public QMainWindow {
     LiveControl* live_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;
     TandraFiles* files_ = nullptr;
+    UpdateController* updates_ = nullptr;
     QMap<QString, QByteArray> userLayouts_;
     QStringList recentLayouts_;
     int titleBarCount_ = 3;

@@ -22,8 +22,6 @@ void markUnavailableControls(HeaderBar& bar) {
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Appearance settings are not available yet")},
         {&HeaderBar::galleryRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "The gallery is not available yet")},
-        {&HeaderBar::checkForUpdatesRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Checking for updates is not available yet")},
     };
     for (const auto& request : requests) {
         bar.markRequestUnavailable(request.signal, text(request.why));

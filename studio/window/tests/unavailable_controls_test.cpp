@@ -107,7 +107,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
     } cases[] = {
         {"Appearance…", "Appearance settings are not available yet"},
         {"Gallery…", "The gallery is not available yet"},
-        {"Check for updates…", "Checking for updates is not available yet"},
     };
     ASSERT_TRUE(testing_support::withPopupMenu(
         [&] { window_->headerBar()->showSettingsMenu(); },
@@ -123,7 +122,8 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
             }
             for (const char* wired : {"Graphics cards…", "Network cards…", "Permissions…", "Files and folders…",
                                       "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
-                                      "Sources && Scenes…", "Remote control…", "NDI® output…"}) {
+                                      "Sources && Scenes…", "Remote control…", "NDI® output…",
+                                      "Check for updates…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
                 EXPECT_TRUE(action->isEnabled()) << wired;
