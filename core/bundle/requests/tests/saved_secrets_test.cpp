@@ -70,7 +70,7 @@ TEST_F(SavedSecrets, TheAccountsKeysComeFirstAndTheStreamingSessionBeforeTheRemo
     std::ofstream(data_ / "remote-control.json") << R"({"token":"remote-123"})";
     // The publishing client's own record of its session and the account's signing key.
     MemorySecretStore connect_store;
-    ASSERT_TRUE(connect_store.set("connect-session", R"({"token":"bearer-77","account":42})"));
+    ASSERT_TRUE(connect_store.set("connect-session", R"({"token":"bearer-77","account":"42"})"));
     ASSERT_TRUE(connect_store.set("connect-key-42", std::string(64, 'c')));
     EXPECT_EQ(connect_saved_keys(connect_store), (std::vector<std::string>{"bearer-77", std::string(64, 'c')}));
     EXPECT_TRUE(connect_saved_keys(store_).empty());  // signed out
