@@ -13,5 +13,8 @@ ActionBody scene_action(std::string_view method);
 ActionBody transition_action(std::string_view method);
 ActionBody audio_action(std::string_view method);
 ActionBody source_action(std::string_view method);
+ActionBody broadcast_action(std::string_view method);
+ActionBody output_action(std::string_view method);
+ActionBody capture_action(std::string_view method);
 
 }  // namespace tandra::control

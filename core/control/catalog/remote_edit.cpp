@@ -24,6 +24,10 @@ std::optional<ModelClient> attached_client(ActionContext& context) {
 
 }  // namespace
 
+ActionError action_failure(int32_t code, std::string message) {
+    return ActionError{.message = std::move(message), .code = code};
+}
+
 std::expected<std::shared_ptr<const ModelState>, ActionError> open_snapshot(
     ActionContext& context) {
     std::shared_ptr<const ModelState> state =
@@ -92,6 +96,26 @@ bool mode_wanted(std::string_view mode, bool present) {
         return !present;
     }
     return false;
+}
+
+void refresh_all_topics(ActionContext& context) {
+    if (context.controller == nullptr || context.controller->shared.host == nullptr) {
+        return;
+    }
+    publish_status_topics(*context.controller, context.controller->shared.host->outputs_status());
+}
+
+std::expected<json::Value, ActionError> host_value(HostAnswer answer) {
+    if (!answer) {
+        return std::unexpected(
+            ActionError{.message = std::move(answer.error()), .code = action_code::studio_refused});
+    }
+    if (const json::Value* error = answer->find("error");
+        error != nullptr && error->if_string() != nullptr) {
+        return std::unexpected(
+            ActionError{.message = *error->if_string(), .code = action_code::studio_refused});
+    }
+    return *std::move(answer);
 }
 
 std::optional<double> param_number(const json::Value& params, std::string_view name) {

@@ -41,6 +41,18 @@ inline std::string with_ids(std::string text, const std::map<std::string, Uuid>&
     return text;
 }
 
+// The arguments of each call of the operation the host saw, oldest first, as compact JSON.
+inline std::vector<std::string> host_calls(const testing::FakeHost& host,
+                                           std::string_view operation) {
+    std::vector<std::string> seen;
+    for (const testing::FakeCall& call : host.calls()) {
+        if (call.operation == operation) {
+            seen.push_back(json::to_compact_text(json::Value(call.arguments)));
+        }
+    }
+    return seen;
+}
+
 class RemoteStudio {
   public:
     explicit RemoteStudio(ModelState state)
