@@ -16,5 +16,7 @@ ActionBody source_action(std::string_view method);
 ActionBody broadcast_action(std::string_view method);
 ActionBody output_action(std::string_view method);
 ActionBody capture_action(std::string_view method);
+ActionBody source_management_action(std::string_view method);
+ActionBody effect_action(std::string_view method);
 
 }  // namespace tandra::control

@@ -159,7 +159,7 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
              {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}", false},
              {"filter.set",
               "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}",
-              false},
+              true},
          }) {
         const Outcome reached = c.own    ? *c.own
                                 : c.built ? Outcome{-32015, "no collection is open"}
