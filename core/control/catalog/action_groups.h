@@ -18,5 +18,6 @@ ActionBody output_action(std::string_view method);
 ActionBody capture_action(std::string_view method);
 ActionBody source_management_action(std::string_view method);
 ActionBody effect_action(std::string_view method);
+ActionBody viewer_mix_action(std::string_view method);
 
 }  // namespace tandra::control

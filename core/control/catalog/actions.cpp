@@ -9,7 +9,8 @@ ActionBody action_of_method(std::string_view method) {
     for (ActionBody (*group)(std::string_view) : {&scene_action, &transition_action, &layer_action, &audio_action,
                                                  &source_action, &broadcast_action,
                                                  &output_action, &capture_action,
-                                                 &source_management_action, &effect_action}) {
+                                                 &source_management_action, &effect_action,
+                                                 &viewer_mix_action}) {
         if (ActionBody body = group(method)) {
             return body;
         }
