@@ -302,6 +302,7 @@ uint64_t count_member(const json::Value& answer, std::string_view key) {
     return whole != nullptr ? *whole : 0;
 }
 
+// Answered with "muted", the member the catalog's result schema names.
 ActionResult audio_app_volume(const ActionCall& call) {
     const std::optional<std::string> input = param_text(call.params, "input");
     std::optional<std::string> executable;
@@ -389,7 +390,7 @@ ActionResult audio_app_volume(const ActionCall& call) {
     return json::Object{
         {"executable", named != nullptr ? *named : json::Value(executable_file_name(application))},
         {"input", source_id},
-        {"mute", muted != nullptr && muted->if_bool() != nullptr ? *muted : json::Value(false)},
+        {"muted", muted != nullptr && muted->if_bool() != nullptr ? *muted : json::Value(false)},
         {"outputs", outputs != nullptr && outputs->is_array() ? *outputs : json::Value(json::Array{})},
         {"processes", count_member(*answer, "processes")},
         {"sessions", count_member(*answer, "sessions")},
