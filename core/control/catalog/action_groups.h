@@ -19,5 +19,7 @@ ActionBody capture_action(std::string_view method);
 ActionBody source_management_action(std::string_view method);
 ActionBody effect_action(std::string_view method);
 ActionBody viewer_mix_action(std::string_view method);
+ActionBody chat_action(std::string_view method);
+ActionBody show_action(std::string_view method);
 
 }  // namespace tandra::control

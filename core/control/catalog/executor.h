@@ -40,6 +40,8 @@ struct ActionContext {
     std::shared_ptr<ControllerCore> controller;
     // How long a remote edit waits for the model thread before the request gives up.
     std::chrono::milliseconds edit_wait = std::chrono::seconds(30);
+    // The clock the callers' chat budgets refill by.
+    std::chrono::steady_clock::time_point (*now)() = &std::chrono::steady_clock::now;
 };
 
 // Who sent the request ("api:" and the client's name, "plugin " and a plug-in's id), with the
