@@ -154,7 +154,8 @@ ActionResult chat_delete(const ActionCall& call) {
 ActionResult chat_moderate(const ActionCall& call) {
     const std::string platform = param_text(call.params, "platform").value_or("");
     const std::string action = param_text(call.params, "action").value_or("");
-    std::string_view user = trim_white_space(param_text(call.params, "user").value_or(""));
+    const std::string written = param_text(call.params, "user").value_or("");
+    std::string_view user = trim_white_space(written);
     while (user.starts_with('@')) {
         user.remove_prefix(1);
     }
