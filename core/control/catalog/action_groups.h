@@ -21,5 +21,6 @@ ActionBody effect_action(std::string_view method);
 ActionBody viewer_mix_action(std::string_view method);
 ActionBody chat_action(std::string_view method);
 ActionBody show_action(std::string_view method);
+ActionBody system_action(std::string_view method);
 
 }  // namespace tandra::control

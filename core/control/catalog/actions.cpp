@@ -10,7 +10,8 @@ ActionBody action_of_method(std::string_view method) {
                                                  &source_action, &broadcast_action,
                                                  &output_action, &capture_action,
                                                  &source_management_action, &effect_action,
-                                                 &viewer_mix_action, &chat_action, &show_action}) {
+                                                 &viewer_mix_action, &chat_action, &show_action,
+                                                 &system_action}) {
         if (ActionBody body = group(method)) {
             return body;
         }

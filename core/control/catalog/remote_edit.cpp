@@ -49,8 +49,8 @@ Origin caller_origin(const CallerRecord& caller) {
     return origins::Api{.client = std::string(label)};
 }
 
-std::expected<void, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
-                                          std::string label, std::vector<Command> commands) {
+std::expected<uint64_t, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
+                                              std::string label, std::vector<Command> commands) {
     const std::optional<ModelClient> client = attached_client(context);
     if (!client) {
         return std::unexpected(edit_not_now("no collection is open"));
@@ -82,10 +82,12 @@ std::expected<void, ActionError> run_edit(ActionContext& context, const CallerRe
                                  {"index", static_cast<uint64_t>(refused->index)}},
             .code = action_code::edit_rejected});
     }
-    if (std::holds_alternative<transaction_results::Committed>(*answer)) {
+    if (const auto* committed = std::get_if<transaction_results::Committed>(&*answer)) {
         refresh_model_topics(*context.controller);
+        return committed->rev;
     }
-    return {};
+    const std::shared_ptr<const ModelState> state = current_model_snapshot(*context.controller);
+    return state != nullptr ? state->rev : 0;
 }
 
 bool mode_wanted(std::string_view mode, bool present) {

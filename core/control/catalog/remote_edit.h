@@ -31,8 +31,9 @@ Origin caller_origin(const CallerRecord& caller);
 // data {"error": the model's text, "index": the refused command's}; the model gone: -32015 "the
 // collection is closing"; no answer within the edit wait: -32015 "Studio didn't answer in time
 // (the change may still be made)". After a commit the model topics are published again.
-std::expected<void, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
-                                          std::string label, std::vector<Command> commands);
+// Answers the revision the model is at afterwards.
+std::expected<uint64_t, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
+                                              std::string label, std::vector<Command> commands);
 
 // The state an on/off word asks for: "on", "show", "mute" and "start" turn on, "toggle" flips the
 // present state, any other word turns off.

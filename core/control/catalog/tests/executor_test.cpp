@@ -156,7 +156,7 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
              // "confirm": false passes the catalog's checks; the action refuses it.
              {"stream.stop", "{\"confirm\":false}", true,
               Outcome{-32012, "ending the stream needs \"confirm\": true"}},
-             {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}", false},
+             {"raw.transaction", "{\"commands\":[{\"cmd\":\"set_vcam_scene\"}]}", true},
              {"filter.set",
               "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}",
               true},
