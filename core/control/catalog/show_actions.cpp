@@ -20,6 +20,7 @@
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/commands/commands_live.h"
 #include "model/commands/commands_program.h"
+#include "model/neon/neon_palettes.h"
 #include "model/neon/neon_settings.h"
 #include "model/neon/neon_timing.h"
 #include "model/state/model_queries.h"
@@ -173,6 +174,128 @@ ActionResult neon_sign_action(const ActionCall& call) {
         {"on", is_neon_sign((*record)->type_id, (*record)->props)},
         {"source", uuid_text(*source)},
         {"started", started}};
+}
+
+std::optional<uint64_t> whole_member(const json::Value& params, std::string_view name) {
+    const json::Value* member = params.find(name);
+    const auto* whole = member != nullptr ? std::get_if<uint64_t>(&member->data) : nullptr;
+    return whole != nullptr ? std::optional<uint64_t>(*whole) : std::nullopt;
+}
+
+ActionResult neon_burst(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    auto source = show_source(**state, call.params, {"tandra.image", "tandra.timer", "tandra.text"},
+                              "that source isn't a text or picture layer");
+    if (!source) {
+        return std::unexpected(std::move(source.error()));
+    }
+    const uint64_t parts = whole_member(call.params, "parts").value_or(3);
+    const uint64_t ms = whole_member(call.params, "duration_ms").value_or(1500);
+    const std::optional<std::string> color = param_text(call.params, "color");
+    auto checked = check_burst_request(static_cast<int64_t>(std::min<uint64_t>(parts, INT64_MAX)),
+                                       color ? std::optional<std::string_view>(*color) : std::nullopt,
+                                       static_cast<int64_t>(std::min<uint64_t>(ms, INT64_MAX)));
+    if (!checked) {
+        return invalid_params_error(checked.error().message);
+    }
+    const int64_t at_ms = wall_clock_ms();
+    const std::vector<Burst> before = read_neon_bursts((*(*state)->sources.find(*source))->props);
+    auto sent = run_edit(call.context, call.caller, "Neon: light-up burst",
+                         {Command{commands::NeonBurst{.source = *source,
+                                                      .parts = static_cast<uint32_t>(parts),
+                                                      .color = *checked,
+                                                      .ms = static_cast<uint32_t>(ms),
+                                                      .at_ms = at_ms}}});
+    if (!sent) {
+        return std::unexpected(std::move(sent.error()));
+    }
+    auto after = open_snapshot(call.context);
+    if (!after) {
+        return std::unexpected(std::move(after.error()));
+    }
+    const Shared<Source>* record = (*after)->sources.find(*source);
+    if (record == nullptr) {
+        return action_error(action_code::not_found, "the layer is gone");
+    }
+    const std::vector<Burst> bursts = read_neon_bursts((*record)->props);
+    const bool started =
+        !bursts.empty() && std::ranges::find(before, bursts.back()) == before.end();
+    uint64_t waiting = 0;
+    for (const Burst& burst : bursts) {
+        waiting += burst.at_ms > at_ms ? 1 : 0;
+    }
+    return json::Object{
+        {"at_ms", started ? json::Value(bursts.back().at_ms) : json::Value()},
+        {"duration_ms", started ? json::Value(uint64_t{bursts.back().ms}) : json::Value()},
+        {"on", is_neon_sign((*record)->type_id, (*record)->props)},
+        {"source", uuid_text(*source)},
+        {"started", started},
+        {"waiting", waiting}};
+}
+
+ActionResult neon_colors(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    auto source = show_source(**state, call.params, {"tandra.image", "tandra.timer", "tandra.text"},
+                              "that source isn't a text or picture layer");
+    if (!source) {
+        return std::unexpected(std::move(source.error()));
+    }
+    const std::optional<ColorMode> mode = parse_color_mode(param_text(call.params, "mode").value_or(""));
+    if (!mode) {
+        return param_type_error("mode", "one of own, single, light_ups, cycle, holiday");
+    }
+    std::optional<Holiday> holiday;
+    if (const std::optional<std::string> word = param_text(call.params, "holiday")) {
+        holiday = parse_holiday(*word);
+        if (!holiday) {
+            return param_type_error("holiday", "one of christmas, halloween, valentines, july_4th");
+        }
+    }
+    std::optional<bool> by_date;
+    if (const json::Value* given = call.params.find("by_date"); given && given->if_bool()) {
+        by_date = *given->if_bool();
+    }
+    const std::optional<std::string> palette = param_text(call.params, "palette");
+    auto changes = neon_color_changes(*mode,
+                                      palette ? std::optional<std::string_view>(*palette) : std::nullopt,
+                                      holiday, by_date, (*state)->neon_palettes);
+    if (!changes) {
+        return invalid_params_error(changes.error().message);
+    }
+    std::vector<Command> commands;
+    for (PropertyChange& change : *changes) {
+        commands.push_back(commands::SetProperty{
+            .node = *source, .key = std::move(change.name), .value = std::move(change.value)});
+    }
+    auto sent = run_edit(call.context, call.caller, "Neon: set color mode", std::move(commands));
+    if (!sent) {
+        return std::unexpected(std::move(sent.error()));
+    }
+    auto after = open_snapshot(call.context);
+    if (!after) {
+        return std::unexpected(std::move(after.error()));
+    }
+    const Shared<Source>* record = (*after)->sources.find(*source);
+    if (record == nullptr) {
+        return action_error(action_code::not_found, "the layer is gone");
+    }
+    const NeonSettings settings = read_neon_settings((*record)->props);
+    const std::vector<NeonPalette>& palettes = (*after)->neon_palettes;
+    return json::Object{
+        {"accents", settings.accents ? neon_color_mode_name(*settings.accents, palettes)
+                                     : std::string("accent")},
+        {"by_date", settings.holiday_auto},
+        {"holiday", std::string(holiday_name(settings.holiday))},
+        {"mode", std::string(color_mode_name(settings.colors))},
+        {"on", is_neon_sign((*record)->type_id, (*record)->props)},
+        {"palette", neon_color_mode_name(settings.palette, palettes)},
+        {"source", uuid_text(*source)}};
 }
 
 // ---- Clip walls ----
@@ -459,6 +582,8 @@ ActionBody show_action(std::string_view method) {
         {"timer.set", &timer_action},
         {"neon.ignite", &neon_sign_action},
         {"neon.power_down", &neon_sign_action},
+        {"neon.burst", &neon_burst},
+        {"neon.colors", &neon_colors},
         {"clipwall.folder", &clip_wall_action},
         {"clipwall.drift", &clip_wall_action},
         {"clipwall.highlight", &clip_wall_action},

@@ -116,6 +116,52 @@ TEST(ShowActions, ANeonIgniteReportsTheRunItStartedAndNoneWhenItAddsNothing) {
               "-32602 that source isn't a text or picture layer");
 }
 
+TEST(ShowActions, ANeonBurstIsCheckedThenQueuedBehindWhatPlays) {
+    const ShowCollection collection;
+    RemoteStudio studio(collection.state);
+    ASSERT_TRUE(studio.call("neon.ignite", R"({"source":"Sign"})"));
+    const ActionResult burst = studio.call("neon.burst", R"({"source":"Sign","color":"   "})");
+    ASSERT_TRUE(burst) << outcome_text(burst);
+    const std::vector<tandra::Burst> bursts =
+        read_neon_bursts((*studio.now()->sources.find(collection.sign))->props);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0].parts, 3u);
+    EXPECT_EQ(bursts[0].ms, 1500u);
+    EXPECT_EQ(bursts[0].color, std::nullopt);
+    EXPECT_EQ(*burst->find("started"), json::Value(true));
+    EXPECT_EQ(*burst->find("at_ms"), json::Value(bursts[0].at_ms));
+    EXPECT_EQ(outcome_text(studio.call("neon.burst", R"({"source":"Sign","color":" #1234"})")),
+              "-32602 #1234 isn't a color (#rrggbb)");
+    ASSERT_TRUE(studio.call("neon.burst", R"({"source":"Sign","color":"ff0000","parts":2})"));
+    EXPECT_EQ(read_neon_bursts((*studio.now()->sources.find(collection.sign))->props).back().parts, 2u);
+}
+
+TEST(ShowActions, ANeonSignsColorModeIsSetWithItsPaletteOrHolidaySet) {
+    struct ColorCase {
+        std::string_view params;
+        std::string outcome;
+    };
+    for (const ColorCase& c : std::vector<ColorCase>{
+             {R"({"source":"Sign","mode":"light_ups","palette":"ACCENT"})",
+              R"({"accents":"accent","by_date":false,"holiday":"christmas","mode":"light_ups","on":true,"palette":"spectrum","source":"{sign}"})"},
+             {R"({"source":"Sign","mode":"cycle","palette":" ocean "})",
+              R"({"accents":"accent","by_date":false,"holiday":"christmas","mode":"cycle","on":true,"palette":"ocean","source":"{sign}"})"},
+             {R"({"source":"Sign","mode":"holiday","holiday":"halloween","by_date":true})",
+              R"({"accents":"accent","by_date":true,"holiday":"halloween","mode":"holiday","on":true,"palette":"spectrum","source":"{sign}"})"},
+             {R"({"source":"Sign","mode":"cycle","palette":"ACCENT"})",
+              "-32602 there's no palette called ACCENT"},
+             {R"({"source":"Sign","mode":"single","by_date":true})",
+              "-32602 a holiday set goes with holiday colors"},
+             {R"({"source":"Sign","mode":"own","palette":"ocean"})",
+              "-32602 a palette goes with a color cycle or light-ups"},
+         }) {
+        const ShowCollection collection;
+        RemoteStudio studio(collection.state);
+        EXPECT_EQ(outcome_text(studio.call("neon.colors", c.params)), with_ids(c.outcome, collection.ids()))
+            << c.params;
+    }
+}
+
 TEST(ShowActions, AClipWallIsSteeredByOneCommandEach) {
     struct WallCase {
         std::string_view method;
