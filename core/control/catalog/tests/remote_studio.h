@@ -95,6 +95,10 @@ class RemoteStudio {
 
     std::shared_ptr<const ModelState> now() const { return model_snapshot(*model_); }
 
+    // The label of the step an undo would take back; none when there is none.
+    std::optional<std::string> undo_label() { return undo_redo_labels(*model_).undo; }
+    TransactionResult undo() { return undo_and_wait(*model_); }
+
     std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
     ActionContext context{.host = host, .controller = nullptr};
     CallerRecord caller{.label = "api:Deck"};
