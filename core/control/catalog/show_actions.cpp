@@ -16,6 +16,7 @@
 #include "control/catalog/remote_edit.h"
 #include "control/codec/references.h"
 #include "control/topics/model_topics.h"
+#include "model/clip_wall/clip_wall_picking.h"
 #include "model/clip_wall/clip_wall_settings.h"
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/commands/commands_live.h"
@@ -476,6 +477,37 @@ ActionResult clip_wall_action(const ActionCall& call) {
         {"switched_to", switched_to ? json::Value(uuid_text(*switched_to)) : json::Value()}};
 }
 
+// A tile wholly (or partly) on the program now, at random or by seed; none when none is.
+ActionResult clip_wall_pick_tile(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    auto wall = show_source(**state, call.params, {"tandra.clip_wall"}, "that source isn't a Clip Wall");
+    if (!wall) {
+        return std::unexpected(std::move(wall.error()));
+    }
+    double margin = 0.05;
+    if (const std::optional<double> given = param_number(call.params, "margin")) {
+        if (!(*given >= 0.0 && *given <= 0.45)) {
+            return invalid_params_error("margin is from 0 to 0.45");
+        }
+        margin = *given;
+    }
+    std::optional<uint64_t> seed;
+    if (const json::Value* given = call.params.find("seed")) {
+        if (const auto* whole = std::get_if<uint64_t>(&given->data)) {
+            seed = *whole;
+        }
+    }
+    const json::Value* partly = call.params.find("partly");
+    const std::optional<uint32_t> tile =
+        random_wall_tile(**state, std::nullopt, *wall, wall_clock_ms(), margin,
+                         partly != nullptr && *partly == json::Value(true), seed);
+    return json::Object{{"source", uuid_text(*wall)},
+                        {"tile", tile ? json::Value(uint64_t{*tile}) : json::Value()}};
+}
+
 // ---- Automations and variables ----
 
 std::expected<Uuid, ActionError> named_automation(const ActionCall& call, const ModelState& state) {
@@ -593,6 +625,7 @@ ActionBody show_action(std::string_view method) {
         {"clipwall.pull_back", &clip_wall_action},
         {"clipwall.reshuffle", &clip_wall_action},
         {"clipwall.reset", &clip_wall_action},
+        {"clipwall.pick_tile", &clip_wall_pick_tile},
         {"automation.run", &automation_run},
         {"automation.enable", &automation_enable},
         {"variable.set", &variable_set},

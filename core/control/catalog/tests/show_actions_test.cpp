@@ -216,6 +216,17 @@ TEST(ShowActions, AFinishingFocusOnASceneTileCutsTheProgramToIt) {
                                                                    "Focus tile", "Switch scene"}));
 }
 
+TEST(ShowActions, APickedTileIsNoneWhileTheWallIsntOnTheProgram) {
+    const ShowCollection collection;
+    RemoteStudio studio(collection.state);
+    // The wall has no layer on the scene on air.
+    EXPECT_EQ(outcome_text(studio.call("clipwall.pick_tile", R"({"source":"Wall","seed":0,"margin":0.45})")),
+              with_ids(R"({"source":"{wall}","tile":null})", collection.ids()));
+    EXPECT_EQ(outcome_text(studio.call("clipwall.pick_tile", R"({"source":"Sign"})")),
+              "-32602 that source isn't a Clip Wall");
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
+}
+
 TEST(ShowActions, AutomationsRunOrSwitchAndVariablesAreSetThroughTheHost) {
     const ShowCollection collection;
     RemoteStudio studio(collection.state);
