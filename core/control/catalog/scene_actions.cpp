@@ -1,6 +1,7 @@
 // The scene actions that put a scene on air or in preview: a switch, the next and the previous
 // scene of the Scenes list, the preview, studio mode and its take, the vertical canvas's pin and
-// a scene's refresh (its web pages reloaded, its stalled devices reconnected).
+// the removal of its layouts, and a scene's refresh (its web pages reloaded, its stalled devices
+// reconnected).
 // Each reads one snapshot and sends at most one edit; a request that changes nothing sends none
 // and is answered as if it had.
 
