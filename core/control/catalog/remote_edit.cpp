@@ -109,8 +109,7 @@ void refresh_all_topics(ActionContext& context) {
 
 std::expected<json::Value, ActionError> host_value(HostAnswer answer) {
     if (!answer) {
-        return std::unexpected(
-            ActionError{.message = std::move(answer.error()), .code = action_code::studio_refused});
+        return std::unexpected(refused_error(std::move(answer.error())).error());
     }
     if (const json::Value* error = answer->find("error");
         error != nullptr && error->if_string() != nullptr) {

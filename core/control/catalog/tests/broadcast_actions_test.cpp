@@ -132,6 +132,11 @@ TEST(BroadcastActions, AWindowRefusalIsPassedOnUnchanged) {
     studio.host->answer("go_live", std::unexpected(std::string("Studio's window isn't ready")));
     EXPECT_EQ(outcome_text(studio.call("stream.golive", "{}")),
               "-32014 Studio's window isn't ready");
+    // A window with every waiting place taken is asked again later: not a refusal.
+    studio.host->answer("go_live",
+                        std::unexpected(std::string("Studio's window is busy with other requests")));
+    EXPECT_EQ(outcome_text(studio.call("stream.golive", "{}")),
+              "-32015 Studio's window is busy with other requests");
     studio.host->answer("select_destination", parse(R"({"error":"bad request"})"));
     EXPECT_EQ(outcome_text(studio.call("destination.select", R"({"destination":"d2"})")),
               "-32014 bad request");
