@@ -214,6 +214,9 @@ Result<json::Value> ask_studio_window(const json::Value& request, std::chrono::m
         if (!held->bridge || held->bridge->callback == nullptr) {
             return fail(std::string(not_ready));
         }
+        if (pending().strict()->size() >= window_waiting_limit) {
+            return fail(std::string(window_busy_text));
+        }
         callback = held->bridge->callback;
         user = held->bridge->user;
         id = held->bridge->next_id++;

@@ -33,6 +33,9 @@ using WindowRequestCallback = void (*)(void* user, uint64_t id, const char* requ
 
 // How long a window request waits for its answer.
 inline constexpr std::chrono::milliseconds window_answer_wait{std::chrono::seconds(60)};
+// How many requests may wait for the window at once, across every caller.
+inline constexpr size_t window_waiting_limit = 8;
+inline constexpr std::string_view window_busy_text = "Studio's window is busy with other requests";
 
 struct WindowRegistration {
     // None: the program's data folder.
@@ -66,7 +69,8 @@ void unregister_studio_window();
 void answer_studio_window(uint64_t id, std::optional<std::string_view> reply);
 
 // Sends the request to the window and waits up to `wait` for its answer. Errors: "Studio's
-// window isn't ready" (no callback registered; nothing is sent), "Studio didn't answer in time"
+// window isn't ready" (no callback registered; nothing is sent), the busy text (as many requests
+// as the limit wait already; nothing is sent), "Studio didn't answer in time"
 // (no answer within the wait, or the window unregistered meanwhile), "bad request" (the request
 // cannot be written as one text), or the "error" text of the window's answer.
 Result<json::Value> ask_studio_window(const json::Value& request,

@@ -13,5 +13,14 @@ ActionBody scene_action(std::string_view method);
 ActionBody transition_action(std::string_view method);
 ActionBody audio_action(std::string_view method);
 ActionBody source_action(std::string_view method);
+ActionBody broadcast_action(std::string_view method);
+ActionBody output_action(std::string_view method);
+ActionBody capture_action(std::string_view method);
+ActionBody source_management_action(std::string_view method);
+ActionBody effect_action(std::string_view method);
+ActionBody viewer_mix_action(std::string_view method);
+ActionBody chat_action(std::string_view method);
+ActionBody show_action(std::string_view method);
+ActionBody system_action(std::string_view method);
 
 }  // namespace tandra::control

@@ -13,7 +13,9 @@
 #include "control/catalog/action_groups.h"
 #include "control/catalog/action_readers.h"
 #include "control/catalog/remote_edit.h"
+#include "control/codec/references.h"
 #include "control/controller/session/controller.h"
+#include "model/audio/imported_app_audio.h"
 #include "model/commands/commands_audio.h"
 
 namespace tandra::control {
@@ -267,6 +269,136 @@ ActionResult avatar_lipsync(const ActionCall& call) {
     return *std::move(answer);
 }
 
+// The file name of an application text: after its last slash or backslash.
+std::string executable_file_name(std::string_view application) {
+    const size_t cut = application.find_last_of("/\\");
+    return std::string(cut == std::string_view::npos ? application : application.substr(cut + 1));
+}
+
+// The application's volume and mute, read from the host at most once per request.
+struct AppVolumeReading {
+    ControlHost& host;
+    const std::string& application;
+    std::optional<std::pair<double, bool>> read = std::nullopt;
+
+    std::expected<std::pair<double, bool>, ActionError> current() {
+        if (!read) {
+            HostAnswer answer = host.apply_app_volume(application, std::nullopt, MuteChange::Leave);
+            if (!answer) {
+                return std::unexpected(action_failure(action_code::not_now, answer.error()));
+            }
+            const std::optional<double> volume = param_number(*answer, "volume");
+            const json::Value* muted = answer->find("muted");
+            read = std::pair<double, bool>{volume.value_or(1.0),
+                                           muted != nullptr && *muted == json::Value(true)};
+        }
+        return *read;
+    }
+};
+
+uint64_t count_member(const json::Value& answer, std::string_view key) {
+    const json::Value* member = answer.find(key);
+    const auto* whole = member != nullptr ? std::get_if<uint64_t>(&member->data) : nullptr;
+    return whole != nullptr ? *whole : 0;
+}
+
+// Answered with "muted", the member the catalog's result schema names.
+ActionResult audio_app_volume(const ActionCall& call) {
+    const std::optional<std::string> input = param_text(call.params, "input");
+    std::optional<std::string> executable;
+    if (const std::optional<std::string> given = param_text(call.params, "executable")) {
+        if (!trim_white_space(*given).empty()) {
+            executable = std::string(trim_white_space(*given));
+        }
+    }
+    if (!input && !executable) {
+        return invalid_params_error(
+            "give input (an application-audio source) or executable (such as Discord.exe)");
+    }
+    if (input && executable) {
+        return invalid_params_error("give input or executable, not both");
+    }
+    std::string application;
+    json::Value source_id;
+    json::Value keeps_level;
+    if (input) {
+        const std::shared_ptr<const ModelState> state = action_model_snapshot(call.context);
+        if (state == nullptr) {
+            return not_now_error("no collection is open");
+        }
+        const auto id = resolve_source_ref(*state, *input, false);
+        if (!id) {
+            return action_error(action_code::not_found, id.error());
+        }
+        const Source& source = **state->sources.find(*id);
+        const std::optional<std::string> captured = application_executable(source);
+        if (!captured) {
+            return invalid_params_error(std::string(source.name.text()) +
+                                        " doesn't capture an application (choose an "
+                                        "application-audio source, or give executable)");
+        }
+        application = *captured;
+        source_id = uuid_text(*id);
+        keeps_level = ignore_app_volume(source);
+    } else {
+        application = *executable;
+    }
+    const std::optional<double> percent = param_number(call.params, "percent");
+    const std::optional<double> step = param_number(call.params, "step");
+    if (percent && step) {
+        return invalid_params_error("give percent or step, not both");
+    }
+    const std::optional<std::string> mode = param_text(call.params, "mode");
+    if (call.context.host == nullptr) {
+        return not_now_error("Studio isn't running");
+    }
+    AppVolumeReading reading{.host = *call.context.host, .application = application};
+    std::optional<double> volume;
+    if (percent) {
+        volume = static_cast<double>(static_cast<float>(std::clamp(*percent, 0.0, 100.0) / 100.0));
+    } else if (step) {
+        auto current = reading.current();
+        if (!current) {
+            return std::unexpected(std::move(current.error()));
+        }
+        const double shown = std::round(std::clamp(current->first, 0.0, 1.0) * 100.0);
+        volume = static_cast<double>(static_cast<float>(std::clamp(shown + *step, 0.0, 100.0) / 100.0));
+    }
+    MuteChange mute = MuteChange::Leave;
+    if (mode == "toggle") {
+        auto current = reading.current();
+        if (!current) {
+            return std::unexpected(std::move(current.error()));
+        }
+        mute = current->second ? MuteChange::Unmute : MuteChange::Mute;
+    } else if (mode) {
+        mute = mode_wanted(*mode, false) ? MuteChange::Mute : MuteChange::Unmute;
+    }
+    HostAnswer answer = call.context.host->apply_app_volume(application, volume, mute);
+    if (!answer) {
+        return not_now_error(answer.error());
+    }
+    if ((volume || mode) && call.context.controller != nullptr) {
+        if (std::optional<json::Value> topic = topic_snapshot(*call.context.controller, "app_volume")) {
+            publish_topic(call.context.controller->shared, "app_volume", std::move(*topic), false);
+        }
+    }
+    const json::Value* named = answer->find("executable");
+    const json::Value* muted = answer->find("muted");
+    const json::Value* outputs = answer->find("outputs");
+    const double level = std::clamp(param_number(*answer, "volume").value_or(0.0), 0.0, 1.0);
+    return json::Object{
+        {"executable", named != nullptr ? *named : json::Value(executable_file_name(application))},
+        {"input", source_id},
+        {"muted", muted != nullptr && muted->if_bool() != nullptr ? *muted : json::Value(false)},
+        {"outputs", outputs != nullptr && outputs->is_array() ? *outputs : json::Value(json::Array{})},
+        {"processes", count_member(*answer, "processes")},
+        {"sessions", count_member(*answer, "sessions")},
+        {"stream_keeps_level", keeps_level},
+        {"volume_percent", std::isfinite(level) ? json::Value(static_cast<int64_t>(std::round(level * 100.0)))
+                                                : json::Value()}};
+}
+
 }  // namespace
 
 ActionBody audio_action(std::string_view method) {
@@ -279,6 +411,7 @@ ActionBody audio_action(std::string_view method) {
         {"audio.monitor_send", &audio_monitor_send},
         {"audio.monitor_bus", &audio_monitor_bus},
         {"avatar.lipsync", &avatar_lipsync},
+        {"audio.app_volume", &audio_app_volume},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

@@ -7,6 +7,7 @@
 
 #include "base/unicode.h"
 #include "control/catalog/method_entry.h"
+#include "control/window_requests.h"
 
 namespace tandra::control {
 
@@ -297,7 +298,10 @@ ActionResult not_now_error(std::string message) {
 }
 
 ActionResult refused_error(std::string message) {
-    return action_error(action_code::studio_refused, std::move(message));
+    // A window with every waiting place taken refused nothing: the request may come again.
+    const int32_t code =
+        message == window_busy_text ? action_code::not_now : action_code::studio_refused;
+    return action_error(code, std::move(message));
 }
 
 ActionResult no_canvas_error() {

@@ -40,6 +40,8 @@ struct ActionContext {
     std::shared_ptr<ControllerCore> controller;
     // How long a remote edit waits for the model thread before the request gives up.
     std::chrono::milliseconds edit_wait = std::chrono::seconds(30);
+    // The clock the callers' chat budgets refill by.
+    std::chrono::steady_clock::time_point (*now)() = &std::chrono::steady_clock::now;
 };
 
 // Who sent the request ("api:" and the client's name, "plugin " and a plug-in's id), with the
@@ -61,6 +63,7 @@ using ActionResult = std::expected<json::Value, ActionError>;
 ActionResult action_error(int32_t code, std::string message);
 ActionResult invalid_params_error(std::string message);
 ActionResult not_now_error(std::string message);
+// -32014 with the studio's text; -32015 when the text is the window's busy answer.
 ActionResult refused_error(std::string message);
 ActionResult no_canvas_error();
 // The two fixed refusals of freezing a still: "a still of a scene needs scene" and "into

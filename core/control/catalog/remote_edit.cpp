@@ -24,6 +24,10 @@ std::optional<ModelClient> attached_client(ActionContext& context) {
 
 }  // namespace
 
+ActionError action_failure(int32_t code, std::string message) {
+    return ActionError{.message = std::move(message), .code = code};
+}
+
 std::expected<std::shared_ptr<const ModelState>, ActionError> open_snapshot(
     ActionContext& context) {
     std::shared_ptr<const ModelState> state =
@@ -45,8 +49,8 @@ Origin caller_origin(const CallerRecord& caller) {
     return origins::Api{.client = std::string(label)};
 }
 
-std::expected<void, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
-                                          std::string label, std::vector<Command> commands) {
+std::expected<uint64_t, ActionError> run_edit(ActionContext& context, const CallerRecord& caller,
+                                              std::string label, std::vector<Command> commands) {
     const std::optional<ModelClient> client = attached_client(context);
     if (!client) {
         return std::unexpected(edit_not_now("no collection is open"));
@@ -78,10 +82,12 @@ std::expected<void, ActionError> run_edit(ActionContext& context, const CallerRe
                                  {"index", static_cast<uint64_t>(refused->index)}},
             .code = action_code::edit_rejected});
     }
-    if (std::holds_alternative<transaction_results::Committed>(*answer)) {
+    if (const auto* committed = std::get_if<transaction_results::Committed>(&*answer)) {
         refresh_model_topics(*context.controller);
+        return committed->rev;
     }
-    return {};
+    const std::shared_ptr<const ModelState> state = current_model_snapshot(*context.controller);
+    return state != nullptr ? state->rev : 0;
 }
 
 bool mode_wanted(std::string_view mode, bool present) {
@@ -92,6 +98,25 @@ bool mode_wanted(std::string_view mode, bool present) {
         return !present;
     }
     return false;
+}
+
+void refresh_all_topics(ActionContext& context) {
+    if (context.controller == nullptr || context.controller->shared.host == nullptr) {
+        return;
+    }
+    publish_status_topics(*context.controller, context.controller->shared.host->outputs_status());
+}
+
+std::expected<json::Value, ActionError> host_value(HostAnswer answer) {
+    if (!answer) {
+        return std::unexpected(refused_error(std::move(answer.error())).error());
+    }
+    if (const json::Value* error = answer->find("error");
+        error != nullptr && error->if_string() != nullptr) {
+        return std::unexpected(
+            ActionError{.message = *error->if_string(), .code = action_code::studio_refused});
+    }
+    return *std::move(answer);
 }
 
 std::optional<double> param_number(const json::Value& params, std::string_view name) {

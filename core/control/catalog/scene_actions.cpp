@@ -1,10 +1,12 @@
 // The scene actions that put a scene on air or in preview: a switch, the next and the previous
-// scene of the Scenes list, the preview, studio mode and its take, the vertical canvas's pin, and
-// a scene's refresh (its web pages reloaded, its stalled devices reconnected).
+// scene of the Scenes list, the preview, studio mode and its take, the vertical canvas's pin and
+// the removal of its layouts, and a scene's refresh (its web pages reloaded, its stalled devices
+// reconnected).
 // Each reads one snapshot and sends at most one edit; a request that changes nothing sends none
 // and is answered as if it had.
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,8 @@
 #include "control/codec/references.h"
 #include "control/catalog/remote_edit.h"
 #include "control/catalog/transition_request.h"
+#include "model/commands/commands_layout.h"
+#include "model/commands/commands_sources_release.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::control {
@@ -384,6 +388,104 @@ ActionResult vertical_pin(const ActionCall& call) {
         {"pinned", wanted ? json::Value(uuid_text(*wanted)) : json::Value()}};
 }
 
+// Takes one scene's vertical layout, or every scene's, away, with the sources only those
+// layers used.
+ActionResult vertical_remove_layout(const ActionCall& call) {
+    const json::Value* confirm = call.params.find("confirm");
+    if (confirm == nullptr || !(*confirm == json::Value(true))) {
+        return action_error(action_code::needs_confirm,
+                            "this removes vertical layouts; it needs \"confirm\": true");
+    }
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const ModelState& now = **state;
+    const Canvas* vertical = vertical_canvas(now);
+    if (vertical == nullptr) {
+        return not_now_error(
+            "there's no vertical canvas (Settings › Video › Vertical canvas turns it on)");
+    }
+    std::vector<Uuid> scenes;
+    const json::Value* all = call.params.find("all");
+    if (all != nullptr && *all == json::Value(true)) {
+        for (const auto& [id, scene] : now.scenes) {
+            if (scene->layouts.contains(vertical->id)) {
+                scenes.push_back(id);
+            }
+        }
+    } else if (const std::optional<std::string> text = param_text(call.params, "scene");
+               text && !trim_white_space(*text).empty()) {
+        auto found = scene_param(now, call.params);
+        if (!found) {
+            return std::unexpected(std::move(found.error()));
+        }
+        if (!(*now.scenes.find(*found))->layouts.contains(vertical->id)) {
+            return not_now_error("that scene has no vertical layout");
+        }
+        scenes.push_back(*found);
+    } else {
+        return invalid_params_error("vertical.remove_layout needs a scene (or all: true)");
+    }
+    std::set<Uuid> removed_items;
+    std::vector<Uuid> sources;
+    for (const Uuid& id : scenes) {
+        for (const Item& item : (*now.scenes.find(id))->layouts.at(vertical->id).items) {
+            removed_items.insert(item.id);
+            if (const auto* shown = std::get_if<item_contents::Source>(&item.content);
+                shown != nullptr && now.sources.contains(shown->source) &&
+                std::ranges::find(sources, shown->source) == sources.end()) {
+                sources.push_back(shown->source);
+            }
+        }
+    }
+    uint64_t links = 0;
+    for (const auto& [id, scene] : now.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            const bool removed = canvas == vertical->id &&
+                                 std::ranges::find(scenes, id) != scenes.end();
+            if (removed) {
+                continue;
+            }
+            for (const Item& item : layout.items) {
+                links += item.linked_item && removed_items.contains(*item.linked_item) ? 1 : 0;
+            }
+        }
+    }
+    uint64_t deleted = 0;
+    if (!scenes.empty()) {
+        std::vector<Command> commands;
+        for (const Uuid& id : scenes) {
+            commands.push_back(commands::RemoveLayout{.scene = id, .canvas = vertical->id});
+        }
+        if (!sources.empty()) {
+            commands.push_back(commands::ReleaseSources{.sources = sources});
+        }
+        auto sent = run_edit(call.context, call.caller,
+                             scenes.size() == 1 ? "Remove vertical layout"
+                                                : "Remove all vertical layouts",
+                             std::move(commands));
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+        auto after = open_snapshot(call.context);
+        if (!after) {
+            return std::unexpected(std::move(after.error()));
+        }
+        const size_t before_count = now.sources.size();
+        const size_t after_count = (*after)->sources.size();
+        deleted = after_count < before_count ? before_count - after_count : 0;
+    }
+    json::Array removed;
+    for (const Uuid& id : scenes) {
+        removed.emplace_back(uuid_text(id));
+    }
+    return json::Object{{"layers_removed", static_cast<uint64_t>(removed_items.size())},
+                        {"links_cleared", links},
+                        {"removed", std::move(removed)},
+                        {"sources_deleted", deleted}};
+}
+
 }  // namespace
 
 ActionBody scene_action(std::string_view method) {
@@ -392,6 +494,7 @@ ActionBody scene_action(std::string_view method) {
         {"scene.previous", &scene_previous}, {"scene.preview", &scene_preview},
         {"studio.mode", &studio_mode},     {"studio.take", &studio_take},
         {"vertical.pin", &vertical_pin},  {"scene.refresh", &scene_refresh},
+        {"vertical.remove_layout", &vertical_remove_layout},
     };
     for (const auto& [name, body] : bodies) {
         if (name == method) {

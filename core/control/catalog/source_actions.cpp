@@ -1,6 +1,7 @@
-// The source setting action: one named setting of a source of a kind the studio makes itself set
-// to a value or moved by a step, as one edit. A plug-in source's settings come from its running
-// plug-in and are not built here yet.
+// The source setting actions: one named setting of a source set to a value, toggled or moved by
+// a step, as one edit, and one of a plug-in source's triggers fired. A studio-made kind's
+// settings are the studio's own table; a plug-in source's are the automatable properties its
+// running plug-in declares, which the host lists.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "control/codec/references.h"
 #include "control/schema/setting_values.h"
 #include "control/schema/source_settings.h"
+#include "model/sources/plugin_settings.h"
 
 namespace tandra::control {
 
@@ -21,16 +23,6 @@ namespace {
 
 ActionError setting_not_found(std::string message) {
     return ActionError{.message = std::move(message), .code = action_code::not_found};
-}
-
-// "plugin." and a remainder holding a "/" that is neither its first nor its last character.
-bool names_a_plugin_kind(std::string_view type_id) {
-    if (type_id.size() <= 6 || !type_id.starts_with("plugin.")) {
-        return false;
-    }
-    const std::string_view rest = type_id.substr(7);
-    const size_t slash = rest.find('/');
-    return slash != std::string_view::npos && slash != 0 && slash + 1 != rest.size();
 }
 
 bool given(const json::Value& params, std::string_view name) {
@@ -110,6 +102,121 @@ std::expected<json::Value, ActionError> resolved_sources(const ModelState& state
     return json::Value(std::move(ids));
 }
 
+// The automatable settings the source's running plug-in declares; -32015 while it isn't running.
+std::expected<std::vector<PluginSetting>, ActionError> plugin_settings_of(const ActionCall& call,
+                                                                          const Source& source) {
+    const auto plugin = split_plugin_type_id(source.type_id);
+    if (call.context.host != nullptr) {
+        for (const json::Value& kind : call.context.host->plugin_source_kinds()) {
+            const json::Value* type = kind.find("type_id");
+            if (type != nullptr && type->if_string() != nullptr && *type->if_string() == source.type_id) {
+                const json::Value* schema = kind.find("settings_schema");
+                return parse_plugin_settings_schema(schema != nullptr ? *schema : json::Value());
+            }
+        }
+    }
+    return std::unexpected(ActionError{
+        .message = std::string(source.name.text()) + "'s plugin (" +
+                   std::string(plugin ? plugin->first : std::string_view()) +
+                   ") isn't running yet: its settings are known once it has loaded",
+        .code = action_code::not_now});
+}
+
+ActionResult plugin_source_set(const ActionCall& call, const Uuid& id, const Source& source,
+                               const std::string& key) {
+    auto settings = plugin_settings_of(call, source);
+    if (!settings) {
+        return std::unexpected(std::move(settings.error()));
+    }
+    auto found = find_plugin_setting(*settings, key);
+    if (!found) {
+        return invalid_params_error(found.error().message);
+    }
+    const PluginSetting& setting = **found;
+    if (std::holds_alternative<::tandra::setting_kinds::Trigger>(setting.kind)) {
+        return invalid_params_error(key + " is a trigger: fire it with source.trigger");
+    }
+    const bool has_value = given(call.params, "value");
+    if (has_value == given(call.params, "step")) {
+        return invalid_params_error("give value or step");
+    }
+    Value wanted;
+    if (!has_value) {
+        std::optional<Value> stepped =
+            nudge_setting(setting, source.props, param_number(call.params, "step").value_or(0.0));
+        if (!stepped) {
+            return invalid_params_error("step moves a number setting, and " + key + " isn't one");
+        }
+        wanted = *std::move(stepped);
+    } else if (*call.params.find("value") == json::Value("toggle")) {
+        const std::optional<bool> present = setting_current_toggle(setting, source.props);
+        if (!present) {
+            return invalid_params_error("only an on/off setting toggles, and " + key + " isn't one");
+        }
+        wanted = Value(!*present);
+    } else {
+        auto converted = setting_value_from_json(setting, *call.params.find("value"));
+        if (!converted) {
+            return invalid_params_error(converted.error().message);
+        }
+        wanted = *std::move(converted);
+    }
+    const Value* stored = find_property(source.props, key);
+    if (stored == nullptr || !(*stored == wanted)) {
+        auto sent = run_edit(call.context, call.caller,
+                             "Change " + to_lower(setting_display_name(setting, source.props).name),
+                             {set_property_command(id, key, wanted)});
+        if (!sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+    }
+    PropertyBag after = source.props;
+    after.values.insert_or_assign(key, wanted);
+    return json::Object{{"setting", key},
+                        {"source", uuid_text(id)},
+                        {"value", setting_current_value(setting, after).value_or(json::Value())}};
+}
+
+ActionResult source_trigger(const ActionCall& call) {
+    auto state = open_snapshot(call.context);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    const ModelState& now = **state;
+    const auto id = resolve_source_ref(now, param_text(call.params, "source").value_or(""), false);
+    if (!id) {
+        return std::unexpected(setting_not_found(id.error()));
+    }
+    const Shared<Source>* record = now.sources.find(*id);
+    if (record == nullptr) {
+        return std::unexpected(setting_not_found("that source is gone"));
+    }
+    const Source& source = **record;
+    if (!split_plugin_type_id(source.type_id)) {
+        return invalid_params_error(std::string(source.name.text()) +
+                                    " has nothing to trigger: only plugins' sources have triggers");
+    }
+    auto settings = plugin_settings_of(call, source);
+    if (!settings) {
+        return std::unexpected(std::move(settings.error()));
+    }
+    const std::string key(trim_white_space(param_text(call.params, "setting").value_or("")));
+    auto found = find_plugin_setting(*settings, key);
+    if (!found) {
+        return invalid_params_error(found.error().message);
+    }
+    if (!std::holds_alternative<::tandra::setting_kinds::Trigger>((*found)->kind)) {
+        return invalid_params_error(key + " holds a value: set it with source.set");
+    }
+    HostAnswer fired = call.context.host->fire_plugin_trigger(*id, key);
+    if (!fired) {
+        return refused_error(fired.error());
+    }
+    return json::Object{{"name", setting_display_name(**found, source.props).name},
+                        {"setting", key},
+                        {"source", uuid_text(*id)}};
+}
+
 ActionResult source_set(const ActionCall& call) {
     auto state = open_snapshot(call.context);
     if (!state) {
@@ -126,9 +233,8 @@ ActionResult source_set(const ActionCall& call) {
     }
     const Source& source = **record;
     const std::string key(trim_white_space(param_text(call.params, "setting").value_or("")));
-    if (names_a_plugin_kind(source.type_id)) {
-        // A plug-in's settings are known from its running plug-in: not built yet.
-        return action_error(action_code::unknown_action, "no action \"source.set\"");
+    if (split_plugin_type_id(source.type_id)) {
+        return plugin_source_set(call, *id, source, key);
     }
     const std::optional<std::vector<SettingDef>> defs = source_setting_catalogue(source.type_id);
     if (!defs) {
@@ -193,6 +299,9 @@ ActionResult source_set(const ActionCall& call) {
 ActionBody source_action(std::string_view method) {
     if (method == "source.set") {
         return &source_set;
+    }
+    if (method == "source.trigger") {
+        return &source_trigger;
     }
     return nullptr;
 }

@@ -216,9 +216,17 @@ std::optional<Outcome> output_request(const Session& session, std::string_view t
         return ran;
     }
     if (type == "StopRecord") {
+        // The recording's action answers the window's report of the stop under "result".
+        const json::Value* report = ran->find("result");
         const std::string* path = result_text(*ran, "outputPath");
         if (path == nullptr) {
             path = result_text(*ran, "path");
+        }
+        if (path == nullptr && report != nullptr) {
+            path = result_text(*report, "outputPath");
+            if (path == nullptr) {
+                path = result_text(*report, "path");
+            }
         }
         return json::Value(json::Object{{"outputPath", path != nullptr ? *path : std::string()}});
     }

@@ -16,8 +16,10 @@ constexpr const char* show = "0192f3a0-7a5e-7000-8000-0000000000a1";
 constexpr const char* cam = "0192f3a0-7a5e-7000-8000-0000000000a2";
 constexpr const char* other = "0192f3a0-7a5e-7000-8000-0000000000a3";
 
-std::string api_transaction(const std::string& label, const std::string& commands) {
-    return R"({"label":")" + label + R"(","origin":{"kind":"api","client":"deck"},"commands":[)" +
+// An automation's edit, which leaves no undo step of its own.
+std::string automation_transaction(const std::string& label, const std::string& commands) {
+    return R"({"label":")" + label +
+           R"(","origin":{"kind":"automation","rule":"0192f3a0-7a5e-7000-8000-0000000000b1"},"commands":[)" +
            commands + "]}";
 }
 
@@ -49,7 +51,7 @@ bool committed(const std::string& answer) {
 struct Case {
     const char* what;
     std::string edit;       // the front end's undoable edit, after setting up the scene
-    std::string clash;      // what an api client does before the undo
+    std::string clash;      // what an automation does before the undo
     std::string refusal;    // the error tag the undo answers
     std::string unclash;    // an edit that frees the name or id again
 };
@@ -79,7 +81,7 @@ TEST(UndoCollision, AnUndoThatWouldRepeatANameOrIdIsRefusedAndSavingGoesOn) {
                 core.get(), ui_transaction("Set up", create_scene(show, "Show") + "," +
                                                          create_source(cam, "Cam")))));
             ASSERT_TRUE(committed(transact(core.get(), ui_transaction("Edit", c.edit))));
-            ASSERT_TRUE(committed(transact(core.get(), api_transaction("Clash", c.clash))));
+            ASSERT_TRUE(committed(transact(core.get(), automation_transaction("Clash", c.clash))));
             const std::string before = state_of(core.get());
             const std::string labels = take(core_undo_labels(core.get()));
 
@@ -91,7 +93,7 @@ TEST(UndoCollision, AnUndoThatWouldRepeatANameOrIdIsRefusedAndSavingGoesOn) {
             EXPECT_EQ(core_save_now(core.get(), 5000), 1);
 
             // The step was kept: once the clash is gone it undoes.
-            ASSERT_TRUE(committed(transact(core.get(), api_transaction("Unclash", c.unclash))));
+            ASSERT_TRUE(committed(transact(core.get(), automation_transaction("Unclash", c.unclash))));
             EXPECT_TRUE(committed(take(core_undo(core.get()))));
             EXPECT_EQ(core_save_now(core.get(), 5000), 1);
         }

@@ -1,6 +1,6 @@
 #pragma once
-// `Origin`: who sent an edit. Tagged by "kind". Only the front end's own edits and imports leave
-// undo steps; the other senders' edits are committed without one.
+// `Origin`: who sent an edit. Tagged by "kind". The front end's own edits, remote clients' edits
+// and imports leave undo steps; automations', plug-ins' and the core's are committed without one.
 
 #include <concepts>
 #include <string>
@@ -82,6 +82,7 @@ constexpr auto describe(json::As<Self>) {
 // Whether an edit from this sender is recorded in the undo history.
 constexpr bool origin_keeps_undo(const Origin& origin) {
     return std::holds_alternative<origins::Ui>(origin) ||
+           std::holds_alternative<origins::Api>(origin) ||
            std::holds_alternative<origins::Import>(origin) ||
            std::holds_alternative<origins::UiImport>(origin);
 }

@@ -138,6 +138,8 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
         std::string_view method;
         std::string_view params;
         bool built;  // its action runs, and finds no collection open
+        // What the action itself answers, when it refuses before looking for a collection.
+        std::optional<Outcome> own = std::nullopt;
     };
     for (const Case& c : std::vector<Case>{
              {"scene.switch",
@@ -152,14 +154,15 @@ TEST_F(Executor, ParamsThatPassTheChecksReachTheMethodsAction) {
              {"layer.opacity", "{\"layer\":\"x\",\"percent\":5.0}", true},
              {"layer.copy_style", "{\"from\":1,\"to\":2,\"parts\":[]}", true},
              // "confirm": false passes the catalog's checks; the action refuses it.
-             {"stream.stop", "{\"confirm\":false}", false},
-             {"raw.transaction", "{\"commands\":[{\"cmd\":\"noop\"}]}", false},
+             {"stream.stop", "{\"confirm\":false}", true,
+              Outcome{-32012, "ending the stream needs \"confirm\": true"}},
+             {"raw.transaction", "{\"commands\":[{\"cmd\":\"set_vcam_scene\"}]}", true},
              {"filter.set",
               "{\"filter\":\"Blur\",\"setting\":\"size\",\"value\":{\"any\":1}}",
-              false},
+              true},
          }) {
-        const Outcome reached = c.built
-                                    ? Outcome{-32015, "no collection is open"}
+        const Outcome reached = c.own    ? *c.own
+                                : c.built ? Outcome{-32015, "no collection is open"}
                                     : Outcome{-32010, no_action + std::string(c.method) + "\""};
         EXPECT_EQ(run(c.method, c.params), reached) << c.method << " " << c.params;
     }

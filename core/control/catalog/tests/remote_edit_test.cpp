@@ -53,6 +53,21 @@ TEST(RemoteEdit, SwitchWordsTurnOnFlipOrTurnOff) {
     }
 }
 
+TEST(RemoteEdit, EachRemoteEditIsOneUndoStepOfItsOwn) {
+    ModelState collection = new_collection(1280, 720, 30, "Intro");
+    const Uuid talk = tandra::testing::add_scene(collection, "Talk");
+    catalog_tests::RemoteStudio studio(collection);
+    ASSERT_TRUE(studio.call("vcam.source", R"({"scene":"Talk","mode":"scene"})"));
+    ASSERT_TRUE(studio.call("vcam.source", R"({"mode":"on_air"})"));
+    EXPECT_EQ(studio.undo_label(), "The virtual camera sends what's on air");
+    ASSERT_TRUE(std::holds_alternative<transaction_results::Committed>(studio.undo()));
+    EXPECT_EQ(studio.now()->vcam_scene, talk);
+    EXPECT_EQ(studio.undo_label(), "The virtual camera sends a scene");
+    ASSERT_TRUE(std::holds_alternative<transaction_results::Committed>(studio.undo()));
+    EXPECT_EQ(studio.now()->vcam_scene, std::nullopt);
+    EXPECT_EQ(studio.undo_label(), std::nullopt);
+}
+
 // A stand-in model thread: the test decides what each edit is answered, or holds it unanswered.
 class HeldModel : public ::testing::Test {
   protected:

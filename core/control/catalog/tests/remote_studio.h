@@ -41,6 +41,18 @@ inline std::string with_ids(std::string text, const std::map<std::string, Uuid>&
     return text;
 }
 
+// The arguments of each call of the operation the host saw, oldest first, as compact JSON.
+inline std::vector<std::string> host_calls(const testing::FakeHost& host,
+                                           std::string_view operation) {
+    std::vector<std::string> seen;
+    for (const testing::FakeCall& call : host.calls()) {
+        if (call.operation == operation) {
+            seen.push_back(json::to_compact_text(json::Value(call.arguments)));
+        }
+    }
+    return seen;
+}
+
 class RemoteStudio {
   public:
     explicit RemoteStudio(ModelState state)
@@ -82,6 +94,10 @@ class RemoteStudio {
     }
 
     std::shared_ptr<const ModelState> now() const { return model_snapshot(*model_); }
+
+    // The label of the step an undo would take back; none when there is none.
+    std::optional<std::string> undo_label() { return undo_redo_labels(*model_).undo; }
+    TransactionResult undo() { return undo_and_wait(*model_); }
 
     std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
     ActionContext context{.host = host, .controller = nullptr};

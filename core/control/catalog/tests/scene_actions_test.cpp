@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/catalog/tests/remote_studio.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 
@@ -252,6 +253,57 @@ TEST(SceneActions, TheVerticalCanvasIsPinnedToASceneOrFollowsTheSceneOnAir) {
     RemoteStudio studio(collection.state);
     EXPECT_EQ(outcome_text(studio.call("vertical.pin", R"({"scene":"Talk"})")),
               "-32015 there's no vertical canvas (Settings › Video › Vertical canvas turns it on)");
+}
+
+TEST(SceneActions, VerticalLayoutsAreRemovedWithTheSourcesOnlyTheyUsed) {
+    SceneCollection collection;
+    const Uuid vertical =
+        tandra::testing::add_canvas(collection.state, "Vertical", canvas_roles::Vertical{});
+    const Uuid logo = tandra::testing::add_source(collection.state, "Logo");
+    tandra::testing::add_layer(collection.state, collection.talk, item_contents::Source{collection.cam});
+    // Talk's vertical layout copies its main one (Cam, linked) and adds Logo; Outro's is empty.
+    const Uuid main = tandra::testing::main_canvas_id(collection.state);
+    tandra::testing::edit_scene(collection.state, collection.talk, [&](Scene& scene) {
+        SceneLayout layout = scene.layouts.at(main);
+        layout.canvas = vertical;
+        Item logo_item = layout.items.back();
+        // Each copy and its original name each other, as the model links them.
+        for (size_t at = 0; at < layout.items.size(); ++at) {
+            Item& copy = layout.items[at];
+            copy.linked_item = copy.id;
+            copy.id = new_id();
+            scene.layouts.at(main).items[at].linked_item = copy.id;
+        }
+        logo_item.id = new_id();
+        logo_item.content = item_contents::Source{logo};
+        layout.items.push_back(logo_item);
+        scene.layouts.insert_or_assign(vertical, std::move(layout));
+    });
+    tandra::testing::edit_scene(collection.state, collection.outro, [&](Scene& scene) {
+        SceneLayout layout = scene.layouts.at(main);
+        layout.canvas = vertical;
+        layout.items.clear();
+        scene.layouts.insert_or_assign(vertical, std::move(layout));
+    });
+    RemoteStudio studio(collection.state);
+    (void)studio.committed_labels();
+    EXPECT_EQ(outcome_text(studio.call("vertical.remove_layout", R"({"scene":"Talk","confirm":false})")),
+              "-32012 this removes vertical layouts; it needs \"confirm\": true");
+    EXPECT_EQ(outcome_text(studio.call("vertical.remove_layout", R"({"confirm":true})")),
+              "-32602 vertical.remove_layout needs a scene (or all: true)");
+    EXPECT_EQ(outcome_text(studio.call("vertical.remove_layout", R"({"scene":"Intro","confirm":true})")),
+              "-32015 that scene has no vertical layout");
+    EXPECT_EQ(outcome_text(studio.call("vertical.remove_layout", R"({"all":true,"confirm":true})")),
+              with_ids(R"({"layers_removed":2,"links_cleared":1,"removed":[)", collection.ids()) +
+                  (collection.talk < collection.outro
+                       ? "\"" + uuid_text(collection.talk) + "\",\"" + uuid_text(collection.outro) + "\""
+                       : "\"" + uuid_text(collection.outro) + "\",\"" + uuid_text(collection.talk) + "\"") +
+                  R"(],"sources_deleted":1})");
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{"Remove all vertical layouts"});
+    const ModelState& now = *studio.now();
+    EXPECT_FALSE(now.sources.contains(logo));
+    EXPECT_TRUE(now.sources.contains(collection.cam));
+    EXPECT_FALSE((*now.scenes.find(collection.talk))->layouts.contains(vertical));
 }
 
 }  // namespace

@@ -123,5 +123,82 @@ TEST(SourceActions, ARefusedSettingNamesWhatIsWrong) {
     });
 }
 
+constexpr std::string_view lamp_kinds = R"([
+  {"type_id":"plugin.org.example.lights/lamp","type_name":"Lamp","plugin_id":"org.example.lights",
+   "plugin_name":"Lights","plugin_version":"1.0","settings_schema":{"props":[
+     {"key":"on","type":"bool","automatable":true,"label":"On"},
+     {"key":"level","type":"float","automatable":true,"label":"Level","min":0,"max":1},
+     {"key":"steps","type":"int","automatable":true,"label":"Steps","min":1,"max":9},
+     {"key":"slot2_name","type":"string","automatable":true,"label":"Name"},
+     {"key":"slot2_fire","type":"button","automatable":true,"label":"Fire"},
+     {"key":"secret","type":"bool","label":"Secret"}]}}])";
+
+// Lamp, a plug-in source whose second slot is called "Intro"; Glow, a studio-made kind.
+struct LampCollection {
+    ModelState state = new_collection(1920, 1080, 60, "Intro");
+    Uuid lamp = tandra::testing::add_source(state, "Lamp", "plugin.org.example.lights/lamp");
+    Uuid glow = tandra::testing::add_source(state, "Glow", "tandra.aurora");
+
+    LampCollection() {
+        tandra::testing::set_source_property(state, lamp, "slot2_name", Value(PropertyText{"Intro"}));
+        tandra::testing::set_source_property(state, lamp, "steps", Value(int64_t{3}));
+    }
+};
+
+TEST(SourceActions, APlugInSourcesSettingsAreTheAutomatableOnesItsPlugInDeclares) {
+    struct LampCase {
+        std::string_view method;
+        std::string_view params;
+        std::string outcome;
+        std::vector<std::string> labels;
+    };
+    for (const LampCase& c : std::vector<LampCase>{
+             {"source.set", R"({"source":"Lamp","setting":"on","value":"toggle"})",
+              R"({"setting":"on","source":"{lamp}","value":true})", {"Change on"}},
+             {"source.set", R"({"source":"Lamp","setting":"steps","step":7})",
+              R"({"setting":"steps","source":"{lamp}","value":9})", {"Change steps"}},
+             {"source.set", R"({"source":"Lamp","setting":"level","value":0.25})",
+              R"({"setting":"level","source":"{lamp}","value":0.25})", {"Change level"}},
+             {"source.set", R"({"source":"Lamp","setting":"steps","value":3})",
+              R"({"setting":"steps","source":"{lamp}","value":3})", {}},
+             {"source.set", R"({"source":"Lamp","setting":"level","value":"toggle"})",
+              "-32602 only an on/off setting toggles, and level isn't one", {}},
+             {"source.set", R"({"source":"Lamp","setting":"slot2_name","step":1})",
+              "-32602 step moves a number setting, and slot2_name isn't one", {}},
+             {"source.set", R"({"source":"Lamp","setting":"slot2_fire","value":true})",
+              "-32602 slot2_fire is a trigger: fire it with source.trigger", {}},
+             {"source.trigger", R"({"source":"Lamp","setting":" slot2_fire "})",
+              R"({"name":"Intro: Fire","setting":"slot2_fire","source":"{lamp}"})", {}},
+             {"source.trigger", R"({"source":"Lamp","setting":"on"})",
+              "-32602 on holds a value: set it with source.set", {}},
+             {"source.trigger", R"({"source":"Glow","setting":"x"})",
+              "-32602 Glow has nothing to trigger: only plugins' sources have triggers", {}},
+         }) {
+        const LampCollection collection;
+        RemoteStudio studio(collection.state);
+        studio.host->answer("plugin_source_kinds", catalog_tests::parse(lamp_kinds));
+        EXPECT_EQ(outcome_text(studio.call(c.method, c.params)),
+                  with_ids(c.outcome, {{"lamp", collection.lamp}}))
+            << c.method << " " << c.params;
+        EXPECT_EQ(studio.committed_labels(), c.labels) << c.method << " " << c.params;
+    }
+    // Fired twice, twice; a plug-in that hasn't loaded knows no settings.
+    const LampCollection collection;
+    RemoteStudio studio(collection.state);
+    studio.host->answer("plugin_source_kinds", catalog_tests::parse(lamp_kinds));
+    ASSERT_TRUE(studio.call("source.trigger", R"({"source":"Lamp","setting":"slot2_fire"})"));
+    ASSERT_TRUE(studio.call("source.trigger", R"({"source":"Lamp","setting":"slot2_fire"})"));
+    EXPECT_EQ(studio.host->count("fire_plugin_trigger"), 2u);
+    EXPECT_EQ(studio.committed_labels(), std::vector<std::string>{});
+    studio.host->answer("plugin_source_kinds", catalog_tests::parse("[]"));
+    const std::string not_loaded =
+        "-32015 Lamp's plugin (org.example.lights) isn't running yet: its settings are known once "
+        "it has loaded";
+    EXPECT_EQ(outcome_text(studio.call("source.set", R"({"source":"Lamp","setting":"on","value":true})")),
+              not_loaded);
+    EXPECT_EQ(outcome_text(studio.call("source.trigger", R"({"source":"Lamp","setting":"slot2_fire"})")),
+              not_loaded);
+}
+
 }  // namespace
 }  // namespace tandra::control

@@ -970,8 +970,9 @@ TEST_F(CatalogSession, TheCatalogIsAnsweredWithThePluginsSettingsAndItsMethodsRu
               R"({"error":{"code":-32602,"message":"scene.switch needs \"scene\": The scene to put on air."},"id":2,"jsonrpc":"2.0"})"},
              {R"({"jsonrpc":"2.0","id":3,"method":"action.run","params":{"id":"stream.stop"}})",
               R"({"error":{"code":-32012,"message":"stream.stop needs \"confirm\": true"},"id":3,"jsonrpc":"2.0"})"},
-             {R"({"jsonrpc":"2.0","id":4,"method":"stats.show"})",
-              R"({"error":{"code":-32010,"message":"no action \"stats.show\""},"id":4,"jsonrpc":"2.0"})"},
+             // The action's own refusal: the request reached its body.
+             {R"({"jsonrpc":"2.0","id":4,"method":"stream.stop","params":{"confirm":false}})",
+              R"({"error":{"code":-32012,"message":"ending the stream needs \"confirm\": true"},"id":4,"jsonrpc":"2.0"})"},
          }) {
         EXPECT_EQ(text_of(ask(*client, c.request)), c.answer) << c.request;
     }

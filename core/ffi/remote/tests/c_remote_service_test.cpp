@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -366,6 +368,33 @@ TEST_F(RemoteService, ACallWaitsItsMinuteOnTheAnswerClockAndALateAnswerIsDropped
     EXPECT_FALSE(service_answered(next));
     core_remote_answer(2, R"({"ok":"next"})");
     EXPECT_EQ(service_answer(next), R"({"ok":"next"})");
+}
+
+// Eight calls wait for a window that is slow to answer; a ninth is refused at once, without
+// asking the window, and a place freed by an answer is taken again.
+TEST_F(RemoteService, AtMostEightCallsWaitForTheWindowAtOnce) {
+    start();
+    std::vector<std::future<std::string>> waiting;
+    for (int i = 0; i < 8; ++i) {
+        waiting.push_back(ask_service_window("record"));
+    }
+    ASSERT_TRUE(poll_until([&] { return window.count() == 8; }));
+    auto ninth = ask_service_window("record");
+    EXPECT_EQ(service_answer(ninth), "error: Studio's window is busy with other requests");
+    EXPECT_EQ(window.count(), 8u);
+    core_remote_answer(window.at(0).id, R"({"ok":true})");
+    ASSERT_TRUE(poll_until([&] {
+        return std::ranges::any_of(waiting, [](auto& call) { return service_answered(call); });
+    }));
+    auto tenth = ask_service_window("record");
+    ASSERT_TRUE(poll_until([&] { return window.count() == 9; }));
+    for (size_t i = 1; i < 9; ++i) {
+        core_remote_answer(window.at(i).id, R"({"ok":true})");
+    }
+    EXPECT_EQ(service_answer(tenth), R"({"ok":true})");
+    for (std::future<std::string>& call : waiting) {
+        EXPECT_EQ(service_answer(call), R"({"ok":true})");
+    }
 }
 
 TEST_F(RemoteService, StoppingEndsEveryWaitingCallAtOnceAndTheNextStartCountsFromOne) {

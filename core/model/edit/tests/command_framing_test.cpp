@@ -211,12 +211,12 @@ TEST_F(CommandFraming, RefusalsComeInTheirOrder) {
     }
 }
 
-// A remote client's edit leaves no undo step, so its new node may take the id of a framing the
+// An automation's edit leaves no undo step, so its new node may take the id of a framing the
 // user deleted; undoing that deletion must then refuse rather than bring back a second holder.
 TEST_F(CommandFraming, UndoRefusesToBringBackAFramingWhoseIdANodeTookMeanwhile) {
     ASSERT_TRUE(committed(edit({commands::DeleteFraming{.item = layer, .framing = close}})));
     Transaction remote{.label = "Remote",
-                       .origin = origins::Api{"deck"},
+                       .origin = origins::Automation{new_id()},
                        .commands = {commands::CreateSource{.id = close,
                                                            .type_id = "tandra.color",
                                                            .name = "Taken",

@@ -172,9 +172,9 @@ TEST_F(EditTransaction, TheCoalescingWindowSlidesWithEachMergedEdit) {
     EXPECT_EQ(history.undo.size(), 1u);
 }
 
-TEST_F(EditTransaction, OnlyTheFrontEndAndImportsLeaveUndoSteps) {
-    const Origin silent[] = {origins::Api{"deck"}, origins::Automation{new_id()},
-                             origins::Plugin{"tandra.chat"}, origins::System{}};
+TEST_F(EditTransaction, OnlyTheFrontEndRemoteClientsAndImportsLeaveUndoSteps) {
+    const Origin silent[] = {origins::Automation{new_id()}, origins::Plugin{"tandra.chat"},
+                             origins::System{}};
     ASSERT_TRUE(committed(apply_transaction(state, history, rename("A"), clock)));
     ASSERT_TRUE(committed(undo_last(state, history, clock)));
     for (const Origin& origin : silent) {
@@ -184,16 +184,17 @@ TEST_F(EditTransaction, OnlyTheFrontEndAndImportsLeaveUndoSteps) {
     }
     EXPECT_TRUE(history.undo.empty());
     EXPECT_EQ(history.redo.size(), 1u);
-    EXPECT_EQ(state.rev, 6u);
+    EXPECT_EQ(state.rev, 5u);
 
-    for (const Origin& origin : {Origin(origins::Import{}), Origin(origins::UiImport{})}) {
+    for (const Origin& origin :
+         {Origin(origins::Api{"deck"}), Origin(origins::Import{}), Origin(origins::UiImport{})}) {
         Transaction t = rename("C");
         t.origin = origin;
         ASSERT_TRUE(committed(apply_transaction(state, history, std::move(t), clock)));
         EXPECT_TRUE(history.redo.empty());
     }
     // A step is recorded even for an edit that changed nothing.
-    EXPECT_EQ(history.undo.size(), 2u);
+    EXPECT_EQ(history.undo.size(), 3u);
 }
 
 TEST_F(EditTransaction, TheUndoListKeepsTheNewest200Steps) {
