@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -161,6 +162,15 @@ void WebView::focusOutEvent(QFocusEvent* event) {
 
 bool WebView::focusNextPrevChild(bool) {
     return false;
+}
+
+void WebView::keyPressEvent(QKeyEvent* event) {
+    // Tab and Backtab are the page's: taken here, they never reach the window's focus chain.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WebView::paintEvent(QPaintEvent*) {
