@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "web/web_panels.h"
+
 struct TandraCore;
 struct TandraRenderer;
 class QDockWidget;
@@ -97,8 +99,13 @@ class MainWindow : public QMainWindow {
     int titleBarCount() const { return titleBarCount_; }
     void setLayoutLocked(bool locked);
     bool layoutLocked() const;
-    // One check entry per panel (shown or hidden), then "Show all panels".
+    // One check entry per panel (shown or hidden), then "Show all panels" and "Add a web
+    // panel…".
     void fillPanelsMenu(QMenu* menu);
+    // Adds a dock showing the page at the typed address, named `name` or after the address;
+    // empty when added, else why not.
+    QString addWebPanel(const QString& typedAddress, const QString& name);
+    const QList<WebPanel>& webPanels() const { return webPanels_; }
 
     // The collection menu: the collections on disk, then "New collection…".
     void fillCollectionMenu(QMenu* menu);
@@ -211,6 +218,11 @@ class MainWindow : public QMainWindow {
     QJsonObject transformPastePlan(const QStringList& targets);
     // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
     void showPanel(QDockWidget* dock, bool shown);
+    // The web panels' docks from the saved list; the profile folders of panels gone are removed.
+    void restoreWebPanels(const QList<WebPanel>& panels);
+    void makeWebPanelDock(const WebPanel& panel);
+    // Asks the address and name of a new web panel and adds it; a refused address says so.
+    void askWebPanel();
 
     CoreClient& core_;
     // The main preview's renderer for the effect tiles' worker; null until it exists.
@@ -232,6 +244,7 @@ class MainWindow : public QMainWindow {
     std::function<bool(const QString&)> fileOpener_;
     TandraFiles* files_ = nullptr;
     QMap<QString, QByteArray> userLayouts_;
+    QList<WebPanel> webPanels_;
     QStringList recentLayouts_;
     int titleBarCount_ = 3;
     QString collectionsFolder_;
