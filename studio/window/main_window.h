@@ -223,6 +223,9 @@ class MainWindow : public QMainWindow {
     void makeWebPanelDock(const WebPanel& panel);
     // Asks the address and name of a new web panel and adds it; a refused address says so.
     void askWebPanel();
+    // The browser docks of the OBS settings the collection file came from (else of OBS's own
+    // settings folder) become web panels, those already here left out; a toast names them.
+    void importObsBrowserDocks(const QString& collectionFile);
 
     CoreClient& core_;
     // The main preview's renderer for the effect tiles' worker; null until it exists.

@@ -56,6 +56,31 @@ QString MainWindow::addWebPanel(const QString& typedAddress, const QString& name
     return {};
 }
 
+void MainWindow::importObsBrowserDocks(const QString& collectionFile) {
+    QString settings = webpanels::obsSettingsRoot(collectionFile);
+    QList<WebPanel> docks = webpanels::readObsPanels(settings);
+    if (docks.isEmpty()) {
+        const QString config = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                                   ? QDir::home().filePath(QStringLiteral(".config"))
+                                   : qEnvironmentVariable("XDG_CONFIG_HOME");
+        docks = webpanels::readObsPanels(QDir(config).filePath(QStringLiteral("obs-studio")));
+    }
+    const QList<WebPanel> added = webpanels::mergeImported(&webPanels_, docks);
+    if (added.isEmpty()) {
+        return;
+    }
+    QStringList names;
+    for (const WebPanel& panel : added) {
+        makeWebPanelDock(panel);
+        if (QDockWidget* dock = docks_->panel(panel.id)) {
+            showPanel(dock, true);
+        }
+        names << panel.name;
+    }
+    saveWindowLayout();
+    showToast(tr("Web panels from OBS: %1").arg(names.join(QStringLiteral(", "))), 8000);
+}
+
 void MainWindow::askWebPanel() {
     bool ok = false;
     const QString address =

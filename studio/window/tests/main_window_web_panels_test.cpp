@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,9 +12,11 @@
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 #include "web/panel/web_view.h"
 #include "window/dock_layer.h"
 #include "window/main_window.h"
+#include "window/toast.h"
 #include "window/window_layout_file.h"
 
 namespace tandra {
@@ -72,6 +75,39 @@ TEST_F(MainWindowWebPanels, AddedPanelsAreDocksKeptWithTheLayout) {
     EXPECT_EQ(window->webPanels(), saved.webPanels);
     EXPECT_NE(viewOf(chat.id), nullptr);
     EXPECT_NE(viewOf(alerts.id), nullptr);
+}
+
+// A collection imported from OBS brings the browser docks of the settings it came from, once.
+TEST_F(MainWindowWebPanels, AnOBSCollectionBringsItsSettingsBrowserDocks) {
+    const QString settings = data.filePath("obs-studio");
+    const QString file = settings + "/basic/scenes/Show.json";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile show(file);
+    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
+    show.write(R"({"name":"Show","current_program_scene":"Talk","sources":[
+        {"id":"scene","name":"Talk","uuid":"33333333-3333-4333-8333-333333333333"}]})");
+    show.close();
+    QFile ini(settings + "/user.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(R"([BasicWindow]
+ExtraBrowserDocks="[{\"title\":\"Chat\",\"url\":\"https://www.example.com/chat\",\"uuid\":\"d0c-1\"}]"
+)");
+    ini.close();
+    ASSERT_EQ(window->addWebPanel("chat.example", "Chat"), "");
+    window->setCollectionsFolder(data.filePath("collections"));
+    const auto importOnce = [&] {
+        // The import's own answer: stay in the open collection.
+        testing_support::whenModal([](QDialog* dialog) { dialog->reject(); });
+        return window->importObsCollection(file);
+    };
+    ASSERT_FALSE(importOnce().isEmpty());
+    ASSERT_EQ(window->webPanels().size(), 2);
+    const WebPanel dock = window->webPanels().at(1);
+    EXPECT_EQ(dock, (WebPanel{"tandra.web.obs-d0c-1", "Chat 2", "https://www.example.com/chat"}));
+    EXPECT_NE(viewOf(dock.id), nullptr);
+    EXPECT_EQ(window->toast()->text(), "Web panels from OBS: Chat 2");
+    EXPECT_TRUE(importOnce().isEmpty()) << "the collection is there already";
+    EXPECT_EQ(window->webPanels().size(), 2);
 }
 
 }  // namespace
