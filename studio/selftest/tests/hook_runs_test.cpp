@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 
 #include "selftest/tests/studio_run.h"
 
@@ -106,6 +108,37 @@ TEST(HookRuns, TheLayersListKeepsItsPlaceWhileALayerIsHiddenAndShown) {
     const StudioEnded own = studio.run({"--snapshot", studio.scratch("unused.png"), "--layers-scroll"}, false);
     ASSERT_TRUE(own.finished) << own.output.toStdString();
     EXPECT_EQ(own.code, 2) << own.output.toStdString();
+}
+
+// The Camera button starts the virtual camera, here on a file standing in for the device: its
+// frames keep coming at the canvas's rate though nothing on air changes, each one whole.
+TEST(HookRuns, TheCameraButtonStartsACameraWhoseFramesKeepComing) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    QProcessEnvironment env = studio.environment();
+    env.insert("TANDRA_TEST_HOOKS", "1");
+    const QString device = studio.scratch("camera.yuv");
+    env.insert("TANDRA_TEST_VCAM_FILE", device);
+    // The camera takes its pictures from the GPU preview's renderer (llvmpipe here).
+    env.remove("TANDRA_PREVIEW");
+    const StudioEnded ended =
+        studio.run({"--snapshot", studio.scratch("camera.png"), "--camera", "1500"}, env);
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const qsizetype at = ended.output.indexOf("camera: {");
+    ASSERT_GE(at, 0) << ended.output.toStdString();
+    const QString line = ended.output.mid(at + 8).section('\n', 0, 0);
+    const QJsonObject state = QJsonDocument::fromJson(line.toUtf8()).object();
+    EXPECT_EQ(state.value("device").toString(), device) << line.toStdString();
+    EXPECT_TRUE(state.value("error").isNull()) << line.toStdString();
+    const qint64 frame = state.value("width").toInteger() * state.value("height").toInteger() * 2;
+    ASSERT_GT(frame, 0) << line.toStdString();
+    const qint64 frames = state.value("frames").toInteger();
+    EXPECT_GE(frames, 2) << "black first, then the program again and again: " << line.toStdString();
+    // The camera kept sending until the program ended: whole frames, at least those counted.
+    const qint64 written = QFileInfo(device).size();
+    EXPECT_EQ(written % frame, 0) << written;
+    EXPECT_GE(written / frame, frames);
 }
 
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {
