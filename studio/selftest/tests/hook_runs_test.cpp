@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -139,6 +140,23 @@ TEST(HookRuns, TheCameraButtonStartsACameraWhoseFramesKeepComing) {
     const qint64 written = QFileInfo(device).size();
     EXPECT_EQ(written % frame, 0) << written;
     EXPECT_GE(written / frame, frames);
+}
+
+// The camera's menu sends a scene as one undoable step the collection keeps; deleting the scene
+// brings the camera back to what's on air, and one undo brings both back.
+TEST(HookRuns, TheCameraMenuSendsAChosenSceneWithUndoAndDeletion) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString pictures = studio.scratch("camera-source");
+    const StudioEnded ended = studio.run({"--camera-source", pictures});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("camera-source: menu What's on air* | Scene | Second | Collab cam"))
+        << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("camera-source: ok")) << ended.output.toStdString();
+    for (const char* name : {"menu.png", "header.png", "menu-scene.png", "deleted.png"}) {
+        EXPECT_GT(QFileInfo(QDir(pictures).filePath(name)).size(), 0) << name;
+    }
 }
 
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {

@@ -1,6 +1,7 @@
 #include "selftest/hooks/live/live_hooks.h"
 
 #include "selftest/hooks/live/camera_hook.h"
+#include "selftest/hooks/live/camera_source_hook.h"
 
 namespace tandra::selftest {
 
@@ -15,7 +16,7 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.needsTestHooks = true;
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
-    return {quitWhileLive, cameraHook()};
+    return {quitWhileLive, cameraHook(), cameraSourceHook()};
 }
 
 }  // namespace tandra::selftest
