@@ -1,6 +1,6 @@
-// The Interact window over the real core: a web page layer's page drawn by the browser helper
-// reaches the window through the renderer's page entries, and a click in the window reaches the
-// page, which answers by changing its colour.
+// The Interact window over the real core: the page of a hidden web page layer, kept running by
+// the window alone and drawn by the browser helper, reaches the window through the renderer's
+// page entries, and a click in the window reaches the page, which answers by changing its colour.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,12 @@ TEST(InteractPage, ThePagesPictureAndAClickGoThroughTheRealCore) {
     });
     drawing.start(16);
     webinteract::setHandlers(webinteract::rendererHandlers([renderer] { return renderer; }));
+    // Hidden: the window alone keeps its page running.
+    ASSERT_TRUE(client.transact(QStringLiteral("Hide"),
+                                QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
+                                                       {"item", testing_support::redLayer},
+                                                       {"visible", false},
+                                                       {"animate", false}}}));
 
     webinteract::open(testing_support::redSource, "Press", nullptr);
     WebInteractWindow* window = webinteract::findWindow(testing_support::redSource);
