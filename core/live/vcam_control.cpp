@@ -111,7 +111,8 @@ json::Value vcam_start(clock::ClockShared& shared, const ModelState& model) {
         canvas->resolution.width, canvas->resolution.height, canvas->fps.num, canvas->fps.den);
     const std::optional<std::filesystem::path> test_file = test_camera_file();
     auto camera = test_file
-                      ? vcam::open_camera_file(*test_file, size.width, size.height)
+                      ? vcam::open_camera_file(*test_file, size.width, size.height,
+                                               size.rate_numerator, size.rate_denominator)
                       : vcam::open_loopback_camera(video_devices, size.width, size.height,
                                                    size.rate_numerator, size.rate_denominator);
     if (!camera) {
@@ -121,6 +122,8 @@ json::Value vcam_start(clock::ClockShared& shared, const ModelState& model) {
         return fault("The virtual camera couldn't start: " + camera.error().message);
     }
     const std::string device = (*camera)->device();
+    // Frames at the camera's rate from here on: black until the program's first picture.
+    (*camera)->start_pacing();
     std::shared_ptr<clock::VcamControl> control = std::move(*camera);
     {
         auto slot = shared.vcam.strict();
@@ -163,7 +166,11 @@ json::Value vcam_stop(clock::ClockShared& shared) {
     if (!taken.on) {
         return error_reply("the virtual camera is off");
     }
-    const vcam::LoopbackCamera* camera = camera_of(taken);
+    vcam::LoopbackCamera* camera = camera_of(taken);
+    if (camera != nullptr) {
+        // No frame goes out after the count below.
+        camera->stop_pacing();
+    }
     return json::Value(json::Object{
         {"device", json::Value(camera != nullptr ? camera->device() : std::string())},
         {"dropped", json::Value(uint64_t{0})},

@@ -110,7 +110,12 @@ void WebPage::set_cursor(std::string name) {
     cursor_ = std::move(name);
 }
 
+bool WebPage::take_picture_wanted() {
+    return picture_wanted_.exchange(false);
+}
+
 std::optional<StampedPicture> WebPage::latest_picture(uint64_t since) const {
+    picture_wanted_ = true;
     StampedPicture found;
     {
         std::lock_guard guard(still_lock_);

@@ -133,6 +133,9 @@ class WebPage {
     // The newest picture (the still one while it is shown), unless its stamp is `since` or there
     // is none.
     std::optional<StampedPicture> latest_picture(uint64_t since) const;
+    // The browser code: whether someone asked for the latest picture since it last looked; a
+    // browser that draws elsewhere publishes its pictures only while they are asked for.
+    bool take_picture_wanted();
     std::string cursor() const;
 
     // Queues the event and wakes the page's worker; never fails.
@@ -205,6 +208,7 @@ class WebPage {
     std::atomic<bool> reload_asked_{false};
     std::atomic<bool> media_asked_{false};
     std::atomic<bool> codecs_needed_{false};
+    mutable std::atomic<bool> picture_wanted_{false};
 
     mutable std::mutex nav_lock_;  // "nav"
     NavState nav_;

@@ -21,6 +21,7 @@
 #include "preview/transitions/transition_pack_picker.h"
 #include "sources/capture_switch/capture_switch_menu.h"
 #include "theme/theme_manager.h"
+#include "web/page_actions.h"
 
 namespace tandra {
 
@@ -100,25 +101,10 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
                     }
                 });
     }
-    if (typeId == QLatin1String("tandra.browser")) {
-        QAction* reload = menu->addAction(icon("refresh-cw"), t("Reload page"));
-        reload->setObjectName(QStringLiteral("WebReloadPage"));
-        reload->setToolTip(t("Load the page again, as a browser's reload does"));
-        reload->setEnabled(webPageReloadAvailable());
-        connect(reload, &QAction::triggered, this, [sourceId] { reloadWebPage(sourceId); });
-        // Working the page by hand needs the page window, enabled once one is installed.
-        QAction* interact = menu->addAction(
-            QCoreApplication::translate("tandra::webinteract", "Interact…"));
-        interact->setObjectName(QStringLiteral("WebInteract"));
-        interact->setToolTip(QCoreApplication::translate(
-            "tandra::webinteract",
-            "Use the page with your mouse and keyboard in a window of its own: log into a widget, "
-            "press its buttons, scroll it. It runs while the window is open, even if the layer is "
-            "hidden."));
-        interact->setEnabled(webPageInteractionAvailable());
-        const QString name = core_.readers().displayName(sourceId);
-        connect(interact, &QAction::triggered, this,
-                [this, sourceId, name] { interactWithWebPage(sourceId, name, window()); });
+    if (sourceLayer) {
+        // Both are null, adding nothing, for sources other than web pages.
+        webreload::menuAction(menu, typeId, sourceId, icon("refresh-cw"));
+        webinteract::menuAction(menu, typeId, sourceId, core_.readers().displayName(sourceId), this);
     }
     menu->addSeparator();
 

@@ -83,6 +83,8 @@
 #include "theme/core_theme_bundles.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
+#include "web/core_page_handlers.h"
+#include "web/page_actions.h"
 #include "window/advanced_menu.h"
 #include "window/chrome/dock_corners.h"
 #include "window/chrome/resting_timers.h"
@@ -282,6 +284,8 @@ MainWindow::~MainWindow() {
     setLayerMenuFiller({});
     setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
+    webreload::setHandler({});
+    webinteract::setHandlers({});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
     waitForCoreJobs(core_.handle());
 }
@@ -422,6 +426,7 @@ void MainWindow::buildDocks() {
             &InspectorPanel::scheduleLiveStatus);
     installRendererPageHooks(*inspector, mainRenderer);
     installWebPageReloader(mainRenderer);
+    webinteract::setHandlers(webinteract::rendererHandlers(mainRenderer));
     connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
             [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);

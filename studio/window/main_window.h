@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "web/web_panels.h"
+
 struct TandraCore;
 struct TandraRenderer;
 class QDockWidget;
@@ -98,8 +100,13 @@ class MainWindow : public QMainWindow {
     int titleBarCount() const { return titleBarCount_; }
     void setLayoutLocked(bool locked);
     bool layoutLocked() const;
-    // One check entry per panel (shown or hidden), then "Show all panels".
+    // One check entry per panel (shown or hidden), then "Show all panels" and "Add a web
+    // panel…".
     void fillPanelsMenu(QMenu* menu);
+    // Adds a dock showing the page at the typed address, named `name` or after the address;
+    // empty when added, else why not.
+    QString addWebPanel(const QString& typedAddress, const QString& name);
+    const QList<WebPanel>& webPanels() const { return webPanels_; }
 
     // The collection menu: the collections on disk, then "New collection…".
     void fillCollectionMenu(QMenu* menu);
@@ -215,6 +222,14 @@ class MainWindow : public QMainWindow {
     // The studio's own updates: checked by themselves and from the settings menu, the sheet
     // offered when one is found.
     void startUpdates();
+    // The web panels' docks from the saved list; the profile folders of panels gone are removed.
+    void restoreWebPanels(const QList<WebPanel>& panels);
+    void makeWebPanelDock(const WebPanel& panel);
+    // Asks the address and name of a new web panel and adds it; a refused address says so.
+    void askWebPanel();
+    // The browser docks of the OBS settings the collection file came from (else of OBS's own
+    // settings folder) become web panels, those already here left out; a toast names them.
+    void importObsBrowserDocks(const QString& collectionFile);
 
     CoreClient& core_;
     // The main preview's renderer for the effect tiles' worker; null until it exists.
@@ -237,6 +252,7 @@ class MainWindow : public QMainWindow {
     TandraFiles* files_ = nullptr;
     UpdateController* updates_ = nullptr;
     QMap<QString, QByteArray> userLayouts_;
+    QList<WebPanel> webPanels_;
     QStringList recentLayouts_;
     int titleBarCount_ = 3;
     QString collectionsFolder_;

@@ -129,8 +129,12 @@ void MainWindow::importFromMeld() {
 }
 
 QString MainWindow::importObsCollection(const QString& file) {
-    return importCollection(importWindowOf(this, core_, collectionsFolder()), ImportSource::Obs,
-                            file);
+    const QString folder =
+        importCollection(importWindowOf(this, core_, collectionsFolder()), ImportSource::Obs, file);
+    if (!folder.isEmpty()) {
+        importObsBrowserDocks(file);
+    }
+    return folder;
 }
 
 QString MainWindow::importMeldSession(const QString& file) {

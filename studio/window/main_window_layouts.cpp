@@ -179,6 +179,7 @@ void MainWindow::fillPanelsMenu(QMenu* menu) {
         }
         saveWindowLayout();
     });
+    menu->addAction(tr("Add a web panel…"), this, [this] { askWebPanel(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -204,6 +205,8 @@ bool MainWindow::restoreWindowLayout() {
     userLayouts_ = record->userLayouts;
     recentLayouts_ = record->recent;
     titleBarCount_ = record->titleBarCount;
+    // The web panels' docks exist before the arrangement places them.
+    restoreWebPanels(record->webPanels);
     // The built-in arrangement first, so panels the saved state does not know still have a place.
     arrangeBuiltInLayout(false);
     if (!docks_->restoreArrangement(record->dockState)) {
@@ -224,6 +227,7 @@ WindowLayoutRecord MainWindow::windowLayoutRecord() const {
     record.recent = recentLayouts_;
     record.titleBarCount = titleBarCount_;
     record.locked = docks_->locked();
+    record.webPanels = webPanels_;
     return record;
 }
 
@@ -241,6 +245,9 @@ void MainWindow::applyLayout(const QJsonObject& layout) {
     userLayouts_.insert(tr("Before import"), docks_->saveArrangement());
     for (auto it = record->userLayouts.begin(); it != record->userLayouts.end(); ++it) {
         userLayouts_.insert(it.key(), it.value());
+    }
+    for (const WebPanel& added : webpanels::mergeImported(&webPanels_, record->webPanels)) {
+        makeWebPanelDock(added);
     }
     // An arrangement the dock layer does not take leaves the panels as they are.
     docks_->restoreArrangement(record->dockState);

@@ -39,6 +39,7 @@ std::optional<WindowLayoutRecord> windowLayoutFromJson(const QJsonObject& record
     }
     read.titleBarCount = std::clamp(record.value("title_bar_count").toInt(3), 1, 3);
     read.locked = record.value("locked").toBool(false);
+    read.webPanels = webpanels::readFromLayout(record);
     return read;
 }
 
@@ -56,7 +57,7 @@ QJsonObject windowLayoutJson(const WindowLayoutRecord& record) {
     }
     json.insert("user_workspaces", user);
     json.insert("recent", QJsonArray::fromStringList(record.recent));
-    return json;
+    return webpanels::writeToLayout(json, record.webPanels);
 }
 
 std::optional<WindowLayoutRecord> readWindowLayout(const QString& path) {

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "web/web_panels.h"
+
 namespace tandra {
 
 struct WindowLayoutRecord {
@@ -22,6 +24,8 @@ struct WindowLayoutRecord {
     QStringList recent;
     int titleBarCount = 3;
     bool locked = false;
+    // The docked web pages, in their order; kept as "web_panels" only while there are any.
+    QList<WebPanel> webPanels;
 };
 
 QString windowLayoutPath(const QString& dataFolder);

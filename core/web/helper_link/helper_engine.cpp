@@ -91,6 +91,7 @@ struct EnginePage {
     bool hidden = false;
     int fps = 60;
     uint64_t last_number = 0;
+    uint64_t shown_number = 0;  // the last picture handed to the interactive view
 
     ~EnginePage() {
         if (wake >= 0) {
@@ -449,6 +450,19 @@ class HelperPageHandle final : public PageHandle {
             return std::nullopt;
         }
         BlockPicture& picture = **read;
+        // The interactive view's picture: copied only while someone looks at it, and only when
+        // it is one the view has not had.
+        if (view()->take_picture_wanted()) {
+            bool show = false;
+            {
+                const std::lock_guard hold(page_->lock);
+                show = std::exchange(page_->shown_number, picture.number) != picture.number;
+            }
+            if (show) {
+                view()->publish_picture(std::make_shared<const PagePicture>(
+                    PagePicture{picture.width, picture.height, picture.pixels}));
+            }
+        }
         const BlockRect& changed = picture.changed;
         const bool partial = changed.width > 0 && changed.height > 0;
         bool fresh = false;

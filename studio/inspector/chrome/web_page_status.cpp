@@ -12,6 +12,8 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
+#include "web/interact_window.h"
+#include "web/page_actions.h"
 
 namespace tandra {
 namespace {
@@ -79,6 +81,29 @@ void InspectorPanel::addWebPageRows(QFormLayout* block) {
     codecs->hide();
     block->addRow(codecs);
     webCodecs_ = codecs;
+
+    // "Reload page" and "Interact…" for the page shown, in a row of their own.
+    auto* actions = new QWidget(host);
+    actions->setObjectName(QStringLiteral("WebPageActions"));
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(6);
+    QToolButton* reloadPage =
+        webreload::button(ThemeManager::instance().icon(QStringLiteral("refresh-cw")), actions);
+    connect(reloadPage, &QToolButton::clicked, this, [this] {
+        if (pageReloadHook_ && pageReloadHook_(currentNode().value("id").toString())) {
+            scheduleLiveStatus();
+        }
+    });
+    QToolButton* interact = webinteract::button(actions);
+    connect(interact, &QToolButton::clicked, this, [this] {
+        const QJsonObject node = currentNode();
+        webinteract::open(node.value("id").toString(), node.value("name").toString(), window());
+    });
+    actionRow->addWidget(reloadPage);
+    actionRow->addWidget(interact);
+    actionRow->addStretch(1);
+    block->addRow(actions);
 
     auto* reload = new QToolButton;
     reload->setObjectName(QStringLiteral("WebReloadNow"));

@@ -25,6 +25,7 @@
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
 #include "testing/qt_eventually.h"
+#include "web/interact_window.h"
 
 namespace tandra {
 namespace {
@@ -224,6 +225,50 @@ TEST(BrowserRows, ThePagesStateShowsItsAlertReloadAsksAndCodecsNote) {
         auto* asked = panel.findChild<QWidget*>("WebMediaAsk");
         return asked != nullptr && !asked->isVisibleTo(&panel);
     }));
+}
+
+// The page's own actions: "Reload page" goes through the inspector's reload, "Interact…" is
+// enabled once the window's handlers are in and opens the page's window with its name.
+TEST(BrowserRows, ThePagesActionsReloadItAndOpenItsWindow) {
+    CoreClient client;
+    ASSERT_TRUE(openWithPage(client));
+    QStringList reloaded;
+    const auto showPage = [&](InspectorPanel& panel) {
+        panel.setPageHooks([](const QString&) { return QJsonObject(); },
+                           [&](const QString& id) {
+                               reloaded << id;
+                               return true;
+                           });
+        panel.show();
+        panel.showItem(pageLayer);
+    };
+    {
+        InspectorPanel panel(client);
+        showPage(panel);
+        auto* interact = panel.findChild<QToolButton*>("WebInteract");
+        ASSERT_NE(interact, nullptr);
+        EXPECT_FALSE(interact->isEnabled()) << "no window to open without the handlers";
+        auto* reload = panel.findChild<QToolButton*>("WebReloadPage");
+        ASSERT_NE(reload, nullptr);
+        EXPECT_EQ(reload->text(), "Reload page");
+        reload->click();
+        EXPECT_EQ(reloaded, QStringList{pageSource});
+    }
+    webinteract::Handlers handlers;
+    handlers.sendInput = [](const QString&, const QJsonObject&) { return true; };
+    handlers.picture = [](const QString&, quint64, quint64*) { return QImage(); };
+    webinteract::setHandlers(std::move(handlers));
+    InspectorPanel panel(client);
+    showPage(panel);
+    auto* interact = panel.findChild<QToolButton*>("WebInteract");
+    ASSERT_NE(interact, nullptr);
+    ASSERT_TRUE(interact->isEnabled());
+    interact->click();
+    WebInteractWindow* window = webinteract::findWindow(pageSource);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().startsWith("Interact: ")) << window->windowTitle().toStdString();
+    delete window;
+    webinteract::setHandlers({});
 }
 
 }  // namespace

@@ -5,16 +5,12 @@
 #include "core/core_client.h"
 #include "core/state_readers.h"
 #include "ffi/tandra_core.h"
+#include "web/page_actions.h"
 
 namespace tandra {
 namespace {
 
 constexpr int kDeepest = 16;
-
-std::function<bool(const QString&)>& reloaderSlot() {
-    static std::function<bool(const QString&)> reloader;
-    return reloader;
-}
 
 void walkLayouts(const StateReaders& state, const QString& sceneId, QStringList* webPages,
                  QStringList* devices, QSet<QString>* seen, QSet<QString>* visited, int depth) {
@@ -67,16 +63,15 @@ bool needsReconnect(const QString& status) {
 }
 
 void setWebPageReloader(std::function<bool(const QString&)> reloader) {
-    reloaderSlot() = std::move(reloader);
+    webreload::setHandler(std::move(reloader));
 }
 
 bool webPageReloadAvailable() {
-    return static_cast<bool>(reloaderSlot());
+    return webreload::available();
 }
 
 bool reloadWebPage(const QString& sourceId) {
-    const std::function<bool(const QString&)> reloader = reloaderSlot();
-    return !sourceId.isEmpty() && reloader && reloader(sourceId);
+    return webreload::reloaded(sourceId);
 }
 
 void installWebPageReloader(std::function<TandraRenderer*()> renderer) {
@@ -84,30 +79,6 @@ void installWebPageReloader(std::function<TandraRenderer*()> renderer) {
         TandraRenderer* drawing = renderer ? renderer() : nullptr;
         return drawing != nullptr && core_web_reload(drawing, sourceId.toUtf8().constData()) == 1;
     });
-}
-
-namespace {
-
-WebPageInteraction& interactionSlot() {
-    static WebPageInteraction open;
-    return open;
-}
-
-}  // namespace
-
-void setWebPageInteraction(WebPageInteraction open) {
-    interactionSlot() = std::move(open);
-}
-
-bool webPageInteractionAvailable() {
-    return static_cast<bool>(interactionSlot());
-}
-
-void interactWithWebPage(const QString& sourceId, const QString& name, QWidget* parent) {
-    const WebPageInteraction open = interactionSlot();
-    if (!sourceId.isEmpty() && open) {
-        open(sourceId, name, parent);
-    }
 }
 
 }  // namespace tandra

@@ -1,6 +1,6 @@
 #pragma once
 // "Refresh this scene": the web pages and devices a scene shows, nested scenes included, and the
-// reload of a web page, and the window to work one in, through the handlers the window installs.
+// reload of a web page through the handler the window installs.
 
 #include <QJsonArray>
 #include <QSet>
@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QWidget;
 struct TandraRenderer;
 
 namespace tandra {
@@ -37,14 +36,5 @@ bool reloadWebPage(const QString& sourceId);
 // Installs the handler that has the renderer `renderer` gives (asked at each reload; none fails
 // the reload) load the source's page again.
 void installWebPageReloader(std::function<TandraRenderer*()> renderer);
-
-// Replaces the handler that opens a window in which the user works a web page with the mouse and
-// keyboard (source id, display name, parent window); an empty function clears it.
-using WebPageInteraction =
-    std::function<void(const QString& sourceId, const QString& name, QWidget* parent)>;
-void setWebPageInteraction(WebPageInteraction open);
-bool webPageInteractionAvailable();
-// Opens the window through the handler; nothing without one.
-void interactWithWebPage(const QString& sourceId, const QString& name, QWidget* parent);
 
 }  // namespace tandra

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 
 #include "selftest/tests/studio_run.h"
 
@@ -106,6 +109,54 @@ TEST(HookRuns, TheLayersListKeepsItsPlaceWhileALayerIsHiddenAndShown) {
     const StudioEnded own = studio.run({"--snapshot", studio.scratch("unused.png"), "--layers-scroll"}, false);
     ASSERT_TRUE(own.finished) << own.output.toStdString();
     EXPECT_EQ(own.code, 2) << own.output.toStdString();
+}
+
+// The Camera button starts the virtual camera, here on a file standing in for the device: its
+// frames keep coming at the canvas's rate though nothing on air changes, each one whole.
+TEST(HookRuns, TheCameraButtonStartsACameraWhoseFramesKeepComing) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    QProcessEnvironment env = studio.environment();
+    env.insert("TANDRA_TEST_HOOKS", "1");
+    const QString device = studio.scratch("camera.yuv");
+    env.insert("TANDRA_TEST_VCAM_FILE", device);
+    // The camera takes its pictures from the GPU preview's renderer (llvmpipe here).
+    env.remove("TANDRA_PREVIEW");
+    const StudioEnded ended =
+        studio.run({"--snapshot", studio.scratch("camera.png"), "--camera", "1500"}, env);
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const qsizetype at = ended.output.indexOf("camera: {");
+    ASSERT_GE(at, 0) << ended.output.toStdString();
+    const QString line = ended.output.mid(at + 8).section('\n', 0, 0);
+    const QJsonObject state = QJsonDocument::fromJson(line.toUtf8()).object();
+    EXPECT_EQ(state.value("device").toString(), device) << line.toStdString();
+    EXPECT_TRUE(state.value("error").isNull()) << line.toStdString();
+    const qint64 frame = state.value("width").toInteger() * state.value("height").toInteger() * 2;
+    ASSERT_GT(frame, 0) << line.toStdString();
+    const qint64 frames = state.value("frames").toInteger();
+    EXPECT_GE(frames, 2) << "black first, then the program again and again: " << line.toStdString();
+    // The camera kept sending until the program ended: whole frames, at least those counted.
+    const qint64 written = QFileInfo(device).size();
+    EXPECT_EQ(written % frame, 0) << written;
+    EXPECT_GE(written / frame, frames);
+}
+
+// The camera's menu sends a scene as one undoable step the collection keeps; deleting the scene
+// brings the camera back to what's on air, and one undo brings both back.
+TEST(HookRuns, TheCameraMenuSendsAChosenSceneWithUndoAndDeletion) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString pictures = studio.scratch("camera-source");
+    const StudioEnded ended = studio.run({"--camera-source", pictures});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("camera-source: menu What's on air* | Scene | Second | Collab cam"))
+        << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("camera-source: ok")) << ended.output.toStdString();
+    for (const char* name : {"menu.png", "header.png", "menu-scene.png", "deleted.png"}) {
+        EXPECT_GT(QFileInfo(QDir(pictures).filePath(name)).size(), 0) << name;
+    }
 }
 
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {

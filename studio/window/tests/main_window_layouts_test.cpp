@@ -35,7 +35,8 @@ using testing_support::withPopupMenu;
 
 const QStringList kPanelsMenu = {"Automations", "Chat",   "Duvuva Zizovu",
                                  "Inspector",   "Layers", "Mixer",
-                                 "Scenes",      "---",    "Show all panels"};
+                                 "Scenes",      "---",    "Show all panels",
+                                 "Add a web panel…"};
 
 // The header bar's workspace buttons that are there now, by text.
 QStringList workspaceButtons(HeaderBar* bar) {

@@ -25,6 +25,7 @@
 #include "panels/rows/layer_rows.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
+#include "web/interact_window.h"
 
 namespace tandra {
 namespace {
@@ -208,13 +209,19 @@ TEST_F(LayerMenuLayout, AWebPageLayerReloadsAndInteractsThroughTheWindowsHandler
         EXPECT_LT(menu.actions().indexOf(reload), menu.actions().indexOf(interact));
     }
     QStringList reloaded;
-    QStringList opened;
+    QStringList held;
     setWebPageReloader([&](const QString& id) {
         reloaded << id;
         return true;
     });
-    setWebPageInteraction(
-        [&](const QString& id, const QString& name, QWidget*) { opened << id + " " + name; });
+    webinteract::Handlers handlers;
+    handlers.setInteracting = [&](const QString& id, bool on) {
+        held << id + (on ? " on" : " off");
+        return true;
+    };
+    handlers.sendInput = [](const QString&, const QJsonObject&) { return true; };
+    handlers.picture = [](const QString&, quint64, quint64*) { return QImage(); };
+    webinteract::setHandlers(std::move(handlers));
     {
         QMenu menu;
         const auto [reload, interact] = entries(&menu);
@@ -223,10 +230,15 @@ TEST_F(LayerMenuLayout, AWebPageLayerReloadsAndInteractsThroughTheWindowsHandler
         reload->trigger();
         interact->trigger();
     }
+    WebInteractWindow* window = webinteract::findWindow(page);
+    ASSERT_NE(window, nullptr) << "the menu opened the page's window";
+    EXPECT_EQ(window->windowTitle(), "Interact: Alerts");
+    EXPECT_EQ(window->parentWidget(), f.panel->window());
+    delete window;
     setWebPageReloader({});
-    setWebPageInteraction({});
+    webinteract::setHandlers({});
     EXPECT_EQ(reloaded, QStringList{page});
-    EXPECT_EQ(opened, QStringList{page + " Alerts"});
+    EXPECT_EQ(held.count(page + " off"), 1) << "the closed window let the page go";
     // Other sources get neither entry.
     QMenu colour;
     f.panel->fillLayerMenu(&colour, greenLayer);

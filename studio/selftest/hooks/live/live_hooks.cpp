@@ -1,5 +1,8 @@
 #include "selftest/hooks/live/live_hooks.h"
 
+#include "selftest/hooks/live/camera_hook.h"
+#include "selftest/hooks/live/camera_source_hook.h"
+
 namespace tandra::selftest {
 
 std::vector<HookRow> liveHooks() {
@@ -13,7 +16,7 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.needsTestHooks = true;
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
-    return {quitWhileLive};
+    return {quitWhileLive, cameraHook(), cameraSourceHook()};
 }
 
 }  // namespace tandra::selftest

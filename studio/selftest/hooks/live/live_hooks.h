@@ -1,5 +1,5 @@
 #pragma once
-// The hooks that go live on the collection of the run.
+// The hooks that go live on the collection of the run, and the virtual camera's.
 
 #include <vector>
 
