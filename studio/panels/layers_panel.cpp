@@ -413,6 +413,12 @@ void LayersPanel::onDoubleClicked(QListWidgetItem* row) {
         renameLayer(id);
         return;
     }
+    const QString source = item.value("content").toObject().value("source").toString();
+    if (libraryOpener_ &&
+        core_.readers().source(source).value("type_id").toString() == QLatin1String("tandra.dynamic")) {
+        libraryOpener_(source, window());
+        return;
+    }
     emit inspectRequested();
 }
 

@@ -42,6 +42,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
+#include "library/dynamic/library_window.h"
 #include "live/info/stream_manager_dialog.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "looks/gradient_store.h"
@@ -360,6 +361,11 @@ void MainWindow::buildDocks() {
     });
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
     auto* inspector = new InspectorPanel(core_);
+    const auto openLibrary = [this](const QString& sourceId, QWidget* parent) {
+        DynamicLibraryWindow::openFor(core_, sourceId, parent);
+    };
+    layersPanel_->setLibraryOpener(openLibrary);
+    inspector->setLibraryOpener(openLibrary);
     // Effect tiles are drawn on the previews' worker by the main preview's renderer, which is
     // made on this thread: the worker reads it once it exists, and not after this window goes.
     connect(mainPreview_, &PreviewWidget::frameRendered, this, [this] {

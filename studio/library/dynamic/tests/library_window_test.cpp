@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -252,6 +254,95 @@ TEST_F(LibraryWindow, EachDynamicSourceHasOneWindowAndOthersNone) {
     QPointer<DynamicLibraryWindow> second = DynamicLibraryWindow::openFor(client, libraryId, nullptr);
     ASSERT_TRUE(second);
     second->close();
+}
+
+// Each entry of a menu as "text", "[x] text" when checked, "(off) text" when disabled, "--".
+QStringList entries(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            texts << "--";
+            continue;
+        }
+        texts << QStringLiteral("%1%2%3")
+                     .arg(action->isChecked() ? "[x] " : "", action->isEnabled() ? "" : "(off) ",
+                          action->text());
+    }
+    delete menu;
+    return texts;
+}
+
+TEST_F(LibraryWindow, TheFallbackMenuShowsWhatIsChosenAndTheItemMenuFollowsIt) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    EXPECT_EQ(entries(window.buildFallbackMenu()),
+              (QStringList{"[x] Show nothing", "--", "A picture of its own\u2026"}));
+    ASSERT_TRUE(window.addItems({picture("a"), picture("b")}, {category("Darts"), category("R&D")}));
+    const QStringList ids = items();
+    EXPECT_EQ(entries(window.buildFallbackMenu()),
+              (QStringList{"[x] Show nothing", "--", "Show Darts instead", "Show R&&D instead", "--",
+                           "A picture of its own\u2026"}));
+
+    QMenu* menu = window.buildFallbackMenu();
+    menu->actions().at(3)->trigger();
+    delete menu;
+    EXPECT_EQ(client.undoLabel(), "Show R&D when nothing matches");
+    EXPECT_EQ(entries(window.buildFallbackMenu()),
+              (QStringList{"Show nothing", "--", "Show Darts instead", "[x] Show R&&D instead", "--",
+                           "A picture of its own\u2026"}));
+    EXPECT_EQ(entries(window.buildItemMenu(ids[1])),
+              (QStringList{"Move up", "Move down", "--", "(off) Show this when nothing matches",
+                           "Rename\u2026", "--", "Remove from library"}));
+
+    ASSERT_TRUE(window.setFallbackPicture(picture("backdrop")));
+    const QString own = dynlib::fallbackOf(library());
+    EXPECT_EQ(entries(window.buildFallbackMenu()),
+              (QStringList{"Show nothing", "[x] Its own picture: backdrop", "--", "Show Darts instead",
+                           "Show R&&D instead", "--", "A picture of its own\u2026"}));
+    // The own picture is in no list: it can only be renamed or removed.
+    EXPECT_EQ(entries(window.buildItemMenu(own)),
+              (QStringList{"Rename\u2026", "--", "Remove from library"}));
+}
+
+TEST_F(LibraryWindow, APreviewShowsWhatTheCoreWouldChoose) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    ASSERT_TRUE(window.addItems({picture("chess"), picture("golf")},
+                                {category("Chess"), category("Golf")}));
+    EXPECT_EQ(window.previewCategory("go"), "");
+    EXPECT_EQ(window.previewChip()->text(), "Preview as go: shows nothing");
+    ASSERT_TRUE(window.setFallbackItem(items()[1]));
+    EXPECT_EQ(window.previewCategory("chess"), "Chess");
+    EXPECT_EQ(window.previewChip()->text(), "Preview as Chess");
+    EXPECT_EQ(window.previewCategory("go"), "Golf");
+    window.stopPreview();
+    EXPECT_EQ(window.previewChip()->text(), "Preview as\u2026");
+    EXPECT_TRUE(window.showingNow()->text().startsWith("Showing now:"));
+}
+
+TEST_F(LibraryWindow, AnItemsOwnDialogClosesWhenTheItemGoes) {
+    makeLibrary({{"changes_by", "date"}});
+    DynamicLibraryWindow window(client, libraryId);
+    const QJsonObject spring{{"kind", "dates"},
+                             {"from", QJsonObject{{"month", 3}, {"day", 1}}},
+                             {"to", QJsonObject{{"month", 5}, {"day", 31}}}};
+    ASSERT_TRUE(window.addItems({picture("spring")}, {spring}));
+    ASSERT_TRUE(eventually([&] { return window.layoutMode() == "year"; }));
+    const QString item = items().first();
+    window.openItem(QString());
+    EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty());
+    window.openItem(item);
+    const QList<QDialog*> dialogs = window.findChildren<QDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    QPointer<QDialog> dialog = dialogs.first();
+    EXPECT_EQ(dialog->windowTitle(), "spring");
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(window.removeItem(item));
+    EXPECT_EQ(client.undoLabel(), "Remove spring from Games");
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    }));
 }
 
 TEST_F(LibraryWindow, TheLayoutFollowsWhatTheLibraryChangesBy) {
