@@ -2,15 +2,12 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QSet>
 
 #include "core/core_client.h"
-#include "core/core_string.h"
 #include "core/state_readers.h"
-#include "ffi/tandra_core.h"
 
-namespace tandra {
+namespace tandra::layerclip {
 namespace {
 
 QString& owner() {
@@ -18,8 +15,13 @@ QString& owner() {
     return id;
 }
 
-QString tr(const char* text, int count = -1) {
-    return QCoreApplication::translate("QObject", text, nullptr, count);
+QJsonObject& keptTransform() {
+    static QJsonObject transform;
+    return transform;
+}
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("tandra::layerclip", text);
 }
 
 }  // namespace
@@ -28,7 +30,7 @@ void copyFilters(const QString& ownerId) {
     owner() = ownerId;
 }
 
-QString copiedFiltersFrom(const CoreClient& client) {
+QString filtersSource(const CoreClient& client) {
     const QString id = owner();
     if (id.isEmpty()) {
         return {};
@@ -38,28 +40,19 @@ QString copiedFiltersFrom(const CoreClient& client) {
 }
 
 QString pasteFilters(CoreClient& client, const QStringList& itemIds) {
-    const QString from = owner();
+    const QString from = filtersSource(client);
     if (from.isEmpty() || itemIds.isEmpty()) {
         return {};
     }
-    const QByteArray layers =
-        QJsonDocument(QJsonArray::fromStringList(itemIds)).toJson(QJsonDocument::Compact);
-    const QJsonObject plan = QJsonDocument::fromJson(takeCoreString(core_filters_paste_plan(
-                                                         client.handle(), from.toUtf8().constData(),
-                                                         layers.constData())))
-                                 .object();
-    if (plan.contains("error")) {
-        emit client.notice(plan.value("error").toString());
-        return {};
-    }
+    const QJsonObject plan = client.pasteFilters(from, itemIds);
     const QJsonArray commands = plan.value("commands").toArray();
     if (!commands.isEmpty() && !client.transact(tr("Paste filters"), commands)) {
         return {};
     }
     const QJsonObject report = plan.value("report").toObject();
-    int added = 0;
+    qsizetype added = 0;
     for (const QJsonValue& applied : report.value("applied").toArray()) {
-        added += static_cast<int>(applied.toArray().at(1).toArray().size());
+        added += applied.toArray().at(1).toArray().size();
     }
     QString status = added == 0   ? tr("No filters pasted")
                      : added == 1 ? tr("Pasted 1 filter")
@@ -72,9 +65,62 @@ QString pasteFilters(CoreClient& client, const QStringList& itemIds) {
         }
     }
     if (!dropped.isEmpty()) {
-        status += tr("; left out (they don't suit it): %1").arg(dropped.join(", "));
+        status += tr("; left out (they don't suit it): %1").arg(dropped.join(QStringLiteral(", ")));
     }
     return status;
 }
 
-}  // namespace tandra
+bool copyTransform(CoreClient& client, const QString& itemId, QString* error) {
+    const QJsonObject answer = client.copyTransform(itemId);
+    if (!answer.value("transform").isObject()) {
+        if (error) {
+            *error = answer.value("error").toString();
+        }
+        return false;
+    }
+    keptTransform() = answer.value("transform").toObject();
+    return true;
+}
+
+bool hasCopiedTransform() {
+    return !keptTransform().isEmpty();
+}
+
+QString transformPasteStatus(const QJsonObject& report) {
+    qsizetype applied = 0;
+    for (const QJsonValue& entry : report.value("applied").toArray()) {
+        if (!entry.toArray().at(1).toArray().isEmpty()) {
+            ++applied;
+        }
+    }
+    QSet<QString> locked;
+    for (const QJsonValue& entry : report.value("skipped").toArray()) {
+        if (const QString reason = entry.toObject().value("reason").toString();
+            reason == QLatin1String("lock") || reason == QLatin1String("locked")) {
+            locked.insert(entry.toObject().value("item").toString());
+        }
+    }
+    QString message = applied == 0   ? tr("Nothing to paste the transform onto")
+                      : applied == 1 ? tr("Pasted the transform")
+                                     : tr("Pasted the transform to %1 layers").arg(applied);
+    if (locked.size() == 1) {
+        message += tr("; 1 locked layer left as it is");
+    } else if (locked.size() > 1) {
+        message += tr("; %1 locked layers left as they are").arg(locked.size());
+    }
+    return message;
+}
+
+QString pasteTransform(CoreClient& client, const QStringList& itemIds) {
+    if (keptTransform().isEmpty() || itemIds.isEmpty()) {
+        return {};
+    }
+    const QJsonObject plan = client.pasteTransform(keptTransform(), itemIds);
+    const QJsonArray commands = plan.value("commands").toArray();
+    if (!commands.isEmpty() && !client.transact(tr("Paste transform"), commands)) {
+        return {};
+    }
+    return transformPasteStatus(plan.value("report").toObject());
+}
+
+}  // namespace tandra::layerclip

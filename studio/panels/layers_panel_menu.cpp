@@ -353,18 +353,18 @@ void LayersPanel::addFilterEntries(QMenu* menu, const QJsonObject& item) {
         copy->setToolTip(tr("This has no filters to copy"));
     }
     connect(copy, &QAction::triggered, this, [this, contentId] {
-        copyFilters(contentId);
+        layerclip::copyFilters(contentId);
         emit core_.notice(tr("Copied %1's filters").arg(core_.readers().displayName(contentId)));
     });
     const QStringList targets = core_.targetsFor(item.value("id").toString());
-    const QString copied = copiedFiltersFrom(core_);
+    const QString copied = layerclip::filtersSource(core_);
     QAction* paste = menu->addAction(icon("clipboard-paste"), tr("Paste filters"));
     paste->setEnabled(!copied.isEmpty() && (copied != contentId || targets.size() >= 2));
     paste->setToolTip(copied.isEmpty() ? tr("Copy a source's filters first")
                                        : tr("Add %1's filters after this one's own (one undo step)")
                                              .arg(state.displayName(copied)));
     connect(paste, &QAction::triggered, this, [this, targets] {
-        const QString status = pasteFilters(core_, targets);
+        const QString status = layerclip::pasteFilters(core_, targets);
         if (!status.isEmpty()) {
             emit core_.notice(status);
         }

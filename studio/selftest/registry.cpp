@@ -50,7 +50,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the plug-in hooks' companions
                                  QStringLiteral("--install-after"), QStringLiteral("--install-shot"),
                                  QStringLiteral("--press-after"), QStringLiteral("--plugin-type"),
-                                 QStringLiteral("--shots-after"), QStringLiteral("--plugin-select")};
+                                 QStringLiteral("--shots-after"), QStringLiteral("--plugin-select"),
+                                 // the dynamic picture library check's input pictures
+                                 QStringLiteral("--dynamic-images")};
 
 }  // namespace
 

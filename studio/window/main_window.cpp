@@ -48,6 +48,8 @@
 #include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
+#include "panels/filter_clipboard.h"
+#include "panels/layer_clipboard.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
 #include "panels/menus/scene_refresh.h"
@@ -181,9 +183,9 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     screenshots::setHotkeyEntryBuilder(&screenshots::addHotkeyAction);
     layermenu::setTimerMenuBuilder(&timers::addLayerMenu);
     layermenu::setClipboardReader([this] {
-        return layermenu::ClipboardState{!keptTransform_.isEmpty(), !copiedLayerSource_.isEmpty(),
-                                         copiedLayerSource_.value("name").toString(),
-                                         StateReaders::isDeviceSource(copiedLayerSource_)};
+        return layermenu::ClipboardState{layerclip::hasCopiedTransform(),
+                                         layerclip::hasCopiedLayer(), layerclip::copiedName(),
+                                         layerclip::copiedIsDevice()};
     });
     // "Refresh this scene" reconnects the devices whose status asks for it: the mixer's line.
     scenesPanel_->setDeviceStatusReader([this](const QString& sourceId) {
@@ -355,10 +357,7 @@ void MainWindow::buildDocks() {
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
     connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
     connect(layersPanel_, &LayersPanel::pasteTransformRequested, this, &MainWindow::pasteTransform);
-    connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
-        layerPasteMode_ = mode;
-        pasteLayer();
-    });
+    connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, &MainWindow::pasteLayerAs);
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
     auto* inspector = new InspectorPanel(core_);
     const auto openLibrary = [this](const QString& sourceId, QWidget* parent) {

@@ -128,7 +128,7 @@ TEST_F(LayerClip, LinkedAndMirrorPastesShowTheSameSourceAndTheLastWayIsKept) {
     EXPECT_EQ(client.undoLabel(), "Paste layer (mirror)");
     const QJsonObject source = shownBy(layers(ids.two).at(1).toObject());
     EXPECT_EQ(source.value("type_id").toString(), "tandra.mirror");
-    EXPECT_EQ(source.value("name").toString(), "Red mirror");
+    EXPECT_EQ(source.value("name").toString(), "Red mirror 2");
     EXPECT_EQ(source.value("props").toObject().value("values").toObject().value("source"),
               (QJsonObject{{"t", "node_ref"}, {"v", kRed}}));
 
@@ -137,7 +137,7 @@ TEST_F(LayerClip, LinkedAndMirrorPastesShowTheSameSourceAndTheLastWayIsKept) {
     pasteKeys();
     EXPECT_EQ(toast(), "Pasted Red as a mirror");
     EXPECT_EQ(shownBy(layer(ids.one, window->selectedItem())).value("name").toString(),
-              "Red mirror 2");
+              "Red mirror 3");
 }
 
 TEST_F(LayerClip, ASelectedNestedLayerTakesThePasteIntoItsSceneButIsNotCopied) {
