@@ -108,6 +108,25 @@ TEST(HookRuns, TheLayersListKeepsItsPlaceWhileALayerIsHiddenAndShown) {
     EXPECT_EQ(own.code, 2) << own.output.toStdString();
 }
 
+// A game-logo library made and filled in its window: the logos copied into the library's own
+// folder in one undo step, its own fallback, one logo's effects and the previews.
+TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString pictures = studio.scratch("dynamic-library");
+    const StudioEnded ended = studio.run(
+        {"--snapshot", studio.scratch("unused.png"), "--dynamic-library", pictures});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("dynamic-library: ok category library opens as the list; "))
+        << ended.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(pictures).filePath("fh5.png")));
+    QDir libraries(QDir(studio.collection()).filePath("libraries"));
+    const QStringList folders = libraries.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1) << libraries.path().toStdString();
+    EXPECT_EQ(QDir(libraries.filePath(folders.first())).entryList(QDir::Files).size(), 6);
+}
+
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
