@@ -9,7 +9,7 @@
 
 #include "core/core_client.h"
 #include "core/state_readers.h"
-#include "panels/filter_clipboard.h"
+#include "panels/layer_clipboard.h"
 #include "panels/layer_copy_entries.h"
 #include "panels/layer_transforms.h"
 #include "panels/layers_panel.h"

@@ -48,7 +48,6 @@
 #include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
-#include "panels/filter_clipboard.h"
 #include "panels/layer_clipboard.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"

@@ -3,7 +3,7 @@
 // style goes through the layer menu's style clipboard, so both paste the same copy.
 
 #include "core/core_client.h"
-#include "panels/filter_clipboard.h"
+#include "panels/layer_clipboard.h"
 #include "panels/style_clipboard.h"
 #include "window/main_window.h"
 

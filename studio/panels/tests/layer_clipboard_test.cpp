@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 
 #include "core/core_client.h"
-#include "panels/filter_clipboard.h"
 #include "panels/layer_clipboard.h"
 #include "panels/settings_clipboard.h"
 #include "panels/style_clipboard.h"
