@@ -95,6 +95,12 @@ QJsonArray filterCommands(const QString& sourceId) {
 
 }  // namespace
 
+void forget() {
+    held() = Held{};
+    owner().clear();
+    keptTransform() = QJsonObject();
+}
+
 bool copyLayer(CoreClient& client, const QString& itemId, QString* error) {
     const StateReaders& state = client.readers();
     const QJsonObject item = layerIn(state.editItems(state.editScene()), itemId);

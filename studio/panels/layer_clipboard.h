@@ -36,6 +36,9 @@ QString numberedName(const CoreClient& client, const QString& wanted);
 QString pasteLayers(CoreClient& client, const QString& sceneId, const QJsonValue& canvas,
                     int index, int mode, QString* message = nullptr);
 
+// Forgets every copy: the layer, the way of the last paste, the filters' owner and the transform.
+void forget();
+
 // Records `ownerId` (a source or scene) as the one whose filters a paste adds.
 void copyFilters(const QString& ownerId);
 // The recorded owner while it is still in the collection; empty otherwise.

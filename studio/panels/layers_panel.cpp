@@ -422,6 +422,12 @@ void LayersPanel::onDoubleClicked(QListWidgetItem* row) {
     emit inspectRequested();
 }
 
+void LayersPanel::openLibrary(const QString& sourceId) {
+    if (libraryOpener_) {
+        libraryOpener_(sourceId, window());
+    }
+}
+
 void LayersPanel::onContextMenu(const QPoint& pos) {
     QListWidgetItem* row = list_->itemAt(pos);
     if (!row) {

@@ -121,6 +121,8 @@ class LayersPanel : public QWidget {
     // Opens a Dynamic Source's library window; a double click on its layer asks for it.
     using LibraryOpener = std::function<void(const QString& sourceId, QWidget* parent)>;
     void setLibraryOpener(LibraryOpener opener) { libraryOpener_ = std::move(opener); }
+    // Opens the Dynamic Source's library window, when the panel was given the opener.
+    void openLibrary(const QString& sourceId);
 
     // The scene and canvas the panel edits, and the layout of those.
     QString editScene() const;

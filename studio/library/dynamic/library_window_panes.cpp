@@ -297,7 +297,7 @@ void DynamicLibraryWindow::refreshStatus() {
         tr("Changes by %1").arg(dynlib::kindLabel(dynlib::effectiveChangesBy(library))));
     const QString shown = dynlib::shownItem(source);
     const bool atOnce = dynlib::onAirChange(library) == QLatin1String("now");
-    const QString keep = previewResult_;
+    // What the rules choose now, apart from any preview.
     const QJsonObject answer =
         dynlib::dynamicRequest(client_, {{"op", "preview"}, {"source", sourceId_}});
     const QString chosen = answer.value(QLatin1String("item")).toString();
@@ -317,7 +317,6 @@ void DynamicLibraryWindow::refreshStatus() {
     usedInChip_->setText(scenes == 0   ? tr("Not in a scene")
                          : scenes == 1 ? tr("Used in 1 scene")
                                        : tr("Used in %1 scenes").arg(scenes));
-    previewResult_ = keep;
     if (layoutMode_ != QLatin1String("list")) {
         return;
     }

@@ -36,6 +36,7 @@ class Clipboards : public testing::Test {
         canvas = client.readers().mainCanvas().value("id").toString();
         style::forget();
         settingsclip::forget();
+        layerclip::forget();
     }
     // A layer of `source` in scene One, a quarter of the canvas at its top left.
     QJsonObject layerOf(const QString& item, const QString& source, int number) {

@@ -446,8 +446,8 @@ TEST(LayersPanel, ADynamicSourceChangesByTheRuleItsEntryNames) {
     }
 }
 
-// A double click on a Dynamic Source's layer opens its library; on any other layer it asks for
-// the inspector.
+// A new Dynamic Source's library opens as it is added, and again on a double click on its
+// layer; a double click on any other layer asks for the inspector.
 TEST(LayersPanel, ADoubleClickOnADynamicLayerOpensItsLibrary) {
     Fixture f;
     QStringList opened;
@@ -470,7 +470,7 @@ TEST(LayersPanel, ADoubleClickOnADynamicLayerOpensItsLibrary) {
         emit f.panel.list()->itemDoubleClicked(row);
     }
     ASSERT_FALSE(dynamicSource.isEmpty());
-    EXPECT_EQ(opened, QStringList{dynamicSource});
+    EXPECT_EQ(opened, (QStringList{dynamicSource, dynamicSource}));
     EXPECT_EQ(inspect.count(), 1);
 }
 

@@ -118,7 +118,8 @@ TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
         {"--snapshot", studio.scratch("unused.png"), "--dynamic-library", pictures});
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-    EXPECT_TRUE(ended.output.contains("dynamic-library: ok category library opens as the list; "))
+    EXPECT_TRUE(ended.output.contains("dynamic-library: ok ")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("; category library opens as the list; "))
         << ended.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(pictures).filePath("fh5.png")));
     QDir libraries(QDir(studio.collection()).filePath("libraries"));

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
+#include "panels/layer_clipboard.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -27,6 +28,7 @@ const QString kTwosLayer = testing_support::blueLayer;
 class LayerClip : public testing::Test {
   protected:
     void SetUp() override {
+        layerclip::forget();
         ids = testing_support::openTwoScenes(client);
         canvas = client.readers().mainCanvas().value("id").toString();
         QJsonObject a = testing_support::fullLayer(ids.one, canvas, kA, kRed);
@@ -165,9 +167,15 @@ TEST_F(LayerClip, ASourceGoneSinceTheCopyIsSaid) {
     ASSERT_TRUE(client.transact("Remove", client.removeItemCommands(reds)));
     ASSERT_TRUE(client.readers().source(kRed).isEmpty());
     const qsizetype before = layers(ids.one).size();
-    pasteKeys();
-    EXPECT_EQ(toast(), "Red isn't in this collection anymore");
+    QString message;
+    EXPECT_TRUE(window->pasteCopiedLayer(ids.one, canvas, 0, 1, &message).isEmpty());
+    EXPECT_EQ(message, "Red isn't in this collection anymore");
+    EXPECT_TRUE(window->pasteCopiedLayer(ids.one, canvas, 0, 2, &message).isEmpty());
     EXPECT_EQ(layers(ids.one).size(), before);
+    // A separate copy is made from the source as it was copied.
+    pasteKeys();
+    EXPECT_EQ(toast(), "Pasted a copy of Red");
+    EXPECT_EQ(layers(ids.one).size(), before + 1);
 }
 
 }  // namespace

@@ -345,6 +345,26 @@ TEST_F(LibraryWindow, AnItemsOwnDialogClosesWhenTheItemGoes) {
     }));
 }
 
+TEST_F(LibraryWindow, ARenameSendsOnlyANewNameThatNothingElseBears) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    ASSERT_TRUE(window.addItems({picture("chess")}, {category("Chess")}));
+    ASSERT_TRUE(client.transact("Scene", {QJsonObject{{"cmd", "create_scene"},
+                                                      {"id", pictureId},
+                                                      {"name", "Games: Golf"}}}));
+    const QString item = items().first();
+    QSignalSpy batches(&client, &CoreClient::committed);
+    EXPECT_FALSE(window.renameItemTo(item, "Chess"));
+    EXPECT_FALSE(window.renameItemTo(item, "   "));
+    EXPECT_EQ(batches.size(), 0);
+    // A new name that differs from the old one in case only is the item's to take.
+    ASSERT_TRUE(window.renameItemTo(item, " chess "));
+    EXPECT_EQ(client.readers().source(item).value("name").toString(), "Games: chess");
+    ASSERT_TRUE(window.renameItemTo(item, "Golf"));
+    EXPECT_EQ(client.readers().source(item).value("name").toString(), "Games: Golf 2");
+    EXPECT_EQ(client.undoLabel(), "Rename chess");
+}
+
 TEST_F(LibraryWindow, TheLayoutFollowsWhatTheLibraryChangesBy) {
     makeLibrary({{"items", QJsonArray()}});
     DynamicLibraryWindow window(client, libraryId);

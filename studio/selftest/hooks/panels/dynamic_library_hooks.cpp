@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTimer>
 
 #include <memory>
@@ -15,12 +16,14 @@
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
 #include "library/dynamic/model/library_record.h"
-#include "selftest/harness/report.h"
-#include "selftest/harness/steps.h"
-#include "selftest/harness/switches.h"
+#include "panels/add_source_menu.h"
+#include "panels/layers_panel.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
 #include "sources/typed_values.h"
+#include "selftest/harness/report.h"
+#include "selftest/harness/steps.h"
+#include "selftest/harness/switches.h"
 
 namespace tandra::selftest {
 
@@ -85,21 +88,56 @@ QJsonObject filterCommand(const QString& source, const char* type, const char* n
             {"enabled", true},           {"props", QJsonObject{{"values", QJsonObject{}}}}};
 }
 
-void categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
+// Adds a library of that kind to the edited scene and opens it from the Layers panel, as its
+// "Dynamic Source" entry of that text does (the entry itself may first ask which scenes, which a
+// check cannot answer): the entry is there with its icon.
+void addLibrary(CoreClient& client, QWidget* mainWindow, const QString& text,
+                const QJsonObject& library, const QString& wanted, Run& run) {
+    auto* panel = mainWindow->findChild<LayersPanel*>();
+    QMenu* dynamic = panel == nullptr ? nullptr
+                                      : panel->addMenu()->findChild<QMenu*>("DynamicSourceMenu");
+    bool listed = false;
+    for (QAction* action : dynamic == nullptr ? QList<QAction*>() : dynamic->actions()) {
+        listed = listed || (action->text() == text && !action->icon().isNull());
+    }
+    run.record(listed, QStringLiteral("the Layers panel's \"%1\" entry").arg(text));
     const StateReaders& state = client.readers();
-    const QString name = uniqueName(state, QStringLiteral("Game logo"));
-    const QJsonObject library{{"changes_by", "category"}, {"on_air_change", "now"}};
-    client.transact(QStringLiteral("Add Dynamic Source"),
+    const QString name = uniqueName(state, wanted);
+    client.transact(QStringLiteral("Add %1").arg(name),
                     newSourceValues(client, QStringLiteral("tandra.dynamic"), name,
                                     {{"library", typedOpaque(library)}}, false,
                                     {state.editScene()}));
-    const QString id = sourceIdByName(client, name);
-    DynamicLibraryWindow* window = DynamicLibraryWindow::openFor(client, id, parent);
+    if (panel != nullptr) {
+        panel->openLibrary(sourceIdByName(client, name));
+    }
+}
+
+// The last visible library window, of that source when one is named.
+DynamicLibraryWindow* findLibraryWindow(const QString& id) {
+    DynamicLibraryWindow* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<DynamicLibraryWindow*>(widget);
+        if (window != nullptr && window->isVisible() && (id.isEmpty() || window->sourceId() == id)) {
+            found = window;
+        }
+    }
+    return found;
+}
+
+void categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
+    const StateReaders& state = client.readers();
+    addLibrary(client, parent,
+               QCoreApplication::translate("tandra::AddSourceMenu", "By game / category"),
+               {{"changes_by", "category"}, {"on_air_change", "now"}}, QStringLiteral("Game logo"),
+               run);
+    DynamicLibraryWindow* window = findLibraryWindow(QString());
     run.record(window != nullptr && window->layoutMode() == QLatin1String("list"),
                QStringLiteral("category library opens as the list"));
     if (window == nullptr) {
         return;
     }
+    const QString id = window->sourceId();
+    const QString name = state.source(id).value("name").toString();
     const auto items = [&] {
         return dynlib::libraryOf(client, id).value("items").toArray();
     };
