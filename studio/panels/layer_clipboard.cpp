@@ -189,8 +189,8 @@ QString numberedName(const CoreClient& client, const QString& wanted) {
     return name;
 }
 
-QString pasteLayers(CoreClient& client, const QString& sceneId, const QJsonValue& canvas,
-                    int index, int mode, QString* message) {
+QString pasteLayers(CoreClient& client, const QString& sceneId, const QJsonValue& canvas, int index,
+                    int mode, QString* message) {
     if (!hasCopiedLayer()) {
         return {};
     }

@@ -33,8 +33,8 @@ QString liveSourceId(const CoreClient& client);
 QString numberedName(const CoreClient& client, const QString& wanted);
 // Adds the layer at `index` of the scene's items on `canvas`; the new layer's id, or empty with
 // `message` saying why when nothing was pasted (it is left alone when the core refused).
-QString pasteLayers(CoreClient& client, const QString& sceneId, const QJsonValue& canvas,
-                    int index, int mode, QString* message = nullptr);
+QString pasteLayers(CoreClient& client, const QString& sceneId, const QJsonValue& canvas, int index,
+                    int mode, QString* message = nullptr);
 
 // Forgets every copy: the layer, the way of the last paste, the filters' owner and the transform.
 void forget();

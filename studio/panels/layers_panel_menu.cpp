@@ -91,6 +91,10 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
     if (typeId == QLatin1String("tandra.timer")) {
         layermenu::addTimerMenu(menu, core_, sourceId, this);
     }
+    if (typeId == QLatin1String("tandra.dynamic") && libraryOpener_) {
+        connect(menu->addAction(icon("shuffle"), t("Open library…")), &QAction::triggered, this,
+                [this, sourceId] { openLibrary(sourceId); });
+    }
     if (sourceLayer && StateReaders::isDeviceSource(source)) {
         connect(menu->addAction(icon("plug"), t("Reconnect device")), &QAction::triggered, this,
                 [this, sourceId] {

@@ -36,7 +36,8 @@ QLabel* thumbnailLabel(const QString& file) {
 AddItemsDialog::AddItemsDialog(CoreClient& client, const QStringList& files,
                                const QString& changesBy, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(files.size() == 1 ? tr("Add a picture") : tr("Add %1 pictures").arg(files.size()));
+    setWindowTitle(files.size() == 1 ? tr("Add a picture")
+                                     : tr("Add %1 pictures").arg(files.size()));
     resize(720, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);

@@ -21,20 +21,23 @@ double luma(const QColor& c) {
 void paintIcon(QPainter& painter, const QRectF& around, const char* name, int size) {
     const QRect box(int(around.center().x() - size / 2.0), int(around.center().y() - size / 2.0),
                     size, size);
-    ThemeManager::instance().icon(QString::fromLatin1(name)).paint(&painter, box, Qt::AlignCenter,
-                                                                   QIcon::Normal, QIcon::Off);
+    ThemeManager::instance()
+        .icon(QString::fromLatin1(name))
+        .paint(&painter, box, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
 }
 
 void paintBadge(QPainter& painter, const QFont& font, const QString& state, double right,
                 double centreY, double* width) {
     QFont badge = font;
     badge.setWeight(QFont::Weight(600));
-    const QString text = state == QLatin1String("now") ? QObject::tr("NOW") : QObject::tr("PREVIEW");
+    const QString text =
+        state == QLatin1String("now") ? QObject::tr("NOW") : QObject::tr("PREVIEW");
     const double w = QFontMetricsF(badge).horizontalAdvance(text) + 12;
     painter.save();
     painter.setFont(badge);
-    paintChip(painter, QRectF(right - w, centreY - 9, w, 18), text,
-              state == QLatin1String("now") ? themeColor("color.success") : themeColor("color.accent"));
+    paintChip(
+        painter, QRectF(right - w, centreY - 9, w, 18), text,
+        state == QLatin1String("now") ? themeColor("color.success") : themeColor("color.accent"));
     painter.restore();
     *width = w;
 }
@@ -84,8 +87,8 @@ void paintThumbnail(QPainter& painter, const QRectF& rect, const QString& file, 
     if (isVideoFile(file)) {
         paintIcon(painter, rect, "film", 20);
     } else if (const QImage& picture = pictureThumb(file).picture; !picture.isNull()) {
-        const QSizeF size = QSizeF(picture.size())
-                                .scaled(rect.size() - QSizeF(6, 6), Qt::KeepAspectRatio);
+        const QSizeF size =
+            QSizeF(picture.size()).scaled(rect.size() - QSizeF(6, 6), Qt::KeepAspectRatio);
         QRectF target(QPointF(), size);
         target.moveCenter(rect.center());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -131,7 +134,8 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     p.restore();
     const QString state = index.data(ItemStateRole).toString();
     const bool selected = option.state & QStyle::State_Selected;
-    QColor border = state == QLatin1String("now") ? themeColor("color.success") : themeColor("color.border");
+    QColor border =
+        state == QLatin1String("now") ? themeColor("color.success") : themeColor("color.border");
     if (selected) {
         border = themeColor("color.accent");
     }
@@ -159,8 +163,8 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRectF nameBox(line.left() + numberBox, line.top(), right - line.left() - numberBox,
                          line.height());
     p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(name).elidedText(index.data(Qt::DisplayRole).toString(),
-                                             Qt::ElideRight, int(nameBox.width())));
+               QFontMetrics(name).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                             int(nameBox.width())));
     p.setFont(small);
     p.setPen(themeColor("color.text.secondary"));
     p.drawText(QRectF(card.left() + 10, line.bottom() + 4, card.width() - 20, 20),
@@ -222,10 +226,9 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QFontMetrics nameMetrics(name);
     p.setFont(name);
     p.setPen(themeColor("color.text"));
-    p.drawText(QRectF(left, row.top() + 9, width, nameMetrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                      int(width)));
+    p.drawText(
+        QRectF(left, row.top() + 9, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(width)));
     p.setFont(scaledFont(option.font, 0.86));
     p.setPen(themeColor("color.text.secondary"));
     const QRectF second(left, row.top() + 11 + nameMetrics.height(), width,

@@ -15,9 +15,9 @@ enum ItemRole {
     ItemIdRole = Qt::UserRole + 1,
     ItemSummaryRole = 276,
     ItemFileRole = 277,
-    ItemStateRole = 278,      // "now", "preview" or empty
-    ItemDarkHintRole = 279,   // rows
-    ItemNumberRole = 280,     // cards: the place from 1; 0 for the fallback card
+    ItemStateRole = 278,     // "now", "preview" or empty
+    ItemDarkHintRole = 279,  // rows
+    ItemNumberRole = 280,    // cards: the place from 1; 0 for the fallback card
 };
 
 // A colour of the theme in effect, by token.

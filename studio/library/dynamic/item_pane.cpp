@@ -99,8 +99,9 @@ DynamicItemPane::DynamicItemPane(CoreClient& client, const QString& libraryId, Q
     box->addWidget(ruleEditor_);
     fallbackNote_->setObjectName(QStringLiteral("Caption"));
     fallbackNote_->setWordWrap(true);
-    fallbackNote_->setText(tr("This is what shows when no item above matches. Pick \u201cWhen "
-                              "nothing matches\u201d to change it."));
+    fallbackNote_->setText(
+        tr("This is what shows when no item above matches. Pick \u201cWhen "
+           "nothing matches\u201d to change it."));
     box->addWidget(fallbackNote_);
     box->addStretch(1);
     grid->addWidget(whenBox, 0, 1);
@@ -112,17 +113,20 @@ DynamicItemPane::DynamicItemPane(CoreClient& client, const QString& libraryId, Q
     fileRow->addWidget(revealButton_);
     box->addLayout(fileRow);
     box->addWidget(new QLabel(tr("Fit")));
-    box->addWidget(segmentedChoice(fitGroup_, {{"inside", tr("Fit inside")},
-                                               {"fill", tr("Fill and crop")},
-                                               {"stretch", tr("Stretch")}}));
+    const QList<std::pair<QString, QString>> fits{{QStringLiteral("inside"), tr("Fit inside")},
+                                                  {QStringLiteral("fill"), tr("Fill and crop")},
+                                                  {QStringLiteral("stretch"), tr("Stretch")}};
+    const QList<std::pair<QString, QString>> aligns{{QStringLiteral("left"), tr("Left")},
+                                                    {QStringLiteral("center"), tr("Center")},
+                                                    {QStringLiteral("right"), tr("Right")}};
+    box->addWidget(segmentedChoice(fitGroup_, fits));
     box->addWidget(new QLabel(tr("Align")));
-    box->addWidget(segmentedChoice(alignGroup_, {{"left", tr("Left")},
-                                                 {"center", tr("Center")},
-                                                 {"right", tr("Right")}}));
+    box->addWidget(segmentedChoice(alignGroup_, aligns));
     darkWarning_->setObjectName(QStringLiteral("DynamicWarning"));
     darkWarning_->setWordWrap(true);
-    darkWarning_->setText(tr("This picture is mostly dark: on a dark scene it may vanish. Give "
-                             "it a glow, shadow or outline below."));
+    darkWarning_->setText(
+        tr("This picture is mostly dark: on a dark scene it may vanish. Give "
+           "it a glow, shadow or outline below."));
     box->addWidget(darkWarning_);
     box->addStretch(1);
     grid->addWidget(ownBox, 1, 0);
@@ -243,12 +247,11 @@ void DynamicItemPane::setWhen(const QJsonObject& when) {
 
 void DynamicItemPane::setItemProperty(const QString& key, const QString& value,
                                       const QString& label) {
-    client_.transact(
-        tr("%1 of %2").arg(label, dynlib::displayNameOf(client_, itemId_, libraryId_)),
-        QJsonArray{QJsonObject{{"cmd", "set_property"},
-                               {"node", itemId_},
-                               {"key", key},
-                               {"value", typedEnum(value)}}});
+    client_.transact(tr("%1 of %2").arg(label, dynlib::displayNameOf(client_, itemId_, libraryId_)),
+                     QJsonArray{QJsonObject{{"cmd", "set_property"},
+                                            {"node", itemId_},
+                                            {"key", key},
+                                            {"value", typedEnum(value)}}});
 }
 
 }  // namespace tandra

@@ -23,9 +23,8 @@ QJsonObject dynamicRequest(CoreClient& client, const QJsonObject& request) {
 
 HolidayCalendar& holidayCalendar(CoreClient& client) {
     static HolidayCalendar calendar;
-    calendar.setRequest([&client](const QJsonObject& request) {
-        return dynamicRequest(client, request);
-    });
+    calendar.setRequest(
+        [&client](const QJsonObject& request) { return dynamicRequest(client, request); });
     return calendar;
 }
 
@@ -53,9 +52,8 @@ QJsonObject removeLibraryItemCommand(const QString& libraryId, const QString& so
     return {{"cmd", "remove_library_item"}, {"library", libraryId}, {"source", sourceId}};
 }
 
-QJsonObject addLibraryItemCommand(const QString& libraryId, const QString& id,
-                                  const QString& name, const QString& file,
-                                  const QJsonValue& when) {
+QJsonObject addLibraryItemCommand(const QString& libraryId, const QString& id, const QString& name,
+                                  const QString& file, const QJsonValue& when) {
     const bool video = isVideoFile(file);
     QJsonObject values{{"file", typedPath(file)}};
     if (video) {

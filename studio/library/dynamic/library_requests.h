@@ -31,9 +31,8 @@ QJsonObject setLibraryCommand(const QString& libraryId, const QJsonObject& libra
 QJsonObject removeLibraryItemCommand(const QString& libraryId, const QString& sourceId);
 // A picture ("tandra.image") or a video with "loop" ("tandra.media") of the library; `when`
 // null makes it the library's own fallback picture.
-QJsonObject addLibraryItemCommand(const QString& libraryId, const QString& id,
-                                  const QString& name, const QString& file,
-                                  const QJsonValue& when);
+QJsonObject addLibraryItemCommand(const QString& libraryId, const QString& id, const QString& name,
+                                  const QString& file, const QJsonValue& when);
 
 // A video or sound by its suffix, in any letter case; a GIF is a picture.
 bool isVideoFile(const QString& path);

@@ -22,7 +22,9 @@ namespace tandra {
 
 namespace {
 
-QString doubledAmpersands(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString doubledAmpersands(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 QHash<QString, QPointer<DynamicLibraryWindow>>& openWindows() {
     static QHash<QString, QPointer<DynamicLibraryWindow>> windows;
@@ -64,13 +66,12 @@ DynamicLibraryWindow::DynamicLibraryWindow(CoreClient& client, const QString& so
     refreshTimer_->setInterval(0);
     connect(refreshTimer_, &QTimer::timeout, this, &DynamicLibraryWindow::refresh);
     connect(&client_, &CoreClient::changed, refreshTimer_, qOverload<>(&QTimer::start));
-    ThemeManager::onRestyle(
-        this,
-        [this] {
-            layoutMode_.clear();
-            refresh();
-        },
-        {});
+    ThemeManager::onRestyle(this,
+                            [this] {
+                                layoutMode_.clear();
+                                refresh();
+                            },
+                            {});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -145,36 +146,34 @@ void DynamicLibraryWindow::refresh() {
 void DynamicLibraryWindow::fillChangesByMenu(QMenu* menu) {
     menu->clear();
     const QString kind = dynlib::effectiveChangesBy(dynlib::libraryOf(client_, sourceId_));
-    const std::pair<const char*, QString> entries[] = {
-        {"category", tr("By game / category")},
-        {"title", tr("By stream title")},
-        {"date", tr("By date && seasons")},
-        {"time", tr("By time of day")},
+    const std::pair<QString, QString> entries[] = {
+        {QStringLiteral("category"), tr("By game / category")},
+        {QStringLiteral("title"), tr("By stream title")},
+        {QStringLiteral("date"), tr("By date && seasons")},
+        {QStringLiteral("time"), tr("By time of day")},
     };
     for (const auto& [key, text] : entries) {
         QAction* action = menu->addAction(text);
         action->setCheckable(true);
-        action->setChecked(kind == QLatin1String(key));
-        const QString word = QString::fromLatin1(key);
+        action->setChecked(kind == key);
         connect(action, &QAction::triggered, this,
-                [this, word, text] { setChangesBy(word, text); });
+                [this, word = key, text] { setChangesBy(word, text); });
     }
 }
 
 void DynamicLibraryWindow::fillOnAirMenu(QMenu* menu) {
     menu->clear();
     const QString value = dynlib::onAirChange(dynlib::libraryOf(client_, sourceId_));
-    const std::pair<const char*, QString> entries[] = {
-        {"now", tr("Swap at once")},
-        {"next_scene", tr("Swap at the next scene change")},
+    const std::pair<QString, QString> entries[] = {
+        {QStringLiteral("now"), tr("Swap at once")},
+        {QStringLiteral("next_scene"), tr("Swap at the next scene change")},
     };
     for (const auto& [key, text] : entries) {
         QAction* action = menu->addAction(text);
         action->setCheckable(true);
-        action->setChecked(value == QLatin1String(key));
-        const QString word = QString::fromLatin1(key);
+        action->setChecked(value == key);
         connect(action, &QAction::triggered, this,
-                [this, word, text] { setOnAirChange(word, text); });
+                [this, word = key, text] { setOnAirChange(word, text); });
     }
     menu->addSeparator();
     menu->addAction(tr("Off air it always swaps at once."))->setEnabled(false);
@@ -200,8 +199,8 @@ void DynamicLibraryWindow::fillPreviewMenu(QMenu* menu) {
     menu->clear();
     const QJsonObject library = dynlib::libraryOf(client_, sourceId_);
     const bool titleMode = dynlib::effectiveChangesBy(library) == QLatin1String("title");
-    QAction* live = menu->addAction(titleMode ? tr("The stream's title now")
-                                              : tr("The stream's category now"));
+    QAction* live =
+        menu->addAction(titleMode ? tr("The stream's title now") : tr("The stream's category now"));
     live->setCheckable(true);
     live->setChecked(!previewing_);
     connect(live, &QAction::triggered, this, &DynamicLibraryWindow::stopPreview);
@@ -223,8 +222,8 @@ void DynamicLibraryWindow::fillPreviewMenu(QMenu* menu) {
             continue;
         }
         keys << key;
-        QAction* action = menu->addAction(
-            doubledAmpersands(when.value(QLatin1String("name")).toString(key)));
+        QAction* action =
+            menu->addAction(doubledAmpersands(when.value(QLatin1String("name")).toString(key)));
         action->setCheckable(true);
         action->setChecked(previewing_ && previewCategory_ == key);
         connect(action, &QAction::triggered, this, [this, key] { previewCategory(key); });

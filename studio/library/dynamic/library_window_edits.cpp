@@ -24,8 +24,8 @@ namespace {
 // The copy of the file in the library's folder, or empty with the warning shown.
 QString importedCopy(CoreClient& client, const QString& libraryId, const QString& path,
                      QWidget* parent, const QString& title) {
-    const QJsonObject answer = dynlib::dynamicRequest(
-        client, {{"op", "import"}, {"source", libraryId}, {"path", path}});
+    const QJsonObject answer =
+        dynlib::dynamicRequest(client, {{"op", "import"}, {"source", libraryId}, {"path", path}});
     const QString copy = answer.value(QLatin1String("path")).toString();
     if (copy.isEmpty()) {
         const QString error = answer.value(QLatin1String("error")).toString();
@@ -63,9 +63,10 @@ QStringList picturesAndVideos() {
 bool DynamicLibraryWindow::setChangesBy(const QString& word, const QString&) {
     QJsonObject library = dynlib::libraryOf(client_, sourceId_);
     library.insert(QLatin1String("changes_by"), word);
-    return send(tr("Lay out %1 by %2")
-                    .arg(dynlib::libraryName(client_, sourceId_), dynlib::kindLabel(word).toLower()),
-                {dynlib::setLibraryCommand(sourceId_, library)});
+    return send(
+        tr("Lay out %1 by %2")
+            .arg(dynlib::libraryName(client_, sourceId_), dynlib::kindLabel(word).toLower()),
+        {dynlib::setLibraryCommand(sourceId_, library)});
 }
 
 bool DynamicLibraryWindow::setOnAirChange(const QString& value, const QString& text) {
@@ -80,7 +81,8 @@ bool DynamicLibraryWindow::clearFallback() {
     const QString label = tr("Show nothing when nothing matches");
     if (dynlib::fallbackIsOwnPicture(library)) {
         // The core clears "fallback" as the picture leaves the library.
-        return send(label, {dynlib::removeLibraryItemCommand(sourceId_, dynlib::fallbackOf(library))});
+        return send(label,
+                    {dynlib::removeLibraryItemCommand(sourceId_, dynlib::fallbackOf(library))});
     }
     library.remove(QLatin1String("fallback"));
     return send(label, {dynlib::setLibraryCommand(sourceId_, library)});
@@ -94,16 +96,16 @@ bool DynamicLibraryWindow::setFallbackItem(const QString& itemId) {
     }
     library.insert(QLatin1String("fallback"), itemId);
     commands.append(dynlib::setLibraryCommand(sourceId_, library));
-    return send(tr("Show %1 when nothing matches")
-                    .arg(dynlib::displayNameOf(client_, itemId, sourceId_)),
-                commands);
+    return send(
+        tr("Show %1 when nothing matches").arg(dynlib::displayNameOf(client_, itemId, sourceId_)),
+        commands);
 }
 
 bool DynamicLibraryWindow::setItemWhen(const QString& itemId, const QJsonObject& when) {
     QJsonObject library = dynlib::libraryOf(client_, sourceId_);
-    library.insert(QLatin1String("items"),
-                   dynlib::itemsWithWhen(library.value(QLatin1String("items")).toArray(), itemId,
-                                         when));
+    library.insert(
+        QLatin1String("items"),
+        dynlib::itemsWithWhen(library.value(QLatin1String("items")).toArray(), itemId, when));
     return send(tr("Change when %1 shows").arg(dynlib::displayNameOf(client_, itemId, sourceId_)),
                 {dynlib::setLibraryCommand(sourceId_, library)});
 }
@@ -221,7 +223,8 @@ bool DynamicLibraryWindow::renameItemTo(const QString& itemId, const QString& an
         return false;
     }
     QSet<QString> taken = dynlib::usedNames(client_.readers().collection());
-    taken.remove(client_.readers().source(itemId).value(QLatin1String("name")).toString().toCaseFolded());
+    taken.remove(
+        client_.readers().source(itemId).value(QLatin1String("name")).toString().toCaseFolded());
     const QString name = dynlib::uniqueItemName(
         taken, QStringLiteral("%1: %2").arg(dynlib::libraryName(client_, sourceId_), wanted));
     return send(tr("Rename %1").arg(display),
@@ -230,17 +233,16 @@ bool DynamicLibraryWindow::renameItemTo(const QString& itemId, const QString& an
 
 void DynamicLibraryWindow::addPictures() {
     const bool year = layoutMode_ == QLatin1String("year");
-    const QString filter =
-        year ? tr("Pictures and videos (%1);;%2 (*)").arg(patterns(picturesAndVideos()), tr("All files"))
-             : pictureFileFilter();
+    const QString filter = year ? tr("Pictures and videos (%1);;%2 (*)")
+                                      .arg(patterns(picturesAndVideos()), tr("All files"))
+                                : pictureFileFilter();
     const QStringList files = QFileDialog::getOpenFileNames(
         this, year ? tr("Add pictures or videos") : tr("Add pictures"), QString(), filter);
     if (files.isEmpty()) {
         return;
     }
-    dynlib::AddItemsDialog dialog(client_, files,
-                                  dynlib::effectiveChangesBy(dynlib::libraryOf(client_, sourceId_)),
-                                  this);
+    dynlib::AddItemsDialog dialog(
+        client_, files, dynlib::effectiveChangesBy(dynlib::libraryOf(client_, sourceId_)), this);
     if (dialog.exec() == QDialog::Accepted) {
         addItems(files, dialog.rules());
     }
@@ -250,8 +252,8 @@ void DynamicLibraryWindow::pickFallbackPicture() {
     const QString filter = layoutMode_ == QLatin1String("year")
                                ? tr("Pictures and videos (%1)").arg(patterns(picturesAndVideos()))
                                : pictureFileFilter();
-    const QString file = QFileDialog::getOpenFileName(
-        this, tr("What shows when nothing matches"), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(this, tr("What shows when nothing matches"),
+                                                      QString(), filter);
     if (!file.isEmpty()) {
         setFallbackPicture(file);
     }

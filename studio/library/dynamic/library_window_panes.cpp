@@ -38,7 +38,10 @@ namespace tandra {
 namespace {
 
 QString colourName(const char* token) {
-    return ThemeManager::instance().current().color(QString::fromLatin1(token)).name(QColor::HexRgb);
+    return ThemeManager::instance()
+        .current()
+        .color(QString::fromLatin1(token))
+        .name(QColor::HexRgb);
 }
 
 QLabel* sectionLabel(const QString& text) {
@@ -204,7 +207,8 @@ void DynamicLibraryWindow::buildYearPane(QVBoxLayout* layout) {
     auto* add =
         new QPushButton(theme.icon(QStringLiteral("plus")), tr("Add pictures or videos\u2026"));
     auto* folder = new QPushButton(tr("Folder\u2026"));
-    folder->setToolTip(tr("Show this library's own folder, where its pictures and videos are kept"));
+    folder->setToolTip(
+        tr("Show this library's own folder, where its pictures and videos are kept"));
     row->addWidget(add);
     row->addWidget(folder);
     row->addStretch(1);
@@ -239,9 +243,8 @@ void DynamicLibraryWindow::buildYearPane(QVBoxLayout* layout) {
             ribbon_->setSelectedSource(currentItem_);
         }
     });
-    connect(cardList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        openItem(item->data(dynlib::ItemIdRole).toString());
-    });
+    connect(cardList_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { openItem(item->data(dynlib::ItemIdRole).toString()); });
     connect(cardList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QListWidgetItem* item = cardList_->itemAt(at)) {
             showItemMenu(item->data(dynlib::ItemIdRole).toString(),
@@ -308,11 +311,13 @@ void DynamicLibraryWindow::refreshStatus() {
     QString status = QStringLiteral("%1 <span style='color:%2'><b>%3</b></span>")
                          .arg(tr("Showing now:"), colourName("color.text"), nameOf(shown));
     if (chosen != shown && !atOnce) {
-        status += QStringLiteral(" <span style='color:%1'>\u00b7 %2</span>")
-                      .arg(colourName("color.text.tertiary"), tr("next scene: %1").arg(nameOf(chosen)));
+        status +=
+            QStringLiteral(" <span style='color:%1'>\u00b7 %2</span>")
+                .arg(colourName("color.text.tertiary"), tr("next scene: %1").arg(nameOf(chosen)));
     }
     showingNow_->setText(status);
-    onAirChip_->setText(atOnce ? tr("On air: swaps at once") : tr("On air: swaps at the next scene"));
+    onAirChip_->setText(atOnce ? tr("On air: swaps at once")
+                               : tr("On air: swaps at the next scene"));
     const qsizetype scenes = dynlib::scenesUsing(client_, sourceId_).size();
     usedInChip_->setText(scenes == 0   ? tr("Not in a scene")
                          : scenes == 1 ? tr("Used in 1 scene")
@@ -426,14 +431,13 @@ void DynamicLibraryWindow::refreshList() {
     if (fallback.isEmpty()) {
         fallbackButton_->setText(tr("Show nothing\nor pick an item to show instead"));
     } else {
-        const QString mark = !previewing_ && fallback == shown            ? tr("  \u00b7 now")
+        const QString mark = !previewing_ && fallback == shown           ? tr("  \u00b7 now")
                              : previewing_ && fallback == previewResult_ ? tr("  \u00b7 preview")
                                                                          : QString();
-        fallbackButton_->setText(
-            tr("Show %1%2\nwhen nothing else matches")
-                .arg(dynlib::displayNameOf(client_, fallback, sourceId_)
-                         .replace(QLatin1Char('&'), QStringLiteral("&&")),
-                     mark));
+        fallbackButton_->setText(tr("Show %1%2\nwhen nothing else matches")
+                                     .arg(dynlib::displayNameOf(client_, fallback, sourceId_)
+                                              .replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                          mark));
     }
     if (itemPane_->itemId() == currentItem_) {
         itemPane_->refresh();
@@ -456,9 +460,9 @@ void DynamicLibraryWindow::refreshYear() {
             return QImage();
         }
         const QImage& picture = dynlib::pictureThumb(file).picture;
-        return picture.isNull() ? QImage()
-                                : picture.scaled(128, 36, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation);
+        return picture.isNull()
+                   ? QImage()
+                   : picture.scaled(128, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     };
     struct Card {
         QString id, name, summary, file, mark;
@@ -476,11 +480,12 @@ void DynamicLibraryWindow::refreshYear() {
             dynlib::itemDisplayName(record.value(QLatin1String("name")).toString(), name);
         const QJsonObject when = item.value(QLatin1String("when")).toObject();
         const QColor tint = dynlib::isVideoFile(file) ? QColor() : dynlib::pictureThumb(file).tint;
-        rows.append({id, display, small(file),
-                     tint.isValid() ? tint : ThemeManager::instance().current().color("color.accent"),
-                     when});
-        cards.append({id, display, dynlib::ruleSummary(dynlib::holidayCalendar(client_), when), file,
-                      id == shown ? QStringLiteral("now") : QString(), ++number});
+        rows.append(
+            {id, display, small(file),
+             tint.isValid() ? tint : ThemeManager::instance().current().color("color.accent"),
+             when});
+        cards.append({id, display, dynlib::ruleSummary(dynlib::holidayCalendar(client_), when),
+                      file, id == shown ? QStringLiteral("now") : QString(), ++number});
     }
     const QString fallback = dynlib::fallbackOf(library);
     const QString fallbackFile = dynlib::itemFile(client_.readers().source(fallback));
@@ -500,7 +505,8 @@ void DynamicLibraryWindow::refreshYear() {
     QByteArray signature;
     for (const Card& card : cards) {
         signature +=
-            (card.id + card.name + card.summary + card.file + card.mark + QLatin1Char('\n')).toUtf8();
+            (card.id + card.name + card.summary + card.file + card.mark + QLatin1Char('\n'))
+                .toUtf8();
     }
     if (signature != listSignature_) {
         listSignature_ = signature;
@@ -528,10 +534,9 @@ void DynamicLibraryWindow::refreshTimePreview() {
     }
     const QString shows = preview({{"date", dateEdit_->date().toString(Qt::ISODate)},
                                    {"time", timeEdit_->time().toString(QStringLiteral("HH:mm"))}});
-    timePreviewLabel_->setText(
-        QStringLiteral("<span style='color:%1'>\u2192 %2</span> <b>%3</b>")
-            .arg(colourName("color.text.secondary"), tr("shows"),
-                 shows.isEmpty() ? tr("nothing") : shows.toHtmlEscaped()));
+    timePreviewLabel_->setText(QStringLiteral("<span style='color:%1'>\u2192 %2</span> <b>%3</b>")
+                                   .arg(colourName("color.text.secondary"), tr("shows"),
+                                        shows.isEmpty() ? tr("nothing") : shows.toHtmlEscaped()));
 }
 
 QString DynamicLibraryWindow::previewCategory(const QString& key) {
@@ -565,8 +570,8 @@ QString DynamicLibraryWindow::previewDate(const QDate& date) {
         dateEdit_->setDate(date);
     }
     const QTime time = timeEdit_ != nullptr ? timeEdit_->time() : QTime(12, 0);
-    return preview({{"date", date.toString(Qt::ISODate)},
-                    {"time", time.toString(QStringLiteral("HH:mm"))}});
+    return preview(
+        {{"date", date.toString(Qt::ISODate)}, {"time", time.toString(QStringLiteral("HH:mm"))}});
 }
 
 void DynamicLibraryWindow::previewTitle() {

@@ -49,8 +49,8 @@ void measure(PictureThumb& thumb) {
     }
     thumb.darkShare = counted == 0 ? 0 : double(dark) / counted;
     if (weights > 0 && weights > 0.08 * counted) {
-        const QColor mean = QColor::fromRgbF(float(red / weights), float(green / weights),
-                                             float(blue / weights));
+        const QColor mean =
+            QColor::fromRgbF(float(red / weights), float(green / weights), float(blue / weights));
         const float saturation = std::max(mean.hsvSaturationF(), 0.45f);
         const float value = std::max(std::min(mean.valueF(), 0.85f), 0.55f);
         thumb.tint = QColor::fromHsvF(std::max(mean.hsvHueF(), 0.0f), saturation, value);

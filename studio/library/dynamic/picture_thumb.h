@@ -11,9 +11,9 @@
 namespace tandra::dynlib {
 
 struct PictureThumb {
-    QImage picture;         // premultiplied ARGB32, at most 720 × 720; null when unreadable
-    double darkShare = 0;   // of the opaque pixels, the share that is dark
-    QColor tint;            // invalid when the picture has too little colour
+    QImage picture;        // premultiplied ARGB32, at most 720 × 720; null when unreadable
+    double darkShare = 0;  // of the opaque pixels, the share that is dark
+    QColor tint;           // invalid when the picture has too little colour
 };
 
 // The entry for the file (the shared empty entry for an empty path). Read it at once: a later

@@ -61,9 +61,13 @@ QSpinBox* spin(int low, int high, const QString& suffix = QString()) {
     return box;
 }
 
-int minutesOf(const QTime& time) { return time.hour() * 60 + time.minute(); }
+int minutesOf(const QTime& time) {
+    return time.hour() * 60 + time.minute();
+}
 
-QTime timeOf(int minutes) { return QTime((minutes / 60) % 24, minutes % 60); }
+QTime timeOf(int minutes) {
+    return QTime((minutes / 60) % 24, minutes % 60);
+}
 
 }  // namespace
 
@@ -125,8 +129,9 @@ RuleEditor::RuleEditor(CoreClient& client, QWidget* parent)
     box->addWidget(phrases_);
     box->addWidget(anywhere_);
     note = caption();
-    note->setText(tr("Whole words, any case, any language. Separate several with commas; any one "
-                     "of them is enough."));
+    note->setText(
+        tr("Whole words, any case, any language. Separate several with commas; any one "
+           "of them is enough."));
     box->addWidget(note);
     phraseTimer_->setSingleShot(true);
     phraseTimer_->setInterval(600);
@@ -252,11 +257,11 @@ QJsonObject RuleEditor::when() const {
         return rule;
     }
     if (kind == QLatin1String("dates")) {
-        QJsonObject rule{
-            {"kind", "dates"},
-            {"from", QJsonObject{{"month", fromMonth_->currentData().toInt()},
-                                 {"day", fromDay_->value()}}},
-            {"to", QJsonObject{{"month", toMonth_->currentData().toInt()}, {"day", toDay_->value()}}}};
+        QJsonObject rule{{"kind", "dates"},
+                         {"from", QJsonObject{{"month", fromMonth_->currentData().toInt()},
+                                              {"day", fromDay_->value()}}},
+                         {"to", QJsonObject{{"month", toMonth_->currentData().toInt()},
+                                            {"day", toDay_->value()}}}};
         if (yearBox_->isChecked()) {
             rule.insert(QLatin1String("year"), year_->value());
         }
@@ -285,7 +290,9 @@ QJsonObject RuleEditor::when() const {
             {"days", days}};
 }
 
-QString RuleEditor::problem() const { return ruleProblem(when()); }
+QString RuleEditor::problem() const {
+    return ruleProblem(when());
+}
 
 void RuleEditor::setWhen(const QJsonObject& when) {
     loading_ = true;
@@ -342,8 +349,8 @@ void RuleEditor::showKind(const QString& kind) {
     kind_->setCurrentIndex(index);
     pages_->setCurrentIndex(index);
     for (int i = 0; i < pages_->count(); ++i) {
-        pages_->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                         i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        pages_->widget(i)->setSizePolicy(
+            QSizePolicy::Preferred, i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     }
     pages_->adjustSize();
     updateNotes();
@@ -390,9 +397,9 @@ void RuleEditor::updateNotes() {
         const QDate date = holiday_->currentData(Qt::UserRole + 1).toDate();
         const QString ruleText = holiday_->currentData(Qt::UserRole + 2).toString();
         holidayNote_->setText(
-            date.isValid()
-                ? tr("%1. This year: %2.").arg(ruleText, QLocale().toString(date, QLocale::LongFormat))
-                : tr("%1. No date this year.").arg(ruleText));
+            date.isValid() ? tr("%1. This year: %2.")
+                                 .arg(ruleText, QLocale().toString(date, QLocale::LongFormat))
+                           : tr("%1. No date this year.").arg(ruleText));
     } else if (kind == QLatin1String("times")) {
         timesNote_->setText(
             rule.value("to").toInt() < rule.value("from").toInt()

@@ -12,7 +12,9 @@
 
 namespace tandra::dynlib {
 
-SpotStage::SpotStage(QWidget* parent) : QWidget(parent) { setMinimumHeight(230); }
+SpotStage::SpotStage(QWidget* parent) : QWidget(parent) {
+    setMinimumHeight(230);
+}
 
 SpotStage::~SpotStage() = default;
 
@@ -73,10 +75,11 @@ void SpotStage::paintEvent(QPaintEvent*) {
                Qt::AlignLeft | Qt::AlignVCenter,
                sceneName.isEmpty() ? tr("The spot (not in a scene yet)")
                                    : tr("The spot in \u201c%1\u201d").arg(sceneName));
-    const QString badge = fit == QLatin1String("fill")      ? tr("Fills the spot \u00b7 cut to it")
-                          : fit == QLatin1String("stretch") ? tr("Stretched to the spot's shape")
-                                                            : tr("Fits inside the spot \u00b7 never "
-                                                                 "cropped or stretched");
+    const QString badge = fit == QLatin1String("fill") ? tr("Fills the spot \u00b7 cut to it")
+                          : fit == QLatin1String("stretch")
+                              ? tr("Stretched to the spot's shape")
+                              : tr("Fits inside the spot \u00b7 never "
+                                   "cropped or stretched");
     const double w = QFontMetricsF(font).horizontalAdvance(badge);
     const QRectF box(stage.right() - w - 28, stage.bottom() - 30, w + 16, 22);
     QPainterPath badgePath;

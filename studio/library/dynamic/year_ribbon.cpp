@@ -58,11 +58,17 @@ void YearRibbon::setReferenceTime(const QDateTime& time) {
     update();
 }
 
-QSize YearRibbon::sizeHint() const { return {900, rowHeight * int(rows_.size()) + 30}; }
+QSize YearRibbon::sizeHint() const {
+    return {900, rowHeight * int(rows_.size()) + 30};
+}
 
-QSize YearRibbon::minimumSizeHint() const { return {550, sizeHint().height()}; }
+QSize YearRibbon::minimumSizeHint() const {
+    return {550, sizeHint().height()};
+}
 
-RibbonScale YearRibbon::scale() const { return {dayMode_, referenceTime_.date().year()}; }
+RibbonScale YearRibbon::scale() const {
+    return {dayMode_, referenceTime_.date().year()};
+}
 
 HolidayDates YearRibbon::holidayDates() const {
     return [this](const QString& id, int year) {
@@ -159,8 +165,8 @@ void YearRibbon::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QJsonObject& stored = rows_[dragRow_].when;
-    const int value = dragValue(stored, dragHandle_, unitAtX(event->position().x()), scale(),
-                                holidayDates());
+    const int value =
+        dragValue(stored, dragHandle_, unitAtX(event->position().x()), scale(), holidayDates());
     dragRule_ = applyHandleMove(stored, dragHandle_, value, scale());
     setToolTip(QString());
     QToolTip::showText(event->globalPosition().toPoint(),
@@ -245,8 +251,8 @@ void YearRibbon::paintEvent(QPaintEvent*) {
     for (int i = 0; i < marks; ++i) {
         const int u = s.dayMode ? i * 180 : int(first.daysTo(QDate(s.year, i + 1, 1)));
         const int next = s.dayMode ? u + 180
-                         : i == 11  ? units
-                                    : int(first.daysTo(QDate(s.year, i + 2, 1)));
+                         : i == 11 ? units
+                                   : int(first.daysTo(QDate(s.year, i + 2, 1)));
         const double x1 = xForUnit(u);
         const double x2 = xForUnit(next);
         p.setPen(themeColor("color.divider"));
@@ -364,11 +370,12 @@ void YearRibbon::paintEvent(QPaintEvent*) {
             if (b == longest && rect.width() > 28) {
                 QString label = barLabel(rule);
                 if (!s.dayMode && rule.value(QLatin1String("kind")).toString() == "holiday") {
-                    label = QStringLiteral("%1 \u00b7 %2 \u2013 %3")
-                                .arg(label,
-                                     locale.toString(first.addDays(bar.start), QStringLiteral("MMM d")),
-                                     locale.toString(first.addDays(bar.end - 1),
-                                                     QStringLiteral("MMM d")));
+                    label =
+                        QStringLiteral("%1 \u00b7 %2 \u2013 %3")
+                            .arg(label,
+                                 locale.toString(first.addDays(bar.start), QStringLiteral("MMM d")),
+                                 locale.toString(first.addDays(bar.end - 1),
+                                                 QStringLiteral("MMM d")));
                 }
                 p.setPen(readableOn(colour));
                 p.drawText(rect.adjusted(7, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -20,11 +20,11 @@ class CoreClient;
 namespace tandra::dynlib {
 
 struct RibbonRow {
-    QString source;     // the item's source; the last row's fallback, empty for nothing
+    QString source;  // the item's source; the last row's fallback, empty for nothing
     QString name;
-    QImage thumbnail;   // small; may be null
-    QColor color;       // invalid: the theme's accent
-    QJsonObject when;   // empty: shows wherever nothing above it does
+    QImage thumbnail;  // small; may be null
+    QColor color;      // invalid: the theme's accent
+    QJsonObject when;  // empty: shows wherever nothing above it does
 };
 
 class YearRibbon : public QWidget {

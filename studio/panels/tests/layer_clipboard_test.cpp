@@ -20,13 +20,19 @@ namespace {
 using testing_support::colourSource;
 using testing_support::fullLayer;
 
-QString id(int n) { return QStringLiteral("0192f3a0-7a5e-7000-8000-0000000f%1").arg(n, 4, 10, QChar('0')); }
+QString id(int n) {
+    return QStringLiteral("0192f3a0-7a5e-7000-8000-0000000f%1").arg(n, 4, 10, QChar('0'));
+}
 
 QJsonObject filterOn(const QString& source, const QString& name, int index) {
-    return {{"cmd", "add_filter"},       {"source", source},
-            {"id", CoreClient::newId()}, {"type_id", "tandra.filter.crop"},
-            {"name", name},              {"index", index},
-            {"enabled", true},           {"props", QJsonObject{{"values", QJsonObject{}}}}};
+    return {{"cmd", "add_filter"},
+            {"source", source},
+            {"id", CoreClient::newId()},
+            {"type_id", "tandra.filter.crop"},
+            {"name", name},
+            {"index", index},
+            {"enabled", true},
+            {"props", QJsonObject{{"values", QJsonObject{}}}}};
 }
 
 class Clipboards : public testing::Test {
@@ -76,8 +82,8 @@ TEST_F(Clipboards, ASeparateCopyIsOneBatchWithItsFiltersInOrderAndANumberedName)
     EXPECT_EQ(client.undoLabel(), "Paste layer");
     ASSERT_EQ(batches.size(), 1);
     const QJsonArray sent = batches.first().first().toJsonArray();
-    EXPECT_EQ(commandsOf(sent), (QStringList{"create_source", "add_filter", "add_filter",
-                                             "add_filter", "add_item"}));
+    EXPECT_EQ(commandsOf(sent),
+              (QStringList{"create_source", "add_filter", "add_filter", "add_filter", "add_item"}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(sent[i + 1].toObject().value("index").toInt(), i);
     }
@@ -87,28 +93,29 @@ TEST_F(Clipboards, ASeparateCopyIsOneBatchWithItsFiltersInOrderAndANumberedName)
     EXPECT_EQ(layer.value("id").toString(), pasted);
     EXPECT_EQ(layer.value("content").toObject().value("source"), source.value("id"));
     EXPECT_FALSE(layer.contains("label"));
-    const QJsonArray filters = client.readers().source(source.value("id").toString())
-                                   .value("filters").toArray();
+    const QJsonArray filters =
+        client.readers().source(source.value("id").toString()).value("filters").toArray();
     ASSERT_EQ(filters.size(), 3);
     EXPECT_EQ(filters[2].toObject().value("name").toString(), "Three");
 }
 
 TEST_F(Clipboards, ACameraIsNeverPastedAsASeparateCopy) {
-    ASSERT_TRUE(client.transact(
-        "Set up", {QJsonObject{{"cmd", "create_source"},
-                               {"id", id(10)},
-                               {"type_id", "tandra.camera"},
-                               {"name", "Desk cam"},
-                               {"props", QJsonObject{{"values", QJsonObject{}}}}},
-                   layerOf(id(11), id(10), 8)}));
+    ASSERT_TRUE(
+        client.transact("Set up", {QJsonObject{{"cmd", "create_source"},
+                                               {"id", id(10)},
+                                               {"type_id", "tandra.camera"},
+                                               {"name", "Desk cam"},
+                                               {"props", QJsonObject{{"values", QJsonObject{}}}}},
+                                   layerOf(id(11), id(10), 8)}));
     ASSERT_TRUE(layerclip::copyLayer(client, id(11)));
     EXPECT_TRUE(layerclip::copiedIsDevice());
     EXPECT_EQ(layerclip::pasteMode(), 1);
     QSignalSpy batches(&client, &CoreClient::committed);
     QString message;
     EXPECT_TRUE(layerclip::pasteLayers(client, ids.two, canvas, 0, 0, &message).isEmpty());
-    EXPECT_EQ(message, "Desk cam is a camera or capture card, which can only be open once; paste "
-                       "it linked, or as a mirror");
+    EXPECT_EQ(message,
+              "Desk cam is a camera or capture card, which can only be open once; paste "
+              "it linked, or as a mirror");
     EXPECT_EQ(batches.size(), 0);
 
     ASSERT_FALSE(layerclip::pasteLayers(client, ids.two, canvas, 0, 1, &message).isEmpty());
@@ -122,8 +129,8 @@ TEST_F(Clipboards, ACameraIsNeverPastedAsASeparateCopy) {
 }
 
 TEST_F(Clipboards, ALinkedPasteFindsASourceOfTheSameNameAndKindOnceTheOriginalIsGone) {
-    ASSERT_TRUE(client.transact("Set up", {colourSource(id(20), "Logo", 1, 0, 0),
-                                           layerOf(id(21), id(20), 9)}));
+    ASSERT_TRUE(client.transact(
+        "Set up", {colourSource(id(20), "Logo", 1, 0, 0), layerOf(id(21), id(20), 9)}));
     ASSERT_TRUE(layerclip::copyLayer(client, id(21)));
     // A nested scene cannot be copied, and the layer held stays.
     QJsonObject nest = layerOf(id(22), id(20), 10);
@@ -133,8 +140,9 @@ TEST_F(Clipboards, ALinkedPasteFindsASourceOfTheSameNameAndKindOnceTheOriginalIs
     ASSERT_TRUE(client.transact("Nest", {nest}));
     QString error;
     EXPECT_FALSE(layerclip::copyLayer(client, id(22), &error));
-    EXPECT_EQ(error, "A nested scene can't be copied as a separate layer; use \u201cShow this "
-                     "scene again\u201d");
+    EXPECT_EQ(error,
+              "A nested scene can't be copied as a separate layer; use \u201cShow this "
+              "scene again\u201d");
     EXPECT_EQ(layerclip::copiedName(), "Logo");
 
     // Its last layers removed, the source goes with them.
@@ -152,13 +160,13 @@ TEST_F(Clipboards, ALinkedPasteFindsASourceOfTheSameNameAndKindOnceTheOriginalIs
 
 TEST_F(Clipboards, FiltersAndTransformsGoToEveryLayerThatTakesThem) {
     ASSERT_TRUE(client.transact(
-        "Set up", {colourSource(id(30), "Owner", 1, 0, 0), colourSource(id(31), "A", 0, 1, 0),
-                   colourSource(id(32), "B", 0, 0, 1), filterOn(id(30), "One", 0),
-                   filterOn(id(30), "Two", 1), filterOn(id(30), "Three", 2),
-                   layerOf(id(33), id(31), 11), layerOf(id(34), id(32), 12),
-                   layerOf(id(35), id(31), 13), layerOf(id(36), id(32), 14),
-                   QJsonObject{{"cmd", "set_item_locked"}, {"item", id(35)}, {"locked", true}},
-                   QJsonObject{{"cmd", "set_item_locked"}, {"item", id(36)}, {"locked", true}}}));
+        "Set up",
+        {colourSource(id(30), "Owner", 1, 0, 0), colourSource(id(31), "A", 0, 1, 0),
+         colourSource(id(32), "B", 0, 0, 1), filterOn(id(30), "One", 0), filterOn(id(30), "Two", 1),
+         filterOn(id(30), "Three", 2), layerOf(id(33), id(31), 11), layerOf(id(34), id(32), 12),
+         layerOf(id(35), id(31), 13), layerOf(id(36), id(32), 14),
+         QJsonObject{{"cmd", "set_item_locked"}, {"item", id(35)}, {"locked", true}},
+         QJsonObject{{"cmd", "set_item_locked"}, {"item", id(36)}, {"locked", true}}}));
     layerclip::copyFilters(id(30));
     EXPECT_EQ(layerclip::filtersSource(client), id(30));
     EXPECT_EQ(layerclip::pasteFilters(client, {id(33), id(34)}), "Pasted 6 filters");
@@ -175,8 +183,8 @@ TEST_F(Clipboards, FiltersAndTransformsGoToEveryLayerThatTakesThem) {
 }
 
 TEST_F(Clipboards, AStylePastesInPartAndAFailedCopyKeepsTheOldOne) {
-    ASSERT_TRUE(client.transact("Set up", {colourSource(id(50), "Framed", 1, 0, 1),
-                                           layerOf(id(51), id(50), 18)}));
+    ASSERT_TRUE(client.transact(
+        "Set up", {colourSource(id(50), "Framed", 1, 0, 1), layerOf(id(51), id(50), 18)}));
     ASSERT_TRUE(style::copy(client, id(51), style::allParts()));
     const QJsonObject held = style::copied();
     EXPECT_TRUE(style::copiedParts().contains("border"));
@@ -196,21 +204,21 @@ TEST_F(Clipboards, AStylePastesInPartAndAFailedCopyKeepsTheOldOne) {
 
 TEST_F(Clipboards, SettingsGoOnlyToSourcesOfTheirKind) {
     ASSERT_TRUE(client.transact(
-        "Set up", {colourSource(id(40), "Paint", 0.5, 0.5, 0.5),
-                   QJsonObject{{"cmd", "create_source"},
-                               {"id", id(41)},
-                               {"type_id", "tandra.text"},
-                               {"name", "Words"},
-                               {"props", QJsonObject{{"values", QJsonObject{}}}}},
-                   layerOf(id(42), id(40), 15), layerOf(id(43), id(41), 16),
-                   layerOf(id(44), id(40), 17)}));
-    EXPECT_EQ(settingsclip::sourcesOfLayers(
-                  client, {id(42), id(43), id(44), testing_support::redLayer}),
-              (QStringList{id(40), id(41), testing_support::redSource}));
+        "Set up",
+        {colourSource(id(40), "Paint", 0.5, 0.5, 0.5),
+         QJsonObject{{"cmd", "create_source"},
+                     {"id", id(41)},
+                     {"type_id", "tandra.text"},
+                     {"name", "Words"},
+                     {"props", QJsonObject{{"values", QJsonObject{}}}}},
+         layerOf(id(42), id(40), 15), layerOf(id(43), id(41), 16), layerOf(id(44), id(40), 17)}));
+    EXPECT_EQ(
+        settingsclip::sourcesOfLayers(client, {id(42), id(43), id(44), testing_support::redLayer}),
+        (QStringList{id(40), id(41), testing_support::redSource}));
     ASSERT_TRUE(settingsclip::copy(client, id(40)));
     EXPECT_EQ(settingsclip::copiedTypeId(), "tandra.color");
-    EXPECT_EQ(settingsclip::paste(client, {testing_support::redSource, id(41),
-                                           testing_support::blueSource}),
+    EXPECT_EQ(settingsclip::paste(
+                  client, {testing_support::redSource, id(41), testing_support::blueSource}),
               "Pasted settings to 2 sources; 1 of another kind skipped");
     EXPECT_EQ(settingsclip::paste(client, {id(41)}),
               "Nothing to paste there: the copied settings are for another kind of source");

@@ -109,7 +109,9 @@ TEST(HookRuns, TheLayersListKeepsItsPlaceWhileALayerIsHiddenAndShown) {
 }
 
 // A game-logo library made and filled in its window: the logos copied into the library's own
-// folder in one undo step, its own fallback, one logo's effects and the previews.
+// folder in one undo step, its own fallback, one logo's effects and the previews; a seasonal
+// banner library with its dates previewed and a rule's end dragged on the year ribbon; and the
+// first library opened again from its layer.
 TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
@@ -119,13 +121,21 @@ TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_TRUE(ended.output.contains("dynamic-library: ok ")) << ended.output.toStdString();
-    EXPECT_TRUE(ended.output.contains("; category library opens as the list; "))
-        << ended.output.toStdString();
+    for (const char* check : {"; category library opens as the list; ", "; one undo step; ",
+                              "; 2026-12-24 shows Merry Christmas!; ",
+                              "; dragged Spring's end to Jun 15 ({\"day\":15,\"month\":6}); ",
+                              "; layer menu: Open library\u2026"}) {
+        EXPECT_TRUE(ended.output.contains(QString::fromUtf8(check))) << check;
+    }
     EXPECT_TRUE(QFileInfo::exists(QDir(pictures).filePath("fh5.png")));
     QDir libraries(QDir(studio.collection()).filePath("libraries"));
     const QStringList folders = libraries.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(folders.size(), 1) << libraries.path().toStdString();
-    EXPECT_EQ(QDir(libraries.filePath(folders.first())).entryList(QDir::Files).size(), 6);
+    // The game logos and the seasonal banners, each library with its own fallback.
+    ASSERT_EQ(folders.size(), 2) << libraries.path().toStdString();
+    for (const QString& folder : folders) {
+        EXPECT_EQ(QDir(libraries.filePath(folder)).entryList(QDir::Files).size(), 6)
+            << folder.toStdString();
+    }
 }
 
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {

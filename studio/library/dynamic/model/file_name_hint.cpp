@@ -13,9 +13,9 @@ namespace {
 
 // Words that describe the picture rather than what it belongs to.
 const QSet<QString>& noiseWords() {
-    static const QSet<QString> words{"logo",  "logos", "icon", "banner", "art", "transparent",
-                                     "final", "white", "black", "dark",  "light", "hd",
-                                     "4k",    "png"};
+    static const QSet<QString> words{"logo",        "logos", "icon",  "banner", "art",
+                                     "transparent", "final", "white", "black",  "dark",
+                                     "light",       "hd",    "4k",    "png"};
     return words;
 }
 

@@ -10,7 +10,9 @@ namespace tandra::dynlib {
 
 namespace {
 
-QString tx(const char* text) { return QCoreApplication::translate("QObject", text); }
+QString tx(const char* text) {
+    return QCoreApplication::translate("QObject", text);
+}
 
 bool isChangesByWord(const QString& word) {
     return word == QLatin1String("category") || word == QLatin1String("title") ||
@@ -128,8 +130,9 @@ QString itemFile(const QJsonObject& source) {
 
 QString itemFit(const QJsonObject& source) {
     const QString fit = sourceValueText(source, QStringLiteral("dynamic_fit"));
-    return fit == QLatin1String("fill") || fit == QLatin1String("stretch") ? fit
-                                                                            : QStringLiteral("inside");
+    return fit == QLatin1String("fill") || fit == QLatin1String("stretch")
+               ? fit
+               : QStringLiteral("inside");
 }
 
 QString itemAlign(const QJsonObject& source) {

@@ -22,8 +22,8 @@ struct RibbonScale {
 int unitCount(const RibbonScale& scale);
 
 struct RibbonSegment {
-    int start = 0;  // first unit covered
-    int end = 0;    // first unit after the bar
+    int start = 0;        // first unit covered
+    int end = 0;          // first unit after the bar
     QString startHandle;  // "from", "before:<N>" or empty: the left end cannot be dragged
     QString endHandle;    // "to", "after:<N>" or empty
     bool operator==(const RibbonSegment&) const = default;
@@ -58,7 +58,7 @@ QList<Interval> clipIntervals(const QList<Interval>& intervals, int from, int to
 struct StackedRow {
     QList<RibbonSegment> bars;
     QList<QList<Interval>> overridden;  // per bar: where a row above covers all its weekdays
-    QList<Interval> gaps;  // a row without a rule: where no bar above shows
+    QList<Interval> gaps;               // a row without a rule: where no bar above shows
 };
 QList<StackedRow> stackRows(const QList<QJsonObject>& rules, const RibbonScale& scale,
                             const HolidayDates& holidays);

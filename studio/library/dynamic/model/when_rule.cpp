@@ -15,7 +15,9 @@ namespace tandra::dynlib {
 
 namespace {
 
-QString tx(const char* text) { return QCoreApplication::translate("QObject", text); }
+QString tx(const char* text) {
+    return QCoreApplication::translate("QObject", text);
+}
 
 constexpr int leapMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -63,8 +65,9 @@ QString ruleProblem(const QJsonObject& rule) {
         }
         if (wholeOf(rule.value(QLatin1String("before"))) > 60 ||
             wholeOf(rule.value(QLatin1String("after"))) > 60) {
-            return tx("A holiday reaches at most 60 days before or after it; use a date range for "
-                      "longer.");
+            return tx(
+                "A holiday reaches at most 60 days before or after it; use a date range for "
+                "longer.");
         }
         return {};
     }
@@ -101,8 +104,7 @@ QString ruleSummary(HolidayCalendar& holidays, const QJsonObject& rule) {
     if (kind == QLatin1String("dates")) {
         const QJsonObject from = rule.value(QLatin1String("from")).toObject();
         const QJsonObject to = rule.value(QLatin1String("to")).toObject();
-        QString text = QStringLiteral("%1 \u2013 %2")
-                           .arg(monthDayTextOf(from), monthDayTextOf(to));
+        QString text = QStringLiteral("%1 \u2013 %2").arg(monthDayTextOf(from), monthDayTextOf(to));
         if (monthDayKey(to) < monthDayKey(from)) {
             text += tx(" \u00b7 crosses New Year");
         }

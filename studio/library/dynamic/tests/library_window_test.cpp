@@ -11,11 +11,11 @@
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
-#include <QToolButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/core_client.h"
 #include "library/dynamic/library_requests.h"
@@ -54,13 +54,14 @@ class LibraryWindow : public testing::Test {
         library.insert("studio_notes", QJsonObject{{"kept", true}});
         ASSERT_TRUE(client.transact(
             "New library",
-            QJsonArray{QJsonObject{{"cmd", "create_source"},
-                                   {"id", libraryId},
-                                   {"type_id", "tandra.dynamic"},
-                                   {"name", "Games"},
-                                   {"props", QJsonObject{{"values", QJsonObject{
-                                                 {"library", QJsonObject{{"t", "opaque"},
-                                                                         {"v", library}}}}}}}}}));
+            QJsonArray{QJsonObject{
+                {"cmd", "create_source"},
+                {"id", libraryId},
+                {"type_id", "tandra.dynamic"},
+                {"name", "Games"},
+                {"props", QJsonObject{{"values",
+                                       QJsonObject{{"library", QJsonObject{{"t", "opaque"},
+                                                                           {"v", library}}}}}}}}}));
     }
 
     QString picture(const QString& name, QColor colour = Qt::red, QSize size = {8, 8}) {
@@ -102,7 +103,8 @@ TEST_F(LibraryWindow, FivePicturesAreOneUndoStepWithTheirCopiesInTheLibrarysFold
         const QJsonObject source = client.readers().source(id);
         names << source.value("name").toString();
         const QString file = dynlib::itemFile(source);
-        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath()) << file.toStdString();
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath())
+            << file.toStdString();
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     }
     EXPECT_EQ(names, (QStringList{"Games: Chess", "Games: Golf", "Games: Darts", "Games: Pool",
@@ -201,8 +203,8 @@ TEST_F(LibraryWindow, DraggingABarsEndOnTheYearRibbonIsOneRuleEdit) {
                             {"from", QJsonObject{{"month", 3}, {"day", 1}}},
                             {"to", QJsonObject{{"month", 3}, {"day", 10}}}};
     ASSERT_TRUE(window.addItems({picture("spring")}, {march}));
-    ASSERT_TRUE(eventually([&] { return window.ribbon() != nullptr &&
-                                        window.ribbon()->rows().size() == 2; }));
+    ASSERT_TRUE(eventually(
+        [&] { return window.ribbon() != nullptr && window.ribbon()->rows().size() == 2; }));
     EXPECT_EQ(window.layoutMode(), "year");
     dynlib::YearRibbon* ribbon = window.ribbon();
     ribbon->setReferenceTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
@@ -241,7 +243,8 @@ TEST_F(LibraryWindow, DraggingABarsEndOnTheYearRibbonIsOneRuleEdit) {
 
 TEST_F(LibraryWindow, EachDynamicSourceHasOneWindowAndOthersNone) {
     makeLibrary({});
-    QPointer<DynamicLibraryWindow> first = DynamicLibraryWindow::openFor(client, libraryId, nullptr);
+    QPointer<DynamicLibraryWindow> first =
+        DynamicLibraryWindow::openFor(client, libraryId, nullptr);
     ASSERT_TRUE(first);
     EXPECT_EQ(DynamicLibraryWindow::openFor(client, libraryId, nullptr), first.data());
     EXPECT_EQ(DynamicLibraryWindow::openFor(client, pictureId, nullptr), nullptr);
@@ -251,7 +254,8 @@ TEST_F(LibraryWindow, EachDynamicSourceHasOneWindowAndOthersNone) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return first.isNull();
     }));
-    QPointer<DynamicLibraryWindow> second = DynamicLibraryWindow::openFor(client, libraryId, nullptr);
+    QPointer<DynamicLibraryWindow> second =
+        DynamicLibraryWindow::openFor(client, libraryId, nullptr);
     ASSERT_TRUE(second);
     second->close();
 }
@@ -264,9 +268,8 @@ QStringList entries(QMenu* menu) {
             texts << "--";
             continue;
         }
-        texts << QStringLiteral("%1%2%3")
-                     .arg(action->isChecked() ? "[x] " : "", action->isEnabled() ? "" : "(off) ",
-                          action->text());
+        texts << QStringLiteral("%1%2%3").arg(action->isChecked() ? "[x] " : "",
+                                              action->isEnabled() ? "" : "(off) ", action->text());
     }
     delete menu;
     return texts;
@@ -277,28 +280,30 @@ TEST_F(LibraryWindow, TheFallbackMenuShowsWhatIsChosenAndTheItemMenuFollowsIt) {
     DynamicLibraryWindow window(client, libraryId);
     EXPECT_EQ(entries(window.buildFallbackMenu()),
               (QStringList{"[x] Show nothing", "--", "A picture of its own\u2026"}));
-    ASSERT_TRUE(window.addItems({picture("a"), picture("b")}, {category("Darts"), category("R&D")}));
+    ASSERT_TRUE(
+        window.addItems({picture("a"), picture("b")}, {category("Darts"), category("R&D")}));
     const QStringList ids = items();
     EXPECT_EQ(entries(window.buildFallbackMenu()),
-              (QStringList{"[x] Show nothing", "--", "Show Darts instead", "Show R&&D instead", "--",
-                           "A picture of its own\u2026"}));
+              (QStringList{"[x] Show nothing", "--", "Show Darts instead", "Show R&&D instead",
+                           "--", "A picture of its own\u2026"}));
 
     QMenu* menu = window.buildFallbackMenu();
     menu->actions().at(3)->trigger();
     delete menu;
     EXPECT_EQ(client.undoLabel(), "Show R&D when nothing matches");
     EXPECT_EQ(entries(window.buildFallbackMenu()),
-              (QStringList{"Show nothing", "--", "Show Darts instead", "[x] Show R&&D instead", "--",
-                           "A picture of its own\u2026"}));
+              (QStringList{"Show nothing", "--", "Show Darts instead", "[x] Show R&&D instead",
+                           "--", "A picture of its own\u2026"}));
     EXPECT_EQ(entries(window.buildItemMenu(ids[1])),
               (QStringList{"Move up", "Move down", "--", "(off) Show this when nothing matches",
                            "Rename\u2026", "--", "Remove from library"}));
 
     ASSERT_TRUE(window.setFallbackPicture(picture("backdrop")));
     const QString own = dynlib::fallbackOf(library());
-    EXPECT_EQ(entries(window.buildFallbackMenu()),
-              (QStringList{"Show nothing", "[x] Its own picture: backdrop", "--", "Show Darts instead",
-                           "Show R&&D instead", "--", "A picture of its own\u2026"}));
+    EXPECT_EQ(
+        entries(window.buildFallbackMenu()),
+        (QStringList{"Show nothing", "[x] Its own picture: backdrop", "--", "Show Darts instead",
+                     "Show R&&D instead", "--", "A picture of its own\u2026"}));
     // The own picture is in no list: it can only be renamed or removed.
     EXPECT_EQ(entries(window.buildItemMenu(own)),
               (QStringList{"Rename\u2026", "--", "Remove from library"}));
@@ -349,9 +354,9 @@ TEST_F(LibraryWindow, ARenameSendsOnlyANewNameThatNothingElseBears) {
     makeLibrary({{"changes_by", "category"}});
     DynamicLibraryWindow window(client, libraryId);
     ASSERT_TRUE(window.addItems({picture("chess")}, {category("Chess")}));
-    ASSERT_TRUE(client.transact("Scene", {QJsonObject{{"cmd", "create_scene"},
-                                                      {"id", pictureId},
-                                                      {"name", "Games: Golf"}}}));
+    ASSERT_TRUE(client.transact(
+        "Scene",
+        {QJsonObject{{"cmd", "create_scene"}, {"id", pictureId}, {"name", "Games: Golf"}}}));
     const QString item = items().first();
     QSignalSpy batches(&client, &CoreClient::committed);
     EXPECT_FALSE(window.renameItemTo(item, "Chess"));

@@ -32,7 +32,7 @@ class PictureThumbs : public testing::Test {
     }
     static QJsonObject pictureSource(const QString& file, const QJsonArray& filters = {}) {
         return {{"props", QJsonObject{{"values", QJsonObject{{"file", QJsonObject{{"t", "path"},
-                                                                                 {"v", file}}}}}}},
+                                                                                  {"v", file}}}}}}},
                 {"filters", filters}};
     }
 
@@ -106,7 +106,7 @@ TEST(VideoFiles, AGifIsAPictureAndSoundsCountAsVideos) {
     const struct {
         const char* path;
         bool video;
-    } cases[] = {{"/a/intro.MP4", true}, {"/a/jingle.mp3", true}, {"/a/dance.GIF", false},
+    } cases[] = {{"/a/intro.MP4", true},   {"/a/jingle.mp3", true}, {"/a/dance.GIF", false},
                  {"/a/photo.jpeg", false}, {"/a/no-suffix", false}, {"/a/clip.webm", true}};
     for (const auto& c : cases) {
         EXPECT_EQ(isVideoFile(c.path), c.video) << c.path;

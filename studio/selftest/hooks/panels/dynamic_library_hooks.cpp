@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <memory>
@@ -16,20 +19,30 @@
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
 #include "library/dynamic/model/library_record.h"
+#include "library/dynamic/year_ribbon.h"
 #include "panels/add_source_menu.h"
 #include "panels/layers_panel.h"
-#include "sources/new_source_values.h"
-#include "sources/source_names.h"
-#include "sources/typed_values.h"
 #include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "sources/new_source_values.h"
+#include "sources/source_names.h"
+#include "sources/typed_values.h"
+#include "theme/reorder_list.h"
 
 namespace tandra::selftest {
 
 namespace {
 
 constexpr int kStartAfterMs = 1500;
+constexpr int kBetweenStepsMs = 500;
+
+// Lets the window and the panels follow what the last step changed, as a user's pause would.
+void pause() {
+    QEventLoop loop;
+    QTimer::singleShot(kBetweenStepsMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 struct Logo {
     const char* file;
@@ -82,10 +95,14 @@ QString sourceIdByName(const CoreClient& client, const QString& name) {
 }
 
 QJsonObject filterCommand(const QString& source, const char* type, const char* name, int index) {
-    return {{"cmd", "add_filter"},       {"source", source},
-            {"id", CoreClient::newId()}, {"type_id", type},
-            {"name", name},              {"index", index},
-            {"enabled", true},           {"props", QJsonObject{{"values", QJsonObject{}}}}};
+    return {{"cmd", "add_filter"},
+            {"source", source},
+            {"id", CoreClient::newId()},
+            {"type_id", type},
+            {"name", name},
+            {"index", index},
+            {"enabled", true},
+            {"props", QJsonObject{{"values", QJsonObject{}}}}};
 }
 
 // Adds a library of that kind to the edited scene and opens it from the Layers panel, as its
@@ -94,19 +111,22 @@ QJsonObject filterCommand(const QString& source, const char* type, const char* n
 void addLibrary(CoreClient& client, QWidget* mainWindow, const QString& text,
                 const QJsonObject& library, const QString& wanted, Run& run) {
     auto* panel = mainWindow->findChild<LayersPanel*>();
-    QMenu* dynamic = panel == nullptr ? nullptr
-                                      : panel->addMenu()->findChild<QMenu*>("DynamicSourceMenu");
+    QMenu* dynamic =
+        panel == nullptr ? nullptr : panel->addMenu()->findChild<QMenu*>("DynamicSourceMenu");
     bool listed = false;
+    QStringList texts;
     for (QAction* action : dynamic == nullptr ? QList<QAction*>() : dynamic->actions()) {
         listed = listed || (action->text() == text && !action->icon().isNull());
+        texts << action->text();
     }
-    run.record(listed, QStringLiteral("the Layers panel's \"%1\" entry").arg(text));
+    run.record(listed, QStringLiteral("the Layers panel's \"%1\" entry (of %2)")
+                           .arg(text, texts.join(QStringLiteral(", "))));
     const StateReaders& state = client.readers();
     const QString name = uniqueName(state, wanted);
-    client.transact(QStringLiteral("Add %1").arg(name),
-                    newSourceValues(client, QStringLiteral("tandra.dynamic"), name,
-                                    {{"library", typedOpaque(library)}}, false,
-                                    {state.editScene()}));
+    client.transact(
+        QStringLiteral("Add %1").arg(name),
+        newSourceValues(client, QStringLiteral("tandra.dynamic"), name,
+                        {{"library", typedOpaque(library)}}, false, {state.editScene()}));
     if (panel != nullptr) {
         panel->openLibrary(sourceIdByName(client, name));
     }
@@ -117,30 +137,29 @@ DynamicLibraryWindow* findLibraryWindow(const QString& id) {
     DynamicLibraryWindow* found = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<DynamicLibraryWindow*>(widget);
-        if (window != nullptr && window->isVisible() && (id.isEmpty() || window->sourceId() == id)) {
+        if (window != nullptr && window->isVisible() &&
+            (id.isEmpty() || window->sourceId() == id)) {
             found = window;
         }
     }
     return found;
 }
 
-void categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
+// The category library's id; empty when its window did not open.
+QString categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
     const StateReaders& state = client.readers();
-    addLibrary(client, parent,
-               QCoreApplication::translate("tandra::AddSourceMenu", "By game / category"),
-               {{"changes_by", "category"}, {"on_air_change", "now"}}, QStringLiteral("Game logo"),
-               run);
+    addLibrary(
+        client, parent, QCoreApplication::translate("tandra::AddSourceMenu", "By game / category"),
+        {{"changes_by", "category"}, {"on_air_change", "now"}}, QStringLiteral("Game logo"), run);
     DynamicLibraryWindow* window = findLibraryWindow(QString());
     run.record(window != nullptr && window->layoutMode() == QLatin1String("list"),
                QStringLiteral("category library opens as the list"));
     if (window == nullptr) {
-        return;
+        return {};
     }
     const QString id = window->sourceId();
     const QString name = state.source(id).value("name").toString();
-    const auto items = [&] {
-        return dynlib::libraryOf(client, id).value("items").toArray();
-    };
+    const auto items = [&] { return dynlib::libraryOf(client, id).value("items").toArray(); };
     run.record(dynlib::libraryOf(client, id).value("changes_by").toString() == "category",
                QStringLiteral("changes_by category"));
     QStringList paths;
@@ -155,8 +174,7 @@ void categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
     const QString folder = QDir(client.folder()).filePath(QStringLiteral("libraries/%1").arg(id));
     bool copied = !items().isEmpty();
     for (const QJsonValue& item : items()) {
-        const QJsonObject source =
-            state.source(item.toObject().value("source").toString());
+        const QJsonObject source = state.source(item.toObject().value("source").toString());
         const QString file = dynlib::itemFile(source);
         copied = copied && file.startsWith(folder) && QFileInfo::exists(file) &&
                  source.value("owner").toString() == id;
@@ -180,6 +198,160 @@ void categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
                QStringLiteral("preview as another game: the fallback"));
     window->stopPreview();
     window->selectItem(sourceIdByName(client, name + QStringLiteral(": Forza Horizon 5")));
+    return id;
+}
+
+QJsonObject datesRule(int fromMonth, int fromDay, int toMonth, int toDay) {
+    return {{"kind", "dates"},
+            {"from", QJsonObject{{"month", fromMonth}, {"day", fromDay}}},
+            {"to", QJsonObject{{"month", toMonth}, {"day", toDay}}}};
+}
+
+// The rule's end of the library item of that source.
+QJsonObject ruleEndOf(const CoreClient& client, const QString& library, const QString& item) {
+    return dynlib::itemWhen(dynlib::libraryOf(client, library), item).value("to").toObject();
+}
+
+void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& categoryId) {
+    addLibrary(client, parent,
+               QCoreApplication::translate("tandra::AddSourceMenu", "By date && seasons"),
+               {{"changes_by", "date"}, {"on_air_change", "next_scene"}},
+               QStringLiteral("Seasonal banner"), run);
+    pause();
+    DynamicLibraryWindow* window = findLibraryWindow(QString());
+    run.record(window != nullptr && window->sourceId() != categoryId &&
+                   window->layoutMode() == QLatin1String("year"),
+               QStringLiteral("date library opens as the year"));
+    if (window == nullptr) {
+        return;
+    }
+    const QString id = window->sourceId();
+    const QString name = client.readers().source(id).value("name").toString();
+    const struct {
+        const char* file;
+        const char* renamed;
+        QJsonObject when;
+        QColor colour;
+    } banners[] = {
+        {"xmas",
+         "Merry Christmas!",
+         {{"kind", "holiday"}, {"holiday", "christmas"}, {"before", 5}, {"after", 1}},
+         Qt::red},
+        {"winter", "Winter streams", datesRule(12, 1, 3, 31), QColor(120, 170, 230)},
+        {"flowers", "Spring is here", datesRule(4, 1, 5, 31), QColor(230, 120, 200)},
+        {"summer", "Summer nights", datesRule(6, 1, 8, 31), QColor(250, 200, 40)},
+        {"spooky",
+         "Spooky season",
+         {{"kind", "holiday"}, {"holiday", "halloween"}, {"before", 30}},
+         QColor(240, 120, 0)},
+    };
+    QStringList paths;
+    QList<QJsonObject> whens;
+    for (const auto& banner : banners) {
+        paths << picturePath(run, QString::fromLatin1(banner.file), banner.colour);
+        whens << banner.when;
+    }
+    const bool added = window->addItems(paths, whens);
+    run.record(added && window->setFallbackPicture(picturePath(run, "default", Qt::gray)),
+               QStringLiteral("five banners and a fallback"));
+    QJsonArray renames;
+    const auto rename = [&](const QString& from, const QString& to) {
+        renames.append(QJsonObject{{"cmd", "rename"},
+                                   {"id", sourceIdByName(client, name + ": " + from)},
+                                   {"name", name + ": " + to}});
+    };
+    for (const auto& banner : banners) {
+        rename(QString::fromLatin1(banner.file), QString::fromUtf8(banner.renamed));
+    }
+    rename(QStringLiteral("default"), QStringLiteral("tandra"));
+    run.record(client.transact(QStringLiteral("Rename banners"), renames),
+               QStringLiteral("renamed"));
+    const std::pair<QDate, QString> shows[] = {{QDate(2026, 12, 24), "Merry Christmas!"},
+                                               {QDate(2026, 1, 15), "Winter streams"},
+                                               {QDate(2026, 10, 20), "Spooky season"},
+                                               {QDate(2026, 9, 10), "tandra"}};
+    for (const auto& [date, expected] : shows) {
+        run.record(window->previewDate(date) == expected,
+                   QStringLiteral("%1 shows %2").arg(date.toString(Qt::ISODate), expected));
+    }
+    pause();
+    // Spring's right end dragged from the end of 31 May to the middle of 15 June.
+    dynlib::YearRibbon* ribbon = window->ribbon();
+    run.record(ribbon != nullptr, QStringLiteral("the year"));
+    if (ribbon == nullptr) {
+        return;
+    }
+    const QString spring = sourceIdByName(client, name + QStringLiteral(": Spring is here"));
+    int row = 0;
+    while (row < ribbon->rows().size() && ribbon->rows()[row].source != spring) {
+        ++row;
+    }
+    const QDate first(QDate::currentDate().year(), 1, 1);
+    const double y = ribbon->rowTop(row) + 15;
+    const QPointF from(ribbon->xForUnit(first.daysTo(QDate(first.year(), 5, 31)) + 1), y);
+    const QPointF to(ribbon->xForUnit(first.daysTo(QDate(first.year(), 6, 15)) + 0.5), y);
+    const auto mouse = [ribbon](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, ribbon->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(ribbon, &event);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const QJsonObject end = ruleEndOf(client, id, spring);
+    run.record(end == QJsonObject{{"month", 6}, {"day", 15}},
+               QStringLiteral("dragged Spring's end to Jun 15 (%1)")
+                   .arg(QString::fromUtf8(QJsonDocument(end).toJson(QJsonDocument::Compact))));
+    run.record(
+        client.undo() && ruleEndOf(client, id, spring) == QJsonObject{{"month", 5}, {"day", 31}},
+        QStringLiteral("the drag is one undo step"));
+    window->close();
+}
+
+// A double click on the library's layer in the Layers panel opens it, and so does its menu.
+void openFromLayer(CoreClient& client, QWidget* mainWindow, Run& run, const QString& library) {
+    const StateReaders& state = client.readers();
+    QString layer;
+    for (const QJsonValue& item : state.editItems(state.editScene())) {
+        if (item.toObject().value("content").toObject().value("source").toString() == library) {
+            layer = item.toObject().value("id").toString();
+        }
+    }
+    bool clicked = false;
+    for (ReorderList* list : mainWindow->findChildren<ReorderList*>()) {
+        for (int i = 0; i < list->count() && !clicked; ++i) {
+            if (list->item(i)->data(Qt::UserRole + 1).toString() == layer) {
+                emit list->itemDoubleClicked(list->item(i));
+                clicked = true;
+            }
+        }
+    }
+    DynamicLibraryWindow* window = findLibraryWindow(library);
+    run.record(clicked && window != nullptr, QStringLiteral("double-click on its layer opens it"));
+    if (window != nullptr) {
+        window->close();
+    }
+    auto* panel = mainWindow->findChild<LayersPanel*>();
+    QMenu menu(mainWindow);
+    QAction* open = nullptr;
+    if (panel != nullptr) {
+        panel->fillLayerMenu(&menu, layer);
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QCoreApplication::translate("QObject", "Open library\u2026")) {
+                open = action;
+            }
+        }
+    }
+    if (open != nullptr) {
+        open->trigger();
+    }
+    window = findLibraryWindow(library);
+    run.record(open != nullptr && window != nullptr,
+               QStringLiteral("layer menu: Open library\u2026"));
+    if (window != nullptr) {
+        window->close();
+    }
 }
 
 }  // namespace
@@ -200,7 +372,14 @@ HookRow dynamicLibraryHook() {
         QWidget* window = frame.window;
         window->show();
         QTimer::singleShot(kStartAfterMs, frame.app, [client, window, run] {
-            categoryLibrary(*client, window, *run);
+            const QString category = categoryLibrary(*client, window, *run);
+            if (DynamicLibraryWindow* open = findLibraryWindow(category)) {
+                open->close();
+            }
+            pause();
+            dateLibrary(*client, window, *run, category);
+            pause();
+            openFromLayer(*client, window, *run, category);
             const bool ok = run->failed.isEmpty();
             reportLine(QStringLiteral("dynamic-library: %1 %2")
                            .arg(ok ? QStringLiteral("ok") : QStringLiteral("FAIL"),

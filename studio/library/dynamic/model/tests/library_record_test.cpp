@@ -6,9 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "testing/qt_printers.h"
 #include "library/dynamic/model/file_name_hint.h"
 #include "library/dynamic/model/library_record.h"
+#include "testing/qt_printers.h"
 
 namespace tandra::dynlib {
 namespace {
@@ -19,8 +19,8 @@ QJsonObject json(const char* text) {
 
 QJsonObject sourceWith(const QJsonObject& library) {
     return {{"props",
-             QJsonObject{{"values",
-                          QJsonObject{{"library", QJsonObject{{"t", "opaque"}, {"v", library}}}}}}}};
+             QJsonObject{{"values", QJsonObject{{"library",
+                                                 QJsonObject{{"t", "opaque"}, {"v", library}}}}}}}};
 }
 
 TEST(LibraryRecord, TheLayoutFollowsTheStoredWordElseTheFirstItemsRule) {
@@ -122,9 +122,8 @@ TEST(LibraryRecord, ReorderingPutsNamedItemsFirstAndKeepsTheRest) {
     // A source listed twice keeps its later item.
     EXPECT_EQ(reorderedItems(items, {"a"}).first().toObject().value("when").toObject(),
               json(R"({"n":2})"));
-    const QJsonArray three = json(R"({"i":[{"source":"a"},{"source":"b"},{"source":"c"}]})")
-                                 .value("i")
-                                 .toArray();
+    const QJsonArray three =
+        json(R"({"i":[{"source":"a"},{"source":"b"},{"source":"c"}]})").value("i").toArray();
     EXPECT_EQ(reorderedItems(three, {"a", "b", "c"}), three);
     EXPECT_EQ(reorderedItems(three, {"nobody"}), three);
 }

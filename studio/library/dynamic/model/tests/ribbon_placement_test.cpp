@@ -5,8 +5,8 @@
 
 #include <QJsonDocument>
 
-#include "testing/qt_printers.h"
 #include "library/dynamic/model/ribbon_placement.h"
+#include "testing/qt_printers.h"
 
 namespace tandra::dynlib {
 namespace {
@@ -30,26 +30,36 @@ TEST(RibbonPlacement, RulesBecomeBarsWithTheirDraggableEnds) {
         RibbonScale scale;
         QList<RibbonSegment> bars;
     } cases[] = {
-        {R"({"kind":"dates","from":{"month":3,"day":15},"to":{"month":3,"day":15}})", common,
+        {R"({"kind":"dates","from":{"month":3,"day":15},"to":{"month":3,"day":15}})",
+         common,
          {S{73, 74, "from", "to"}}},
-        {R"({"kind":"dates","from":{"month":12,"day":20},"to":{"month":1,"day":5}})", common,
+        {R"({"kind":"dates","from":{"month":12,"day":20},"to":{"month":1,"day":5}})",
+         common,
          {S{0, 5, "", "to"}, S{353, 365, "from", ""}}},
         {R"({"kind":"dates","from":{"month":12,"day":20},"to":{"month":1,"day":5},"year":2025})",
-         {false, 2025}, {S{353, 365, "from", ""}}},
+         {false, 2025},
+         {S{353, 365, "from", ""}}},
         {R"({"kind":"dates","from":{"month":12,"day":20},"to":{"month":1,"day":5},"year":2025})",
-         {false, 2026}, {S{0, 5, "", "to"}}},
+         {false, 2026},
+         {S{0, 5, "", "to"}}},
         {R"({"kind":"dates","from":{"month":12,"day":20},"to":{"month":1,"day":5},"year":2025})",
-         {false, 2027}, {}},
-        {R"({"kind":"dates","from":{"month":4,"day":30},"to":{"month":4,"day":31}})", common,
+         {false, 2027},
+         {}},
+        {R"({"kind":"dates","from":{"month":4,"day":30},"to":{"month":4,"day":31}})",
+         common,
          {S{119, 120, "from", "to"}}},
-        {R"({"kind":"dates","from":{"month":2,"day":28},"to":{"month":2,"day":29}})", common,
+        {R"({"kind":"dates","from":{"month":2,"day":28},"to":{"month":2,"day":29}})",
+         common,
          {S{58, 59, "from", "to"}}},
-        {R"({"kind":"holiday","holiday":"new-year-two","before":5})", common,
+        {R"({"kind":"holiday","holiday":"new-year-two","before":5})",
+         common,
          {S{0, 2, "", "after:1"}, S{361, 365, "before:366", ""}}},
-        {R"({"kind":"holiday","holiday":"new-year-two","before":90})", common,
+        {R"({"kind":"holiday","holiday":"new-year-two","before":90})",
+         common,
          {S{0, 2, "", "after:1"}, S{306, 365, "before:366", ""}}},
         {R"({"kind":"holiday","holiday":"unknown"})", common, {}},
-        {R"({"kind":"times","from":1320,"to":360})", day,
+        {R"({"kind":"times","from":1320,"to":360})",
+         day,
          {S{0, 360, "", "to"}, S{1320, 1440, "from", ""}}},
         {R"({"kind":"times","from":1320,"to":0})", day, {S{1320, 1440, "from", ""}}},
         {R"({"kind":"times","from":480,"to":480})", day, {}},
@@ -108,11 +118,11 @@ TEST(RibbonPlacement, ADragSnapsAndKeepsTheBarAtLeastOneUnitLong) {
         double unit;
         int value;
     } cases[] = {
-        {office, day, "from", 547.0, 540},   {office, day, "from", 548.0, 555},
-        {office, day, "from", 1020.0, 1019}, {office, day, "from", 1300.0, 1019},
-        {office, day, "to", 100.0, 541},     {office, day, "to", 1440.0, 1440},
-        {ides, common, "to", 365.0, 364},    {ides, common, "from", 200.0, 73},
-        {ides, common, "to", 10.0, 73},      {ides, common, "from", 40.7, 40},
+        {office, day, "from", 547.0, 540},    {office, day, "from", 548.0, 555},
+        {office, day, "from", 1020.0, 1019},  {office, day, "from", 1300.0, 1019},
+        {office, day, "to", 100.0, 541},      {office, day, "to", 1440.0, 1440},
+        {ides, common, "to", 365.0, 364},     {ides, common, "from", 200.0, 73},
+        {ides, common, "to", 10.0, 73},       {ides, common, "from", 40.7, 40},
         {holiday, common, "after:1", 2.0, 1}, {holiday, common, "after:1", 63.0, 62},
     };
     for (const auto& c : cases) {
@@ -136,11 +146,11 @@ TEST(RibbonPlacement, IntervalsMergeAndClip) {
 
 TEST(RibbonPlacement, HigherRowsWinWhereTheyCoverEveryWeekday) {
     using I = Interval;
-    const QList<StackedRow> year = stackRows(
-        {json(R"({"kind":"dates","from":{"month":3,"day":1},"to":{"month":3,"day":10}})"),
-         json(R"({"kind":"dates","from":{"month":3,"day":5},"to":{"month":3,"day":20}})"),
-         QJsonObject()},
-        common, secondOfJanuary);
+    const QList<StackedRow> year =
+        stackRows({json(R"({"kind":"dates","from":{"month":3,"day":1},"to":{"month":3,"day":10}})"),
+                   json(R"({"kind":"dates","from":{"month":3,"day":5},"to":{"month":3,"day":20}})"),
+                   QJsonObject()},
+                  common, secondOfJanuary);
     ASSERT_EQ(year.size(), 3);
     EXPECT_EQ(year[0].overridden, (QList<QList<I>>{{}}));
     EXPECT_EQ(year[1].overridden, (QList<QList<I>>{{I{63, 69}}}));

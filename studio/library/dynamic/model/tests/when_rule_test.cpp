@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QLocale>
 
-#include "testing/qt_printers.h"
 #include "library/dynamic/model/holiday_calendar.h"
 #include "library/dynamic/model/when_rule.h"
+#include "testing/qt_printers.h"
 
 namespace tandra::dynlib {
 namespace {
@@ -87,8 +87,7 @@ TEST_F(WhenRules, TheSummaryTellsEachKindInOneLine) {
         {R"({"kind":"times","from":540,"to":1020,"days":96})", "Weekends 09:00 \u2013 17:00"},
         {R"({"kind":"times","from":540,"to":1020,"days":5})", "Mon, Wed 09:00 \u2013 17:00"},
         {R"({"kind":"times","from":540,"to":1020,"days":255})", "Every day 09:00 \u2013 17:00"},
-        {R"({"kind":"title","phrases":["  speed run  ", ""]})",
-         "Title has \u201cspeed run\u201d"},
+        {R"({"kind":"title","phrases":["  speed run  ", ""]})", "Title has \u201cspeed run\u201d"},
         {R"({"kind":"title","phrases":["subathon","24 hour"],"anywhere":true})",
          "Title has \u201csubathon\u201d or \u201c24 hour\u201d, inside words too"},
         {R"({"kind":"category","slug":"chess","name":""})", "Category is "},
@@ -105,9 +104,8 @@ TEST_F(WhenRules, WeekdaySetsCountOnlyTheirLowSevenBits) {
     const struct {
         int bits;
         const char* text;
-    } cases[] = {{0, "Every day"},   {127, "Every day"},     {31, "Weekdays"},
-                 {96, "Weekends"},   {5, "Mon, Wed"},        {128 + 31, "Weekdays"},
-                 {64, "Sun"},        {1 + 64, "Mon, Sun"}};
+    } cases[] = {{0, "Every day"}, {127, "Every day"},     {31, "Weekdays"}, {96, "Weekends"},
+                 {5, "Mon, Wed"},  {128 + 31, "Weekdays"}, {64, "Sun"},      {1 + 64, "Mon, Sun"}};
     for (const auto& c : cases) {
         EXPECT_EQ(weekdaySetText(c.bits), QString::fromUtf8(c.text)) << c.bits;
     }
