@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -110,8 +112,8 @@ TEST(HookRuns, TheLayersListKeepsItsPlaceWhileALayerIsHiddenAndShown) {
 
 // A game-logo library made and filled in its window: the logos copied into the library's own
 // folder in one undo step, its own fallback, one logo's effects and the previews; a seasonal
-// banner library with its dates previewed and a rule's end dragged on the year ribbon; and the
-// first library opened again from its layer.
+// banner library with its dates previewed and a rule's end dragged on the year ribbon; a
+// day's library of three times; and the first library opened again from its layer.
 TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
@@ -122,6 +124,7 @@ TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_TRUE(ended.output.contains("dynamic-library: ok ")) << ended.output.toStdString();
     for (const char* check : {"; category library opens as the list; ", "; one undo step; ",
+                              "; showing now: Forza Horizon 5; ", "; the day's rows; ",
                               "; 2026-12-24 shows Merry Christmas!; ",
                               "; dragged Spring's end to Jun 15 ({\"day\":15,\"month\":6}); ",
                               "; layer menu: Open library\u2026"}) {
@@ -130,12 +133,14 @@ TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     EXPECT_TRUE(QFileInfo::exists(QDir(pictures).filePath("fh5.png")));
     QDir libraries(QDir(studio.collection()).filePath("libraries"));
     const QStringList folders = libraries.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    // The game logos and the seasonal banners, each library with its own fallback.
-    ASSERT_EQ(folders.size(), 2) << libraries.path().toStdString();
+    // Five game logos and five seasonal banners, each library with its own fallback, and three
+    // pictures for times of day.
+    QList<qsizetype> files;
     for (const QString& folder : folders) {
-        EXPECT_EQ(QDir(libraries.filePath(folder)).entryList(QDir::Files).size(), 6)
-            << folder.toStdString();
+        files << QDir(libraries.filePath(folder)).entryList(QDir::Files).size();
     }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (QList<qsizetype>{3, 6, 6})) << libraries.path().toStdString();
 }
 
 TEST(HookRuns, TheFirstRunCheckAnswersTheAgreementAsToldAndSaysSo) {

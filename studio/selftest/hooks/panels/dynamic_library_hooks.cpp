@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
@@ -13,9 +14,12 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
 #include "library/dynamic/model/library_record.h"
@@ -145,6 +149,29 @@ DynamicLibraryWindow* findLibraryWindow(const QString& id) {
     return found;
 }
 
+// Saves a stream title and category for no platform, as the stream info editor would; whether
+// the core took it.
+bool setTestStreamInfo(const char* slug, const char* name) {
+    const QJsonObject request{
+        {"record", QJsonObject{{"title", "Racing tonight"},
+                               {"category", QJsonObject{{"name", name}, {"slug", slug}}},
+                               {"tags", QJsonArray()}}},
+        {"platforms", QJsonArray()}};
+    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    const QByteArray reply = takeCoreString(core_stream_info_request("set", text.constData()));
+    return !parseObject(reply.isEmpty() ? QByteArray("{}") : reply).contains("error");
+}
+
+// Whether `done` holds within `limitMs`, the events processed meanwhile.
+bool waitUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return done();
+}
+
 // The category library's id; empty when its window did not open.
 QString categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
     const StateReaders& state = client.readers();
@@ -192,6 +219,12 @@ QString categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
                     {filterCommand(balatro, "tandra.filter.shadow", "Drop shadow", 1)});
     run.record(state.source(balatro).value("filters").toArray().size() == 2,
                QStringLiteral("Balatro's own effects"));
+    const QString forza = sourceIdByName(client, name + QStringLiteral(": Forza Horizon 5"));
+    run.record(setTestStreamInfo("forza-horizon-5", "Forza Horizon 5"),
+               QStringLiteral("category saved"));
+    run.record(
+        waitUntil([&] { return dynlib::shownItem(client.readers().source(id)) == forza; }, 5000),
+        QStringLiteral("showing now: Forza Horizon 5"));
     run.record(window->previewCategory(QStringLiteral("balatro")) == QLatin1String("Balatro"),
                QStringLiteral("preview as Balatro"));
     run.record(window->previewCategory(QStringLiteral("hollow-knight")) == QLatin1String("default"),
@@ -309,6 +342,56 @@ void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& c
     window->close();
 }
 
+void timeLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& earlierId) {
+    addLibrary(client, parent,
+               QCoreApplication::translate("tandra::AddSourceMenu", "By time of day"),
+               {{"changes_by", "time"}, {"on_air_change", "next_scene"}},
+               QStringLiteral("Time of day"), run);
+    pause();
+    DynamicLibraryWindow* window = findLibraryWindow(QString());
+    run.record(window != nullptr && window->sourceId() != earlierId &&
+                   window->layoutMode() == QLatin1String("year"),
+               QStringLiteral("time library opens as the day"));
+    if (window == nullptr) {
+        return;
+    }
+    const QString id = window->sourceId();
+    const QString name = client.readers().source(id).value("name").toString();
+    const struct {
+        const char* file;
+        const char* renamed;
+        QJsonObject when;
+    } shows[] = {
+        {"summer",
+         "Weeknight late show",
+         {{"kind", "times"}, {"from", 1200}, {"to", 120}, {"days", 31}}},
+        {"spooky",
+         "Weekend nights",
+         {{"kind", "times"}, {"from", 1320}, {"to", 1440}, {"days", 96}}},
+        {"flowers", "Morning coffee", {{"kind", "times"}, {"from", 360}, {"to", 720}, {"days", 0}}},
+    };
+    QStringList paths;
+    QList<QJsonObject> whens;
+    QJsonArray renames;
+    for (const auto& show : shows) {
+        paths << picturePath(run, QString::fromLatin1(show.file), Qt::darkCyan);
+        whens << show.when;
+    }
+    run.record(window->addItems(paths, whens), QStringLiteral("three times of day"));
+    for (const auto& show : shows) {
+        renames.append(QJsonObject{
+            {"cmd", "rename"},
+            {"id", sourceIdByName(client, name + ": " + QString::fromLatin1(show.file))},
+            {"name", name + ": " + QString::fromLatin1(show.renamed)}});
+    }
+    run.record(client.transact(QStringLiteral("Rename"), renames), QStringLiteral("times renamed"));
+    pause();
+    // Weeknights run past midnight: the ribbon shows the day with each span as its bars.
+    run.record(window->ribbon() != nullptr && window->ribbon()->rows().size() == 4,
+               QStringLiteral("the day's rows"));
+    window->close();
+}
+
 // A double click on the library's layer in the Layers panel opens it, and so does its menu.
 void openFromLayer(CoreClient& client, QWidget* mainWindow, Run& run, const QString& library) {
     const StateReaders& state = client.readers();
@@ -378,6 +461,8 @@ HookRow dynamicLibraryHook() {
             }
             pause();
             dateLibrary(*client, window, *run, category);
+            pause();
+            timeLibrary(*client, window, *run, category);
             pause();
             openFromLayer(*client, window, *run, category);
             const bool ok = run->failed.isEmpty();
