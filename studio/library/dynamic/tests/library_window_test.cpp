@@ -25,6 +25,7 @@
 #include "library/dynamic/year_ribbon.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/studio_fixture.h"
 
 namespace tandra {
 namespace {
@@ -368,6 +369,38 @@ TEST_F(LibraryWindow, ARenameSendsOnlyANewNameThatNothingElseBears) {
     ASSERT_TRUE(window.renameItemTo(item, "Golf"));
     EXPECT_EQ(client.readers().source(item).value("name").toString(), "Games: Golf 2");
     EXPECT_EQ(client.undoLabel(), "Rename chess");
+}
+
+TEST_F(LibraryWindow, TheHeaderTellsWhereTheLibraryIsUsedAndWhatShows) {
+    makeLibrary({{"changes_by", "category"}, {"on_air_change", "next_scene"}});
+    const QString scene = client.readers().editScene();
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const auto layer = [&](const char* id, int number) {
+        QJsonObject add = testing_support::fullLayer(scene, canvas, id, libraryId);
+        QJsonObject item = add.value("item").toObject();
+        item.insert("scene_item_id", number);
+        add.insert("item", item);
+        return add;
+    };
+    // Two layers of one scene count it once.
+    ASSERT_TRUE(client.transact("Place", {layer("0192f3a0-7a5e-7000-8000-00000000e101", 21),
+                                          layer("0192f3a0-7a5e-7000-8000-00000000e102", 22)}));
+    DynamicLibraryWindow window(client, libraryId);
+    EXPECT_EQ(window.titleLabel()->text(), "Games");
+    EXPECT_EQ(window.windowTitle(), "Games \u00b7 Dynamic Source");
+    EXPECT_EQ(window.usedInChip()->text(), "Used in 1 scene");
+    EXPECT_EQ(window.onAirChip()->text(), "On air: swaps at the next scene");
+    QMenu menu;
+    window.fillUsedInMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions().first()->text(),
+              client.readers().scene(scene).value("name").toString());
+    EXPECT_FALSE(menu.actions().first()->isEnabled());
+    EXPECT_TRUE(window.showingNow()->text().contains("nothing"));
+    auto* changesBy = new QMenu;
+    window.fillChangesByMenu(changesBy);
+    EXPECT_EQ(entries(changesBy), (QStringList{"[x] By game / category", "By stream title",
+                                               "By date && seasons", "By time of day"}));
 }
 
 TEST_F(LibraryWindow, TheLayoutFollowsWhatTheLibraryChangesBy) {
