@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "library/dynamic/item_pane.h"
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
 #include "library/dynamic/model/library_record.h"
@@ -401,6 +402,29 @@ TEST_F(LibraryWindow, TheHeaderTellsWhereTheLibraryIsUsedAndWhatShows) {
     window.fillChangesByMenu(changesBy);
     EXPECT_EQ(entries(changesBy), (QStringList{"[x] By game / category", "By stream title",
                                                "By date && seasons", "By time of day"}));
+}
+
+TEST_F(LibraryWindow, RuleEditsOfOneItemInItsPaneAreOneUndoStep) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    ASSERT_TRUE(window.addItems({picture("chess"), picture("golf")},
+                                {category("Chess"), category("Golf")}));
+    const QStringList ids = items();
+    DynamicItemPane pane(client, libraryId);
+    pane.showItem(ids[0]);
+    QSignalSpy batches(&client, &CoreClient::committed);
+    pane.setWhen(category("Chess"));
+    EXPECT_EQ(batches.size(), 0) << "the rule it has: nothing sent";
+    for (const char* name : {"Draughts", "Go", "Shogi"}) {
+        pane.setWhen(category(name));
+    }
+    EXPECT_EQ(batches.size(), 3);
+    EXPECT_EQ(client.undoLabel(), "Change when Chess shows");
+    EXPECT_EQ(dynlib::itemWhen(library(), ids[0]), category("Shogi"));
+    EXPECT_EQ(library().value("studio_notes"), kept);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(dynlib::itemWhen(library(), ids[0]), category("Chess"));
+    EXPECT_EQ(dynlib::itemWhen(library(), ids[1]), category("Golf"));
 }
 
 TEST_F(LibraryWindow, TheLayoutFollowsWhatTheLibraryChangesBy) {
