@@ -152,9 +152,19 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
         connect(dynamic->addAction(theme.icon(QString::fromLatin1(rule.icon)), rule.label),
                 &QAction::triggered, this, [this, library, wanted = rule.name] {
                     const QString name = uniqueName(panel_.core().readers(), wanted);
-                    panel_.addSource(AddRequest{tr("Add %1").arg(name),
-                                                QStringLiteral("tandra.dynamic"), name,
-                                                QJsonObject{{"library", typedOpaque(library)}}});
+                    if (!panel_.addSource(AddRequest{tr("Add %1").arg(name),
+                                                     QStringLiteral("tandra.dynamic"), name,
+                                                     QJsonObject{{"library", typedOpaque(library)}}})) {
+                        return;
+                    }
+                    // The new library opens at once, to be filled.
+                    const QJsonObject sources =
+                        sourcesById(panel_.core().readers().collection());
+                    for (const QJsonValue& source : sources) {
+                        if (source.toObject().value("name").toString() == name) {
+                            panel_.openLibrary(source.toObject().value("id").toString());
+                        }
+                    }
                 });
     }
     existing_ = liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);

@@ -51,7 +51,7 @@ void addSettingsEntries(QMenu* menu, CoreClient& client, const QString& sourceId
         }
     });
     QStringList onto;
-    for (const QString& id : settingsclip::sourcesOf(client, targets)) {
+    for (const QString& id : settingsclip::sourcesOfLayers(client, targets)) {
         if (state.source(id).value("type_id").toString() == type) {
             onto.append(id);
         }
@@ -63,7 +63,7 @@ void addSettingsEntries(QMenu* menu, CoreClient& client, const QString& sourceId
         icon("clipboard-paste"),
         onto.size() < 2 ? QObject::tr("Paste settings")
                         : QObject::tr("Paste settings to %1 sources").arg(onto.size()));
-    const QString copiedType = settingsclip::copiedType();
+    const QString copiedType = settingsclip::copiedTypeId();
     paste->setEnabled(!copiedType.isEmpty() && copiedType == type);
     if (copiedType.isEmpty()) {
         paste->setToolTip(QObject::tr("Copy a source's settings first"));

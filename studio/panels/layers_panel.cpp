@@ -413,7 +413,19 @@ void LayersPanel::onDoubleClicked(QListWidgetItem* row) {
         renameLayer(id);
         return;
     }
+    const QString source = item.value("content").toObject().value("source").toString();
+    if (libraryOpener_ &&
+        core_.readers().source(source).value("type_id").toString() == QLatin1String("tandra.dynamic")) {
+        libraryOpener_(source, window());
+        return;
+    }
     emit inspectRequested();
+}
+
+void LayersPanel::openLibrary(const QString& sourceId) {
+    if (libraryOpener_) {
+        libraryOpener_(sourceId, window());
+    }
 }
 
 void LayersPanel::onContextMenu(const QPoint& pos) {

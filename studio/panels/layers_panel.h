@@ -118,6 +118,11 @@ class LayersPanel : public QWidget {
     using NameAsker = std::function<QString(const QString& title, const QString& prompt,
                                             const QString& start, bool* ok)>;
     void setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+    // Opens a Dynamic Source's library window; a double click on its layer asks for it.
+    using LibraryOpener = std::function<void(const QString& sourceId, QWidget* parent)>;
+    void setLibraryOpener(LibraryOpener opener) { libraryOpener_ = std::move(opener); }
+    // Opens the Dynamic Source's library window, when the panel was given the opener.
+    void openLibrary(const QString& sourceId);
 
     // The scene and canvas the panel edits, and the layout of those.
     QString editScene() const;
@@ -192,6 +197,7 @@ class LayersPanel : public QWidget {
     bool pushingSelection_ = false;
     int rebuildCount_ = 0;
     NameAsker askName_;
+    LibraryOpener libraryOpener_;
     BrowserStateReader browserState_;
     QTimer* webPoll_ = nullptr;
     // The web page layers' marks of the rows built last, with the page each shows.

@@ -9,7 +9,7 @@
 
 #include "core/core_client.h"
 #include "core/state_readers.h"
-#include "panels/filter_clipboard.h"
+#include "panels/layer_clipboard.h"
 #include "panels/layer_copy_entries.h"
 #include "panels/layer_transforms.h"
 #include "panels/layers_panel.h"
@@ -91,6 +91,10 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
     }
     if (typeId == QLatin1String("tandra.timer")) {
         layermenu::addTimerMenu(menu, core_, sourceId, this);
+    }
+    if (typeId == QLatin1String("tandra.dynamic") && libraryOpener_) {
+        connect(menu->addAction(icon("shuffle"), t("Open library…")), &QAction::triggered, this,
+                [this, sourceId] { openLibrary(sourceId); });
     }
     if (sourceLayer && StateReaders::isDeviceSource(source)) {
         connect(menu->addAction(icon("plug"), t("Reconnect device")), &QAction::triggered, this,
@@ -339,18 +343,18 @@ void LayersPanel::addFilterEntries(QMenu* menu, const QJsonObject& item) {
         copy->setToolTip(tr("This has no filters to copy"));
     }
     connect(copy, &QAction::triggered, this, [this, contentId] {
-        copyFilters(contentId);
+        layerclip::copyFilters(contentId);
         emit core_.notice(tr("Copied %1's filters").arg(core_.readers().displayName(contentId)));
     });
     const QStringList targets = core_.targetsFor(item.value("id").toString());
-    const QString copied = copiedFiltersFrom(core_);
+    const QString copied = layerclip::filtersSource(core_);
     QAction* paste = menu->addAction(icon("clipboard-paste"), tr("Paste filters"));
     paste->setEnabled(!copied.isEmpty() && (copied != contentId || targets.size() >= 2));
     paste->setToolTip(copied.isEmpty() ? tr("Copy a source's filters first")
                                        : tr("Add %1's filters after this one's own (one undo step)")
                                              .arg(state.displayName(copied)));
     connect(paste, &QAction::triggered, this, [this, targets] {
-        const QString status = pasteFilters(core_, targets);
+        const QString status = layerclip::pasteFilters(core_, targets);
         if (!status.isEmpty()) {
             emit core_.notice(status);
         }

@@ -23,7 +23,7 @@ JsonClipboard& settingsClipboard() {
 }
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("QObject", text);
+    return QCoreApplication::translate("tandra::settingsclip", text);
 }
 
 QByteArray compact(const QJsonValue& value) {
@@ -33,12 +33,12 @@ QByteArray compact(const QJsonValue& value) {
 
 }  // namespace
 
-QJsonObject copied() {
+QJsonObject copiedSettings() {
     return settingsClipboard().copied();
 }
 
-QString copiedType() {
-    return copied().value("type_id").toString();
+QString copiedTypeId() {
+    return copiedSettings().value("type_id").toString();
 }
 
 bool copy(CoreClient& client, const QString& sourceId, QString* error) {
@@ -77,16 +77,13 @@ QString pasteStatus(const QJsonObject& report) {
 }
 
 QString paste(CoreClient& client, const QStringList& sourceIds) {
-    const QJsonObject settings = copied();
+    const QJsonObject settings = copiedSettings();
     if (settings.isEmpty() || sourceIds.isEmpty()) {
         return {};
     }
     const QJsonObject plan = parseObject(takeCoreString(core_source_settings_paste_plan(
         client.handle(), compact(settings).constData(),
         compact(QJsonArray::fromStringList(sourceIds)).constData())));
-    if (!plan.contains("commands")) {
-        return {};
-    }
     const QJsonArray commands = plan.value("commands").toArray();
     const QJsonObject report = plan.value("report").toObject();
     if (commands.isEmpty()) {
@@ -99,7 +96,7 @@ QString paste(CoreClient& client, const QStringList& sourceIds) {
     return pasteStatus(report);
 }
 
-QStringList sourcesOf(const CoreClient& client, const QStringList& itemIds) {
+QStringList sourcesOfLayers(const CoreClient& client, const QStringList& itemIds) {
     QStringList sources;
     for (const QString& itemId : itemIds) {
         const QJsonObject content = findLayer(client.readers(), itemId).value("content").toObject();

@@ -14,9 +14,9 @@ class CoreClient;
 namespace settingsclip {
 
 // The settings the clipboard holds: the system clipboard's, else the ones kept.
-QJsonObject copied();
+QJsonObject copiedSettings();
 // Their source's "type_id"; empty when nothing is held.
-QString copiedType();
+QString copiedTypeId();
 // Copies the source's settings; false with the core's reason when it can't.
 bool copy(CoreClient& client, const QString& sourceId, QString* error = nullptr);
 // Pastes onto those sources of the copied kind in one batch; the status for the user, empty
@@ -25,7 +25,7 @@ QString paste(CoreClient& client, const QStringList& sourceIds);
 // What a paste plan's report says.
 QString pasteStatus(const QJsonObject& report);
 // The distinct sources the layers show, in the layers' order; layers without one add nothing.
-QStringList sourcesOf(const CoreClient& client, const QStringList& itemIds);
+QStringList sourcesOfLayers(const CoreClient& client, const QStringList& itemIds);
 
 // Forgets what was copied, on the system clipboard too.
 void forget();

@@ -20,7 +20,7 @@ JsonClipboard& styleClipboard() {
 }
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("QObject", text);
+    return QCoreApplication::translate("tandra::style", text);
 }
 
 QByteArray compact(const QJsonObject& object) {
@@ -148,37 +148,45 @@ QString pasteStatus(const QJsonObject& report, const QString& what) {
     QString message = applied == 0   ? tr("Nothing to paste there")
                       : applied == 1 ? tr("Pasted %1 to 1 layer").arg(what)
                                      : tr("Pasted %1 to %2 layers").arg(what).arg(applied);
-    if (applied > 0 && !skippedLayers.isEmpty()) {
+    if (!reasons.isEmpty() && !skippedLayers.isEmpty()) {
         message += tr("; %1 skipped (%2)")
                        .arg(skippedLayers.size())
                        .arg(reasons.join(QStringLiteral(", ")));
-    } else if (applied > 0 && !reasons.isEmpty()) {
+    } else if (!reasons.isEmpty()) {
         message += tr("; some parts skipped (%1)").arg(reasons.join(QStringLiteral(", ")));
     }
     return message;
 }
 
 QString paste(CoreClient& client, const QStringList& itemIds, const QStringList& parts) {
-    const QJsonObject style = restrictedTo(copied(), parts);
-    if (copied().isEmpty() || itemIds.isEmpty()) {
+    const QJsonObject held = copied();
+    if (held.isEmpty() || itemIds.isEmpty()) {
         return {};
     }
+    const QJsonObject style = restrictedTo(held, parts);
     const QByteArray layers =
         QJsonDocument(QJsonArray::fromStringList(itemIds)).toJson(QJsonDocument::Compact);
     const QJsonObject plan = parseObject(takeCoreString(core_layer_style_paste_plan(
         client.handle(), compact(style).constData(), layers.constData())));
-    if (!plan.contains("commands")) {
-        return {};
+    const QJsonObject report = plan.value("report").toObject();
+    // What went onto the layers names the paste: one part by its name, more as "style".
+    QStringList applied;
+    for (const QJsonValue& entry : report.value("applied").toArray()) {
+        for (const QJsonValue& part : entry.toArray().at(1).toArray()) {
+            if (!applied.contains(part.toString())) {
+                applied << part.toString();
+            }
+        }
     }
-    const QString what = parts.size() == 1 ? partLabel(parts.first()).toLower() : tr("style");
+    const QString what = applied.size() == 1 ? partLabel(applied.first()).toLower() : tr("style");
     const QJsonArray commands = plan.value("commands").toArray();
     // Nothing to change is a paste that went through as well.
     if (!commands.isEmpty() &&
-        !client.transact(parts.size() == 1 ? tr("Paste %1").arg(what) : tr("Paste style"),
+        !client.transact(applied.size() == 1 ? tr("Paste %1").arg(what) : tr("Paste style"),
                          commands)) {
         return {};
     }
-    return pasteStatus(plan.value("report").toObject(), what);
+    return pasteStatus(report, what);
 }
 
 void forget() {

@@ -54,7 +54,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--press-after"), QStringLiteral("--plugin-type"),
                                  QStringLiteral("--shots-after"), QStringLiteral("--plugin-select"),
                                  // the import check's expected texts
-                                 QStringLiteral("--import-report-expect")};
+                                 QStringLiteral("--import-report-expect"),
+                                 // the dynamic picture library check's input pictures
+                                 QStringLiteral("--dynamic-images")};
 
 }  // namespace
 

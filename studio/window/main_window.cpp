@@ -46,11 +46,13 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
+#include "library/dynamic/library_window.h"
 #include "live/info/stream_manager_dialog.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
+#include "panels/layer_clipboard.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
 #include "panels/menus/scene_refresh.h"
@@ -190,9 +192,9 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     screenshots::setHotkeyEntryBuilder(&screenshots::addHotkeyAction);
     layermenu::setTimerMenuBuilder(&timers::addLayerMenu);
     layermenu::setClipboardReader([this] {
-        return layermenu::ClipboardState{!keptTransform_.isEmpty(), !copiedLayerSource_.isEmpty(),
-                                         copiedLayerSource_.value("name").toString(),
-                                         StateReaders::isDeviceSource(copiedLayerSource_)};
+        return layermenu::ClipboardState{layerclip::hasCopiedTransform(),
+                                         layerclip::hasCopiedLayer(), layerclip::copiedName(),
+                                         layerclip::copiedIsDevice()};
     });
     // "Refresh this scene" reconnects the devices whose status asks for it: the mixer's line.
     scenesPanel_->setDeviceStatusReader([this](const QString& sourceId) {
@@ -366,12 +368,14 @@ void MainWindow::buildDocks() {
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
     connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
     connect(layersPanel_, &LayersPanel::pasteTransformRequested, this, &MainWindow::pasteTransform);
-    connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
-        layerPasteMode_ = mode;
-        pasteLayer();
-    });
+    connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, &MainWindow::pasteLayerAs);
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
     auto* inspector = new InspectorPanel(core_);
+    const auto openLibrary = [this](const QString& sourceId, QWidget* parent) {
+        DynamicLibraryWindow::openFor(core_, sourceId, parent);
+    };
+    layersPanel_->setLibraryOpener(openLibrary);
+    inspector->setLibraryOpener(openLibrary);
     // Effect tiles are drawn on the previews' worker by the main preview's renderer, which is
     // made on this thread: the worker reads it once it exists, and not after this window goes.
     connect(mainPreview_, &PreviewWidget::frameRendered, this, [this] {

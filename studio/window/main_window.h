@@ -146,6 +146,8 @@ class MainWindow : public QMainWindow {
     // device).
     void copyLayer();
     void pasteLayer();
+    // The same in the way chosen: 0 a copy, 1 linked, 2 a mirror.
+    void pasteLayerAs(int mode);
     // Pastes the copied layer into the scene's layout on that canvas at `position`: mode 0 a
     // copy with a source of its own, 1 linked to the same source, 2 a mirror of it. One
     // undoable step; the new layer's id and what to tell the user, or an empty id.
@@ -214,9 +216,6 @@ class MainWindow : public QMainWindow {
     // Desktop notices of what happens to the production: the notice window, and the program
     // scene's changes within one collection.
     void watchForNotices();
-    // Sends the core's plan for pasting the copied transform onto the targets as one undoable
-    // step; its report, or an empty object when nothing was copied or it didn't go.
-    QJsonObject transformPastePlan(const QStringList& targets);
     // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
     void showPanel(QDockWidget* dock, bool shown);
     // The studio's own updates: checked by themselves and from the settings menu, the sheet
@@ -256,11 +255,6 @@ class MainWindow : public QMainWindow {
     QStringList recentLayouts_;
     int titleBarCount_ = 3;
     QString collectionsFolder_;
-    // The copied transform (the style is on the layer menu's clipboard).
-    QJsonObject keptTransform_;
-    QJsonObject copiedLayer_;
-    QJsonObject copiedLayerSource_;
-    int layerPasteMode_ = 0;
     // The collection folder and program scene the last refresh found.
     QString noticedFolder_;
     QString noticedProgram_;

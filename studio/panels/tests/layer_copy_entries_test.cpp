@@ -132,7 +132,7 @@ TEST(LayerCopyEntries, SettingsGoOntoSourcesOfTheirKind) {
         action(&menu, "Copy settings")->trigger();
     }
     EXPECT_EQ(f.notices.value(0), "Copied Title's settings");
-    EXPECT_EQ(settingsclip::copiedType(), "tandra.text");
+    EXPECT_EQ(settingsclip::copiedTypeId(), "tandra.text");
     {
         QMenu menu;
         f.panel.fillLayerMenu(&menu, kHalf);
@@ -157,7 +157,7 @@ TEST(LayerCopyEntries, SettingsGoOntoSourcesOfTheirKind) {
     EXPECT_NE(action(&alone, "Paste settings"), nullptr);
     // A scene layer and a divider get no settings entries.
     EXPECT_EQ(
-        settingsclip::sourcesOf(f.client, {kText2Layer, kTextLayer, kTextAgain, kHalf, kDividerA}),
+        settingsclip::sourcesOfLayers(f.client, {kText2Layer, kTextLayer, kTextAgain, kHalf, kDividerA}),
         (QStringList{kText2, kText, testing_support::redSource}));
 }
 

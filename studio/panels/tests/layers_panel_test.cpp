@@ -446,6 +446,34 @@ TEST(LayersPanel, ADynamicSourceChangesByTheRuleItsEntryNames) {
     }
 }
 
+// A new Dynamic Source's library opens as it is added, and again on a double click on its
+// layer; a double click on any other layer asks for the inspector.
+TEST(LayersPanel, ADoubleClickOnADynamicLayerOpensItsLibrary) {
+    Fixture f;
+    QStringList opened;
+    f.panel.setLibraryOpener([&](const QString& sourceId, QWidget*) { opened << sourceId; });
+    QSignalSpy inspect(&f.panel, &LayersPanel::inspectRequested);
+    entry(f.panel.addMenu(), {"Dynamic Source", "By game / category"})->trigger();
+    ASSERT_TRUE(testing_support::eventually([&] { return f.panel.list()->count() == 2; }));
+    const StateReaders& state = f.client.readers();
+    const QJsonArray layers = state.editItems(state.editScene());
+    QString dynamicSource;
+    for (int i = 0; i < f.panel.list()->count(); ++i) {
+        QListWidgetItem* row = f.panel.list()->item(i);
+        const int at = indexIn(layers, row->data(LayersPanel::kIdRole).toString());
+        ASSERT_GE(at, 0);
+        const QString source =
+            layers.at(at).toObject().value("content").toObject().value("source").toString();
+        if (state.source(source).value("type_id") == "tandra.dynamic") {
+            dynamicSource = source;
+        }
+        emit f.panel.list()->itemDoubleClicked(row);
+    }
+    ASSERT_FALSE(dynamicSource.isEmpty());
+    EXPECT_EQ(opened, (QStringList{dynamicSource, dynamicSource}));
+    EXPECT_EQ(inspect.count(), 1);
+}
+
 TEST(LayersPanel, ASceneAndAnExistingSourceBecomeLayers) {
     Fixture f;
     QSignalSpy committed(&f.client, &CoreClient::committed);

@@ -10,7 +10,10 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+
 #include "selftest/tests/studio_run.h"
+#include "testing/studio_fixture.h"
 
 namespace tandra::selftest {
 namespace {
@@ -156,6 +159,79 @@ TEST(HookRuns, TheCameraMenuSendsAChosenSceneWithUndoAndDeletion) {
     EXPECT_TRUE(ended.output.contains("camera-source: ok")) << ended.output.toStdString();
     for (const char* name : {"menu.png", "header.png", "menu-scene.png", "deleted.png"}) {
         EXPECT_GT(QFileInfo(QDir(pictures).filePath(name)).size(), 0) << name;
+    }
+}
+
+// A game-logo library made and filled in its window: the logos copied into the library's own
+// folder in one undo step, its own fallback, one logo's effects and the previews; a seasonal
+// banner library with its dates previewed and a rule's end dragged on the year ribbon; a
+// day's library of three times; and the first library opened again from its layer.
+TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString pictures = studio.scratch("dynamic-library");
+    const StudioEnded ended = studio.run(
+        {"--snapshot", studio.scratch("unused.png"), "--dynamic-library", pictures});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("dynamic-library: ok ")) << ended.output.toStdString();
+    for (const char* check : {"; category library opens as the list; ", "; one undo step; ",
+                              "; showing now: Forza Horizon 5; ", "; the day's rows; ",
+                              "; 2026-12-24 shows Merry Christmas!; ",
+                              "; dragged Spring's end to Jun 15 ({\"day\":15,\"month\":6}); ",
+                              "; layer menu: Open library\u2026"}) {
+        EXPECT_TRUE(ended.output.contains(QString::fromUtf8(check))) << check;
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(pictures).filePath("fh5.png")));
+    QDir libraries(QDir(studio.collection()).filePath("libraries"));
+    const QStringList folders = libraries.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // Five game logos and five seasonal banners, each library with its own fallback, and three
+    // pictures for times of day.
+    QList<qsizetype> files;
+    for (const QString& folder : folders) {
+        files << QDir(libraries.filePath(folder)).entryList(QDir::Files).size();
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (QList<qsizetype>{3, 6, 6})) << libraries.path().toStdString();
+}
+
+// A layer's whole style copied, only its border pasted, the paste undone and everything pasted;
+// then the layer menu with its style submenus pictured. Fewer than two free layers end with 5.
+TEST(HookRuns, TheStyleCopyCheckPastesInPartAndWholeAndPicturesTheStyleMenus) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString shots = studio.scratch("style-copy");
+    const StudioEnded early = studio.run({"--style-copy", shots});
+    ASSERT_TRUE(early.finished) << early.output.toStdString();
+    EXPECT_EQ(early.code, 5) << early.output.toStdString();
+    ASSERT_TRUE(studio.edit("Two free layers", [](const StateReaders& state) {
+        const QString scene = state.editScene();
+        const QString canvas = state.mainCanvas().value("id").toString();
+        QJsonArray commands;
+        for (int i = 0; i < 2; ++i) {
+            const QString source = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000b10%1").arg(i);
+            commands.append(testing_support::colourSource(source, QStringLiteral("Card %1").arg(i),
+                                                          i, 0.5, 1 - i));
+            QJsonObject add = testing_support::fullLayer(
+                scene, canvas, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000b20%1").arg(i),
+                source);
+            QJsonObject item = add.value("item").toObject();
+            item.insert("scene_item_id", 40 + i);
+            item.insert("placement", testing_support::freePlacement({0.1 * i, 0.1}, 0.3));
+            add.insert("item", item);
+            commands.append(add);
+        }
+        return commands;
+    }));
+    const StudioEnded ended = studio.run({"--style-copy", shots});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("style-copy: copied true | border true Pasted border (with "
+                                      "colors) to 1 layer | undo true | all true Pasted style to "
+                                      "1 layer"))
+        << ended.output.toStdString();
+    for (const char* picture : {"menu.png", "copy.png", "paste.png"}) {
+        EXPECT_GT(QFileInfo(QDir(shots).filePath(picture)).size(), 0) << picture;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
+#include "panels/layer_clipboard.h"
 #include "panels/style_clipboard.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/qt_eventually.h"
@@ -35,6 +36,7 @@ class Clipboard : public testing::Test {
         QApplication::clipboard()->clear();
         // The copied style is the process's: none from an earlier test.
         style::forget();
+        layerclip::forget();
         ids = testing_support::openTwoScenes(client);
         canvas = client.readers().mainCanvas().value("id").toString();
         ASSERT_TRUE(client.transact(

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
+#include "panels/layer_clipboard.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -27,6 +28,7 @@ const QString kTwosLayer = testing_support::blueLayer;
 class LayerClip : public testing::Test {
   protected:
     void SetUp() override {
+        layerclip::forget();
         ids = testing_support::openTwoScenes(client);
         canvas = client.readers().mainCanvas().value("id").toString();
         QJsonObject a = testing_support::fullLayer(ids.one, canvas, kA, kRed);
@@ -128,7 +130,7 @@ TEST_F(LayerClip, LinkedAndMirrorPastesShowTheSameSourceAndTheLastWayIsKept) {
     EXPECT_EQ(client.undoLabel(), "Paste layer (mirror)");
     const QJsonObject source = shownBy(layers(ids.two).at(1).toObject());
     EXPECT_EQ(source.value("type_id").toString(), "tandra.mirror");
-    EXPECT_EQ(source.value("name").toString(), "Red mirror");
+    EXPECT_EQ(source.value("name").toString(), "Red mirror 2");
     EXPECT_EQ(source.value("props").toObject().value("values").toObject().value("source"),
               (QJsonObject{{"t", "node_ref"}, {"v", kRed}}));
 
@@ -137,7 +139,7 @@ TEST_F(LayerClip, LinkedAndMirrorPastesShowTheSameSourceAndTheLastWayIsKept) {
     pasteKeys();
     EXPECT_EQ(toast(), "Pasted Red as a mirror");
     EXPECT_EQ(shownBy(layer(ids.one, window->selectedItem())).value("name").toString(),
-              "Red mirror 2");
+              "Red mirror 3");
 }
 
 TEST_F(LayerClip, ASelectedNestedLayerTakesThePasteIntoItsSceneButIsNotCopied) {
@@ -165,9 +167,15 @@ TEST_F(LayerClip, ASourceGoneSinceTheCopyIsSaid) {
     ASSERT_TRUE(client.transact("Remove", client.removeItemCommands(reds)));
     ASSERT_TRUE(client.readers().source(kRed).isEmpty());
     const qsizetype before = layers(ids.one).size();
-    pasteKeys();
-    EXPECT_EQ(toast(), "Red isn't in this collection anymore");
+    QString message;
+    EXPECT_TRUE(window->pasteCopiedLayer(ids.one, canvas, 0, 1, &message).isEmpty());
+    EXPECT_EQ(message, "Red isn't in this collection anymore");
+    EXPECT_TRUE(window->pasteCopiedLayer(ids.one, canvas, 0, 2, &message).isEmpty());
     EXPECT_EQ(layers(ids.one).size(), before);
+    // A separate copy is made from the source as it was copied.
+    pasteKeys();
+    EXPECT_EQ(toast(), "Pasted a copy of Red");
+    EXPECT_EQ(layers(ids.one).size(), before + 1);
 }
 
 }  // namespace

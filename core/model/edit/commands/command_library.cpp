@@ -41,10 +41,24 @@ std::expected<dynamic::Library, CommandError> read_library(const ModelState& sta
     return *std::move(library);
 }
 
-// The caller has checked that the dynamic source exists and appends the event.
+// The caller has checked that the dynamic source exists and appends the event. Members of the
+// stored object that the record does not know (a newer studio's, a window's) stay as they were.
 void store_library(ModelState& state, const Uuid& id, const dynamic::Library& library) {
-    edit_record(state.sources, id)->props.values["library"] =
-        Value{PropertyOpaque{library_to_json(library)}};
+    json::Value written = library_to_json(library);
+    Source& source = *edit_record(state.sources, id);
+    const auto stored = source.props.values.find("library");
+    const PropertyOpaque* old =
+        stored == source.props.values.end() ? nullptr : value_if<ValueKind::opaque>(stored->second);
+    const json::Object* before = old == nullptr ? nullptr : old->value.if_object();
+    if (json::Object* members = written.if_object(); members != nullptr && before != nullptr) {
+        for (const auto& [key, value] : *before) {
+            if (key != "items" && key != "fallback" && key != "on_air_change" &&
+                key != "changes_by") {
+                members->emplace(key, value);
+            }
+        }
+    }
+    source.props.values["library"] = Value{PropertyOpaque{std::move(written)}};
 }
 
 ChangeEvent properties_changed(const Uuid& node, std::string key) {

@@ -255,6 +255,31 @@ TEST_F(CommandLibrary, RemovingAnItemDropsAllItsPlacesAndItsSource) {
                                         NodeDeletedEvent{fallback}}));
 }
 
+TEST_F(CommandLibrary, MembersTheRecordDoesNotKnowSurviveAddingAndRemoving) {
+    json::Value stored = library_to_json(dynamic::Library{});
+    stored.if_object()->emplace("studio_notes", json::Object{{"kept", true}});
+    testing::set_source_property(state, dynamic, "library", Value(PropertyOpaque{stored}));
+    const auto library_json = [&]() -> json::Object {
+        const PropertyOpaque* library =
+            property_if<ValueKind::opaque>(source(dynamic).props, "library");
+        const json::Object* members = library == nullptr ? nullptr : library->value.if_object();
+        return members == nullptr ? json::Object() : *members;
+    };
+    const json::Value notes(json::Object{{"kept", true}});
+
+    const Uuid item = add_item("Kept", evenings());
+    const Uuid own = add_item("Own", std::nullopt);
+    EXPECT_EQ(library_json().at("studio_notes"), notes);
+    EXPECT_EQ(library_of(dynamic).fallback, own);
+    // A member the record knows goes when the record leaves it out, however it was stored.
+    ASSERT_TRUE(committed(edit({remove(own)})));
+    EXPECT_FALSE(library_json().contains("fallback"));
+    EXPECT_EQ(library_json().at("studio_notes"), notes);
+    ASSERT_TRUE(committed(edit({remove(item)})));
+    EXPECT_TRUE(entry_sources(dynamic).empty());
+    EXPECT_EQ(library_json().at("studio_notes"), notes);
+}
+
 TEST_F(CommandLibrary, DuplicatingCopiesEveryItemOnceUnderTheNewName) {
     PropertyBag picture;
     picture.values.emplace("file", path("/pics/sunset.png"));

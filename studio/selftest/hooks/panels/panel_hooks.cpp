@@ -13,6 +13,8 @@
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/panels/dynamic_library_hooks.h"
+#include "selftest/hooks/panels/style_copy_hooks.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
 
@@ -81,7 +83,7 @@ std::vector<HookRow> panelHooks() {
             });
         });
     };
-    return {scroll};
+    return {scroll, dynamicLibraryHook(), styleCopyHook()};
 }
 
 }  // namespace tandra::selftest

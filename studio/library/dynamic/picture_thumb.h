@@ -1,0 +1,27 @@
+#pragma once
+// The one process-wide cache of the pictures the library windows draw: each file read once per
+// modification time, decoded at most 720 pixels on its long side, with how much of it is dark and
+// a strong colour that stands for it.
+
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+
+namespace tandra::dynlib {
+
+struct PictureThumb {
+    QImage picture;        // premultiplied ARGB32, at most 720 × 720; null when unreadable
+    double darkShare = 0;  // of the opaque pixels, the share that is dark
+    QColor tint;           // invalid when the picture has too little colour
+};
+
+// The entry for the file (the shared empty entry for an empty path). Read it at once: a later
+// look-up may move it.
+const PictureThumb& pictureThumb(const QString& path);
+// A glow, shadow or outline filter that is on (one without "enabled" counts as on).
+bool hasLookEffect(const QJsonObject& source);
+// A still picture that is mostly dark and has no look effect to lift it off the scene.
+bool darkHint(const QJsonObject& source);
+
+}  // namespace tandra::dynlib
