@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "chat/chat_bus.h"
 #include "control/server/session_methods.h"
 #include "control/testing/fake_host.h"
 #include "json/text_reader.h"
@@ -84,7 +85,7 @@ class ChatViews : public ::testing::Test {
         }
         return notes;
     }
-    // Waits for the `n`-th notification of `method`.
+    // The params of the notifications of `method` taken so far.
     std::vector<json::Value> of_method(std::string_view method) {
         std::vector<json::Value> out;
         for (const json::Value& note : notes) {
@@ -94,6 +95,7 @@ class ChatViews : public ::testing::Test {
         }
         return out;
     }
+    // Waits for the `n`-th notification of `method`.
     void wait_for(std::string_view method, size_t n) {
         notes_until([&](const std::vector<json::Value>&) { return of_method(method).size() >= n; });
         ASSERT_GE(of_method(method).size(), n) << method;
@@ -332,6 +334,62 @@ TEST_F(ChatViews, LiveEventsReachTheViewsThroughTheSessionAndPatchTheKeptRows) {
               R"({"error":{"code":-32015,"message":"Studio didn't answer in time"}})");
     close_chat_views(session);
     EXPECT_TRUE(session.views.empty());
+}
+
+ChatEvent bus_row(ChatEventKind kind, std::string native_id, std::string text) {
+    ChatEvent event;
+    event.platform = ChatPlatform::twitch;
+    event.channel = "studio";
+    event.native_id = std::move(native_id);
+    event.kind = kind;
+    event.text = std::move(text);
+    ChatAuthor author;
+    author.id = "1";
+    author.login = "viewer";
+    author.display = "Viewer";
+    event.author = author;
+    return event;
+}
+
+// The chat hub's own history and the events its controller really writes reach a view the way
+// the session loop hands them over.
+TEST_F(ChatViews, AViewShowsTheChatHubsHistoryAndFollowsItsRealEvents) {
+    auto bus = std::make_shared<chat::ChatBus>();
+    bus->publish_chat_event(bus_row(ChatEventKind::message, "m1", "before the view"));
+    bus->publish_chat_event(bus_row(ChatEventKind::follow, "f1", ""));
+    std::unique_ptr<Controller> with_chat = start_controller(host, bus);
+    SessionState chatting{with_chat->shared_core(), nullptr};
+    chatting.replies = replies;
+    Receiver<ListenerMessage> updates = subscribe(with_chat->core().shared);
+    ASSERT_TRUE(call(chatting, "chatview.open", R"({"width":390,"filter":"chat"})"));
+    wait_for("chatview.ready", 1);
+    EXPECT_EQ(compact(of_method("chatview.ready")[0]), R"({"count":1,"view":0})");
+    ASSERT_EQ(of_method("chatview.row").size(), 1u);
+    const json::Value first = of_method("chatview.row")[0];
+    EXPECT_EQ(*first.find("alt")->if_string(), "Viewer on twitch: before the view");
+    EXPECT_EQ(compact(*first.find("author")), R"({"display":"Viewer","id":"1","login":"viewer"})");
+    EXPECT_EQ(compact(*first.find("native_id")), R"("m1")");
+
+    // The chat thread reads the hub from its present on: edit until an edit reaches the view.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int round = 0; of_method("chatview.row").size() < 2 && std::chrono::steady_clock::now() < give_up;
+         ++round) {
+        bus->edit_chat_message(ChatPlatform::twitch, "m1", "edited " + std::to_string(round));
+        while (auto update = updates.recv_timeout(std::chrono::milliseconds(50))) {
+            offer_to_chat_views(chatting, *update);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const std::string& text : replies->take_all()) {
+            notes.push_back(parsed(text));
+        }
+    }
+    const std::vector<json::Value> rows = of_method("chatview.row");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(compact(*rows[1].find("eid")), compact(*first.find("eid")));
+    EXPECT_EQ(compact(*rows[1].find("seq")), "0");
+    EXPECT_TRUE(rows[1].find("alt")->if_string()->starts_with("Viewer on twitch: edited "))
+        << compact(rows[1]);
+    close_chat_views(chatting);
 }
 
 TEST(ChatRowStores, TheOldestRowGoesPastFiveHundredAndAKeptEidKeepsItsNumber) {
