@@ -172,6 +172,15 @@ const json::Value* find_chat_message_by_eid(const std::deque<json::Value>& messa
     return nullptr;
 }
 
+const json::Value* find_row_by_eid(const std::deque<json::Value>& rows, uint64_t eid) {
+    for (const json::Value& row : rows) {
+        if (chat_event_eid(row) == eid) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<json::Value> filter_chat_messages(std::vector<json::Value> messages,
                                               ChatViewFilter filter) {
     std::erase_if(messages,
@@ -198,10 +207,8 @@ void keep_row(ChatRowStore& store, json::Value row) {
 }
 
 std::optional<json::Value> find_kept_row(const ChatRowStore& store, uint64_t eid) {
-    for (const json::Value& kept : store.rows) {
-        if (chat_event_eid(kept) == eid) {
-            return kept;
-        }
+    if (const json::Value* kept = find_row_by_eid(store.rows, eid)) {
+        return *kept;
     }
     return std::nullopt;
 }

@@ -60,6 +60,9 @@ void remove_chat_messages_of(std::deque<json::Value>& messages, const json::Valu
                              const json::Value& channel);
 // The first object whose "eid" is the unsigned integer `eid`.
 const json::Value* find_chat_message_by_eid(const std::deque<json::Value>& messages, uint64_t eid);
+// The first row, front to back, whose event number is `eid`: its "eid" when that is a whole number
+// of 0 or more, else 0 (so 0 also finds a row without a usable "eid").
+const json::Value* find_row_by_eid(const std::deque<json::Value>& rows, uint64_t eid);
 std::vector<json::Value> filter_chat_messages(std::vector<json::Value> messages,
                                               ChatViewFilter filter);
 

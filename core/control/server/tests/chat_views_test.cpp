@@ -277,6 +277,28 @@ TEST_F(ChatViews, AnEmptyHistoryStillTellsTheStyleAndAFailedRenderIsReportedNotF
     EXPECT_EQ(compact(*of_method("chatview.row")[0].find("seq")), "1");
 }
 
+TEST_F(ChatViews, ARowWithPicturesStillLoadingIsPaintedAgainOnceTheChannelIsQuiet) {
+    host->answer("render_chat", painted(true));
+    OpenedChatView opened = open_chat_view(host, 3, ChatViewParams{"", 390, 1.0, 50, ChatViewFilter::all},
+                                           replies, {message(4)});
+    wait_for("chatview.row", 1);
+    EXPECT_EQ(compact(*of_method("chatview.row")[0].find("pending")), "true");
+    host->answer("render_chat", painted(false));
+    const auto painted_whole = [&](const std::vector<json::Value>&) {
+        const std::vector<json::Value> rows = of_method("chatview.row");
+        return !rows.empty() && compact(*rows.back().find("pending")) == "false";
+    };
+    notes_until(painted_whole);
+    ASSERT_TRUE(painted_whole(notes));
+    EXPECT_EQ(compact(*of_method("chatview.row").back().find("eid")), "4");
+    // Painted without pending pictures, the row is not asked for again.
+    opened.view.run.reset();
+    for (const std::string& text : replies->take_all()) {  // the thread has ended
+        notes.push_back(parsed(text));
+    }
+    EXPECT_EQ(host->count("render_chat"), of_method("chatview.row").size());
+}
+
 TEST_F(ChatViews, LiveEventsReachTheViewsThroughTheSessionAndPatchTheKeptRows) {
     ASSERT_TRUE(call("chatview.open", R"({"width":390})"));
     wait_for("chatview.ready", 1);
@@ -429,6 +451,22 @@ TEST(ChatMessageLists, ClearingFindingAndFilteringKeepTheRestInOrder) {
     }
     EXPECT_EQ(find_chat_message_by_eid(base, 3), &base[2]);
     EXPECT_EQ(find_chat_message_by_eid(base, 9), nullptr);
+
+    // By event number: a row without a usable "eid" counts as 0; the row nearer the front wins.
+    const std::deque<json::Value> rows{parsed(R"("text")"), parsed(R"({"eid":7.0})"),
+                                       parsed(R"({"eid":"7"})"), parsed(R"({"eid":7,"n":1})"),
+                                       parsed(R"({"eid":7,"n":2})"),
+                                       parsed(R"({"eid":18446744073709551615})")};
+    const struct {
+        uint64_t eid;
+        int found;  // index, or -1
+    } lookups[] = {{7, 3}, {0, 0}, {18446744073709551615u, 5}, {8, -1}};
+    for (const auto& one : lookups) {
+        const json::Value* row = find_row_by_eid(rows, one.eid);
+        EXPECT_EQ(row, one.found < 0 ? nullptr : &rows[static_cast<size_t>(one.found)]) << one.eid;
+    }
+    EXPECT_EQ(find_row_by_eid({}, 0), nullptr);
+    EXPECT_EQ(find_chat_message_by_eid(rows, 0), nullptr);
 
     json::Value replayed = message(6, "raid");
     replayed.if_object()->insert_or_assign("flags", json::Object{{"replay", true}});
