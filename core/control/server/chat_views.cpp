@@ -183,8 +183,9 @@ const json::Value* find_row_by_eid(const std::deque<json::Value>& rows, uint64_t
 
 std::vector<json::Value> filter_chat_messages(std::vector<json::Value> messages,
                                               ChatViewFilter filter) {
-    std::erase_if(messages,
-                  [filter](const json::Value& message) { return !chat_view_accepts(filter, message); });
+    std::erase_if(messages, [filter](const json::Value& message) {
+        return !chat_view_accepts(filter, message);
+    });
     return messages;
 }
 
@@ -230,7 +231,8 @@ std::string chat_row_summary(const json::Value& row) {
     if (name.empty() || is_activity_event(row)) {
         const json::Value* amount = row.find("amount");
         for (const std::string& piece :
-             {text_of(row.find("title")), text_of(amount != nullptr ? amount->find("display") : nullptr)}) {
+             {text_of(row.find("title")),
+              text_of(amount != nullptr ? amount->find("display") : nullptr)}) {
             if (piece.empty() || text.find(piece) != std::string::npos) {
                 continue;
             }
@@ -252,7 +254,10 @@ class ChatViewRun {
   public:
     ChatViewRun(std::shared_ptr<ControlHost> host, uint64_t view, ChatViewParams params,
                 std::shared_ptr<ChatRowStore> store, std::weak_ptr<ReplyQueue> replies)
-        : host_(std::move(host)), view_(view), params_(std::move(params)), store_(std::move(store)),
+        : host_(std::move(host)),
+          view_(view),
+          params_(std::move(params)),
+          store_(std::move(store)),
           replies_(std::move(replies)) {}
 
     ~ChatViewRun() {
@@ -267,8 +272,9 @@ class ChatViewRun {
     }
 
     void start(std::vector<json::Value> initial) {
-        thread_ = NamedThread("tandra-control-chatview",
-                              [this, initial = std::move(initial)]() mutable { run(std::move(initial)); });
+        thread_ = NamedThread(
+            "tandra-control-chatview",
+            [this, initial = std::move(initial)]() mutable { run(std::move(initial)); });
     }
 
     void offer(const ControllerEvent& event) {
@@ -326,21 +332,24 @@ class ChatViewRun {
                 return false;
             }
             const json::Value* painted_value = answer->find("rows");
-            const json::Array* painted = painted_value != nullptr ? painted_value->if_array() : nullptr;
+            const json::Array* painted =
+                painted_value != nullptr ? painted_value->if_array() : nullptr;
             const size_t n = std::min(painted != nullptr ? painted->size() : 0, end - start);
             for (size_t i = 0; i < n; ++i) {
                 const json::Value& row = rows[start + i];
                 const json::Value& picture = (*painted)[i];
                 const uint64_t eid = chat_event_eid(row);
                 const json::Value* pending = picture.find("pending");
-                const bool is_pending = pending != nullptr && pending->if_bool() != nullptr && *pending->if_bool();
+                const bool is_pending =
+                    pending != nullptr && pending->if_bool() != nullptr && *pending->if_bool();
                 if (is_pending) {
                     ++retries_[eid];
                 } else {
                     retries_.erase(eid);
                 }
                 json::Value author;
-                if (const json::Value* given = row.find("author"); given != nullptr && !given->is_null()) {
+                if (const json::Value* given = row.find("author");
+                    given != nullptr && !given->is_null()) {
                     author = json::Object{{"display", copied(*given, "display")},
                                           {"id", copied(*given, "id")},
                                           {"login", copied(*given, "login")}};
@@ -348,7 +357,8 @@ class ChatViewRun {
                 const json::Value* animated = picture.find("animated");
                 json::Object fields{
                     {"alt", chat_row_summary(row)},
-                    {"animated", animated != nullptr && animated->if_bool() != nullptr && *animated->if_bool()},
+                    {"animated",
+                     animated != nullptr && animated->if_bool() != nullptr && *animated->if_bool()},
                     {"author", std::move(author)},
                     {"channel", copied(row, "channel")},
                     {"deleted", is_deleted(row)},
@@ -403,9 +413,10 @@ class ChatViewRun {
                                    ? *text_value->if_string()
                                    : "";
             const json::Value* parts = data.find("parts");
-            json::Value new_parts = parts != nullptr && parts->if_array() != nullptr && !parts->if_array()->empty()
-                                        ? *parts
-                                        : json::Value(json::Array{json::Object{{"t", "text"}, {"text", text}}});
+            json::Value new_parts =
+                parts != nullptr && parts->if_array() != nullptr && !parts->if_array()->empty()
+                    ? *parts
+                    : json::Value(json::Array{json::Object{{"t", "text"}, {"text", text}}});
             json::Object& fields = *row->if_object();
             fields.insert_or_assign("parts", std::move(new_parts));
             fields.insert_or_assign("text", std::move(text));
@@ -433,7 +444,8 @@ class ChatViewRun {
                 if (!row || !row->is_object()) {
                     continue;
                 }
-                row->if_object()->insert_or_assign("state", json::Object{{"by", by}, {"t", "deleted"}});
+                row->if_object()->insert_or_assign("state",
+                                                   json::Object{{"by", by}, {"t", "deleted"}});
                 keep_row(store, *row);
                 changed.push_back(std::move(*row));
             }
@@ -443,7 +455,8 @@ class ChatViewRun {
             const json::Value platform = copied(data, "platform");
             const json::Value channel = copied(data, "channel");
             remove_chat_messages_of(store.rows, platform, channel);
-            (void)send("chatview.cleared", json::Object{{"channel", channel}, {"platform", platform}});
+            (void)send("chatview.cleared",
+                       json::Object{{"channel", channel}, {"platform", platform}});
         }
         return {};
     }
@@ -465,7 +478,8 @@ class ChatViewRun {
             std::optional<ControllerEvent> event;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait_for(lock, chat_view_quiet, [this] { return closed_ || !inbox_.empty(); });
+                wake_.wait_for(lock, chat_view_quiet,
+                               [this] { return closed_ || !inbox_.empty(); });
                 if (closed_) {
                     return;
                 }
@@ -487,7 +501,8 @@ class ChatViewRun {
                         }
                     }
                 }
-                std::erase_if(retries_, [](const auto& one) { return one.second >= chat_row_retries; });
+                std::erase_if(retries_,
+                              [](const auto& one) { return one.second >= chat_row_retries; });
             }
             if (!rows.empty() && !render_and_send(rows, false)) {
                 return;
@@ -556,11 +571,11 @@ MethodOutcome chat_view_frames(const ChatView& view, const json::Value& params) 
     if (json::Object* fields = row->if_object()) {
         fields->insert_or_assign("_alt", number.has_value() && *number % 2 == 1);
     }
-    HostAnswer answer = view.host->render_chat(
-        json::Object{{"frames", json::Object{{"fps", fps}, {"ms", ms}}},
-                     {"rows", json::Array{std::move(*row)}},
-                     {"scale", view.params.scale},
-                     {"width", view.params.width}});
+    HostAnswer answer =
+        view.host->render_chat(json::Object{{"frames", json::Object{{"fps", fps}, {"ms", ms}}},
+                                            {"rows", json::Array{std::move(*row)}},
+                                            {"scale", view.params.scale},
+                                            {"width", view.params.width}});
     if (!answer) {
         return refused(answer.error(), unavailable_code);
     }

@@ -33,8 +33,9 @@ std::string outcome_text(const MethodOutcome& outcome) {
     if (outcome) {
         return compact(json::Object{{"result", *outcome}});
     }
-    return compact(json::Object{{"error", json::Object{{"code", static_cast<int64_t>(outcome.error().code)},
-                                                       {"message", outcome.error().message}}}});
+    return compact(
+        json::Object{{"error", json::Object{{"code", static_cast<int64_t>(outcome.error().code)},
+                                            {"message", outcome.error().message}}}});
 }
 
 json::Value message(uint64_t eid, std::string_view kind = "message", std::string_view channel = "a",
@@ -75,7 +76,8 @@ class ChatViews : public ::testing::Test {
         return call(session, method, params);
     }
     // The notifications sent so far and until `enough` holds of them; a bound only a hang reaches.
-    std::vector<json::Value> notes_until(const std::function<bool(const std::vector<json::Value>&)>& enough) {
+    std::vector<json::Value> notes_until(
+        const std::function<bool(const std::vector<json::Value>&)>& enough) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!enough(notes) && std::chrono::steady_clock::now() < give_up) {
             for (const std::string& text : replies->take_all()) {
@@ -136,7 +138,8 @@ TEST_F(ChatViews, OpenParametersAreCheckedInOrderWithTheirTexts) {
         {R"({"width":2049})", width_range},
         {R"({"width":160,"slot":"a"})", ""},
         {R"({"width":2048,"slot":"ab-c_9"})", ""},
-        {R"({"width":390,"scale":null})", R"({"error":{"code":-32602,"message":"scale is a number"}})"},
+        {R"({"width":390,"scale":null})",
+         R"({"error":{"code":-32602,"message":"scale is a number"}})"},
         {R"({"width":390,"scale":0.99})", scale_range},
         {R"({"width":390,"scale":4.01})", scale_range},
         {R"({"width":390,"scale":4,"slot":"c"})", ""},
@@ -176,11 +179,13 @@ TEST_F(ChatViews, ASessionHoldsThreeViewsReplacedBySlotAndNumbersKeepRisingAcros
     // Opening again without a slot replaces the first.
     ASSERT_TRUE(call("chatview.open", R"({"width":390,"filter":"chat"})"));
     ASSERT_TRUE(call("chatview.open", R"({"width":390,"slot":"x"})"));
-    EXPECT_EQ(outcome_text(call("chatview.frames", R"({"eid":1,"view":)" + std::to_string(n0) + "}")),
-              R"({"error":{"code":-32011,"message":"that view isn't open any more"}})");
+    EXPECT_EQ(
+        outcome_text(call("chatview.frames", R"({"eid":1,"view":)" + std::to_string(n0) + "}")),
+        R"({"error":{"code":-32011,"message":"that view isn't open any more"}})");
     ASSERT_TRUE(call("chatview.open", R"({"width":390,"slot":"y"})"));
-    EXPECT_EQ(outcome_text(call("chatview.open", R"({"width":390,"slot":"z"})")),
-              R"({"error":{"code":-32015,"message":"a connection may have 3 chat views open; close one first"}})");
+    EXPECT_EQ(
+        outcome_text(call("chatview.open", R"({"width":390,"slot":"z"})")),
+        R"({"error":{"code":-32015,"message":"a connection may have 3 chat views open; close one first"}})");
     auto replaced = call("chatview.open", R"({"width":400,"slot":"y","scale":2})");
     ASSERT_TRUE(replaced) << outcome_text(replaced);
     EXPECT_EQ(session.views.size(), 3u);
@@ -192,8 +197,9 @@ TEST_F(ChatViews, ASessionHoldsThreeViewsReplacedBySlotAndNumbersKeepRisingAcros
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(*std::get_if<uint64_t>(&elsewhere->find("view")->data), n0 + 5);
 
-    EXPECT_EQ(outcome_text(call("chatview.frames", R"({"eid":1})")),
-              R"x({"error":{"code":-32602,"message":"more than one chat view is open: say which (view)"}})x");
+    EXPECT_EQ(
+        outcome_text(call("chatview.frames", R"({"eid":1})")),
+        R"x({"error":{"code":-32602,"message":"more than one chat view is open: say which (view)"}})x");
     const std::string x_view = std::to_string(n0 + 2);
     const struct {
         const char* method;
@@ -247,18 +253,19 @@ TEST_F(ChatViews, TheOpeningReplayShowsTheNewestAcceptedEventsInBatchesOfTen) {
         EXPECT_EQ(*std::get_if<uint64_t>(&rows[i].find("seq")->data), i);
         EXPECT_EQ(compact(*requests[i / 10][i % 10].find("_alt")), i % 2 == 1 ? "true" : "false");
     }
-    EXPECT_EQ(compact(rows.back()), R"({"alt":"kick: no kind","animated":false,"author":null,)"
-                                    R"("channel":null,"deleted":false,"eid":42,"height":20,)"
-                                    R"("height_px":40,"kind":null,"native_id":null,"pending":false,)"
-                                    R"("platform":"kick","png":"iVBOR","seq":22,"ts":null,"view":7,)"
-                                    R"("width_px":780})");
+    EXPECT_EQ(compact(rows.back()),
+              R"({"alt":"kick: no kind","animated":false,"author":null,)"
+              R"("channel":null,"deleted":false,"eid":42,"height":20,)"
+              R"("height_px":40,"kind":null,"native_id":null,"pending":false,)"
+              R"("platform":"kick","png":"iVBOR","seq":22,"ts":null,"view":7,)"
+              R"("width_px":780})");
     EXPECT_EQ(*rows.front().find("alt")->if_string(), "Mira on twitch: hi 11");
     EXPECT_EQ(compact(*requests[0][0].find("eid")), "11");
 }
 
 TEST_F(ChatViews, AnEmptyHistoryStillTellsTheStyleAndAFailedRenderIsReportedNotFatal) {
-    OpenedChatView empty = open_chat_view(host, 1, ChatViewParams{"", 390, 1.0, 50, ChatViewFilter::all},
-                                          replies, {});
+    OpenedChatView empty =
+        open_chat_view(host, 1, ChatViewParams{"", 390, 1.0, 50, ChatViewFilter::all}, replies, {});
     wait_for("chatview.ready", 1);
     EXPECT_EQ(compact(of_method("chatview.ready")[0]), R"({"count":0,"view":1})");
     EXPECT_EQ(of_method("chatview.style").size(), 1u);
@@ -267,20 +274,22 @@ TEST_F(ChatViews, AnEmptyHistoryStillTellsTheStyleAndAFailedRenderIsReportedNotF
     EXPECT_TRUE(render_requests()[0].empty());
 
     host->answer("render_chat", std::unexpected(std::string("Studio's window isn't ready")));
-    chat_view_offer_event(empty.view, ControllerEvent{"chat", "chat.message", "chat.message", message(5)});
+    chat_view_offer_event(empty.view,
+                          ControllerEvent{"chat", "chat.message", "chat.message", message(5)});
     wait_for("chatview.error", 1);
     EXPECT_EQ(compact(of_method("chatview.error")[0]),
               R"({"error":"Studio's window isn't ready","view":1})");
     host->answer("render_chat", painted());
-    chat_view_offer_event(empty.view, ControllerEvent{"chat", "chat.message", "chat.message", message(6)});
+    chat_view_offer_event(empty.view,
+                          ControllerEvent{"chat", "chat.message", "chat.message", message(6)});
     wait_for("chatview.row", 1);
     EXPECT_EQ(compact(*of_method("chatview.row")[0].find("seq")), "1");
 }
 
 TEST_F(ChatViews, ARowWithPicturesStillLoadingIsPaintedAgainOnceTheChannelIsQuiet) {
     host->answer("render_chat", painted(true));
-    OpenedChatView opened = open_chat_view(host, 3, ChatViewParams{"", 390, 1.0, 50, ChatViewFilter::all},
-                                           replies, {message(4)});
+    OpenedChatView opened = open_chat_view(
+        host, 3, ChatViewParams{"", 390, 1.0, 50, ChatViewFilter::all}, replies, {message(4)});
     wait_for("chatview.row", 1);
     EXPECT_EQ(compact(*of_method("chatview.row")[0].find("pending")), "true");
     host->answer("render_chat", painted(false));
@@ -335,8 +344,9 @@ TEST_F(ChatViews, LiveEventsReachTheViewsThroughTheSessionAndPatchTheKeptRows) {
     EXPECT_EQ(compact(of_method("chatview.cleared")[0]),
               R"({"channel":"a","platform":"twitch","view":0})");
     // Row 5 (twitch, a) and the follow (twitch, a) went; 6 on channel b and 7 on kick stay.
-    EXPECT_EQ(outcome_text(call("chatview.frames", R"({"eid":5})")),
-              R"x({"error":{"code":-32011,"message":"that row isn't in this view (it's older than the view keeps)"}})x");
+    EXPECT_EQ(
+        outcome_text(call("chatview.frames", R"({"eid":5})")),
+        R"x({"error":{"code":-32011,"message":"that row isn't in this view (it's older than the view keeps)"}})x");
     host->answer("render_chat", parsed(R"({"rows":[{"frames":["f0","f1"]}]})"));
     EXPECT_EQ(outcome_text(call("chatview.frames", R"({"eid":6,"fps":2.5,"ms":200})")),
               R"({"result":{"eid":6,"fps":15,"frames":["f0","f1"]}})");
@@ -394,7 +404,8 @@ TEST_F(ChatViews, AViewShowsTheChatHubsHistoryAndFollowsItsRealEvents) {
 
     // The chat thread reads the hub from its present on: edit until an edit reaches the view.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int round = 0; of_method("chatview.row").size() < 2 && std::chrono::steady_clock::now() < give_up;
+    for (int round = 0;
+         of_method("chatview.row").size() < 2 && std::chrono::steady_clock::now() < give_up;
          ++round) {
         bus->edit_chat_message(ChatPlatform::twitch, "m1", "edited " + std::to_string(round));
         while (auto update = updates.recv_timeout(std::chrono::milliseconds(50))) {
@@ -436,10 +447,9 @@ TEST(ChatMessageLists, ClearingFindingAndFilteringKeepTheRestInOrder) {
         }
         return out;
     };
-    const std::deque<json::Value> base{message(1, "message", "a"), message(2, "message", "b"),
-                                       message(3, "message", "a", "kick"),
-                                       parsed(R"({"eid":4,"platform":"twitch"})"),
-                                       parsed(R"({"eid":5,"channel":"a"})")};
+    const std::deque<json::Value> base{
+        message(1, "message", "a"), message(2, "message", "b"), message(3, "message", "a", "kick"),
+        parsed(R"({"eid":4,"platform":"twitch"})"), parsed(R"({"eid":5,"channel":"a"})")};
     const struct {
         const char* channel;
         const char* kept;
@@ -453,10 +463,10 @@ TEST(ChatMessageLists, ClearingFindingAndFilteringKeepTheRestInOrder) {
     EXPECT_EQ(find_chat_message_by_eid(base, 9), nullptr);
 
     // By event number: a row without a usable "eid" counts as 0; the row nearer the front wins.
-    const std::deque<json::Value> rows{parsed(R"("text")"), parsed(R"({"eid":7.0})"),
-                                       parsed(R"({"eid":"7"})"), parsed(R"({"eid":7,"n":1})"),
-                                       parsed(R"({"eid":7,"n":2})"),
-                                       parsed(R"({"eid":18446744073709551615})")};
+    const std::deque<json::Value> rows{
+        parsed(R"("text")"),          parsed(R"({"eid":7.0})"),
+        parsed(R"({"eid":"7"})"),     parsed(R"({"eid":7,"n":1})"),
+        parsed(R"({"eid":7,"n":2})"), parsed(R"({"eid":18446744073709551615})")};
     const struct {
         uint64_t eid;
         int found;  // index, or -1
@@ -470,8 +480,9 @@ TEST(ChatMessageLists, ClearingFindingAndFilteringKeepTheRestInOrder) {
 
     json::Value replayed = message(6, "raid");
     replayed.if_object()->insert_or_assign("flags", json::Object{{"replay", true}});
-    const std::vector<json::Value> mixed{message(1, "raid"), parsed(R"({"eid":2})"), message(3, "bot"),
-                                         replayed, parsed(R"({"eid":7,"flags":{"replay":"yes"}})")};
+    const std::vector<json::Value> mixed{message(1, "raid"), parsed(R"({"eid":2})"),
+                                         message(3, "bot"), replayed,
+                                         parsed(R"({"eid":7,"flags":{"replay":"yes"}})")};
     EXPECT_EQ(eids(filter_chat_messages(mixed, ChatViewFilter::all)), "1 2 3 7 ");
     EXPECT_EQ(eids(filter_chat_messages(mixed, ChatViewFilter::chat)), "2 3 7 ");
     EXPECT_EQ(eids(filter_chat_messages(mixed, ChatViewFilter::activity)), "1 ");
@@ -485,8 +496,10 @@ TEST(ChatRowSummaries, NameTextAndActivityPiecesAreJoined) {
         {R"({"author":{"display":"Mira"},"platform":"twitch","text":"hi"})", "Mira on twitch: hi"},
         {R"({"author":{"display":"Mira"},"platform":"twitch","text":"hi","state":{"t":"deleted"}})",
          "Mira on twitch: message deleted"},
-        {R"({"author":{"display":"","login":"mira"},"platform":"kick","text":"yo"})", "mira on kick: yo"},
-        {R"({"kind":"redemption","platform":"twitch","text":"","title":"Hydrate"})", "twitch: Hydrate"},
+        {R"({"author":{"display":"","login":"mira"},"platform":"kick","text":"yo"})",
+         "mira on kick: yo"},
+        {R"({"kind":"redemption","platform":"twitch","text":"","title":"Hydrate"})",
+         "twitch: Hydrate"},
         {R"({"kind":"support","author":{"display":"Mira"},"platform":"twitch","text":"100 bits!",)"
          R"("title":"Cheer","amount":{"display":"100 bits"}})",
          "twitch: 100 bits! \u00b7 Cheer"},
