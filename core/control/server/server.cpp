@@ -991,6 +991,8 @@ void ControlServer::run_session(SessionLink& link, const Admission& admission,
     auto session = std::make_shared<SessionState>(options_.controller, options_.actions);
     session->set_caller_name("api:" + admission.name);
     session->client_key = std::move(client_key);
+    session->replies = requests->replies;
+    session->view_counter = chat_view_counter_;
     std::optional<Receiver<ListenerMessage>> updates;
     if (options_.controller != nullptr) {
         updates.emplace(subscribe(options_.controller->shared));
@@ -1067,6 +1069,7 @@ void ControlServer::run_session(SessionLink& link, const Admission& admission,
                 }
                 break;
             }
+            offer_to_chat_views(*session, *update);
             if (std::optional<std::string> text = followed_update_text(*session, *update)) {
                 if (auto sent = link.send(*text); !sent) {
                     reason = "sending failed: " + sent.error();
@@ -1116,6 +1119,7 @@ void ControlServer::run_session(SessionLink& link, const Admission& admission,
                      reason.c_str());
     }
     end_topic_subscriptions(*session);
+    close_chat_views(*session);
     updates.reset();
     link.finish();
     std::lock_guard lock(conns_mutex_);

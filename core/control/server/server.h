@@ -199,6 +199,9 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     std::unique_ptr<RelayLink> relay_;
     mutable RelayStatus relay_status_;
     std::atomic<uint64_t> next_connection_{0};
+    // Each chat view any session opens takes the next number.
+    std::shared_ptr<std::atomic<uint64_t>> chat_view_counter_ =
+        std::make_shared<std::atomic<uint64_t>>(0);
     std::atomic<bool> stopped_{false};
 };
 

@@ -233,6 +233,92 @@ std::optional<std::string> followed_update_text(SessionState& session,
     return topic_notification(update, session.topics.typed_events.load());
 }
 
+void offer_to_chat_views(SessionState& session, const ListenerMessage& update) {
+    const auto* event = std::get_if<ControllerEvent>(&update);
+    if (event == nullptr || (event->topic != "chat" && event->topic != "activity")) {
+        return;
+    }
+    std::lock_guard lock(session.views_mutex);
+    for (const ChatView& view : session.views) {
+        chat_view_offer_event(view, *event);
+    }
+}
+
+void close_chat_views(SessionState& session) {
+    std::vector<ChatView> views;
+    {
+        std::lock_guard lock(session.views_mutex);
+        views.swap(session.views);
+    }
+}
+
+MethodOutcome run_chat_view_method(SessionState& session, std::string_view method,
+                                   const json::Value& params) {
+    const json::Value* view_given = params.find("view");
+    const uint64_t* view_number =
+        view_given != nullptr ? std::get_if<uint64_t>(&view_given->data) : nullptr;
+    if (method == "chatview.open") {
+        auto parsed = parse_chat_view_params(params);
+        if (!parsed) {
+            return std::unexpected(std::move(parsed.error()));
+        }
+        std::lock_guard lock(session.views_mutex);
+        auto same_slot = std::find_if(session.views.begin(), session.views.end(),
+                                      [&](const ChatView& view) { return view.slot == parsed->slot; });
+        if (same_slot == session.views.end() && session.views.size() >= chat_views_per_session) {
+            return refusal("a connection may have " + std::to_string(chat_views_per_session) +
+                               " chat views open; close one first",
+                           rpc_code::unavailable);
+        }
+        if (session.controller == nullptr) {
+            return refusal("Studio has no chat to show yet", rpc_code::unavailable);
+        }
+        const uint64_t number = session.view_counter->fetch_add(1);
+        OpenedChatView opened =
+            open_chat_view(session.controller->shared.host, number, *parsed, session.replies,
+                           recent_chat_events(*session.controller));
+        if (same_slot != session.views.end()) {
+            *same_slot = std::move(opened.view);  // the old view is released, so it closes
+        } else {
+            session.views.push_back(std::move(opened.view));
+        }
+        return std::move(opened.answer);
+    }
+    std::lock_guard lock(session.views_mutex);
+    if (method == "chatview.close") {
+        size_t count = 0;
+        const json::Value* slot = params.find("slot");
+        if (view_number != nullptr) {
+            count = remove_chat_view(session.views, *view_number);
+        } else if (slot != nullptr && slot->if_string() != nullptr) {
+            count = remove_chat_views_in_slot(session.views, *slot->if_string());
+        } else {
+            count = session.views.size();
+            session.views.clear();
+        }
+        return json::Value(json::Object{{"closed", true}, {"count", count}});
+    }
+    const ChatView* chosen = nullptr;
+    if (view_number != nullptr) {
+        for (const ChatView& view : session.views) {
+            if (view.view == *view_number) {
+                chosen = &view;
+            }
+        }
+        if (chosen == nullptr) {
+            return refusal("that view isn't open any more", -32011);
+        }
+    } else if (session.views.empty()) {
+        return refusal("open a chat view first (chatview.open)", rpc_code::unavailable);
+    } else if (session.views.size() > 1) {
+        return refusal("more than one chat view is open: say which (view)",
+                       rpc_code::invalid_params);
+    } else {
+        chosen = &session.views.front();
+    }
+    return chat_view_frames(*chosen, params);
+}
+
 std::string preset_for_scopes(std::vector<std::string> scopes) {
     return preset_of_scopes(scopes);
 }
@@ -293,7 +379,7 @@ MethodOutcome run_session_method(SessionState& session, std::string_view method,
         return refusal("Studio has no catalog of actions to give yet", rpc_code::unavailable);
     }
     if (method == "chatview.open" || method == "chatview.close" || method == "chatview.frames") {
-        return refusal("chat views aren't available from this Studio yet", rpc_code::unavailable);
+        return run_chat_view_method(session, method, params);
     }
     std::string_view id = method;
     json::Value action_params = params;

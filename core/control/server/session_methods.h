@@ -17,6 +17,7 @@
 #include "control/controller/publication.h"
 #include "control/controller/session/controller.h"
 #include "control/controller/topic_reads.h"
+#include "control/server/chat_views.h"
 #include "control/server/jsonrpc.h"
 #include "json/value.h"
 
@@ -71,6 +72,12 @@ struct SessionState {
     std::string caller = "api:";
     // The static key a pairing client proved in its encrypted opening (64 hex digits).
     std::optional<std::string> client_key;
+    std::mutex views_mutex;  // "views"
+    std::vector<ChatView> views;  // in opening order
+    // Where the session's views send their notifications; the session loop sets it.
+    std::weak_ptr<ReplyQueue> replies;
+    // The server's chat-view counter, shared by all its sessions.
+    std::shared_ptr<std::atomic<uint64_t>> view_counter = std::make_shared<std::atomic<uint64_t>>(0);
 
     SessionState(std::shared_ptr<ControllerCore> controller_core,
                  std::shared_ptr<ControlActions> action_table);
@@ -97,6 +104,14 @@ std::string topic_notification(const ListenerMessage& update, bool typed_events)
 // The notification when the session follows the update's topic; none otherwise.
 std::optional<std::string> followed_update_text(SessionState& session,
                                                 const ListenerMessage& update);
+
+// Offers a "chat" or "activity" topic event to every view of the session.
+void offer_to_chat_views(SessionState& session, const ListenerMessage& update);
+// At the session's end: every view is released.
+void close_chat_views(SessionState& session);
+// "chatview.open", "chatview.close" and "chatview.frames".
+MethodOutcome run_chat_view_method(SessionState& session, std::string_view method,
+                                   const json::Value& params);
 
 // "view", "control", "moderate", "full" (the four in any order) or "custom".
 std::string preset_for_scopes(std::vector<std::string> scopes);

@@ -663,6 +663,43 @@ TEST_F(ControlServerTest, ASubscribedClientGetsTheFirstStateThenTheTopicsEventsA
 }
 
 
+TEST_F(ControlServerTest, AClientsChatViewSendsItsStyleAndReadinessThenTheChatEventsOfItsSession) {
+    server_->stop();
+    auto controller = start_controller(host_, nullptr);
+    ControlServerOptions options;
+    options.controller = controller->shared_core();
+    server_ = ControlServer::start(host_, folder_, "1.2.3", options);
+    const std::string token = read_discovery_file(folder_).instances.at(0).token;
+    host_->answer("render_chat", json::Value(json::Object{{"background", "#000000"}, {"rows", json::Array{}}}));
+
+    std::atomic<bool> listening{true};
+    std::thread raising([&] {
+        while (listening.load()) {
+            emit_event(controller->core().shared, "chat.cleared",
+                       json::Object{{"channel", "c"}, {"platform", "twitch"}});
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    const auto lines = run_peer(
+        {"open", loopback_url("/?token=" + token), "-", "tandra.v1",
+         R"({"jsonrpc":"2.0","id":1,"method":"chatview.open","params":{"width":390,"slot":"phone"}})",
+         "read:", "read:", "read:", "read:"});
+    listening.store(false);
+    raising.join();
+    ASSERT_EQ(lines.size(), 7u);
+    std::vector<std::string> notes;
+    std::string reply;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const std::string got = *lines[i].find("got")->if_string();
+        (got.starts_with(R"({"id":1,)") ? reply : notes.emplace_back()) = got;
+    }
+    EXPECT_EQ(reply, R"({"id":1,"jsonrpc":"2.0","result":{"filter":"all","scale":1.0,"slot":"phone","view":0,"width":390}})");
+    ASSERT_GE(notes.size(), 3u);
+    EXPECT_EQ(notes[0], R"({"jsonrpc":"2.0","method":"chatview.style","params":{"background":"#000000","font_px":null,"view":0}})");
+    EXPECT_EQ(notes[1], R"({"jsonrpc":"2.0","method":"chatview.ready","params":{"count":0,"view":0}})");
+    EXPECT_EQ(notes[2], R"({"jsonrpc":"2.0","method":"chatview.cleared","params":{"channel":"c","platform":"twitch","view":0}})");
+}
+
 // The encrypted client's printed lines.
 std::vector<json::Value> run_noise_peer(const std::vector<std::string>& words) {
     std::string command = "/usr/bin/python3 " TANDRA_CONTROL_SERVER_TESTS_DIR "/noise_peer.py";
