@@ -245,16 +245,25 @@ QJsonObject ruleEndOf(const CoreClient& client, const QString& library, const QS
     return dynlib::itemWhen(dynlib::libraryOf(client, library), item).value("to").toObject();
 }
 
-void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& categoryId) {
-    addLibrary(client, parent,
-               QCoreApplication::translate("tandra::AddSourceMenu", "By date && seasons"),
-               {{"changes_by", "date"}, {"on_air_change", "next_scene"}},
-               QStringLiteral("Seasonal banner"), run);
+// Adds a library changing by `changesBy` through the add menu's entry and takes its window, which
+// must be a new one (not `earlierId`'s) showing the year layout.
+DynamicLibraryWindow* openNewLibrary(CoreClient& client, QWidget* parent, Run& run, const char* entry,
+                                     const char* changesBy, const QString& name, const QString& earlierId,
+                                     const QString& check) {
+    addLibrary(client, parent, QCoreApplication::translate("tandra::AddSourceMenu", entry),
+               {{"changes_by", changesBy}, {"on_air_change", "next_scene"}}, name, run);
     pause();
     DynamicLibraryWindow* window = findLibraryWindow(QString());
-    run.record(window != nullptr && window->sourceId() != categoryId &&
+    run.record(window != nullptr && window->sourceId() != earlierId &&
                    window->layoutMode() == QLatin1String("year"),
-               QStringLiteral("date library opens as the year"));
+               check);
+    return window;
+}
+
+void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& categoryId) {
+    DynamicLibraryWindow* window =
+        openNewLibrary(client, parent, run, "By date && seasons", "date", QStringLiteral("Seasonal banner"),
+                       categoryId, QStringLiteral("date library opens as the year"));
     if (window == nullptr) {
         return;
     }
@@ -343,15 +352,9 @@ void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& c
 }
 
 void timeLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& earlierId) {
-    addLibrary(client, parent,
-               QCoreApplication::translate("tandra::AddSourceMenu", "By time of day"),
-               {{"changes_by", "time"}, {"on_air_change", "next_scene"}},
-               QStringLiteral("Time of day"), run);
-    pause();
-    DynamicLibraryWindow* window = findLibraryWindow(QString());
-    run.record(window != nullptr && window->sourceId() != earlierId &&
-                   window->layoutMode() == QLatin1String("year"),
-               QStringLiteral("time library opens as the day"));
+    DynamicLibraryWindow* window =
+        openNewLibrary(client, parent, run, "By time of day", "time", QStringLiteral("Time of day"), earlierId,
+                       QStringLiteral("time library opens as the day"));
     if (window == nullptr) {
         return;
     }
