@@ -82,6 +82,8 @@ TEST(SettingsHookRuns, ScreenshotsRecordingsAndReplaysGoToTheFolderCurrentWhenTh
     // The default folder lies under the run's own home, never the user's.
     QProcessEnvironment env = studio.environment();
     env.insert("HOME", studio.scratch("home"));
+    // Screenshots are the GPU preview's: the drawing the tests choose elsewhere is taken away.
+    env.remove("TANDRA_PREVIEW");
     QDir().mkpath(studio.scratch("home"));
     const StudioEnded ended = studio.run({"--recordings-folder", folder}, env);
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();

@@ -28,6 +28,8 @@ namespace tandra::selftest {
 namespace {
 
 const QString kMediaFolderKey = QStringLiteral("output/media_folder");
+// 100 ms each.
+constexpr int kPreviewWaits = 150;
 
 struct FolderChecks {
     QStringList passed;
@@ -69,7 +71,7 @@ void recordingsFolderCheck(MainWindow& main, CoreClient& core, const QString& fo
     const QString locked = test.filePath("locked");
     FolderChecks checks;
 
-    for (int waits = 0; waits < 150 && main.renderer() == nullptr; ++waits) {
+    for (int waits = 0; waits < kPreviewWaits && main.renderer() == nullptr; ++waits) {
         pumpFor(100);
     }
     pumpFor(500);
