@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -226,6 +227,9 @@ bool PermissionsDialog::event(QEvent* event) {
         case QEvent::StyleChange:
         case QEvent::ScreenChangeInternal:
             fitToContents(true);
+            // The rows take the new type only as they are polished after the window: fit once
+            // more when they have.
+            QTimer::singleShot(0, this, [this] { fitToContents(true); });
             break;
         default:
             break;

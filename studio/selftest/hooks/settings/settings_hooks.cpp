@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/settings/canvas_custom_hook.h"
+#include "selftest/hooks/settings/permission_rows_hook.h"
+#include "selftest/hooks/settings/recordings_folder_hook.h"
 #include "selftest/harness/switches.h"
 #include "settings/about_dialog.h"
 #include "window/main_window.h"
@@ -56,7 +59,7 @@ std::vector<HookRow> settingsHooks() {
             }
         });
     };
-    return {about, folders};
+    return {about, folders, canvasCustomHook(), recordingsFolderHook(), permissionRowsHook()};
 }
 
 }  // namespace tandra::selftest
