@@ -32,9 +32,11 @@ class SecondLaunch : public testing::Test {
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (env.value("DISPLAY").isEmpty() && env.value("WAYLAND_DISPLAY").isEmpty()) {
-            env.insert("DISPLAY", ":0");  // only looked at; the offscreen platform draws
-        }
+        // Only looked at; the offscreen platform draws. A display no server runs on: the tests'
+        // own X servers take the lowest free numbers, and a launch that reached one of them (the
+        // session bus's look-up does) died with it when its test ended.
+        env.insert("DISPLAY", ":7357");
+        env.remove("WAYLAND_DISPLAY");
         env.insert("XDG_DATA_HOME", home_.filePath("data"));
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         env.insert("TANDRA_SETTINGS_DIR", home_.filePath("settings"));
