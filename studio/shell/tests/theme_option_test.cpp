@@ -28,9 +28,10 @@ struct ThemeLaunch {
 ThemeLaunch launchWithTheme(const QStringList& arguments, const QTemporaryDir& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    if (env.value("DISPLAY").isEmpty() && env.value("WAYLAND_DISPLAY").isEmpty()) {
-        env.insert("DISPLAY", ":0");  // only looked at; the offscreen platform draws
-    }
+    // Only looked at; the offscreen platform draws. No server runs on it (the tests' own X servers
+    // take the lowest free numbers, and a launch that reached one died with it).
+    env.insert("DISPLAY", ":7357");
+    env.remove("WAYLAND_DISPLAY");
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
