@@ -52,6 +52,8 @@ class NdiConnectionWatch {
                NdiConnectionStatus& status, const NdiSay& say);
     // Said as the receiver ends while connected.
     void ending(const NdiSay& say) const;
+    // The source's part of the wanted name ("Camera" of "MY-PC (Camera)"): what is looked for.
+    const std::string& source() const { return source_; }
 
   private:
     std::string name_;

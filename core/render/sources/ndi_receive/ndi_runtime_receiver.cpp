@@ -104,7 +104,8 @@ struct NdiRuntimeReceiver::State {
     uint32_t height = 0;
     uint16_t audio_channels = 0;
     uint32_t audio_rate = 0;
-    std::optional<std::string> text;
+    // What the user is told: from the start, the source is looked for.
+    std::optional<std::string> text = ndi_looking_for_text(watch.source());
     bool connected = false;
     std::optional<std::string> suggest;
     uint64_t video_frames = 0;

@@ -121,7 +121,10 @@ TEST(NdiRuntimeReceiver, FramesComeOutPackedWithTheirAlphaAndBadOnesAreRefused) 
         const std::optional<NdiVideoFrame> frame = receiver->newest_video();
         ASSERT_EQ(frame.has_value(), c.shown);
         EXPECT_EQ(receiver->status().picture_flowing, c.shown);
-        EXPECT_EQ(receiver->status().text, c.text);
+        // No connection watch ran here: until a picture shows, the receiver says it is looking
+        // for its source.
+        const std::optional<std::string> looking = std::string("Looking for \"Cam\"\u2026");
+        EXPECT_EQ(receiver->status().text, c.text ? c.text : (c.shown ? std::nullopt : looking));
         if (frame) {
             EXPECT_EQ(*frame->pixels, packed);
             EXPECT_EQ(frame->width, 2u);
@@ -372,7 +375,9 @@ TEST(NdiConnection, ALostSenderIsSaidReconnectedAndItsSoundHeardAgain) {
         runtime.record->audio_due = true;
     };
 
-    // The sender isn't there yet: the source's own name is looked for.
+    // The sender isn't there yet: the source's own name is looked for, from the receiver's start.
+    EXPECT_EQ(receiver.status().text, "Looking for \"Camera 1\"\u2026");
+    EXPECT_EQ(receiver.seen()->error, "Looking for \"Camera 1\"\u2026");
     EXPECT_FALSE(watched.turn());
     EXPECT_EQ(receiver.status().text, "Looking for \"Camera 1\"\u2026");
     EXPECT_FALSE(receiver.connection().connected);
