@@ -56,7 +56,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the import check's expected texts
                                  QStringLiteral("--import-report-expect"),
                                  // the dynamic picture library check's input pictures
-                                 QStringLiteral("--dynamic-images")};
+                                 QStringLiteral("--dynamic-images"),
+                                 // the permission rows check's one platform
+                                 QStringLiteral("--permission-platform")};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "selftest/harness/narrow_layout.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
+#include "selftest/harness/switches.h"
 #include "settings/permissions/permissions.h"
 #include "settings/permissions/permissions_dialog.h"
 
@@ -138,14 +139,18 @@ void measure(QWidget* page, int expected, const QString& folder, const QString& 
     saveWidgetShot(page, folder, name);
 }
 
-int permissionRowsCheck(QWidget* main, CoreClient& core, const QString& folder) {
+// `only` names one platform to sweep ("macos", "windows" or "linux"); empty: all three.
+int permissionRowsCheck(QWidget* main, CoreClient& core, const QString& folder, const QString& only) {
     QDir().mkpath(folder);
     QStringList failures;
     TypeSizeOverride type(QStringLiteral("permission-rows-check"), QStringLiteral("Permission rows check"), failures,
                           true);
     const QString ratio = QString::number(qApp->devicePixelRatio(), 'g', 6);
-    const QList<SweptPlatform> platforms{{0, QStringLiteral("macos")}, {1, QStringLiteral("windows")},
-                                    {2, QStringLiteral("linux")}};
+    QList<SweptPlatform> platforms{{0, QStringLiteral("macos")}, {1, QStringLiteral("windows")},
+                                   {2, QStringLiteral("linux")}};
+    if (!only.isEmpty()) {
+        platforms.removeIf([&only](const SweptPlatform& platform) { return platform.name != only; });
+    }
     const QList<FixtureSet> sets{{QStringLiteral("ask"), {2}},
                                {QStringLiteral("off"), {3}},
                                {QStringLiteral("waiting"), {4}},
@@ -291,7 +296,10 @@ HookRow permissionRowsHook() {
     row.arm = [](HookFrame& frame, const QString& folder) {
         QWidget* main = frame.window;
         CoreClient* core = frame.client;
-        QTimer::singleShot(0, frame.app, [main, core, folder] { endRun(permissionRowsCheck(main, *core, folder)); });
+        const QString only = switchValue(frame.arguments, QStringLiteral("--permission-platform"));
+        QTimer::singleShot(0, frame.app, [main, core, folder, only] {
+            endRun(permissionRowsCheck(main, *core, folder, only));
+        });
     };
     return row;
 }

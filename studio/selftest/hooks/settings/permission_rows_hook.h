@@ -4,7 +4,7 @@
 // and restyled live to larger type. Each layout is measured (all rows there, nothing outside the
 // window or its row, nothing cut off, no texts on top of each other, buttons below the rows) and
 // saved as a picture in the folder; one line per fault, or the ok line, and 0 without faults, 5
-// with some.
+// with some. "--permission-platform <macos|windows|linux>" sweeps that platform alone.
 
 #include <QString>
 #include <QStringList>
