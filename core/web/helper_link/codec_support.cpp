@@ -1,9 +1,8 @@
 #include "web/helper_link/codec_support.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "base/file_text.h"
 #include "base/unicode.h"
 #include "web/helper_link/web_helper_link.h"
 
@@ -18,17 +17,9 @@ constexpr std::uintmax_t kMostFileBytes = 64 * 1024;
 
 bool helper_has_codecs(const std::string& helper_program) {
     const std::filesystem::path file = std::filesystem::path(helper_program).replace_filename("tandra-codecs.txt");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kMostFileBytes ||
-        error) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        return false;
-    }
-    return is_valid_utf8(text) && text.find("h264=") != std::string::npos && text.find("aac=") != std::string::npos;
+    const auto text = read_regular_file(file, kMostFileBytes);
+    return text && is_valid_utf8(*text) && text->find("h264=") != std::string::npos &&
+           text->find("aac=") != std::string::npos;
 }
 
 std::string codec_hint_text() {
