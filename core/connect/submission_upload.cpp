@@ -97,38 +97,16 @@ const std::string* given_text(const json::Value& object, std::string_view name) 
 ServiceResult<std::optional<json::Value>> upload_note(ConnectClient& client,
                                                       const std::string& name,
                                                       std::string_view sha256) {
-    Result<std::optional<json::Value>> kept = client.ledger().get(name);
-    if (!kept) {
-        return std::unexpected(upload_notes_error(kept.error().message));
-    }
-    if (*kept) {
-        return std::move(*kept);
-    }
-    Result<std::optional<std::string>> entry = client.store().get(name);
-    if (!entry) {
-        return std::unexpected(store_failure_to_service_error(entry.error()));
-    }
-    if (!*entry) {
-        return std::optional<json::Value>();
-    }
-    auto parsed = json::parse_json_value(**entry);
-    if (!parsed) {
-        return std::unexpected(service_error(
-            "Studio couldn't read the saved upload state. Refresh your submissions before trying "
-            "again.",
-            "storage"));
-    }
-    json::Value summary = upload_note_summary(*parsed, sha256);
-    if (Result<void> moved = client.ledger().set(name, summary); !moved) {
-        return std::unexpected(upload_notes_error(moved.error().message));
-    }
-    if (Result<void> removed = client.store().remove(name); !removed) {
-        upload_line(fmt::format(
-            "tandra: connect: moved {} out of the credential store but couldn't delete the old "
-            "entry: {}\n",
-            name, removed.error().message));
-    }
-    return std::optional<json::Value>(std::move(summary));
+    return take_upload_note(client, name, [sha256](const std::string& entry) -> ServiceResult<json::Value> {
+        auto parsed = json::parse_json_value(entry);
+        if (!parsed) {
+            return std::unexpected(service_error(
+                "Studio couldn't read the saved upload state. Refresh your submissions before trying "
+                "again.",
+                "storage"));
+        }
+        return upload_note_summary(*parsed, sha256);
+    });
 }
 
 // The service knows the developer key once it lists it as active, or once the key marker says

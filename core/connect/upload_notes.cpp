@@ -124,8 +124,8 @@ bool key_is_active(const json::Array& keys, std::string_view public_key) {
     return false;
 }
 
-ServiceResult<std::optional<json::Value>> read_upload_note(ConnectClient& client,
-                                                           std::string_view name) {
+ServiceResult<std::optional<json::Value>> take_upload_note(ConnectClient& client, std::string_view name,
+                                                           const MovedNote& moved) {
     Result<std::optional<json::Value>> kept = client.ledger().get(name);
     if (!kept) {
         return std::unexpected(upload_notes_error(kept.error().message));
@@ -140,8 +140,12 @@ ServiceResult<std::optional<json::Value>> read_upload_note(ConnectClient& client
     if (!*entry) {
         return std::optional<json::Value>();
     }
-    if (Result<void> moved = client.ledger().set(name, json::Value(true)); !moved) {
-        return std::unexpected(upload_notes_error(moved.error().message));
+    ServiceResult<json::Value> note = moved(**entry);
+    if (!note) {
+        return std::unexpected(std::move(note.error()));
+    }
+    if (Result<void> set = client.ledger().set(name, *note); !set) {
+        return std::unexpected(upload_notes_error(set.error().message));
     }
     if (Result<void> removed = client.store().remove(name); !removed) {
         notes_line(fmt::format(
@@ -149,7 +153,15 @@ ServiceResult<std::optional<json::Value>> read_upload_note(ConnectClient& client
             "entry: the credential store failed: {}\n",
             name, removed.error().message));
     }
-    return std::optional<json::Value>(json::Value(true));
+    return std::optional<json::Value>(std::move(*note));
+}
+
+ServiceResult<std::optional<json::Value>> read_upload_note(ConnectClient& client,
+                                                           std::string_view name) {
+    // An old entry only ever said the key was registered.
+    return take_upload_note(client, name, [](const std::string&) -> ServiceResult<json::Value> {
+        return json::Value(true);
+    });
 }
 
 void note_upload(ConnectClient& client, std::string_view name, json::Value note) {

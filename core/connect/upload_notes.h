@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ bool key_is_active(const json::Array& keys, std::string_view public_key);
 // The note under `name`, nothing when there is none.
 ServiceResult<std::optional<json::Value>> read_upload_note(ConnectClient& client,
                                                            std::string_view name);
+
+// What an old secret-store entry under the note's name becomes in the ledger.
+using MovedNote = std::function<ServiceResult<json::Value>(const std::string& entry)>;
+// The ledger's note under `name`, else the secret store's old entry moved into the ledger as
+// `moved` makes it (the entry then removed; a removal that fails is only said); nothing when
+// neither holds one.
+ServiceResult<std::optional<json::Value>> take_upload_note(ConnectClient& client, std::string_view name,
+                                                           const MovedNote& moved);
 
 // Stores the note; a failure only goes to standard error.
 void note_upload(ConnectClient& client, std::string_view name, json::Value note);
