@@ -14,6 +14,7 @@
 #include "control/host/studio_control_host.h"
 #include "control/pairing/studio_remote_server.h"
 #include "control/window_requests.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
@@ -71,7 +72,9 @@ void use_studio_server() {
     }
     static std::once_flag set;
     std::call_once(set, [] {
-        set_default_remote_server_maker(control::studio_remote_server_maker(attach_core_model));
+        // The chat bus is the process's own, whichever collection is open.
+        set_default_remote_server_maker(control::studio_remote_server_maker(
+            attach_core_model, current_chat_control()->bus_handle()));
     });
 }
 
