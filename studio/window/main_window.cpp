@@ -237,6 +237,19 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     // The core holds the network card choice for the process: the kept one, once at start.
     applyKeptNetworkChoice();
     connectHeaderBar();
+    // NDI output that was on as the studio last ran comes back once the preview draws.
+    if (NdiOutputDialog::outputWasOn()) {
+        connect(
+            mainPreview_, &PreviewWidget::clockFrame, this,
+            [this] {
+                const QString refused =
+                    NdiOutputDialog::bringOutputBack([this](bool on) { return setNdiOutput(on); });
+                if (!refused.isEmpty()) {
+                    showToast(tr("NDI output didn't come back on: %1").arg(refused), 8000);
+                }
+            },
+            Qt::SingleShotConnection);
+    }
     wirePermissionsAndPluginUpdates(*this, core_);
     // The add menu's requests go where the header bar's and the window's files go.
     connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
@@ -290,6 +303,35 @@ MainWindow::~MainWindow() {
     webinteract::setHandlers({});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
     waitForCoreJobs(core_.handle());
+}
+
+void MainWindow::showRemoteControl(bool startPairing) {
+    showRemoteControlDialog(this, startPairing);
+}
+
+QString MainWindow::setNdiOutput(bool on) {
+    TandraRenderer* drawing = renderer();
+    if (!drawing) {
+        return tr("NDI output needs the GPU preview running.");
+    }
+    if (!on) {
+        (void)takeCoreString(core_ndi_stop(drawing));
+        NdiOutputDialog::rememberOutputOn(false);
+        return {};
+    }
+    const QByteArray settings =
+        QJsonDocument(NdiOutputDialog::outputSettings()).toJson(QJsonDocument::Compact);
+    const QJsonObject answer =
+        parseObject(takeCoreString(core_ndi_start(drawing, core_.handle(), settings.constData())));
+    if (!answer.value(QStringLiteral("ok")).toBool()) {
+        const QString error = answer.value(QStringLiteral("error")).toString();
+        return error.isEmpty() ? tr("NDI output didn't start.") : error;
+    }
+    NdiOutputDialog::rememberOutputOn(true);
+    showToast(tr("NDI output on: other computers can add “%1” as an NDI source.")
+                  .arg(answer.value(QStringLiteral("name")).toString()),
+              6000);
+    return {};
 }
 
 TandraRenderer* MainWindow::renderer() const {
@@ -571,28 +613,14 @@ void MainWindow::connectHeaderBar() {
         }
     });
     // Every change in it reaches the core at once; closing it sends nothing more.
-    connect(headerBar_, &HeaderBar::remoteControlRequested, this, [this] {
-        RemoteControlDialog dialog(this);
-        dialog.exec();
-    });
+    connect(headerBar_, &HeaderBar::remoteControlRequested, this,
+            [this] { showRemoteControl(false); });
     // The program over NDI from the preview's renderer, with the settings as the dialog stored
     // them at that moment.
     connect(headerBar_, &HeaderBar::ndiOutputRequested, this, [this] {
         const auto drawing = [this] { return mainPreview_ ? mainPreview_->renderer() : nullptr; };
         NdiOutputDialog dialog(
-            &core_,
-            [this, drawing](bool on) {
-                const QByteArray settings =
-                    QJsonDocument(NdiOutputDialog::outputSettings()).toJson(QJsonDocument::Compact);
-                const QJsonObject answer = parseObject(takeCoreString(
-                    on ? core_ndi_start(drawing(), core_.handle(), settings.constData())
-                       : core_ndi_stop(drawing())));
-                const QString error = answer.value(QStringLiteral("error")).toString();
-                if (error.isEmpty()) {
-                    NdiOutputDialog::rememberOutputOn(on);
-                }
-                return error;
-            },
+            &core_, [this](bool on) { return setNdiOutput(on); },
             [drawing] { return parseObject(takeCoreString(core_ndi_status(drawing()))); }, this);
         dialog.exec();
     });

@@ -134,6 +134,11 @@ class MainWindow : public QMainWindow {
     bool selectLayerNamed(const QString& name);
     // The "Files and folders" window, modal; returns when it closes.
     void showFolders();
+    // The remote-control window, modal; with `startPairing` it opens pairing a device.
+    void showRemoteControl(bool startPairing);
+    // NDI output on or off from the preview's renderer with the stored settings (the state is
+    // remembered for the next start); empty when done, else why not.
+    QString setNdiOutput(bool on);
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
     // transform, copied; pasted onto the layers the selection's actions apply to. Each says
     // in the toast what it did; nothing happens without a selected layer.
