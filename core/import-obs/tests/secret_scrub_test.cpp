@@ -67,7 +67,7 @@ TEST(SecretScrub, SettingsLoseSecretsAtEveryDepthAndEachIsCounted) {
          }) {
         // The count goes on from what the caller had counted before.
         uint64_t removed = 7;
-        const json::Value scrubbed = scrub_secret_settings(parsed(c.settings), removed);
+        const json::Value scrubbed = scrub_obs_settings(parsed(c.settings), removed);
         EXPECT_EQ(json::to_compact_text(scrubbed), json::to_compact_text(parsed(c.scrubbed)))
             << c.settings;
         EXPECT_EQ(removed, 7 + c.removed) << c.settings;
