@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -517,6 +519,64 @@ TEST_F(LibraryWindow, TheYearsKeysMoveAndOpenTheChosenCard) {
     const int before = static_cast<int>(batches.size());
     EXPECT_FALSE(press(window, Qt::Key_Down, Qt::AltModifier));
     EXPECT_EQ(batches.size(), before);
+}
+
+// The ribbon's rows and track: where a press lands, where the year is laid out, and how near a
+// bar's end a press must be to take it.
+TEST_F(LibraryWindow, TheRibbonsRowsAndTrackSitWhereTheyAreDrawn) {
+    dynlib::YearRibbon ribbon(client);
+    const QJsonObject march{{"kind", "dates"},
+                            {"from", QJsonObject{{"month", 3}, {"day", 1}}},
+                            {"to", QJsonObject{{"month", 3}, {"day", 10}}}};
+    ribbon.setRows({{"a", "A", {}, {}, march}, {"b", "B", {}, {}, march}, {"c", "C", {}, {}, {}}},
+                   false);
+    ribbon.setReferenceTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
+    EXPECT_EQ(ribbon.sizeHint(), QSize(900, 120));
+    EXPECT_EQ(ribbon.minimumSizeHint(), QSize(550, 120));
+    ribbon.resize(900, 120);
+    EXPECT_DOUBLE_EQ(ribbon.xForUnit(0), 190);
+    EXPECT_DOUBLE_EQ(ribbon.xForUnit(365), 896);
+    ribbon.resize(100, 120);
+    EXPECT_DOUBLE_EQ(ribbon.xForUnit(365), 191);  // never less than a pixel
+    ribbon.resize(900, 120);
+
+    QSignalSpy selected(&ribbon, &dynlib::YearRibbon::selected);
+    QSignalSpy dragged(&ribbon, &dynlib::YearRibbon::ruleDragged);
+    const auto click = [&](QPointF at, QPointF to) {
+        for (const auto& [type, point, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, at, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseMove, to, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, to, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(type, point, ribbon.mapToGlobal(point), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&ribbon, &event);
+        }
+    };
+    struct Case {
+        double y;
+        QStringList selected;
+    };
+    for (const Case& c : {Case{23, {}}, Case{24, {"a"}}, Case{53.9, {"a"}}, Case{54, {"b"}},
+                          Case{113, {"c"}}, Case{114, {}}}) {
+        selected.clear();
+        click({600, c.y}, {600, c.y});
+        QStringList got;
+        for (const QList<QVariant>& args : selected) {
+            got << args.first().toString();
+        }
+        EXPECT_EQ(got, c.selected) << c.y;
+    }
+    // March's bar ends after 10 March (unit 69): 6 pixels off still takes the end, 6.5 don't.
+    // Let go in 22 March (unit 80), the end is that day.
+    const double end = ribbon.xForUnit(69);
+    const double row = ribbon.rowTop(0) + 15;
+    const double later = ribbon.xForUnit(80.5);
+    click({end + 6, row}, {later, row});
+    ASSERT_EQ(dragged.size(), 1);
+    EXPECT_EQ(dragged.last().at(1).toJsonObject().value("to").toObject(),
+              (QJsonObject{{"month", 3}, {"day", 22}}));
+    click({end + 6.5, row}, {later + 30, row});
+    EXPECT_EQ(dragged.size(), 1);
 }
 
 }  // namespace
