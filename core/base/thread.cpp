@@ -1,4 +1,5 @@
 #include "base/thread.h"
+#include "base/thread_signal_stack.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -87,6 +88,9 @@ std::string os_thread_name(std::string_view name) {
 }
 
 void set_current_thread_name(std::string_view name) {
+    // A thread the core names is one of its own: it gets its alternate signal stack here, kept
+    // until the thread ends.
+    thread_local const ThreadSignalStack signal_stack;
     // Fails only for a name over the limit, which os_thread_name rules out; a thread without
     // its name still works, so there is nothing to report.
     pthread_setname_np(pthread_self(), os_thread_name(name).c_str());

@@ -2,7 +2,6 @@
 // Threads that carry a name: the operating system's copy, cut to its 15-byte limit, shows in
 // debuggers, `top -H` and crash dumps; the full name is kept for messages.
 
-#include <cstddef>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -20,29 +19,7 @@ std::string os_thread_name(std::string_view name);
 // Gives the calling thread the operating-system name `os_thread_name(name)`.
 void set_current_thread_name(std::string_view name);
 
-// While the process handles crash signals on an alternate stack (a SIGSEGV handler with
-// SA_ONSTACK: the studio's crash handling), a thread that has none gets one of its own for as
-// long as this object lives, with a guard page below it, so that a stack overflow on the thread
-// is reported too; the stack is given back when the object goes. A thread that has one keeps it.
-class ThreadSignalStack {
-  public:
-    static constexpr size_t size_bytes = 64 * 1024;
-
-    ThreadSignalStack();
-    ~ThreadSignalStack();
-    ThreadSignalStack(const ThreadSignalStack&) = delete;
-    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
-
-    // Whether this object gave the thread its alternate stack.
-    bool made() const { return mapping_ != nullptr; }
-
-  private:
-    void* mapping_ = nullptr;
-    size_t mapped_bytes_ = 0;
-};
-
-// A std::jthread that names itself before running its function, on an alternate signal stack of
-// its own while crash handling is installed. The function may take a
+// A std::jthread that names itself before running its function. The function may take a
 // std::stop_token as its first argument; destroying the thread requests a stop and joins.
 class NamedThread {
   public:
@@ -56,7 +33,6 @@ class NamedThread {
           thread_(
               [os_name = os_thread_name(name_)](std::stop_token stop, std::decay_t<F> body,
                                                 std::decay_t<Args>... body_args) {
-                  const ThreadSignalStack signal_stack;
                   set_current_thread_name(os_name);
                   if constexpr (std::is_invocable_v<std::decay_t<F>, std::stop_token,
                                                     std::decay_t<Args>...>) {

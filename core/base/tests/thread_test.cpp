@@ -1,4 +1,5 @@
 #include "base/thread.h"
+#include "base/thread_signal_stack.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
