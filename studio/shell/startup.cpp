@@ -363,6 +363,10 @@ int runStudio(int argc, char** argv) {
         watchdog.start(kQuitWatchMs, 0);
         shutdown::saveCollection(kQuitSaveMs);
     });
+    // The quit's last step, after its own (the save) connected above; the capture rights are
+    // told again on each activation by the main window.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [] { shutdown::step(QStringLiteral("finishing the event loop")); });
     const int code = app.exec();
     window.reset();
     client.reset();
