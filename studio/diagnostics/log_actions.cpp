@@ -2,30 +2,30 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
-#include <QPushButton>
-#include <QSysInfo>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QCursor>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QStatusBar>
+#include <QSysInfo>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "diagnostics/session_log.h"
 #include "diagnostics/upload_progress.h"
@@ -175,7 +175,8 @@ QDialog* showUploaded(QWidget* parent, const QString& link, const QString& expir
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(trLog("Log Uploaded"));
     auto* layout = new QVBoxLayout(dialog);
-    auto* intro = new QLabel(trLog("Your log is uploaded. Share this link with the Tandra team:"), dialog);
+    auto* intro =
+        new QLabel(trLog("Your log is uploaded. Share this link with the Tandra team:"), dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* row = new QHBoxLayout();

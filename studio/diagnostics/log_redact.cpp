@@ -54,8 +54,8 @@ const QList<Rule>& rules() {
         add(QStringLiteral(
                 R"re(\b(pairing[ _-]?code\b[^A-Za-z0-9\n]{0,4})[A-HJKMNP-Z2-9]{4}-?[A-HJKMNP-Z2-9]{4}\b)re"),
             caseless, QStringLiteral(R"re(\1[redacted])re"));
-        add(QStringLiteral(R"re(\b((?:token|secret)\b[^A-Za-z0-9\n]{0,4})[0-9a-f]{64}\b)re"), caseless,
-            QStringLiteral(R"re(\1[redacted])re"));
+        add(QStringLiteral(R"re(\b((?:token|secret)\b[^A-Za-z0-9\n]{0,4})[0-9a-f]{64}\b)re"),
+            caseless, QStringLiteral(R"re(\1[redacted])re"));
         return made;
     }();
     return list;

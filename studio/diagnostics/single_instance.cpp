@@ -157,12 +157,25 @@ QStringList waitForThisProcessArguments() {
     return {QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid())};
 }
 
-bool startReplacement(const QString& program, qint64* startedPid) {
+bool stopTakingLaunches() {
     OwnServer& own = ownServer();
-    const bool wasListening = own.server != nullptr && own.server->isListening();
-    if (wasListening) {
-        own.server->close();
+    if (own.server == nullptr || !own.server->isListening()) {
+        return false;
     }
+    own.server->close();
+    return true;
+}
+
+void takeLaunchesAgain() {
+    OwnServer& own = ownServer();
+    if (own.server != nullptr && !own.server->isListening() &&
+        !listenOrTakeOver(*own.server, own.name)) {
+        qWarning().noquote() << "single instance: can't listen again:" << own.server->errorString();
+    }
+}
+
+bool startReplacement(const QString& program, qint64* startedPid) {
+    const bool wasListening = stopTakingLaunches();
     qint64 pid = 0;
     if (QProcess::startDetached(program, waitForThisProcessArguments(), QString(), &pid)) {
         if (startedPid != nullptr) {
@@ -171,9 +184,8 @@ bool startReplacement(const QString& program, qint64* startedPid) {
         return true;
     }
     // This studio stays: later launches must reach it again.
-    if (wasListening && own.server != nullptr && !listenOrTakeOver(*own.server, own.name)) {
-        qWarning().noquote() << "single instance: can't listen again:"
-                             << own.server->errorString();
+    if (wasListening) {
+        takeLaunchesAgain();
     }
     return false;
 }

@@ -41,6 +41,10 @@ void listenOn(const QString& name, QObject* parent, OpenFiles openFiles, Activat
 // before it takes the name. When the program can't start, the server listens again. `startedPid`
 // receives the new process's id when given.
 bool startReplacement(const QString& program, qint64* startedPid = nullptr);
+// Stops taking later launches (the server closes) while another studio starts to take this
+// one's place: true when it was listening. `takeLaunchesAgain` listens again when that failed.
+bool stopTakingLaunches();
+void takeLaunchesAgain();
 // The arguments that make a new studio wait for this process to end.
 QStringList waitForThisProcessArguments();
 // The process a launch waits for before it takes the name ("--wait-pid" and its id); 0 for none,

@@ -94,7 +94,8 @@ QDialog* start(QWidget* parent, const QString& key, const QString& title, const 
                      [run] { run->finish(Outcome::Cancelled, {}, true); });
     auto* timer = new QTimer(dialog);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, dialog, [run] { run->finish(Outcome::TimedOut, {}); });
+    QObject::connect(timer, &QTimer::timeout, dialog,
+                     [run] { run->finish(Outcome::TimedOut, {}); });
     timer->start(timeoutMs);
 
     // Never stopped: after a cancel or the time-out it runs to its end and its answer is dropped;

@@ -32,7 +32,8 @@ void applyLogUploadAddress() {
     if (qEnvironmentVariableIsSet("TANDRA_LOG_UPLOAD_URL")) {
         return;
     }
-    const QString address = QSettings().value(QStringLiteral("diagnostics/log_upload_url")).toString();
+    const QString address =
+        QSettings().value(QStringLiteral("diagnostics/log_upload_url")).toString();
     const QUrl url(address, QUrl::StrictMode);
     if (address.isEmpty() || !url.isValid() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {

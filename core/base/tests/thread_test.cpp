@@ -112,7 +112,6 @@ TEST(NamedThread, AnOwnerThatLetsGoOnTheThreadItselfDetachesIt) {
     EXPECT_EQ(name.get(), "tandra-control-");
 }
 
-
 // A SIGSEGV handler for the length of a test, as crash handling installs one (on the alternate
 // stack, or not); the one before is put back. The handler notes where its frame lies.
 std::atomic<const char*> handler_frame{nullptr};
@@ -141,8 +140,8 @@ class SegvHandler {
 
 struct SeenStacks {
     bool made = false;
-    stack_t with{};       // while the object lives
-    stack_t after{};      // once it is gone
+    stack_t with{};               // while the object lives
+    stack_t after{};              // once it is gone
     const char* frame = nullptr;  // where the handler ran, when `raise_signal`
 };
 

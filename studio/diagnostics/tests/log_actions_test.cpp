@@ -9,17 +9,17 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
-#include <QPushButton>
-#include <QSysInfo>
-#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -108,7 +108,6 @@ TEST_F(LogActionsTest, AFreshLogIsAnnouncedInTheStatusBar) {
     EXPECT_EQ(sessionlog::previousPath(), first);
 }
 
-
 // What the log service answers, as the core hands it over, and what the user is shown for it.
 class LogUploadTest : public testing::Test {
   protected:
@@ -184,8 +183,8 @@ TEST_F(LogUploadTest, TheLinkIsShownToCopyOrOpenWithTheDayItWorksUntil) {
         EXPECT_EQ(until != nullptr, c.untilShown);
         if (until != nullptr) {
             const QDate day = QDateTime::fromString(c.expires, Qt::ISODate).toLocalTime().date();
-            EXPECT_EQ(until->text(), "The link works until " +
-                                         QLocale().toString(day, QLocale::LongFormat) + ".");
+            EXPECT_EQ(until->text(),
+                      "The link works until " + QLocale().toString(day, QLocale::LongFormat) + ".");
         }
         QPushButton* copy = nullptr;
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {

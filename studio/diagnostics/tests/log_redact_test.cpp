@@ -36,7 +36,8 @@ TEST(LogRedact, ReplacesEachSecretFormAndKeepsLookAlikes) {
         {R"({"Password":"hunter2"})", R"({"Password":"[redacted]"})"},
         {R"({"token": "", "title": "t"})", R"({"token": "", "title": "t"})"},
         // The remote control's secrets: its access token, relay secret and pairing code.
-        {"remote control: token 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0 saved",
+        {"remote control: token 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0 "
+         "saved",
          "remote control: token [redacted] saved"},
         {"X-Tandra-Token: 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0",
          "X-Tandra-Token: [redacted]"},

@@ -73,8 +73,9 @@ TEST(UploadProgress, TheJobsAnswerEndsTheWindowOnce) {
     QWidget parent;
     Heard heard;
     HeldJob held;
-    QPointer<QDialog> window = start(&parent, "answer", "Upload Log", "Uploading a.txt…",
-                                     held.job({{"url", "https://logs.example/a"}}), heard.done(), 60000);
+    QPointer<QDialog> window =
+        start(&parent, "answer", "Upload Log", "Uploading a.txt…",
+              held.job({{"url", "https://logs.example/a"}}), heard.done(), 60000);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), "UploadProgress");
     EXPECT_EQ(window->windowTitle(), "Upload Log");
@@ -138,8 +139,8 @@ TEST(UploadProgress, AnOpenKeysWindowComesForwardAndNothingMoreRuns) {
     Heard second;
     HeldJob held;
     HeldJob never;
-    QPointer<QDialog> window =
-        start(&parent, "log-upload", "Upload Log", "Uploading a.txt…", held.job({}), first.done(), 60000);
+    QPointer<QDialog> window = start(&parent, "log-upload", "Upload Log", "Uploading a.txt…",
+                                     held.job({}), first.done(), 60000);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(start(&parent, "log-upload", "Upload Log", "Uploading b.txt…", never.job({}),
                     second.done(), 60000),
@@ -161,8 +162,8 @@ TEST(UploadProgress, AnOpenKeysWindowComesForwardAndNothingMoreRuns) {
     HeldJob again;
     Heard third;
     ASSERT_TRUE(testing_support::eventually([&] { return window.isNull(); }));
-    QPointer<QDialog> next =
-        start(&parent, "log-upload", "Upload Log", "Uploading c.txt…", again.job({}), third.done(), 60000);
+    QPointer<QDialog> next = start(&parent, "log-upload", "Upload Log", "Uploading c.txt…",
+                                   again.job({}), third.done(), 60000);
     ASSERT_NE(next, nullptr);
     again.letGo();
     ASSERT_TRUE(again.answerDelivered());

@@ -32,34 +32,42 @@ class StandInLogService {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();
                 auto continued = std::make_shared<bool>(false);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, continued] {
-                    buffer->append(socket->readAll());
-                    const qsizetype end = buffer->indexOf("\r\n\r\n");
-                    if (end < 0) {
-                        return;
-                    }
-                    const QByteArray head = buffer->left(end).toLower();
-                    if (head.contains("expect: 100-continue") && !*continued) {
-                        *continued = true;
-                        socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-                    }
-                    const qsizetype at = head.indexOf("content-length:");
-                    const qsizetype length =
-                        at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-                    if (buffer->size() < end + 4 + length) {
-                        return;
-                    }
-                    request_ = *buffer;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                  QByteArray::number(answer_.size()) + "\r\nConnection: close\r\n\r\n" +
-                                  answer_);
-                    socket->disconnectFromHost();
-                });
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, continued] {
+                        buffer->append(socket->readAll());
+                        const qsizetype end = buffer->indexOf("\r\n\r\n");
+                        if (end < 0) {
+                            return;
+                        }
+                        const QByteArray head = buffer->left(end).toLower();
+                        if (head.contains("expect: 100-continue") && !*continued) {
+                            *continued = true;
+                            socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                        }
+                        const qsizetype at = head.indexOf("content-length:");
+                        const qsizetype length =
+                            at < 0 ? 0
+                                   : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15)
+                                         .trimmed()
+                                         .toLongLong();
+                        if (buffer->size() < end + 4 + length) {
+                            return;
+                        }
+                        request_ = *buffer;
+                        socket->write(
+                            "HTTP/1.1 200 OK\r\nContent-Type: "
+                            "application/json\r\nContent-Length: " +
+                            QByteArray::number(answer_.size()) + "\r\nConnection: close\r\n\r\n" +
+                            answer_);
+                        socket->disconnectFromHost();
+                    });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
     }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1/upload").arg(server_.serverPort()); }
+    QString address() const {
+        return QStringLiteral("http://127.0.0.1:%1/upload").arg(server_.serverPort());
+    }
     const QByteArray& request() const { return request_; }
 
   private:
@@ -69,7 +77,8 @@ class StandInLogService {
 };
 
 TEST(LogUploadThroughTheCore, TheSettingsServiceGetsTheLogAndItsLinkIsShown) {
-    StandInLogService service(R"({"url": "https://logs.example/l/k2", "expires_at": "2027-01-06T12:00:00Z"})");
+    StandInLogService service(
+        R"({"url": "https://logs.example/l/k2", "expires_at": "2027-01-06T12:00:00Z"})");
     ASSERT_FALSE(service.address().endsWith(":0/upload")) << "the stand-in can't listen";
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -106,8 +115,7 @@ TEST(LogUploadThroughTheCore, TheSettingsServiceGetsTheLogAndItsLinkIsShown) {
     const QByteArray request = service.request();
     EXPECT_TRUE(request.startsWith("POST /upload ")) << request.left(200).toStdString();
     EXPECT_TRUE(request.contains("X-Tandra-Kind: current\r\n")) << request.left(600).toStdString();
-    EXPECT_TRUE(request.contains("X-Tandra-Version: 1.4.2\r\n"))
-        << request.left(600).toStdString();
+    EXPECT_TRUE(request.contains("X-Tandra-Version: 1.4.2\r\n")) << request.left(600).toStdString();
     const QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
     EXPECT_TRUE(body.startsWith("\x1f\x8b")) << "the log goes gzip-compressed";
     shown->close();
@@ -117,7 +125,7 @@ TEST(LogUploadThroughTheCore, AnAddressOfTheUsersOwnOrNoneWorthUsingStays) {
     const struct {
         const char* environment;  // null: unset
         const char* setting;
-        const char* expected;     // null: unset
+        const char* expected;  // null: unset
     } cases[] = {
         {"http://127.0.0.1:1/mine", "http://127.0.0.1:2/setting", "http://127.0.0.1:1/mine"},
         {nullptr, "", nullptr},

@@ -70,7 +70,8 @@ TEST(Relaunch, TheNewStudioWaitsForTheOldOneAndThenTakesLaterLaunches) {
     old.setProcessEnvironment(env);
     // The new studio writes where the old one does: to a file, which outlives both.
     old.setStandardErrorFile(home.filePath("stderr.txt"));
-    old.start(QStringLiteral(TANDRA_REPLACED_STUDIO), {name, QStringLiteral(TANDRA_STUDIO_PROGRAM)});
+    old.start(QStringLiteral(TANDRA_REPLACED_STUDIO),
+              {name, QStringLiteral(TANDRA_STUDIO_PROGRAM)});
     ASSERT_TRUE(old.waitForStarted(testing_support::hangLimitMs));
     QByteArray heard;
     qint64 newPid = 0;
@@ -95,7 +96,8 @@ TEST(Relaunch, TheNewStudioWaitsForTheOldOneAndThenTakesLaterLaunches) {
     } const newStudio{newPid};
 
     EXPECT_EQ(listenerOf(name), 0) << "the old studio still takes later launches";
-    const bool waited = testing_support::eventually([&] { return waitsFor(newPid, old.processId()); });
+    const bool waited =
+        testing_support::eventually([&] { return waitsFor(newPid, old.processId()); });
     EXPECT_TRUE(waited) << "the new studio doesn't wait for the old one";
     EXPECT_EQ(listenerOf(name), 0) << "the name was taken while the old studio ran";
 
@@ -135,7 +137,8 @@ TEST(Relaunch, TheProcessToWaitFor) {
     for (const auto& c : cases) {
         EXPECT_EQ(pidToWaitFor(c.arguments), c.pid) << c.arguments.join(' ').toStdString();
     }
-    EXPECT_EQ(pidToWaitFor(waitForThisProcessArguments()), 0) << "this process never waits for itself";
+    EXPECT_EQ(pidToWaitFor(waitForThisProcessArguments()), 0)
+        << "this process never waits for itself";
     EXPECT_EQ(waitForThisProcessArguments(), QStringList({"--wait-pid", self}));
 }
 

@@ -69,7 +69,6 @@ TEST(StartupSplash, ClosesSoonAfterTheMainWindowPaints) {
         testing_support::eventually([&] { return splash.isNull() || splash->isFinished(); }));
 }
 
-
 // While a relaunched studio waits for the one it replaces, the splash says why nothing opens yet;
 // one already showing keeps its text, and the wait goes on in an event loop so it keeps painting.
 TEST(StartupSplash, TheWaitForTheEarlierStudioSaysSoUnlessASplashShows) {
