@@ -164,6 +164,7 @@ void read_page_switch(PageOptions& options, std::string_view item) {
     else if (item == "--allow-media") options.allow_media = true;
     else if (item == "--allow-local-apps") options.allow_local_apps = true;
     else if (item == "--private") options.keeps_nothing = true;
+    else if (item == "--capture-audio") options.capture_audio = true;
 }
 
 bool page_size_fits(const PageOptions& options) {
@@ -377,6 +378,10 @@ class SinglePage {
         if (!pool_->start_page(0, options_, handles, line.descriptors)) {
             close_all(line.descriptors);
             fail("mapping the picture memory (error " + std::to_string(pool_->map_error()) + ")");
+            return;
+        }
+        if (options_.capture_audio) {
+            diagnostic("couldn't map the sound memory");
         }
     }
 

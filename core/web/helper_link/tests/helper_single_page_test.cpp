@@ -82,7 +82,8 @@ TEST(HelperSinglePage, OnePageFromItsArgumentsDrawsUntilQuit) {
     ScratchFolder site;
     site.write("blue.html", "<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
     ScratchWebServer server(site.path());
-    SingleRun run({"--url=" + server.address("blue.html"), "--width=64", "--height=48", "--fps=0"});
+    SingleRun run({"--url=" + server.address("blue.html"), "--width=64", "--height=48", "--fps=0",
+                   "--capture-audio"});
     ASSERT_TRUE(run.link);
     auto block = PictureBlock::make(64, 48);
     ASSERT_TRUE(block) << block.error().message;
@@ -111,6 +112,8 @@ TEST(HelperSinglePage, OnePageFromItsArgumentsDrawsUntilQuit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(blue) << "the page's picture in the block";
+    // No sound memory on this system: said once, and the page goes on without it.
+    EXPECT_TRUE(run.said("tandra-web-helper: couldn't map the sound memory"));
     EXPECT_TRUE(woken) << "the handle line's wake event is the page's";
     EXPECT_TRUE(run.wait_event([](const HelperEvent& e) {
         return !e.page && e.object.find("loaded") != nullptr;
