@@ -103,6 +103,9 @@ struct EnginePage {
     }
 };
 
+// How long a pool's helper waits for a store folder another studio holds.
+constexpr auto store_hold_wait = std::chrono::seconds(5);
+
 struct Pool {
     std::string key;
     std::optional<std::string> store;
@@ -110,6 +113,8 @@ struct Pool {
     // has the folder) the pool's pages keep nothing.
     std::optional<ProfileLock> hold;
     bool store_refused = false;
+    // Another studio has the folder: the helper waits for it up to here, asked again each tick.
+    std::optional<NavClock::time_point> hold_wait_until;
     std::unique_ptr<WebHelperLink> link;
     uint64_t generation = 0;
     NavClock::time_point started{};
@@ -211,6 +216,13 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             auto held = ProfileLock::take(*pool.store);
             if (held) {
                 pool.hold = std::move(*held);
+                pool.hold_wait_until.reset();
+            } else if (held.error() == profile_held_elsewhere_text &&
+                       (!pool.hold_wait_until || now < *pool.hold_wait_until)) {
+                if (!pool.hold_wait_until) {
+                    pool.hold_wait_until = now + store_hold_wait;
+                }
+                return;  // the next tick asks again
             } else if (held.error() != profile_held_here_text) {
                 pool.store_refused = true;
                 log("web pages: their browser engine keeps no logins this time (" +

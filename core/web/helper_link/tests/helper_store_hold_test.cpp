@@ -1,5 +1,6 @@
 // The engine's hold on a store folder while its pages run there: a folder another studio holds
-// leaves the pages keeping nothing (and says so once), and the hold goes after the helper.
+// is waited for 5 s, then leaves the pages keeping nothing (said once); the hold goes after the
+// helper.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -35,6 +37,7 @@ class HelperStoreHold : public ::testing::Test {
     ScratchFolder stores;
     std::optional<ScratchWebServer> server;
     mutable std::mutex lock_;
+    NavClock::time_point now_ = NavClock::time_point{} + 1000s;
     std::vector<std::string> log_;
     std::shared_ptr<HelperPageEngine> engine;
 
@@ -45,6 +48,11 @@ class HelperStoreHold : public ::testing::Test {
         HelperEngineOptions options;
         options.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
         options.supervise = false;
+        options.clock.now = [this] {
+            const std::lock_guard hold(lock_);
+            return now_;
+        };
+        options.clock.wall_ms = [] { return uint64_t{0}; };
         options.log = [this](const std::string& line) {
             const std::lock_guard hold(lock_);
             log_.push_back(line);
@@ -83,6 +91,10 @@ class HelperStoreHold : public ::testing::Test {
         return frame && frame->pixels->size() >= 4 &&
                std::equal(bgra.begin(), bgra.end(), frame->pixels->begin());
     }
+    void advance(NavClock::duration by) {
+        const std::lock_guard hold(lock_);
+        now_ += by;
+    }
     std::vector<std::string> log() const {
         const std::lock_guard hold(lock_);
         return log_;
@@ -100,29 +112,43 @@ int hold_elsewhere(const std::filesystem::path& folder) {
     return fd;
 }
 
-TEST_F(HelperStoreHold, AStoreAnotherStudioHoldsKeepsNothingAndTheHoldGoesAfterTheHelper) {
+const std::string refused_line =
+    "web pages: their browser engine keeps no logins this time (another Tandra Studio has the "
+    "saved logins open)";
+
+// The helper waits 5 s for the other studio, then its pages run keeping nothing.
+TEST_F(HelperStoreHold, AStoreAnotherStudioHoldsIsWaitedForThenLeftAlone) {
     const std::array<uint8_t, 4> red = {0, 0, 255, 255};
     const int other = hold_elsewhere(web_store());
     ASSERT_GE(other, 0);
     {
         auto page = open();
         ASSERT_NE(page, nullptr);
+        engine->tick();
+        advance(4900ms);
+        engine->tick();
+        EXPECT_FALSE(engine->helper_pid(std::string(page_id))) << "still waiting";
+        advance(100ms);
         tick_until([&] { return shows(*page, red); });
         const std::vector<std::string> lines = log();
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "web pages: their browser engine keeps no logins this time (another "
-                            "Tandra Studio has the saved logins open)"),
-                  lines.end());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), refused_line), 1);
     }
     ::close(other);
 
-    // Now the folder is free: the engine holds it while its page runs, and the page finds
-    // nothing the private run could have left.
+    // Let go within the wait: the engine takes the folder and holds it while its page runs; the
+    // page finds nothing the private run could have left.
+    const int again = hold_elsewhere(web_store());
+    ASSERT_GE(again, 0);
     {
         auto page = open();
         ASSERT_NE(page, nullptr);
+        engine->tick();
+        advance(1s);
+        ::close(again);
         tick_until([&] { return shows(*page, red); });
         EXPECT_EQ(hold_elsewhere(web_store()), -1) << "held while the page runs";
+        const std::vector<std::string> lines = log();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), refused_line), 1) << "not again";
     }
     const auto limit = std::chrono::steady_clock::now() + hang_bound;
     int free_again = -1;
@@ -131,7 +157,9 @@ TEST_F(HelperStoreHold, AStoreAnotherStudioHoldsKeepsNothingAndTheHoldGoesAfterT
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_GE(free_again, 0) << "let go once the helper quit";
-    ::close(free_again);
+    if (free_again >= 0) {
+        ::close(free_again);
+    }
 }
 
 }  // namespace
