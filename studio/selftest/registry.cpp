@@ -59,7 +59,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the dynamic picture library check's input pictures
                                  QStringLiteral("--dynamic-images"),
                                  // the permission rows check's one platform
-                                 QStringLiteral("--permission-platform")};
+                                 QStringLiteral("--permission-platform"),
+                                 // the layer-by-layer check's Touch Portal page
+                                 QStringLiteral("--tp-page")};
 
 }  // namespace
 

@@ -43,5 +43,28 @@ TEST(WebHookRuns, TheLayerByLayerTransitionsSettingsAndBarArePictured) {
     testing::expectPictures(folder, {"layer-by-layer-settings.png", "transition-bar.png"});
 }
 
+// With a Touch Portal page: its review pictured and accepted, and the editor of the rule its
+// "Freeze Frame" button became gives the rule back as it was.
+TEST(WebHookRuns, ATouchPortalPagesReviewAndItsRulesEditorArePictured) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString folder = studio.scratch("pictures/touchportal");
+    const QString page = studio.scratch("deck.tml");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"KEY_TITLE":"Deck","BUTTONS":[[
+        {"T":"Freeze Frame","A":[{"KEY_TYPE":"OBS_START_RECORDING_ACTION"}]}]]})");
+    file.close();
+    const StudioEnded ended = studio.run({"--layer-by-layer", folder, "--tp-page", page});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("layer-by-layer: the editor opened in ")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("layer-by-layer: editor round trip same 1 1"))
+        << ended.output.toStdString();
+    testing::expectPictures(folder, {"layer-by-layer-settings.png", "transition-bar.png",
+                                     "touchportal-review.png",
+                                     "touchportal-freeze-frame-editor.png"});
+}
+
 }  // namespace
 }  // namespace tandra::selftest

@@ -1,24 +1,34 @@
 #include "selftest/hooks/web/web_hooks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
+#include "automation/editor/automation_editor.h"
+#include "automation/panel/touch_portal_import.h"
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
 #include "preview/transitions/transition_bar.h"
 #include "preview/transitions/transition_dialogs.h"
 #include "selftest/harness/steps.h"
+#include "selftest/harness/switches.h"
 #include "selftest/hooks/web/web_interact_hook.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
@@ -215,6 +225,71 @@ HookRow webRefreshRow() {
     return row;
 }
 
+// With "--tp-page": a Touch Portal page imported through its review (pictured, then its
+// accept buttons pressed), and the editor of the "Freeze Frame" rule it made, timed, compared
+// with the rule it gives back and pictured.
+void touchPortalSteps(QWidget* window, CoreClient& client, const QString& page,
+                      const std::function<void(QWidget*, const QString&)>& save) {
+    QTimer::singleShot(2800, window, [window, &client, page, save] {
+        QTimer::singleShot(700, window, [save] {
+            QWidget* modal = QApplication::activeModalWidget();
+            save(modal, QStringLiteral("touchportal-review.png"));
+            if (modal == nullptr) {
+                return;
+            }
+            for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>()) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                        button->click();
+                    }
+                }
+            }
+        });
+        TouchPortalImport review(client, page, window);
+        review.resize(900, 720);
+        review.exec();
+    });
+    QTimer::singleShot(4500, window, [window, &client, save] {
+        QJsonObject rule;
+        for (const QJsonValue& value : client.readers().collection().value("rules").toArray()) {
+            if (value.toObject().value("name").toString() == QLatin1String("Freeze Frame")) {
+                rule = value.toObject();
+                break;
+            }
+        }
+        if (rule.isEmpty()) {
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        auto* editor = new AutomationEditor(client, rule);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        qInfo().noquote() << "layer-by-layer: the editor opened in" << timer.elapsed() << "ms";
+        editor->resize(1500, 1200);
+        editor->show();
+        const QJsonArray before = rule.value("steps").toArray();
+        const QJsonArray after = editor->rule().value("steps").toArray();
+        qInfo().noquote() << "layer-by-layer: editor round trip"
+                          << (before == after ? "same" : "DIFFERENT") << before.size()
+                          << after.size();
+        for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+            if (before.at(i) != after.at(i)) {
+                qWarning().noquote()
+                    << "  step" << i
+                    << QString::fromUtf8(QJsonDocument(before.at(i).toObject()).toJson(QJsonDocument::Compact))
+                    << "->"
+                    << QString::fromUtf8(QJsonDocument(after.at(i).toObject()).toJson(QJsonDocument::Compact));
+            }
+        }
+        QTimer::singleShot(500, window, [editor = QPointer<QWidget>(editor), save] {
+            save(editor, QStringLiteral("touchportal-freeze-frame-editor.png"));
+            if (editor) {
+                editor->close();
+            }
+        });
+    });
+}
+
 HookRow layerByLayerRow() {
     HookRow row;
     row.name = QStringLiteral("--layer-by-layer");
@@ -235,7 +310,8 @@ HookRow layerByLayerRow() {
         window->show();
         QDir().mkpath(folder);
         auto ok = std::make_shared<bool>(true);
-        const auto save = [ok, folder](QWidget* widget, const QString& name) {
+        const std::function<void(QWidget*, const QString&)> save = [ok, folder](QWidget* widget,
+                                                                                  const QString& name) {
             if (!savePicture(widget, folder + QLatin1Char('/') + name)) {
                 *ok = false;
                 qWarning().noquote() << "layer-by-layer: couldn't save" << name;
@@ -258,7 +334,11 @@ HookRow layerByLayerRow() {
             QJsonObject edited = transition;
             layerByLayerDialog(window, edited);
         });
-        QTimer::singleShot(3000, window, [ok] { endRun(*ok ? 0 : 3); });
+        const QString page = switchValue(frame.arguments, QStringLiteral("--tp-page"));
+        if (!page.isEmpty()) {
+            touchPortalSteps(window, *frame.client, page, save);
+        }
+        QTimer::singleShot(page.isEmpty() ? 3000 : 9000, window, [ok] { endRun(*ok ? 0 : 3); });
     };
     return row;
 }
