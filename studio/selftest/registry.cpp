@@ -12,6 +12,7 @@
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
+#include "selftest/hooks/web/web_hooks.h"
 
 namespace tandra::selftest {
 namespace {
@@ -21,7 +22,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks()}) {
+                                           importHooks(), webHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -58,7 +59,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the dynamic picture library check's input pictures
                                  QStringLiteral("--dynamic-images"),
                                  // the permission rows check's one platform
-                                 QStringLiteral("--permission-platform")};
+                                 QStringLiteral("--permission-platform"),
+                                 // the layer-by-layer check's Touch Portal page
+                                 QStringLiteral("--tp-page")};
 
 }  // namespace
 

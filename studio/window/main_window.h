@@ -100,12 +100,22 @@ class MainWindow : public QMainWindow {
     int titleBarCount() const { return titleBarCount_; }
     void setLayoutLocked(bool locked);
     bool layoutLocked() const;
-    // One check entry per panel (shown or hidden), then "Show all panels" and "Add a web
-    // panel…".
+    // One check entry per panel (shown or hidden), then "Add web panel…" and "Show all
+    // panels".
     void fillPanelsMenu(QMenu* menu);
     // Adds a dock showing the page at the typed address, named `name` or after the address;
     // empty when added, else why not.
     QString addWebPanel(const QString& typedAddress, const QString& name);
+    // A blank name (after trimming) changes nothing; false then. Every change saves the layout.
+    bool renameWebPanel(const QString& id, const QString& name);
+    // A refused address changes nothing; false then. The panel's view loads the new one.
+    bool changeWebPanelAddress(const QString& id, const QString& typedAddress);
+    // The panel's records and dock go (the dock deleted later); its profile folder goes at the
+    // next start.
+    void removeWebPanel(const QString& id);
+    // A web panel's tab menu: "Reload", "Rename…", "Change address…", "Remove panel…"; nothing
+    // for an id no panel has.
+    void fillWebPanelMenu(QMenu* menu, const QString& id);
     const QList<WebPanel>& webPanels() const { return webPanels_; }
 
     // The collection menu: the collections on disk, then "New collection…".
