@@ -1,0 +1,112 @@
+#pragma once
+// Theme Studio: the window that edits one theme file of the user's themes folder. Every change is
+// resolved through the theme engine at once, shown on the preview's stage once the edits pause for
+// 30 ms, on the whole program after half a second more, and saved by the writer 400 ms after the
+// last one; edits another program makes to the file are taken over, and closing makes the theme
+// the active one (unless the user chose another meanwhile).
+
+#include <QByteArray>
+#include <QColor>
+#include <QDialog>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "theme/engine/theme_document.h"
+#include "theme/engine/theme_file_writer.h"
+#include "theme/engine/theme_loader.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+namespace tandra {
+
+class ThemeStudio : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr int kPreviewPauseMs = 30;
+    static constexpr int kApplyPauseMs = 500;
+
+    // Opens on the user theme `themeId`; an empty id, a built-in theme or an unknown id starts a new
+    // theme from the active one, its file written before the window shows. `writerTimer` stands in
+    // for the save's pause (tests give one of an injected clock).
+    explicit ThemeStudio(const QString& themeId, QWidget* parent = nullptr,
+                         std::unique_ptr<WriterTimer> writerTimer = {});
+    ~ThemeStudio() override;
+
+    // One token of the document changed and nothing else (no refresh, no save).
+    void setTokenValue(const QString& name, const QJsonValue& value);
+    // The same, then the edit cycle: the entry used from outside the window.
+    void setToken(const QString& name, const QJsonValue& value);
+    // Resolves the document and brings the window in line; `noSave` only for a version just read
+    // from the file.
+    void refresh(bool noSave);
+    // The theme file or its folder changed.
+    void fileChanged();
+    // The id the document's name proposes (for an export).
+    QString nameId() const;
+    QString themeDisplayName(const QString& id) const;
+
+    void setAppearance(int buttonId);
+    void rebaseTo(int index);
+    void startFromTheme(const QString& builtInId);
+    void startFromAccent(const QColor& accent, bool light);
+
+    const ThemeDocument& document() const { return document_; }
+    // The document as the window opened it: compared with the current one, whether anything changed.
+    const QByteArray& openedJson() const { return openedJson_; }
+    const ThemeLoadResult& lastLoad() const { return lastLoad_; }
+    ThemeFileWriter& writer() { return writer_; }
+    QString themeFile() const { return writer_.path; }
+    QLabel* statusLine() const { return statusLine_; }
+    // Where the draft is shown before the whole program takes it.
+    QWidget* previewStage() const { return previewStage_; }
+    bool switchedAway() const { return switchedAway_; }
+
+    void done(int result) override;
+
+  private:
+    void openDocument(const QString& themeId);
+    void buildLayout();
+    QWidget* headerPanel();
+    QWidget* tokenPanel();
+    void syncHeader();
+    void showStatus(const QString& text, const QString& objectName = {});
+    void watchThemeFile();
+
+    QString headerText_;
+    ThemeDocument document_;
+    QByteArray openedJson_;
+    ThemeLoadResult lastLoad_;
+    ThemeFileWriter writer_;
+    QTimer* previewTimer_ = nullptr;
+    QTimer* applyTimer_ = nullptr;
+    QColor startAccent_;
+    QJsonObject startTokens_;
+    std::optional<ThemeRebase> lastRebase_;
+    bool switchedAway_ = false;
+    // The file couldn't be read at opening: it is not replaced until the document changes.
+    bool keepUnreadFile_ = false;
+
+    QLineEdit* nameEdit_ = nullptr;
+    QButtonGroup* appearanceGroup_ = nullptr;
+    QComboBox* baseCombo_ = nullptr;
+    QCheckBox* accentCheck_ = nullptr;
+    QStringList baseItems_;
+    QLabel* statusLine_ = nullptr;
+    QScrollArea* tokenScroll_ = nullptr;
+    QWidget* previewStage_ = nullptr;
+};
+
+}  // namespace tandra
