@@ -24,7 +24,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(themeStudioLog, "tandra.theme")
 
-QByteArray fileBytes(const QString& path, bool& opened) {
+QByteArray studioFileBytes(const QString& path, bool& opened) {
     QFile file(path);
     opened = file.open(QIODevice::ReadOnly);
     return opened ? file.readAll() : QByteArray();
@@ -83,7 +83,7 @@ void ThemeStudio::openDocument(const QString& themeId) {
     if (!existing.isEmpty()) {
         writer_.path = existing;
         bool opened = false;
-        const QByteArray bytes = fileBytes(existing, opened);
+        const QByteArray bytes = studioFileBytes(existing, opened);
         QString error;
         document_.id = themeId;
         if (!opened || !ThemeDocument::fromJson(bytes, document_, error)) {
@@ -210,7 +210,7 @@ void ThemeStudio::fileChanged() {
     if (!FileWatch::instance()->isWatched(writer_.path) && QFileInfo::exists(writer_.path))
         watchThemeFile();
     bool opened = false;
-    const QByteArray bytes = fileBytes(writer_.path, opened);
+    const QByteArray bytes = studioFileBytes(writer_.path, opened);
     if (!opened || bytes == writer_.lastWritten() || bytes == document_.toJson())
         return;
     ThemeDocument fromFile;
