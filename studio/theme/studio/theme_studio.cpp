@@ -16,6 +16,7 @@
 
 #include "diagnostics/file_watch/file_watch.h"
 #include "theme/studio/document_edits.h"
+#include "theme/studio/vision_overlay.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 
@@ -141,6 +142,7 @@ void ThemeStudio::buildLayout() {
     previewStage_ = new QWidget(right);
     previewStage_->setObjectName(QStringLiteral("themePreviewStage"));
     rightLayout->addWidget(previewStage_, 1);
+    vision_ = new VisionOverlay(previewStage_, right);
 
     splitter->addWidget(tokenScroll_);
     splitter->addWidget(right);
@@ -237,6 +239,10 @@ void ThemeStudio::fileChanged() {
     refresh(true);
     if (!notices.isEmpty() && lastLoad_.ok && statusLine_->objectName() == QLatin1String("Caption"))
         showStatus(notices.join(QLatin1Char(' ')));
+}
+
+void ThemeStudio::setVisionMode(int mode) {
+    vision_->setMode(mode);
 }
 
 QString ThemeStudio::nameId() const {

@@ -31,6 +31,8 @@ class QVBoxLayout;
 
 namespace tandra {
 
+class VisionOverlay;
+
 class ThemeStudio : public QDialog {
     Q_OBJECT
 
@@ -62,6 +64,8 @@ class ThemeStudio : public QDialog {
     void rebaseTo(int index);
     void startFromTheme(const QString& builtInId);
     void startFromAccent(const QColor& accent, bool light);
+    // The preview as seen with a colour-vision deficiency (1 to 3), or as it is (0).
+    void setVisionMode(int mode);
 
     const ThemeDocument& document() const { return document_; }
     // The document as the window opened it: compared with the current one, whether anything changed.
@@ -72,6 +76,7 @@ class ThemeStudio : public QDialog {
     QLabel* statusLine() const { return statusLine_; }
     // Where the draft is shown before the whole program takes it.
     QWidget* previewStage() const { return previewStage_; }
+    VisionOverlay* visionOverlay() const { return vision_; }
     bool switchedAway() const { return switchedAway_; }
 
     void done(int result) override;
@@ -107,6 +112,7 @@ class ThemeStudio : public QDialog {
     QLabel* statusLine_ = nullptr;
     QScrollArea* tokenScroll_ = nullptr;
     QWidget* previewStage_ = nullptr;
+    VisionOverlay* vision_ = nullptr;
 };
 
 }  // namespace tandra
