@@ -16,6 +16,7 @@
 
 #include "diagnostics/file_watch/file_watch.h"
 #include "theme/studio/document_edits.h"
+#include "theme/studio/token_values.h"
 #include "theme/studio/vision_overlay.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -255,6 +256,11 @@ QString ThemeStudio::themeDisplayName(const QString& id) const {
             return theme.name;
     }
     return id == document_.id ? document_.name : id;
+}
+
+QString ThemeStudio::provenanceText(const QString& token) const {
+    return tokenProvenance(token, document_, lastLoad_,
+                           [this](const QString& id) { return themeDisplayName(id); });
 }
 
 void ThemeStudio::done(int result) {

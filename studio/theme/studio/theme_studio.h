@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -59,6 +60,8 @@ class ThemeStudio : public QDialog {
     // The id the document's name proposes (for an export).
     QString nameId() const;
     QString themeDisplayName(const QString& id) const;
+    // Where the token's value comes from, as its row's caption says.
+    QString provenanceText(const QString& token) const;
 
     void setAppearance(int buttonId);
     void rebaseTo(int index);
@@ -78,6 +81,22 @@ class ThemeStudio : public QDialog {
     QWidget* previewStage() const { return previewStage_; }
     VisionOverlay* visionOverlay() const { return vision_; }
     bool switchedAway() const { return switchedAway_; }
+
+    // The sheet asking for the export ID and the description, not yet shown.
+    QDialog* descriptionSheet(bool forGallery);
+    bool askDescription(bool forGallery);
+    void exportTheme();
+    // Empty once the bundle is written, else what to tell the user.
+    QString exportTo(const QString& path);
+    // The saved export ID when it is one, else the id the name proposes.
+    QString exportId() const;
+    void saveExportId(const QString& id);
+    QString savedDescription() const;
+    void saveDescription(const QString& text);
+    // The user-made theme this one is based on, as the bundle names it; empty for a built-in base.
+    QJsonObject basedOnJson() const;
+    QImage bundlePreview();
+    QImage bundleIcon() const;
 
     void done(int result) override;
 

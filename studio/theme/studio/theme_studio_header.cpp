@@ -97,6 +97,11 @@ QWidget* ThemeStudio::headerPanel() {
     startFrom->setMenu(menu);
     layout->addWidget(startFrom);
 
+    auto* exportButton = new QPushButton(tr("Export .tandratheme…"), bar);
+    exportButton->setToolTip(tr("One file with the theme, a preview and an icon, to share or install"));
+    connect(exportButton, &QPushButton::clicked, this, &ThemeStudio::exportTheme);
+    layout->addWidget(exportButton);
+
     auto* doneButton = new QPushButton(tr("Done"), bar);
     doneButton->setProperty("variant", QStringLiteral("primary"));
     doneButton->setDefault(true);
