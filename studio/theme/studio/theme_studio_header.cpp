@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "theme/engine/palette_generator.h"
+#include "theme/studio/segmented_control.h"
 #include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
 
@@ -47,14 +48,7 @@ QWidget* ThemeStudio::headerPanel() {
     layout->addWidget(nameEdit_);
 
     appearanceGroup_ = new QButtonGroup(bar);
-    appearanceGroup_->setExclusive(true);
-    const QString looks[] = {tr("Dark"), tr("Light")};
-    for (int id = 0; id < 2; ++id) {
-        auto* button = new QPushButton(looks[id], bar);
-        button->setCheckable(true);
-        appearanceGroup_->addButton(button, id);
-        layout->addWidget(button);
-    }
+    layout->addWidget(segmentedControl({tr("Dark"), tr("Light")}, appearanceGroup_));
     connect(appearanceGroup_, &QButtonGroup::idClicked, this, &ThemeStudio::setAppearance);
 
     auto* basedOn = new QLabel(tr("Based on"), bar);
