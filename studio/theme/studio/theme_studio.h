@@ -67,6 +67,9 @@ class ThemeStudio : public QDialog {
     void rebaseTo(int index);
     void startFromTheme(const QString& builtInId);
     void startFromAccent(const QColor& accent, bool light);
+    // Asks for a picture when `path` is empty; the dialog of its colours, or null when there was
+    // no picture (told in the status line when the file isn't one).
+    QWidget* startFromPicture(const QString& path);
     // The preview as seen with a colour-vision deficiency (1 to 3), or as it is (0).
     void setVisionMode(int mode);
 

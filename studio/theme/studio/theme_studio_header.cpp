@@ -5,13 +5,19 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
+#include "theme/engine/main_colours.h"
 #include "theme/engine/palette_generator.h"
+#include "theme/studio/image_starter.h"
 #include "theme/studio/segmented_control.h"
 #include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
@@ -88,6 +94,7 @@ QWidget* ThemeStudio::headerPanel() {
         if (accent.isValid())
             startFromAccent(accent, document_.appearance == QLatin1String("light"));
     });
+    menu->addAction(tr("A picture or logo…"), this, [this] { startFromPicture(QString()); });
     startFrom->setMenu(menu);
     layout->addWidget(startFrom);
 
@@ -196,6 +203,32 @@ void ThemeStudio::startFromTheme(const QString& builtInId) {
     document_.tokens = QJsonObject();
     document_.derived.clear();
     refresh(false);
+}
+
+QWidget* ThemeStudio::startFromPicture(const QString& path) {
+    QString file = path;
+    if (file.isEmpty()) {
+        file = QFileDialog::getOpenFileName(
+            this, tr("Start from a picture or logo"),
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+            tr("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+        if (file.isEmpty())
+            return nullptr;
+    }
+    // Read small and bounded: a huge file is refused and a picture is decoded straight to the size
+    // its colours are read at, never whole.
+    QString error;
+    const QImage picture = palette::readPictureForColours(file, error);
+    if (picture.isNull()) {
+        showStatus(tr("Couldn't read %1 as a picture.").arg(QDir::toNativeSeparators(file)));
+        return nullptr;
+    }
+    auto* starter = new ImageStarter(picture, QFileInfo(file).fileName(), this);
+    starter->setAttribute(Qt::WA_DeleteOnClose);
+    connect(starter, &QDialog::accepted, this,
+            [this, starter] { startFromAccent(starter->accent(), starter->appearance() != 0); });
+    starter->open();
+    return starter;
 }
 
 void ThemeStudio::startFromAccent(const QColor& accent, bool light) {
