@@ -16,6 +16,7 @@
 
 #include "diagnostics/file_watch/file_watch.h"
 #include "theme/studio/document_edits.h"
+#include "theme/studio/example_highlight.h"
 #include "theme/studio/token_values.h"
 #include "theme/studio/vision_overlay.h"
 #include "theme/theme_manager.h"
@@ -144,6 +145,8 @@ void ThemeStudio::buildLayout() {
     previewStage_->setObjectName(QStringLiteral("themePreviewStage"));
     rightLayout->addWidget(previewStage_, 1);
     vision_ = new VisionOverlay(previewStage_, right);
+    highlight_ = new ExampleHighlight(previewStage_, right);
+    rightLayout->addWidget(checksPanel());
 
     splitter->addWidget(tokenScroll_);
     splitter->addWidget(right);
@@ -199,6 +202,7 @@ void ThemeStudio::refresh(bool noSave) {
                          .arg(QFileInfo(writer_.path).fileName())
                    : result.warnings.join(QStringLiteral("; ")),
                QStringLiteral("Caption"));
+    refreshChecks();
     previewTimer_->start();
     if (noSave)
         return;
@@ -240,10 +244,6 @@ void ThemeStudio::fileChanged() {
     refresh(true);
     if (!notices.isEmpty() && lastLoad_.ok && statusLine_->objectName() == QLatin1String("Caption"))
         showStatus(notices.join(QLatin1Char(' ')));
-}
-
-void ThemeStudio::setVisionMode(int mode) {
-    vision_->setMode(mode);
 }
 
 QString ThemeStudio::nameId() const {

@@ -23,6 +23,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QListWidget;
+class QListWidgetItem;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,7 @@ class QVBoxLayout;
 
 namespace tandra {
 
+class ExampleHighlight;
 class VisionOverlay;
 
 class ThemeStudio : public QDialog {
@@ -72,6 +75,17 @@ class ThemeStudio : public QDialog {
     QWidget* startFromPicture(const QString& path);
     // The preview as seen with a colour-vision deficiency (1 to 3), or as it is (0).
     void setVisionMode(int mode);
+    // The checks brought up to date with the last resolved draft; the list is rebuilt only when
+    // what it shows changed.
+    void refreshChecks();
+    // The places of the entry outlined in the preview; none for null.
+    void locatePair(QListWidgetItem* item);
+    // The places the preview lacks or can't show, one line each.
+    QStringList exampleProblems();
+    QListWidget* contrastList() const { return contrastList_; }
+    QLabel* checksSummary() const { return checksSummary_; }
+    QCheckBox* showAllBox() const { return showAllBox_; }
+    ExampleHighlight* highlight() const { return highlight_; }
 
     const ThemeDocument& document() const { return document_; }
     // The document as the window opened it: compared with the current one, whether anything changed.
@@ -103,7 +117,12 @@ class ThemeStudio : public QDialog {
 
     void done(int result) override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    QWidget* checksPanel();
+    void showVision(int mode);
     void openDocument(const QString& themeId);
     void buildLayout();
     QWidget* headerPanel();
@@ -135,6 +154,12 @@ class ThemeStudio : public QDialog {
     QScrollArea* tokenScroll_ = nullptr;
     QWidget* previewStage_ = nullptr;
     VisionOverlay* vision_ = nullptr;
+    ExampleHighlight* highlight_ = nullptr;
+    QLabel* checksSummary_ = nullptr;
+    QCheckBox* showAllBox_ = nullptr;
+    QButtonGroup* visionGroup_ = nullptr;
+    QListWidget* contrastList_ = nullptr;
+    QStringList checksSignature_;
 };
 
 }  // namespace tandra
