@@ -154,6 +154,55 @@ TEST_F(ThemeStudioWindow, ANewThemeIsACopyOfTheActiveOneWrittenBeforeTheWindowSh
     }
 }
 
+TEST_F(ThemeStudioWindow, AnOpenedFileIsRewrittenInTheDocumentsLayoutOnlyWhenItDiffers) {
+    const QString path = folder_ + "/dusk.json";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool rewritten;
+    } cases[] = {
+        {"another layout", R"({"id":"dusk","format":"tandra-theme/1","name":"Dusk","extends":"studio-dark","tokens":{}})",
+         true},
+        {"already in its layout", {}, false},
+        // Listed, then broken before the window reads it: kept until the user changes something.
+        {"broken after listing", "{ broken", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.bytes;
+        if (bytes.isEmpty()) {
+            ThemeDocument dusk;
+            dusk.id = "dusk";
+            dusk.name = "Dusk";
+            dusk.extends = "studio-dark";
+            bytes = dusk.toJson();
+        }
+        if (c.rewritten) {
+            ASSERT_TRUE(putContent(path, bytes));
+            ThemeManager::instance().rescan();
+        } else {
+            ThemeDocument listed;
+            listed.id = "dusk";
+            listed.name = "Dusk";
+            listed.extends = "studio-dark";
+            ASSERT_TRUE(putContent(path, listed.toJson()));
+            ThemeManager::instance().rescan();
+            ASSERT_TRUE(putContent(path, bytes));
+        }
+        {
+            ThemeStudio studio("dusk", nullptr, clock_.timer());
+            EXPECT_EQ(studio.document().id, "dusk");
+            clock_.advance(400);
+            if (c.rewritten) {
+                EXPECT_EQ(contentOf(path), studio.document().toJson());
+            } else {
+                EXPECT_EQ(contentOf(path), bytes);
+            }
+            studio.writer().discard();
+        }
+    }
+}
+
 TEST_F(ThemeStudioWindow, EditsAreResolvedAndSavedAfterThePauseOrRefusedUnsaved) {
     auto studio = open({});
     const QString file = studio->themeFile();
