@@ -183,6 +183,30 @@ TEST_F(AppearanceSettings, AFileAddedToTheFolderIsListedWithTheActiveThemeStillC
     EXPECT_EQ(dialog.themeList()->currentItem()->data(Qt::UserRole).toString(), "studio-dark");
 }
 
+TEST_F(AppearanceSettings, TheStatusLineTellsWarningsAndErrorsAsTheEngineGivesThem) {
+    AppearanceDialog dialog;
+    ThemeManager& themes = ThemeManager::instance();
+    emit themes.themeWarnings({"a font couldn't be loaded", "a colour was adjusted"});
+    EXPECT_EQ(dialog.statusLabel()->text(),
+              "Applied with warnings:\na font couldn't be loaded\na colour was adjusted");
+    emit themes.themeError("Couldn't apply theme \"x\"");
+    EXPECT_EQ(dialog.statusLabel()->text(), "Couldn't apply theme \"x\"");
+    EXPECT_TRUE(dialog.statusLabel()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+}
+
+TEST_F(AppearanceSettings, AListWithoutTheActiveThemeLeavesNothingCurrent) {
+    ASSERT_TRUE(ThemeManager::instance().apply("dusk"));
+    AppearanceDialog dialog;
+    ASSERT_TRUE(dialog.editButton()->isEnabled());
+    ASSERT_TRUE(QFile::remove(folder_ + "/dusk.json"));
+    ThemeManager::instance().rescan();
+    // The theme in effect stays while its file is gone; the list no longer has it.
+    ASSERT_EQ(ThemeManager::instance().currentId(), "dusk");
+    EXPECT_EQ(itemOf(dialog.themeList(), "dusk"), nullptr);
+    EXPECT_EQ(dialog.themeList()->currentItem(), nullptr);
+    EXPECT_TRUE(dialog.editButton()->isEnabled());
+}
+
 TEST_F(AppearanceSettings, TheThemeStudioButtonsAskForANewThemeOrTheActiveOne) {
     ASSERT_TRUE(ThemeManager::instance().apply("dusk"));
     AppearanceDialog dialog;
