@@ -131,7 +131,6 @@ class ThemeStudio : public QDialog {
     void showStatus(const QString& text, const QString& objectName = {});
     void watchThemeFile();
 
-    QString headerText_;
     ThemeDocument document_;
     QByteArray openedJson_;
     ThemeLoadResult lastLoad_;

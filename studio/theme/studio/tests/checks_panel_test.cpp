@@ -159,5 +159,30 @@ TEST_F(ChecksPanel, TheColourVisionChoiceReachesTheOverlay) {
     EXPECT_FALSE(studio_->visionOverlay()->renewing());
 }
 
+TEST_F(ChecksPanel, ThePlaceSelfCheckTellsMissingAndHiddenPlaces) {
+    studio_->show();
+    QWidget* stage = studio_->previewStage();
+    auto* header = new QWidget(stage);
+    header->setGeometry(0, 0, 200, 40);
+    tagExample(header, {"header"});
+    auto* hidden = new QWidget(stage);
+    hidden->setGeometry(0, 50, 200, 40);
+    tagExample(hidden, {"on-air"});
+    header->show();
+    hidden->hide();
+    const QStringList problems = studio_->exampleProblems();
+    const TokenArea* onAir = nullptr;
+    for (const TokenArea& place : tokenAreas()) {
+        if (place.key == "on-air")
+            onAir = &place;
+    }
+    ASSERT_NE(onAir, nullptr);
+    EXPECT_TRUE(problems.contains(QString("on-air (%1) is off screen even when lit").arg(onAir->title)));
+    for (const QString& problem : problems)
+        EXPECT_FALSE(problem.startsWith("header ")) << problem.toStdString();
+    EXPECT_EQ(problems.size(), tokenAreas().size() - 1);  // every other place isn't there yet
+    EXPECT_TRUE(studio_->highlight()->names().isEmpty());
+}
+
 }  // namespace
 }  // namespace tandra
