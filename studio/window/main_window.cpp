@@ -38,6 +38,7 @@
 #include "core/core_string.h"
 #include "diagnostics/shutdown.h"
 #include "diagnostics/stay_awake.h"
+#include "diagnostics/updates/updates_settings_dialog.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
@@ -82,7 +83,9 @@
 #include "sources/plugins/plugin_windows.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
+#include "theme/appearance/appearance_dialog.h"
 #include "theme/core_theme_bundles.h"
+#include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 #include "web/core_page_handlers.h"
@@ -557,6 +560,50 @@ void MainWindow::showFolders() {
     dialog.exec();
 }
 
+void MainWindow::showAppearance() {
+    std::function<void()> next;
+    AppearanceDialog dialog(this);
+    const auto then = [&](std::function<void()> open) {
+        return [&dialog, &next, open = std::move(open)] {
+            next = open;
+            dialog.accept();
+        };
+    };
+    connect(&dialog, &AppearanceDialog::filesRequested, this, then([this] { showFolders(); }));
+    connect(&dialog, &AppearanceDialog::remoteControlRequested, this, then([this] {
+                RemoteControlDialog remote(this);
+                remote.exec();
+            }));
+    connect(&dialog, &AppearanceDialog::updatesRequested, this, then([this] {
+                UpdatesSettingsDialog updates(updates_, this);
+                updates.exec();
+            }));
+    connect(&dialog, &AppearanceDialog::themeStudioRequested, this, [&](const QString& id) {
+        next = [this, id] { openThemeStudio(id); };
+        dialog.accept();
+    });
+    dialog.exec();
+    if (next)
+        next();
+}
+
+void MainWindow::openThemeStudio(const QString& id) {
+    if (themeStudio_) {
+        if (!id.isEmpty() && themeStudio_->document().id == id) {
+            themeStudio_->raise();
+            themeStudio_->activateWindow();
+            return;
+        }
+        themeStudio_->writer().flush();
+        themeStudio_->accept();
+        if (themeStudio_ && themeStudio_->isVisible())
+            return;  // its theme couldn't be saved and the user kept editing it
+    }
+    themeStudio_ = new ThemeStudio(id, this);
+    themeStudio_->setAttribute(Qt::WA_DeleteOnClose);
+    themeStudio_->show();
+}
+
 void MainWindow::takeDroppedBundle(const QString& path) {
     const bool taken = fileOpener_ ? fileOpener_(path) : files_->open(path);
     if (taken && !keepDroppedBundle(path, ThemeManager::userThemesDir())) {
@@ -649,6 +696,7 @@ void MainWindow::connectHeaderBar() {
         avatars->raise();
         avatars->activateWindow();
     });
+    connect(headerBar_, &HeaderBar::settingsRequested, this, &MainWindow::showAppearance);
     markUnavailableControls(*headerBar_);
     startUpdates();
     live_ = new LiveControl(*this, core_, *headerBar_);

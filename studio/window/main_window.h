@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,7 @@ class ScenesPanel;
 class SessionBanner;
 class StudioStatusBar;
 class TandraFiles;
+class ThemeStudio;
 class Toast;
 class UpdateController;
 struct WindowLayoutRecord;
@@ -149,6 +151,11 @@ class MainWindow : public QMainWindow {
     // NDI output on or off from the preview's renderer with the stored settings (the state is
     // remembered for the next start); empty when done, else why not.
     QString setNdiOutput(bool on);
+    // "Appearance", modal; a window it asks for opens once it has closed.
+    void showAppearance();
+    // Theme Studio on the user theme `id`, or on a new theme from the active one for an empty id;
+    // one at a time: a window on another theme saves and closes first.
+    void openThemeStudio(const QString& id);
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
     // transform, copied; pasted onto the layers the selection's actions apply to. Each says
     // in the toast what it did; nothing happens without a selected layer.
@@ -265,6 +272,7 @@ class MainWindow : public QMainWindow {
     std::function<bool(const QString&)> fileOpener_;
     TandraFiles* files_ = nullptr;
     UpdateController* updates_ = nullptr;
+    QPointer<ThemeStudio> themeStudio_;
     QMap<QString, QByteArray> userLayouts_;
     QList<WebPanel> webPanels_;
     QStringList recentLayouts_;

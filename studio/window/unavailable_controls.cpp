@@ -18,8 +18,6 @@ void markUnavailableControls(HeaderBar& bar) {
         void (HeaderBar::*signal)();
         const char* why;
     } requests[] = {
-        {&HeaderBar::settingsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Appearance settings are not available yet")},
         {&HeaderBar::galleryRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "The gallery is not available yet")},
     };
