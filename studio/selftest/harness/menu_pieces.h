@@ -1,0 +1,60 @@
+#pragma once
+// Pieces the menu and dialog steps of the hooks share: a menu's texts and entries, answers given
+// inside the nested loop of a pop-up or modal dialog (found by class only, never another window),
+// and small readers of what a step left behind.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSettings;
+
+namespace tandra {
+class StateReaders;
+}
+
+namespace tandra::selftest {
+
+// Every entry's text but the separators', " [x]" after a checked one.
+QStringList menuTexts(const QMenu* menu);
+// The menu's own entry with that object name; null when none has it.
+QAction* actionByObjectName(const QMenu* menu, const QString& objectName);
+// In the open pop-up menu: every entry's text but the separators' appended to `texts`, the menu
+// closed, then the last entry reading `text` triggered. Whether one was. Nothing without a menu.
+bool pickLastFromPopup(QStringList& texts, const QString& text);
+// In the open modal text dialog: whether it asked with `expected`; then `answer` given and the
+// dialog accepted. Nothing (false) when the modal is no text dialog.
+bool answerTextDialog(const QString& expected, const QString& answer);
+// In the open pop-up menu: every entry reading `entry` of the last submenu reading `submenu`
+// triggered and the menu closed; whether any was.
+bool pickFromSubmenu(const QString& submenu, const QString& entry);
+
+// The "when" "to" of the dynamic library's first item showing `itemSource`; empty when none.
+QJsonObject libraryItemEnd(const StateReaders& state, const QString& librarySource, const QString& itemSource);
+// The plain files of the folder matching the pattern, by name; none for a missing folder.
+QStringList filesMatching(const QString& folder, const QString& pattern);
+// Whether the label's contents are as wide as its text in its font (rounded up).
+bool labelFitsText(const QLabel& label);
+// The studio's store of an organisation ("Tandra Studio" in INI files of the user's scope, as
+// the studio writes it). The caller owns it.
+QSettings* openSettingsStore(const QString& organisation);
+
+// The fixture's member as an object; empty when it is missing or no object.
+QJsonObject fixtureMember(const QJsonObject& fixture, const QString& key);
+// Keeps a person's answer in `answer`: 1 accepted, 0 refused (-1 until one comes).
+std::function<void(bool accepted)> answerRecorder(std::shared_ptr<int> answer);
+// Asks the list for its context menu at the middle of its first row; nothing for an empty list.
+void openFirstRowMenu(QListWidget* list);
+
+// The fastest of three restyles, in milliseconds, of a panel of 300 controls (never drawn on
+// screen, gone on return) by the application's style sheet.
+double timeStyleSheetRestyle();
+
+}  // namespace tandra::selftest

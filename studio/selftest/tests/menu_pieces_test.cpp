@@ -1,0 +1,182 @@
+// The menu and dialog pieces of the hooks on plain widgets: texts and entries of a menu, answers
+// given inside the nested loop of a pop-up or a text dialog, and the small readers.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+#include "core/state_readers.h"
+#include "selftest/harness/menu_pieces.h"
+
+namespace tandra::selftest {
+namespace {
+
+TEST(MenuPieces, TextsMarkCheckedEntriesAndLeaveSeparatorsOut) {
+    QMenu menu;
+    menu.addAction("1920x1080");
+    QAction* custom = menu.addAction("Custom…");
+    custom->setObjectName("CanvasCustom");
+    menu.addSeparator();
+    QAction* sixty = menu.addAction("60 fps");
+    sixty->setCheckable(true);
+    sixty->setChecked(true);
+    EXPECT_EQ(menuTexts(&menu), (QStringList{"1920x1080", "Custom…", "60 fps [x]"}));
+    EXPECT_EQ(actionByObjectName(&menu, "CanvasCustom"), custom);
+    EXPECT_EQ(actionByObjectName(&menu, "FpsCustom"), nullptr);
+    EXPECT_TRUE(menuTexts(nullptr).isEmpty());
+}
+
+TEST(MenuPieces, ThePopupsLastMatchingEntryIsTriggeredAfterTheMenuCloses) {
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    QMenu menu(&window);
+    QStringList triggered;
+    for (const char* text : {"Color", "Image", "Color"}) {
+        QAction* action = menu.addAction(text);
+        const int at = menu.actions().size();
+        QObject::connect(action, &QAction::triggered, [&triggered, &menu, at] {
+            triggered << QString::number(at) + (menu.isVisible() ? " open" : " closed");
+        });
+    }
+    menu.insertSeparator(menu.actions().at(1));
+    QStringList texts;
+    bool picked = false;
+    QTimer::singleShot(200, &window, [&] { picked = pickLastFromPopup(texts, "Color"); });
+    QTimer::singleShot(5000, &menu, &QMenu::close);  // only a hang gets here
+    menu.exec(window.mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(texts, (QStringList{"Color", "Image", "Color"}));
+    EXPECT_EQ(triggered, (QStringList{"3 closed"})) << "the third entry, the later Color, after the menu closed";
+
+    QStringList none;
+    EXPECT_FALSE(pickLastFromPopup(none, "Color")) << "no pop-up";
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(MenuPieces, OnlyTheLastSubmenuOfItsNameIsSearched) {
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    QMenu menu(&window);
+    int first = 0;
+    int second = 0;
+    QObject::connect(menu.addMenu("Help")->addAction("Start a Fresh Log"), &QAction::triggered, [&first] { ++first; });
+    QMenu* help = menu.addMenu("Help");
+    QObject::connect(help->addAction("Start a Fresh Log"), &QAction::triggered, [&second] { ++second; });
+    bool picked = false;
+    QTimer::singleShot(200, &window, [&] { picked = pickFromSubmenu("Help", "Start a Fresh Log"); });
+    QTimer::singleShot(5000, &menu, &QMenu::close);
+    menu.exec(window.mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(MenuPieces, ATextDialogIsAnsweredAndAccepted) {
+    struct Case {
+        QString shown;
+        bool asked;
+    };
+    for (const Case& c : {Case{"Backdrop", true}, Case{"Other", false}}) {
+        QInputDialog dialog;
+        dialog.setTextValue(c.shown);
+        bool asked = !c.asked;
+        QTimer::singleShot(200, &dialog, [&asked] { asked = answerTextDialog("Backdrop", "Backdrop renamed"); });
+        QTimer::singleShot(5000, &dialog, &QDialog::reject);
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(dialog.textValue(), "Backdrop renamed");
+    }
+    EXPECT_FALSE(answerTextDialog("Backdrop", "x")) << "no modal dialog";
+}
+
+TEST(MenuPieces, SmallReaders) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"Tandra 2.mp4", "Tandra 1.mp4", "Replay 1.mp4", "Tandra 3.mkv"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(folder.path()).mkdir("Tandra folder.mp4");
+    EXPECT_EQ(filesMatching(folder.path(), "Tandra *.mp4"), (QStringList{"Tandra 1.mp4", "Tandra 2.mp4"}));
+    EXPECT_EQ(filesMatching(folder.path(), "Replay*.mp4"), (QStringList{"Replay 1.mp4"}));
+    EXPECT_TRUE(filesMatching(folder.filePath("missing"), "*").isEmpty());
+
+    const QJsonObject library{
+        {"items", QJsonArray{QJsonObject{{"source", "a"}, {"when", QJsonObject{{"to", QJsonObject{{"month", 5}, {"day", 31}}}}}},
+                             QJsonObject{{"source", "a"}, {"when", QJsonObject{{"to", QJsonObject{{"month", 1}, {"day", 1}}}}}}}}};
+    const StateReaders state(QJsonObject{
+        {"collection",
+         QJsonObject{{"sources", QJsonArray{QJsonObject{
+                                     {"id", "lib"},
+                                     {"props", QJsonObject{{"values", QJsonObject{{"library", QJsonObject{{"t", "json"}, {"v", library}}}}}}}}}}}}});
+    EXPECT_EQ(libraryItemEnd(state, "lib", "a"), (QJsonObject{{"month", 5}, {"day", 31}})) << "the first item of it";
+    EXPECT_TRUE(libraryItemEnd(state, "lib", "b").isEmpty());
+    EXPECT_TRUE(libraryItemEnd(state, "none", "a").isEmpty());
+
+    QLabel label("Exactly this wide");
+    const int text = int(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(label.text())));
+    label.setContentsMargins(0, 0, 0, 0);
+    label.resize(text, 30);
+    EXPECT_TRUE(labelFitsText(label));
+    label.resize(text - 1, 30);
+    EXPECT_FALSE(labelFitsText(label));
+
+    std::unique_ptr<QSettings> store(openSettingsStore("Dunmere"));
+    EXPECT_EQ(store->format(), QSettings::IniFormat);
+    EXPECT_EQ(store->applicationName(), "Tandra Studio");
+    EXPECT_EQ(store->organizationName(), "Dunmere");
+}
+
+TEST(MenuPieces, FixturesAnswersTheFirstRowsMenuAndTheRestyleTimer) {
+    const QJsonObject fixture{{"running", QJsonObject{{"apps", QJsonArray{"a"}}}}, {"installed", QJsonArray{}}};
+    EXPECT_EQ(fixtureMember(fixture, "running").value("apps").toArray().size(), 1);
+    EXPECT_TRUE(fixtureMember(fixture, "installed").isEmpty()) << "not an object";
+    EXPECT_TRUE(fixtureMember(fixture, "missing").isEmpty());
+
+    auto answer = std::make_shared<int>(-1);
+    const auto record = answerRecorder(answer);
+    record(true);
+    EXPECT_EQ(*answer, 1);
+    record(false);
+    EXPECT_EQ(*answer, 0) << "the last answer is kept";
+
+    QListWidget list;
+    list.resize(200, 200);
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> asked;
+    QObject::connect(&list, &QListWidget::customContextMenuRequested, [&asked](QPoint at) { asked << at; });
+    openFirstRowMenu(&list);
+    EXPECT_TRUE(asked.isEmpty()) << "an empty list is left alone";
+    list.addItem("Scene 1");
+    list.addItem("Scene 2");
+    list.show();
+    openFirstRowMenu(&list);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), list.visualItemRect(list.item(0)).center());
+
+    const int before = QApplication::topLevelWidgets().size();
+    const double ms = timeStyleSheetRestyle();
+    EXPECT_GT(ms, 0);
+    EXPECT_LT(ms, 1e9);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before) << "the panel is gone";
+}
+
+}  // namespace
+}  // namespace tandra::selftest
