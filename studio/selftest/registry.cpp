@@ -12,6 +12,8 @@
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
+#include "selftest/hooks/shell/update_hooks.h"
+#include "selftest/hooks/window/header_pictures.h"
 
 namespace tandra::selftest {
 namespace {
@@ -20,8 +22,8 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+                                           importHooks(), headerPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
