@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "core/core_client.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra::selftest {
@@ -63,6 +64,12 @@ void snapshotModalDialog(bool& saved, const QString& path) {
     }
     saved = dialog->grab().save(path);
     dialog->reject();
+}
+
+void reportRefusals(CoreClient& client, QObject* context, const QString& prefix) {
+    QObject::connect(&client, &CoreClient::commitRejected, context, [prefix](const QString& message) {
+        qWarning().noquote() << prefix + QStringLiteral(": refused:") << message;
+    });
 }
 
 void checkAskedOnce(int asked, QStringList& failures, const std::function<void(int step)>& next) {

@@ -9,6 +9,12 @@
 
 #include <functional>
 
+class QObject;
+
+namespace tandra {
+class CoreClient;
+}
+
 namespace tandra::selftest {
 
 // A failed step writes "multi-select: failed: <step>" as a warning; the flag only ever goes from
@@ -29,6 +35,10 @@ QJsonObject raidStatus();
 // The active modal dialog (a QDialog only) pictured whole at `path` and rejected; `saved` says
 // whether the picture was written. Nothing, `saved` untouched, without one.
 void snapshotModalDialog(bool& saved, const QString& path);
+
+// Every edit the core refuses written as the warning "<prefix>: refused: <message>" while
+// `context` lives.
+void reportRefusals(CoreClient& client, QObject* context, const QString& prefix);
 
 // The choose-again check once its first dialog closed: `asked` (how many answers the core still
 // waits for) exactly 1 goes on with `next`(0); any other count is the failure "the closed dialog

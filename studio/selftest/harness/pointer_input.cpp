@@ -41,6 +41,16 @@ void injectMouseEvent(QWindow* window, int& clock, QEvent::Type type, QPointF lo
         window, static_cast<ulong>(clock), local, window->mapToGlobal(local), buttons, button, type, modifiers);
 }
 
+void injectDragTo(QWindow* window, int& clock, QPointF from, QPointF to) {
+    constexpr int kMoves = 8;
+    for (int i = 1; i <= kMoves; ++i) {
+        const QPointF at = from + (to - from) * (i * 0.125);
+        injectMouseEvent(window, clock, QEvent::MouseMove, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    }
+    injectMouseEvent(window, clock, QEvent::MouseMove, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    injectMouseEvent(window, clock, QEvent::MouseButtonRelease, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+}
+
 void clickWidgetAt(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers) {
     if (widget == nullptr) {
         return;

@@ -17,6 +17,9 @@ class QWindow;
 
 namespace tandra::selftest {
 
+// The rest of a row drag after its press, through the window system with the check's clock:
+// eight moves to `to`, one more there, then the release.
+void injectDragTo(QWindow* window, int& clock, QPointF from, QPointF to);
 // Raises `clock` by 700, then hands the event to the window as the platform would, stamped
 // with the clock; delivered before it returns.
 void injectMouseEvent(QWindow* window, int& clock, QEvent::Type type, QPointF local, Qt::MouseButtons buttons,

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/core_client.h"
+#include "selftest/harness/check_verdicts.h"
 #include "selftest/harness/collection_readers.h"
 #include "selftest/harness/fixture_commands.h"
 #include "selftest/harness/geometry_probes.h"
@@ -91,6 +92,23 @@ TEST(FixtureBuilders, SourcesAndLayersAreOrdinaryStepsOfTheCore) {
     const QJsonObject hint = sizeHintValue(0, 1920, 1080);
     EXPECT_NEAR(hint.value("v").toArray().at(0).toDouble(), 1920.0 / 1080, 1e-12) << "1080 stands for a missing height";
     EXPECT_EQ(hint.value("v").toArray().at(1).toDouble(), 1);
+}
+
+TEST(FixtureBuilders, AnEditTheCoreRefusesIsWrittenAsARefusal) {
+    static QStringList warnings;
+    warnings.clear();
+    CoreClient client;
+    openTwoScenes(client);
+    QObject context;
+    reportRefusals(client, &context, "layers-drag");
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith("layers-drag: refused: ")) {
+            warnings << text;
+        }
+    });
+    client.transact("Place", QJsonArray{QJsonObject{{"cmd", "add_item"}, {"scene", "no-such-scene"}}});
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(warnings.isEmpty()) << warnings.join('|').toStdString();
 }
 
 TEST(FixtureBuilders, RandomDrawsRepeatWithTheirSeedAndStayInTheirRanges) {

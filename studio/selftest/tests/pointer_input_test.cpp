@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "panels/layers_panel.h"
 #include "preview/widget/layer_menu_filler.h"
 #include "selftest/harness/check_verdicts.h"
@@ -64,6 +66,28 @@ TEST(PointerInput, WindowEventsCarryTheChecksClockSevenHundredMillisecondsApart)
     EXPECT_EQ(widget.seen.at(2).stamp, 7100u);
     EXPECT_EQ(widget.seen.at(2).type, QEvent::MouseButtonPress) << "not read as a double click";
     EXPECT_EQ(widget.seen.at(1).modifiers, Qt::ShiftModifier);
+}
+
+TEST(PointerInput, ARowDragEndsWithAMoreMoveAndTheReleaseAtItsEnd) {
+    MouseLog widget;
+    widget.resize(200, 200);
+    widget.setMouseTracking(true);
+    widget.show();
+    ASSERT_NE(widget.windowHandle(), nullptr);
+    int clock = 0;
+    injectMouseEvent(widget.windowHandle(), clock, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    injectDragTo(widget.windowHandle(), clock, {10, 10}, {90, 170});
+    EXPECT_EQ(clock, 11 * 700) << "the press, nine moves and the release";
+    // Moves held with the left button: the first an eighth of the way, and every eighth after.
+    // (The toolkit may fold a move that goes nowhere, so they are not counted.)
+    for (const QPointF at : {QPointF(20, 30), QPointF(50, 90), QPointF(90, 170)}) {
+        EXPECT_TRUE(std::any_of(widget.seen.begin(), widget.seen.end(), [at](const Seen& event) {
+            return event.type == QEvent::MouseMove && event.at == at && event.buttons == Qt::LeftButton;
+        })) << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(widget.seen.last().type, QEvent::MouseButtonRelease);
+    EXPECT_EQ(widget.seen.last().stamp, 7700u);
 }
 
 TEST(PointerInput, ClicksAndDragsGoStraightToTheWidget) {
