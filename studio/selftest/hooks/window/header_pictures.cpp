@@ -5,6 +5,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "selftest/harness/picture_exits.h"
 #include "selftest/harness/steps.h"
 
@@ -12,6 +16,13 @@ namespace tandra::selftest {
 namespace {
 
 constexpr int kClickMs = 900;
+// What the click opens may come later on a busy machine (the account is asked off the GUI thread
+// first): from the picture's time it is looked for every 100 ms, for half a minute at most.
+constexpr int kLookMs = 100;
+constexpr int kLookTicks = 300;
+
+// The picture of what is open and the run's code; none while nothing is open yet.
+using OpenPicture = std::function<std::optional<int>(const QString& path)>;
 
 // Clicks every tool button of that name in the window, as a user's click would.
 void clickButtons(QWidget* window, const QString& objectName) {
@@ -20,8 +31,23 @@ void clickButtons(QWidget* window, const QString& objectName) {
     }
 }
 
-HookRow headerPicture(const QString& name, const QString& button, int pictureMs,
-                      std::function<int(const QString& path)> picture) {
+void pictureOnceOpen(const OpenPicture& picture, const QString& path) {
+    auto* look = new QTimer(qApp);
+    look->setInterval(kLookMs);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(look, &QTimer::timeout, look, [look, ticks, picture, path] {
+        const std::optional<int> code = picture(path);
+        if (!code && ++*ticks < kLookTicks) {
+            return;
+        }
+        look->stop();
+        look->deleteLater();
+        endRun(code.value_or(3));
+    });
+    look->start();
+}
+
+HookRow headerPicture(const QString& name, const QString& button, int pictureMs, OpenPicture picture) {
     HookRow row;
     row.name = name;
     row.value = ValueKind::Flag;
@@ -36,7 +62,7 @@ HookRow headerPicture(const QString& name, const QString& button, int pictureMs,
         QTimer::singleShot(kClickMs, frame.window, [window = frame.window, button] { clickButtons(window, button); });
         // The click may open a menu or a modal sheet with a loop of its own: the picture's timer
         // runs inside it, bound to the application.
-        QTimer::singleShot(pictureMs, frame.app, [picture, path = frame.picturePath] { endRun(picture(path)); });
+        QTimer::singleShot(pictureMs, frame.app, [picture, path = frame.picturePath] { pictureOnceOpen(picture, path); });
     };
     return row;
 }
@@ -44,21 +70,28 @@ HookRow headerPicture(const QString& name, const QString& button, int pictureMs,
 }  // namespace
 
 std::vector<HookRow> headerPictureHooks() {
+    const WindowMatch sheet{"QDialog", QStringLiteral("GoLiveDialog")};
+    const WindowMatch destinations{"QMenu", QStringLiteral("DestinationsMenu")};
     return {headerPicture(QStringLiteral("--live-sheet"), QStringLiteral("LiveButton"), 2400,
-                          [](const QString& path) {
+                          [sheet, destinations](const QString& path) -> std::optional<int> {
                               // The go-live sheet; live, the live menu; with no destination on,
                               // the destinations menu it opens instead.
-                              for (const QString& menu : {QStringLiteral("LiveMenu"), QStringLiteral("DestinationsMenu")}) {
-                                  if (openWindow(Opened::Popup, {"QMenu", menu}) != nullptr) {
-                                      return saveModalOrPopupCloseAndExit({"QDialog", QStringLiteral("GoLiveDialog")},
-                                                                          {"QMenu", menu}, path);
+                              for (const WindowMatch& menu : {WindowMatch{"QMenu", QStringLiteral("LiveMenu")}, destinations}) {
+                                  if (openWindow(Opened::Popup, menu) != nullptr) {
+                                      return savePopupCloseAndExit(menu, path);
                                   }
                               }
-                              return saveModalPictureCloseAndExit({"QDialog", QStringLiteral("GoLiveDialog")}, path);
+                              if (openWindow(Opened::Modal, sheet) != nullptr) {
+                                  return saveModalPictureCloseAndExit(sheet, path);
+                              }
+                              return std::nullopt;
                           }),
             headerPicture(QStringLiteral("--destinations"), QStringLiteral("AccountButton"), 2200,
-                          [](const QString& path) {
-                              return savePopupCloseAndExit({"QMenu", QStringLiteral("DestinationsMenu")}, path);
+                          [destinations](const QString& path) -> std::optional<int> {
+                              if (openWindow(Opened::Popup, destinations) == nullptr) {
+                                  return std::nullopt;
+                              }
+                              return savePopupCloseAndExit(destinations, path);
                           })};
 }
 
