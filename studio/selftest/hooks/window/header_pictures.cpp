@@ -11,6 +11,7 @@
 
 #include "selftest/harness/picture_exits.h"
 #include "selftest/harness/steps.h"
+#include "window/main_window.h"
 
 namespace tandra::selftest {
 namespace {
@@ -47,6 +48,25 @@ void pictureOnceOpen(const OpenPicture& picture, const QString& path) {
     look->start();
 }
 
+void clickWhenRendering(QWidget* window, MainWindow* main, const QString& button, int pictureAfterMs,
+                        const OpenPicture& picture, const QString& path) {
+    auto* look = new QTimer(window);
+    look->setInterval(kLookMs);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(look, &QTimer::timeout, look, [look, ticks, window, main, button, pictureAfterMs, picture, path] {
+        if (main != nullptr && main->renderer() == nullptr && ++*ticks < kLookTicks) {
+            return;
+        }
+        look->stop();
+        look->deleteLater();
+        // The click may open a menu or a modal sheet with a loop of its own: the picture's timer
+        // is armed first and runs inside it, bound to the application.
+        QTimer::singleShot(pictureAfterMs, qApp, [picture, path] { pictureOnceOpen(picture, path); });
+        clickButtons(window, button);
+    });
+    look->start();
+}
+
 HookRow headerPicture(const QString& name, const QString& button, int pictureMs, OpenPicture picture) {
     HookRow row;
     row.name = name;
@@ -59,10 +79,13 @@ HookRow headerPicture(const QString& name, const QString& button, int pictureMs,
             return;
         }
         frame.window->show();
-        QTimer::singleShot(kClickMs, frame.window, [window = frame.window, button] { clickButtons(window, button); });
-        // The click may open a menu or a modal sheet with a loop of its own: the picture's timer
-        // runs inside it, bound to the application.
-        QTimer::singleShot(pictureMs, frame.app, [picture, path = frame.picturePath] { pictureOnceOpen(picture, path); });
+        // Going live needs the preview's renderer, which a loaded machine may make late: the click
+        // waits for it (looked for every 100 ms, half a minute at most), then the picture's time
+        // counts from the click.
+        QTimer::singleShot(kClickMs, frame.window,
+                           [window = frame.window, main = frame.main, button, pictureMs, picture, path = frame.picturePath] {
+                               clickWhenRendering(window, main, button, pictureMs - kClickMs, picture, path);
+                           });
     };
     return row;
 }
