@@ -16,7 +16,7 @@ using testing::StudioRun;
 TEST(DialogPictures, EachDialogIsPicturedAndTheRunEndsWithZero) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
-    for (const char* hook : {"--permissions", "--manage-layouts"}) {
+    for (const char* hook : {"--permissions", "--manage-layouts", "--avatars", "--stream-delay", "--remote-control"}) {
         SCOPED_TRACE(hook);
         const QString picture = studio.scratch(QString(hook).mid(2) + ".png");
         const StudioEnded ended = studio.run({"--snapshot", picture, hook});

@@ -4,10 +4,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 #include "selftest/harness/picture_exits.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "automation/avatars/avatars_dialog.h"
 #include "settings/permissions/permissions_dialog.h"
+#include "settings/remote_control_dialog.h"
+#include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
 
 namespace tandra::selftest {
@@ -61,6 +66,33 @@ HookRow layoutsRow() {
     return row;
 }
 
+// A dialog made `openMs` after start on the main window (a loop's first turn for 0), shown, and
+// pictured `pictureMs` after that, left open.
+HookRow shownDialogRow(const QString& name, int openMs, int pictureMs,
+                       std::function<QWidget*(const QStringList& arguments, QWidget* window)> make) {
+    HookRow row;
+    row.name = name;
+    row.value = ValueKind::Flag;
+    row.run = RunKind::Picture;
+    row.exitCodes = {0, 3};
+    row.arm = [openMs, pictureMs, make = std::move(make)](HookFrame& frame, const QString&) {
+        if (frame.window == nullptr) {
+            QTimer::singleShot(0, frame.app, [] { endRun(3); });
+            return;
+        }
+        QTimer::singleShot(openMs, frame.window, [window = frame.window, arguments = frame.arguments, make, pictureMs,
+                                                 path = frame.picturePath] {
+            QWidget* dialog = make(arguments, window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+            QTimer::singleShot(pictureMs, qApp, [shown = QPointer<QWidget>(dialog), path] {
+                endRun(saveGuardedPictureAndExit(shown, path));
+            });
+        });
+    };
+    return row;
+}
+
 HookRow followTestRow() {
     HookRow row;
     row.name = QStringLiteral("--follow-test");
@@ -78,7 +110,19 @@ HookRow followTestRow() {
 }  // namespace
 
 std::vector<HookRow> dialogPictureHooks() {
-    return {permissionsRow(), layoutsRow(), followTestRow()};
+    return {permissionsRow(), layoutsRow(), followTestRow(),
+            // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
+            shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
+                           [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),
+            // "--stream-delay" ("--stream-delay-live": as while streaming): pictured at 1000 ms.
+            shownDialogRow(QStringLiteral("--stream-delay"), 0, 1000,
+                           [](const QStringList& arguments, QWidget* window) {
+                               return new StreamDelayDialog(hasSwitch(arguments, QStringLiteral("--stream-delay-live")),
+                                                            window);
+                           }),
+            // "--remote-control": the remote control dialog, pictured at 1200 ms.
+            shownDialogRow(QStringLiteral("--remote-control"), 0, 1200,
+                           [](const QStringList&, QWidget* window) { return new RemoteControlDialog(window); })};
 }
 
 }  // namespace tandra::selftest

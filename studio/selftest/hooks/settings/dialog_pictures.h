@@ -2,7 +2,8 @@
 // Picture hooks of dialogs, each alone in a picture run, and two options of the runs around them.
 // "--permissions": the permissions dialog in its first-run form at 1200 ms, pictured 400 ms later
 // and closed. "--manage-layouts": the layouts dialog opened as its menu entry opens it (modal) at
-// 1200 ms, pictured at 1800 ms and rejected. "--follow-test" ("--follow-seconds", 60 unless given):
+// 1200 ms, pictured at 1800 ms and rejected. "--avatars", "--stream-delay" ("--stream-delay-live")
+// and "--remote-control": their dialogs on the main window, pictured and left open. "--follow-test" ("--follow-seconds", 60 unless given):
 // the run ends with 0 after that many seconds.
 
 #include <vector>
