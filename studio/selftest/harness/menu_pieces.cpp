@@ -1,7 +1,10 @@
 #include "selftest/harness/menu_pieces.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QImage>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -171,6 +174,46 @@ double timeStyleSheetRestyle() {
         best = std::min(best, ms);
     }
     return best;
+}
+
+void answerMergeDialogs(QObject* context, const QString& base, bool managerSaved, std::function<void(int code)> end) {
+    auto* timer = new QTimer(context);
+    timer->setInterval(600);
+    auto answered = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answered, base, managerSaved, end = std::move(end)] {
+        QWidget* open = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(open);
+        if (dialog == nullptr) {
+            return;
+        }
+        const bool first = *answered == 0;
+        const bool saved =
+            dialog->grab().save(base + (first ? QStringLiteral("-merge-pick.png") : QStringLiteral("-merge-confirm.png")));
+        ++*answered;
+        if (first) {
+            dialog->accept();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        dialog->reject();
+        const int code = managerSaved && saved ? 0 : 3;
+        QTimer::singleShot(0, qApp, [end, code] { end(code); });
+    });
+    timer->start();
+}
+
+void checkSceneScreenshot(const QString& folder, const QString& name, QStringList& notes, QStringList& failures) {
+    const QImage picture = name.isEmpty() ? QImage() : QImage(QDir(folder).filePath(name));
+    if (picture.size() == QSize(1920, 1080)) {
+        notes << QStringLiteral("scene ") + name;
+    } else {
+        failures << QStringLiteral("the scene's screenshot: ") + name;
+    }
+}
+
+QJsonValue faderGain(const StateReaders& state, const QString& sourceId) {
+    return state.source(sourceId).value("audio").toObject().value("gain_db");
 }
 
 QSettings* openSettingsStore(const QString& organisation) {

@@ -4,6 +4,7 @@
 // and small readers of what a step left behind.
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QObject;
 class QSettings;
 
 namespace tandra {
@@ -52,6 +54,17 @@ QJsonObject fixtureMember(const QJsonObject& fixture, const QString& key);
 std::function<void(bool accepted)> answerRecorder(std::shared_ptr<int> answer);
 // Asks the list for its context menu at the middle of its first row; nothing for an empty list.
 void openFirstRowMenu(QListWidget* list);
+
+// The sources manager's merge: every 600 ms (the timer on `context`) the open modal dialog is
+// pictured, "<base>-merge-pick.png" for the first, "<base>-merge-confirm.png" for the next; the
+// first is accepted, the second rejected and, on the next turn, `end` given the run's code: 0
+// when the manager's picture (`managerSaved`) and this one were written, else 3.
+void answerMergeDialogs(QObject* context, const QString& base, bool managerSaved, std::function<void(int code)> end);
+// The scene screenshot of the screenshot menus check: "scene <name>" noted when the picture in
+// the folder is exactly 1920 x 1080, else "the scene's screenshot: <name>" a failure.
+void checkSceneScreenshot(const QString& folder, const QString& name, QStringList& notes, QStringList& failures);
+// The source's "audio" "gain_db"; undefined when it has none.
+QJsonValue faderGain(const StateReaders& state, const QString& sourceId);
 
 // The fastest of three restyles, in milliseconds, of a panel of 300 controls (never drawn on
 // screen, gone on return) by the application's style sheet.

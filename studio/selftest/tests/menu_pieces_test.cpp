@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QImage>
 #include <QFontMetricsF>
 #include <QJsonArray>
 #include <QApplication>
@@ -106,6 +109,36 @@ TEST(MenuPieces, ATextDialogIsAnsweredAndAccepted) {
     EXPECT_FALSE(answerTextDialog("Backdrop", "x")) << "no modal dialog";
 }
 
+TEST(MenuPieces, TheMergeDialogsArePicturedAcceptedThenRejected) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        bool managerSaved;
+        int code;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 3}}) {
+        const QString base = folder.filePath(c.managerSaved ? "saved" : "unsaved");
+        QObject context;
+        QEventLoop run;
+        answerMergeDialogs(&context, base, c.managerSaved, [&run](int code) { run.exit(code); });
+        QDialog pick;
+        pick.resize(100, 60);
+        QTimer::singleShot(10000, &pick, &QDialog::reject);  // only a hang gets here
+        QDialog confirm;
+        confirm.resize(100, 60);
+        QTimer::singleShot(20000, &confirm, &QDialog::accept);  // only a hang gets here
+        int code = -1;
+        QTimer::singleShot(0, &run, [&] {
+            EXPECT_EQ(pick.exec(), QDialog::Accepted) << "the first dialog is accepted";
+            EXPECT_EQ(confirm.exec(), QDialog::Rejected) << "the second is rejected";
+        });
+        code = run.exec();
+        EXPECT_EQ(code, c.code);
+        EXPECT_FALSE(QImage(base + "-merge-pick.png").isNull());
+        EXPECT_FALSE(QImage(base + "-merge-confirm.png").isNull());
+    }
+}
+
 TEST(MenuPieces, SmallReaders) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -129,6 +162,23 @@ TEST(MenuPieces, SmallReaders) {
     EXPECT_EQ(libraryItemEnd(state, "lib", "a"), (QJsonObject{{"month", 5}, {"day", 31}})) << "the first item of it";
     EXPECT_TRUE(libraryItemEnd(state, "lib", "b").isEmpty());
     EXPECT_TRUE(libraryItemEnd(state, "none", "a").isEmpty());
+
+    QImage(1920, 1080, QImage::Format_RGB32).save(folder.filePath("whole.png"));
+    QImage(1280, 720, QImage::Format_RGB32).save(folder.filePath("small.png"));
+    QStringList notes;
+    QStringList failures;
+    for (const char* name : {"whole.png", "small.png", "", "missing.png"}) {
+        checkSceneScreenshot(folder.path(), name, notes, failures);
+    }
+    EXPECT_EQ(notes, QStringList{"scene whole.png"});
+    EXPECT_EQ(failures, (QStringList{"the scene's screenshot: small.png", "the scene's screenshot: ",
+                                     "the scene's screenshot: missing.png"}));
+
+    const StateReaders sources(QJsonObject{
+        {"collection", QJsonObject{{"sources", QJsonArray{QJsonObject{{"id", "mic"}, {"audio", QJsonObject{{"gain_db", -6.5}}}},
+                                                          QJsonObject{{"id", "card"}}}}}}});
+    EXPECT_EQ(faderGain(sources, "mic").toDouble(), -6.5);
+    EXPECT_TRUE(faderGain(sources, "card").isUndefined());
 
     QLabel label("Exactly this wide");
     const int text = int(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(label.text())));
