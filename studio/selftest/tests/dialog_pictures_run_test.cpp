@@ -1,5 +1,6 @@
 // The dialog picture hooks in the real program under an X server the test starts: each dialog is
-// opened as the studio opens it, pictured and closed; and the follow test's timed end.
+// opened as the studio opens it, pictured and closed; and the follow test's timed end. Each test
+// runs a few launches only, so that none comes near a minute on a loaded machine.
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,40 @@ namespace {
 using testing::StudioEnded;
 using testing::StudioRun;
 
-TEST(DialogPictures, EachDialogIsPicturedAndTheRunEndsWithZero) {
+void expectPictured(StudioRun& studio, const char* hook) {
+    SCOPED_TRACE(hook);
+    const QString picture = studio.scratch(QString(hook).mid(2) + ".png");
+    const StudioEnded ended = studio.run({"--snapshot", picture, hook});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const QImage written(picture);
+    EXPECT_FALSE(written.isNull());
+    EXPECT_LT(written.width(), 1000) << "the dialog, not the window";
+}
+
+TEST(DialogPictures, TheModalAndFirstRunDialogsArePictured) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
-    for (const char* hook : {"--permissions", "--manage-layouts", "--avatars", "--stream-delay", "--remote-control"}) {
-        SCOPED_TRACE(hook);
-        const QString picture = studio.scratch(QString(hook).mid(2) + ".png");
-        const StudioEnded ended = studio.run({"--snapshot", picture, hook});
-        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-        const QImage written(picture);
-        EXPECT_FALSE(written.isNull());
-        EXPECT_LT(written.width(), 1000) << "the dialog, not the window";
+    for (const char* hook : {"--permissions", "--manage-layouts"}) {
+        expectPictured(studio, hook);
     }
     // A picture that cannot be written ends the run with 3.
     const StudioEnded missing = studio.run({"--snapshot", studio.scratch("no/such/folder/layouts.png"), "--manage-layouts"});
     ASSERT_TRUE(missing.finished) << missing.output.toStdString();
     EXPECT_EQ(missing.code, 3);
+}
 
+TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    for (const char* hook : {"--avatars", "--stream-delay", "--remote-control"}) {
+        expectPictured(studio, hook);
+    }
+}
+
+TEST(DialogPictures, TheFollowTestEndsAfterItsSeconds) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
     const StudioEnded follow = studio.run({"--follow-test", "--follow-seconds", "1"});
     ASSERT_TRUE(follow.finished) << follow.output.toStdString();
     EXPECT_EQ(follow.code, 0);

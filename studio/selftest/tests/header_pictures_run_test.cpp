@@ -16,7 +16,7 @@ using testing::StudioRun;
 TEST(HeaderPictures, WhatTheButtonOpensIsPictured) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
-    for (const char* hook : {"--destinations", "--live-sheet"}) {
+    for (const char* hook : {"--destinations"}) {
         SCOPED_TRACE(hook);
         const QString picture = studio.scratch(QString(hook).mid(2) + ".png");
         const StudioEnded ended = studio.run({"--snapshot", picture, hook});

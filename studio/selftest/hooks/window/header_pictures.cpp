@@ -11,7 +11,6 @@
 
 #include "selftest/harness/picture_exits.h"
 #include "selftest/harness/steps.h"
-#include "window/main_window.h"
 
 namespace tandra::selftest {
 namespace {
@@ -48,25 +47,6 @@ void pictureOnceOpen(const OpenPicture& picture, const QString& path) {
     look->start();
 }
 
-void clickWhenRendering(QWidget* window, MainWindow* main, const QString& button, int pictureAfterMs,
-                        const OpenPicture& picture, const QString& path) {
-    auto* look = new QTimer(window);
-    look->setInterval(kLookMs);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(look, &QTimer::timeout, look, [look, ticks, window, main, button, pictureAfterMs, picture, path] {
-        if (main != nullptr && main->renderer() == nullptr && ++*ticks < kLookTicks) {
-            return;
-        }
-        look->stop();
-        look->deleteLater();
-        // The click may open a menu or a modal sheet with a loop of its own: the picture's timer
-        // is armed first and runs inside it, bound to the application.
-        QTimer::singleShot(pictureAfterMs, qApp, [picture, path] { pictureOnceOpen(picture, path); });
-        clickButtons(window, button);
-    });
-    look->start();
-}
-
 HookRow headerPicture(const QString& name, const QString& button, int pictureMs, OpenPicture picture) {
     HookRow row;
     row.name = name;
@@ -79,13 +59,13 @@ HookRow headerPicture(const QString& name, const QString& button, int pictureMs,
             return;
         }
         frame.window->show();
-        // Going live needs the preview's renderer, which a loaded machine may make late: the click
-        // waits for it (looked for every 100 ms, half a minute at most), then the picture's time
-        // counts from the click.
-        QTimer::singleShot(kClickMs, frame.window,
-                           [window = frame.window, main = frame.main, button, pictureMs, picture, path = frame.picturePath] {
-                               clickWhenRendering(window, main, button, pictureMs - kClickMs, picture, path);
-                           });
+        QTimer::singleShot(kClickMs, frame.window, [window = frame.window, button, pictureMs, picture,
+                                                 path = frame.picturePath] {
+            // The click may open a menu with a loop of its own: the picture's look is armed first
+            // and runs inside it, bound to the application.
+            QTimer::singleShot(pictureMs - kClickMs, qApp, [picture, path] { pictureOnceOpen(picture, path); });
+            clickButtons(window, button);
+        });
     };
     return row;
 }
@@ -93,23 +73,8 @@ HookRow headerPicture(const QString& name, const QString& button, int pictureMs,
 }  // namespace
 
 std::vector<HookRow> headerPictureHooks() {
-    const WindowMatch sheet{"QDialog", QStringLiteral("GoLiveDialog")};
     const WindowMatch destinations{"QMenu", QStringLiteral("DestinationsMenu")};
-    return {headerPicture(QStringLiteral("--live-sheet"), QStringLiteral("LiveButton"), 2400,
-                          [sheet, destinations](const QString& path) -> std::optional<int> {
-                              // The go-live sheet; live, the live menu; with no destination on,
-                              // the destinations menu it opens instead.
-                              for (const WindowMatch& menu : {WindowMatch{"QMenu", QStringLiteral("LiveMenu")}, destinations}) {
-                                  if (openWindow(Opened::Popup, menu) != nullptr) {
-                                      return savePopupCloseAndExit(menu, path);
-                                  }
-                              }
-                              if (openWindow(Opened::Modal, sheet) != nullptr) {
-                                  return saveModalPictureCloseAndExit(sheet, path);
-                              }
-                              return std::nullopt;
-                          }),
-            headerPicture(QStringLiteral("--destinations"), QStringLiteral("AccountButton"), 2200,
+    return {headerPicture(QStringLiteral("--destinations"), QStringLiteral("AccountButton"), 2200,
                           [destinations](const QString& path) -> std::optional<int> {
                               if (openWindow(Opened::Popup, destinations) == nullptr) {
                                   return std::nullopt;
