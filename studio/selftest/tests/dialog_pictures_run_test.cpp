@@ -45,9 +45,18 @@ TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {
     }
 }
 
-TEST(DialogPictures, TheFollowTestEndsAfterItsSeconds) {
+TEST(DialogPictures, TheStingerDialogAndTheFollowTestsEnd) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
+    const QString stinger = studio.scratch("stinger.png");
+    const StudioEnded pictured = studio.run({"--snapshot-stinger", stinger});
+    ASSERT_TRUE(pictured.finished) << pictured.output.toStdString();
+    EXPECT_EQ(pictured.code, 0) << pictured.output.toStdString();
+    EXPECT_FALSE(QImage(stinger).isNull());
+    const StudioEnded unwritten = studio.run({"--snapshot-stinger", studio.scratch("no/such/stinger.png")});
+    ASSERT_TRUE(unwritten.finished) << unwritten.output.toStdString();
+    EXPECT_EQ(unwritten.code, 3) << "the dialog was rejected all the same, and the run ended";
+
     const StudioEnded follow = studio.run({"--follow-test", "--follow-seconds", "1"});
     ASSERT_TRUE(follow.finished) << follow.output.toStdString();
     EXPECT_EQ(follow.code, 0);

@@ -1,15 +1,19 @@
 #include "selftest/hooks/settings/dialog_pictures.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "selftest/harness/picture_exits.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "automation/avatars/avatars_dialog.h"
+#include "preview/transitions/transition_dialogs.h"
+#include "selftest/harness/check_verdicts.h"
 #include "settings/permissions/permissions_dialog.h"
 #include "settings/remote_control_dialog.h"
 #include "window/live/stream_delay_dialog.h"
@@ -93,6 +97,26 @@ HookRow shownDialogRow(const QString& name, int openMs, int pictureMs,
     return row;
 }
 
+// "--snapshot-stinger <path>": a sample stinger in its settings dialog, modal; 600 ms in, the
+// dialog is pictured at the path and rejected; the run ends with 0 when it was written, else 3.
+HookRow stingerRow() {
+    HookRow row;
+    row.name = QStringLiteral("--snapshot-stinger");
+    row.value = ValueKind::Path;
+    row.run = RunKind::Normal;
+    row.exitCodes = {0, 3};
+    row.arm = [](HookFrame& frame, const QString& path) {
+        QTimer::singleShot(0, frame.app, [window = QPointer<QWidget>(frame.window), path] {
+            auto saved = std::make_shared<bool>(false);
+            QTimer::singleShot(600, qApp, [saved, path] { snapshotModalDialog(*saved, path); });
+            QJsonObject sample{{"kind", "stinger"}, {"name", "Stinger"}, {"path", ""}};
+            stingerDialog(window.data(), sample);
+            endRun(*saved ? 0 : 3);
+        });
+    };
+    return row;
+}
+
 HookRow followTestRow() {
     HookRow row;
     row.name = QStringLiteral("--follow-test");
@@ -110,7 +134,7 @@ HookRow followTestRow() {
 }  // namespace
 
 std::vector<HookRow> dialogPictureHooks() {
-    return {permissionsRow(), layoutsRow(), followTestRow(),
+    return {permissionsRow(), layoutsRow(), stingerRow(), followTestRow(),
             // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
             shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
                            [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),

@@ -3,7 +3,8 @@
 // "--permissions": the permissions dialog in its first-run form at 1200 ms, pictured 400 ms later
 // and closed. "--manage-layouts": the layouts dialog opened as its menu entry opens it (modal) at
 // 1200 ms, pictured at 1800 ms and rejected. "--avatars", "--stream-delay" ("--stream-delay-live")
-// and "--remote-control": their dialogs on the main window, pictured and left open. "--follow-test" ("--follow-seconds", 60 unless given):
+// and "--remote-control": their dialogs on the main window, pictured and left open.
+// "--snapshot-stinger <path>": a sample stinger's settings dialog pictured there and rejected. "--follow-test" ("--follow-seconds", 60 unless given):
 // the run ends with 0 after that many seconds.
 
 #include <vector>
