@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
@@ -70,6 +71,18 @@ void reportRefusals(CoreClient& client, QObject* context, const QString& prefix)
     QObject::connect(&client, &CoreClient::commitRejected, context, [prefix](const QString& message) {
         qWarning().noquote() << prefix + QStringLiteral(": refused:") << message;
     });
+}
+
+int viewerMixScrollVerdict(int before, int after, int maximum) {
+    const bool held = std::abs(after - before) <= 2;
+    std::printf("viewer-mix-scroll: %s (before %d, after %d, max %d)\n", held ? "ok" : "FAIL", before, after, maximum);
+    std::fflush(stdout);
+    return held ? 0 : 4;
+}
+
+int freshLogFail(const QString& reason) {
+    qInfo().noquote() << QStringLiteral("fresh-log-check: FAIL ") + reason;
+    return 1;
 }
 
 void checkAskedOnce(int asked, QStringList& failures, const std::function<void(int step)>& next) {

@@ -40,6 +40,12 @@ void snapshotModalDialog(bool& saved, const QString& path);
 // `context` lives.
 void reportRefusals(CoreClient& client, QObject* context, const QString& prefix);
 
+// The viewer-mix list's scroll after a tick: "viewer-mix-scroll: ok|FAIL (before B, after A,
+// max M)" printed; 0 when it moved by 2 or less, else 4.
+int viewerMixScrollVerdict(int before, int after, int maximum);
+// "fresh-log-check: FAIL <reason>" as an info line; the run's code, 1.
+int freshLogFail(const QString& reason);
+
 // The choose-again check once its first dialog closed: `asked` (how many answers the core still
 // waits for) exactly 1 goes on with `next`(0); any other count is the failure "the closed dialog
 // was asked again by itself (<count> times)", and the failures are reported.

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFontMetricsF>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -214,6 +216,44 @@ void checkSceneScreenshot(const QString& folder, const QString& name, QStringLis
 
 QJsonValue faderGain(const StateReaders& state, const QString& sourceId) {
     return state.source(sourceId).value("audio").toObject().value("gain_db");
+}
+
+QMenu* submenuTitled(const QMenu* menu, const QString& text) {
+    if (menu == nullptr) {
+        return nullptr;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->menu() != nullptr && action->text() == text) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+void checkComingFromMenu(QStringList& failures) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QMenu* into =
+        submenuTitled(menu, QCoreApplication::translate("tandra::ScenesPanel", "Transition into this scene"));
+    if (submenuTitled(into, QCoreApplication::translate("tandra::ScenesPanel", "When coming from…")) == nullptr) {
+        failures << QStringLiteral("no \"When coming from…\" in the scene's menu");
+    }
+    if (menu != nullptr) {
+        menu->close();
+    }
+}
+
+bool scrollSectionToTop(QWidget* section) {
+    QWidget* parent = section != nullptr ? section->parentWidget() : nullptr;
+    while (parent != nullptr && qobject_cast<QScrollArea*>(parent) == nullptr) {
+        parent = parent->parentWidget();
+    }
+    auto* area = qobject_cast<QScrollArea*>(parent);
+    if (area == nullptr || area->widget() == nullptr) {
+        return false;
+    }
+    section->show();
+    area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
+    return true;
 }
 
 QSettings* openSettingsStore(const QString& organisation) {

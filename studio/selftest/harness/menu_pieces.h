@@ -17,6 +17,7 @@ class QListWidget;
 class QMenu;
 class QObject;
 class QSettings;
+class QWidget;
 
 namespace tandra {
 class StateReaders;
@@ -65,6 +66,15 @@ void answerMergeDialogs(QObject* context, const QString& base, bool managerSaved
 void checkSceneScreenshot(const QString& folder, const QString& name, QStringList& notes, QStringList& failures);
 // The source's "audio" "gain_db"; undefined when it has none.
 QJsonValue faderGain(const StateReaders& state, const QString& sourceId);
+
+// The scene menu's "When coming from…" check on the open pop-up menu: a missing menu or submenu
+// is the failure "no "When coming from…" in the scene's menu"; the pop-up is closed after.
+void checkComingFromMenu(QStringList& failures);
+// The submenu of `menu` reached through an entry reading `text`; null when none.
+QMenu* submenuTitled(const QMenu* menu, const QString& text);
+// Scrolls the nearest scroll area holding `section` so that the section is at its top; whether
+// there was one.
+bool scrollSectionToTop(QWidget* section);
 
 // The fastest of three restyles, in milliseconds, of a panel of 300 controls (never drawn on
 // screen, gone on return) by the application's style sheet.

@@ -15,6 +15,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -89,6 +92,58 @@ TEST(MenuPieces, OnlyTheLastSubmenuOfItsNameIsSearched) {
     EXPECT_TRUE(picked);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
+
+TEST(MenuPieces, TheSceneMenuMustLeadToWhenComingFrom) {
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    struct Case {
+        bool inner;
+        bool fails;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        QMenu menu(&window);
+        QMenu* into = menu.addMenu("Transition into this scene");
+        if (c.inner) {
+            into->addMenu("When coming from…")->addAction("Scene 2");
+        }
+        QStringList failures;
+        QTimer::singleShot(200, &window, [&failures] { checkComingFromMenu(failures); });
+        QTimer::singleShot(5000, &menu, &QMenu::close);  // only a hang gets here
+        menu.exec(window.mapToGlobal(QPoint(10, 10)));
+        EXPECT_EQ(failures.isEmpty(), !c.fails);
+        if (c.fails) {
+            EXPECT_EQ(failures, QStringList{"no \"When coming from…\" in the scene's menu"});
+        }
+    }
+    QStringList failures;
+    checkComingFromMenu(failures);
+    EXPECT_EQ(failures.size(), 1) << "no menu open is a failure too";
+}
+
+TEST(MenuPieces, ASectionIsScrolledToTheTopOfItsArea) {
+    QScrollArea area;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    QWidget* section = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        auto* row = new QLabel(QString("Row %1").arg(i));
+        row->setMinimumHeight(40);
+        layout->addWidget(row);
+        if (i == 12) {
+            section = row;
+        }
+    }
+    area.setWidget(content);
+    area.resize(200, 150);
+    area.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scrollSectionToTop(section));
+    EXPECT_EQ(area.verticalScrollBar()->value(), section->y());
+    EXPECT_GT(section->y(), 0);
+    QWidget loose;
+    EXPECT_FALSE(scrollSectionToTop(&loose)) << "no scroll area holds it";
 }
 
 TEST(MenuPieces, ATextDialogIsAnsweredAndAccepted) {

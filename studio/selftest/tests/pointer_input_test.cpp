@@ -230,6 +230,18 @@ TEST(CheckVerdicts, TheChooseAgainCheckGoesOnOnlyWhenTheDialogWasAskedOnce) {
     qInstallMessageHandler(previous);
 }
 
+TEST(CheckVerdicts, TheViewerMixScrollAndTheFreshLogFailure) {
+    struct Case {
+        int before;
+        int after;
+        int code;
+    };
+    for (const Case& c : {Case{40, 42, 0}, Case{40, 38, 0}, Case{40, 43, 4}, Case{40, 0, 4}}) {
+        EXPECT_EQ(viewerMixScrollVerdict(c.before, c.after, 200), c.code) << c.after;
+    }
+    EXPECT_EQ(freshLogFail("no Settings button or no log"), 1);
+}
+
 TEST(CheckVerdicts, CoreAnswersAndWaits) {
     EXPECT_TRUE(jsonObjectOf(nullptr).isEmpty());
     EXPECT_TRUE(jsonObjectOf("not json").isEmpty());
