@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include "selftest/tests/studio_run.h"
@@ -43,6 +44,23 @@ TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {
     for (const char* hook : {"--avatars", "--stream-delay", "--remote-control"}) {
         expectPictured(studio, hook);
     }
+}
+
+TEST(DialogPictures, TheImportSheetOfAFileIsPictured) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    // No package: the sheet says so, and is pictured saying it.
+    QFile bogus(studio.scratch("not-a-package.tandrapack"));
+    ASSERT_TRUE(bogus.open(QIODevice::WriteOnly));
+    bogus.write("not a package");
+    bogus.close();
+    const QString picture = studio.scratch("import-sheet.png");
+    const StudioEnded ended = studio.run({"--snapshot", picture, "--import-sheet", bogus.fileName()});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const QImage written(picture);
+    EXPECT_FALSE(written.isNull());
+    EXPECT_LT(written.width(), 1000) << "the sheet, not the window";
 }
 
 TEST(DialogPictures, TheStingerDialogAndTheFollowTestsEnd) {

@@ -13,6 +13,7 @@
 #include "selftest/harness/switches.h"
 #include "automation/avatars/avatars_dialog.h"
 #include "preview/transitions/transition_dialogs.h"
+#include "sources/packages/import_sheet.h"
 #include "selftest/harness/check_verdicts.h"
 #include "settings/permissions/permissions_dialog.h"
 #include "settings/remote_control_dialog.h"
@@ -117,6 +118,28 @@ HookRow stingerRow() {
     return row;
 }
 
+// "--import-sheet <file>": the import sheet of that file on the main window, pictured at 900 ms.
+HookRow importSheetRow() {
+    HookRow row;
+    row.name = QStringLiteral("--import-sheet");
+    row.value = ValueKind::Path;
+    row.run = RunKind::Picture;
+    row.exitCodes = {0, 3};
+    row.arm = [](HookFrame& frame, const QString& file) {
+        if (frame.client == nullptr || frame.window == nullptr) {
+            QTimer::singleShot(0, frame.app, [] { endRun(3); });
+            return;
+        }
+        auto* sheet = new ImportSheet(*frame.client, file, frame.window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+        QTimer::singleShot(900, frame.app, [shown = QPointer<QWidget>(sheet), path = frame.picturePath] {
+            endRun(saveGuardedPictureAndExit(shown, path));
+        });
+    };
+    return row;
+}
+
 HookRow followTestRow() {
     HookRow row;
     row.name = QStringLiteral("--follow-test");
@@ -134,7 +157,7 @@ HookRow followTestRow() {
 }  // namespace
 
 std::vector<HookRow> dialogPictureHooks() {
-    return {permissionsRow(), layoutsRow(), stingerRow(), followTestRow(),
+    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(), followTestRow(),
             // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
             shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
                            [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),
