@@ -49,7 +49,7 @@ std::string scheme_of(const std::string& address) {
 // A platform whose stream key may be left empty (a custom server): its keyless push goes to the
 // address as it is.
 bool key_optional(const std::string& platform) {
-    const std::optional<platforms::Platform> found = platforms::catalog_lookup(platform);
+    const std::optional<platforms::Platform> found = platforms::find_platform(platform);
     return found && found->key_optional;
 }
 

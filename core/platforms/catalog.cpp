@@ -871,7 +871,7 @@ void order_platforms(std::vector<Platform>& platforms) {
     std::ranges::stable_sort(platforms, comes_before);
 }
 
-std::vector<Platform> catalog_platforms() {
+std::vector<Platform> load_platforms() {
     std::expected<Catalog, json::ReadError> catalog = read_catalog(builtin_catalog_text());
     if (!catalog) {
         fatal("catalog.json is valid: " + catalog.error().text());
@@ -881,8 +881,8 @@ std::vector<Platform> catalog_platforms() {
     return platforms;
 }
 
-std::optional<Platform> catalog_lookup(std::string_view id) {
-    std::vector<Platform> platforms = catalog_platforms();
+std::optional<Platform> find_platform(std::string_view id) {
+    std::vector<Platform> platforms = load_platforms();
     const auto found = std::ranges::find(platforms, id, &Platform::id);
     if (found == platforms.end()) {
         return std::nullopt;

@@ -24,10 +24,10 @@ void order_platforms(std::vector<Platform>& platforms);
 
 // Every platform of the built-in document in display order. A document that does not read is a
 // defect of the build and stops the program.
-std::vector<Platform> catalog_platforms();
+std::vector<Platform> load_platforms();
 
 // The platform whose id equals `id` byte for byte (no trimming, case counts), or none.
-std::optional<Platform> catalog_lookup(std::string_view id);
+std::optional<Platform> find_platform(std::string_view id);
 
 // Whether `kind` is among the canvases the platform takes.
 bool platform_takes_canvas(const Platform& platform, CanvasKind kind);

@@ -74,7 +74,7 @@ json::Value entry(CredentialSlots& slots, const json::Object& descriptor,
     const std::string dest = member_text(descriptor, "dest");
     const std::string platform_id = member_text(descriptor, "platform");
     const std::string typed_key = member_text(descriptor, "key");
-    const std::optional<platforms::Platform> platform = platforms::catalog_lookup(platform_id);
+    const std::optional<platforms::Platform> platform = platforms::find_platform(platform_id);
     const bool per_stream = platform && platform->key_per_stream;
     const std::optional<std::string> held = slots.read_stream_key(dest);
     const bool stored = held && !trim_white_space(*held).empty();

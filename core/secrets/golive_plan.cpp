@@ -33,7 +33,7 @@ Result<platforms::Platform> plan_target(const json::Value& request) {
     const json::Value* platform = request.is_object() ? request.find("platform") : nullptr;
     const std::string* id = platform == nullptr ? nullptr : platform->if_string();
     std::optional<platforms::Platform> found =
-        id == nullptr ? std::nullopt : platforms::catalog_lookup(*id);
+        id == nullptr ? std::nullopt : platforms::find_platform(*id);
     if (!found) {
         return fail("unknown platform");
     }

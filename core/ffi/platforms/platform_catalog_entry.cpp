@@ -43,7 +43,7 @@ extern "C" {
 char* core_platform_catalog(uint32_t width, uint32_t height, uint32_t fps) {
     return guarded_entry("core_platform_catalog", [&]() -> char* {
         json::Array all;
-        for (const platforms::Platform& platform : platforms::catalog_platforms()) {
+        for (const platforms::Platform& platform : platforms::load_platforms()) {
             all.push_back(catalog_entry(platform, width, height, fps));
         }
         return value_to_c_string(json::Value(std::move(all)));

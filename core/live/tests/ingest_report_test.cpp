@@ -12,7 +12,7 @@ using platforms::Ingest;
 using platforms::Platform;
 
 Platform rumble() {
-    std::optional<Platform> p = platforms::catalog_lookup("rumble");
+    std::optional<Platform> p = platforms::find_platform("rumble");
     EXPECT_TRUE(p.has_value());
     return p.value_or(Platform{});
 }
@@ -150,7 +150,7 @@ TEST(IngestReport, EntriesKeepCatalogueOrderAndTheUnknownOnesDropOut) {
     const std::vector<Ingest> strangers = {unknown, unknown};
     EXPECT_EQ(json::to_compact_text(ingest_reports(platform, strangers, 1920, 1080, 60)), "[]");
     // So does one without routes.
-    const std::optional<Platform> twitch = platforms::catalog_lookup("twitch");
+    const std::optional<Platform> twitch = platforms::find_platform("twitch");
     ASSERT_TRUE(twitch);
     EXPECT_EQ(json::to_compact_text(ingest_reports(*twitch, twitch->ingests, 1920, 1080, 60)), "[]");
 }

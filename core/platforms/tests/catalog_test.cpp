@@ -42,19 +42,19 @@ std::vector<std::string> ids_of(const std::vector<Platform>& platforms) {
 }
 
 TEST(BuiltInCatalog, OffersThirteenPlatformsTierOneFirstAndFindsThemByExactId) {
-    const std::vector<Platform> all = catalog_platforms();
+    const std::vector<Platform> all = load_platforms();
     EXPECT_EQ(ids_of(all), (std::vector<std::string>{"twitch", "youtube", "kick", "chzzk",
                                                      "facebook", "instagram", "linkedin",
                                                      "owncast", "rumble", "soop", "tiktok", "x",
                                                      "custom"}));
-    ASSERT_TRUE(catalog_lookup("twitch"));
-    EXPECT_EQ(catalog_lookup("twitch")->name, "Twitch");
-    EXPECT_FALSE(catalog_lookup("Twitch"));
-    EXPECT_FALSE(catalog_lookup("twitch "));
+    ASSERT_TRUE(find_platform("twitch"));
+    EXPECT_EQ(find_platform("twitch")->name, "Twitch");
+    EXPECT_FALSE(find_platform("Twitch"));
+    EXPECT_FALSE(find_platform("twitch "));
     // Every load is a fresh list of its own.
-    std::vector<Platform> mine = catalog_platforms();
+    std::vector<Platform> mine = load_platforms();
     mine.front().name = "changed";
-    EXPECT_EQ(catalog_platforms().front().name, "Twitch");
+    EXPECT_EQ(load_platforms().front().name, "Twitch");
 }
 
 TEST(BuiltInCatalog, CarriesTheValuesOfEachPlatform) {
@@ -85,7 +85,7 @@ TEST(BuiltInCatalog, CarriesTheValuesOfEachPlatform) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        const std::optional<Platform> p = catalog_lookup(row.id);
+        const std::optional<Platform> p = find_platform(row.id);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->color, row.color);
         EXPECT_EQ(p->codecs, std::vector<std::string>{"h264"});
@@ -117,7 +117,7 @@ TEST(BuiltInCatalog, CarriesTheValuesOfEachPlatform) {
             EXPECT_TRUE(a.height > b.height || (a.height == b.height && a.fps > b.fps));
         }
     }
-    const std::optional<Platform> rumble = catalog_lookup("rumble");
+    const std::optional<Platform> rumble = find_platform("rumble");
     ASSERT_TRUE(rumble && rumble->ingests.size() == 2);
     EXPECT_EQ(rumble->ingests[0], (Ingest{"classic", "Classic RTMP (up to 1080p)"}));
     const Ingest& direct = rumble->ingests[1];
@@ -131,7 +131,7 @@ TEST(BuiltInCatalog, CarriesTheValuesOfEachPlatform) {
 }
 
 TEST(BuiltInCatalog, EveryPlatformWrittenReadsBackTheSame) {
-    for (const Platform& p : catalog_platforms()) {
+    for (const Platform& p : load_platforms()) {
         const json::Value written = platform_to_json(p);
         ASSERT_TRUE(written.is_object()) << p.id;
         EXPECT_EQ(written.if_object()->size(), 25u) << p.id;

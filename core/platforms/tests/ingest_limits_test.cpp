@@ -8,7 +8,7 @@ namespace tandra::platforms {
 namespace {
 
 Platform rumble() {
-    std::optional<Platform> p = catalog_lookup("rumble");
+    std::optional<Platform> p = find_platform("rumble");
     EXPECT_TRUE(p.has_value());
     return p.value_or(Platform{});
 }

@@ -8,15 +8,15 @@ namespace tandra::platforms {
 namespace {
 
 Platform platform(std::string_view id) {
-    std::optional<Platform> p = catalog_lookup(id);
+    std::optional<Platform> p = find_platform(id);
     EXPECT_TRUE(p.has_value()) << id;
     return p.value_or(Platform{});
 }
 
 TEST(PlatformCatalog, LooksPlatformsUpByTheirExactId) {
     EXPECT_EQ(platform("twitch").name, "Twitch");
-    EXPECT_FALSE(catalog_lookup("Twitch").has_value());
-    EXPECT_FALSE(catalog_lookup(" twitch").has_value());
+    EXPECT_FALSE(find_platform("Twitch").has_value());
+    EXPECT_FALSE(find_platform(" twitch").has_value());
     EXPECT_TRUE(platform("custom").key_optional);
     EXPECT_TRUE(platform("tiktok").key_per_stream);
     EXPECT_FALSE(platform("twitch").key_per_stream);
