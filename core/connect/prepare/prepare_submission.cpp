@@ -49,7 +49,7 @@ const std::vector<FileKind>& file_kinds() {
 }
 
 constexpr size_t notes_limit = 16'000;
-constexpr size_t copy_piece = 1'048'576;
+constexpr size_t copy_chunk = 1'048'576;
 
 ServiceError file_error() {
     return service_error(
@@ -101,12 +101,12 @@ std::optional<uint64_t> copy_bounded(const std::filesystem::path& from,
     if (out.fd < 0) {
         return std::nullopt;
     }
-    std::vector<char> piece(copy_piece);
+    std::vector<char> buffer(copy_chunk);
     uint64_t copied = 0;
     const uint64_t allowance = limit + 1;
     while (copied < allowance) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), allowance - copied));
-        const ssize_t got = ::read(in.fd, piece.data(), want);
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), allowance - copied));
+        const ssize_t got = ::read(in.fd, buffer.data(), want);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -117,7 +117,7 @@ std::optional<uint64_t> copy_bounded(const std::filesystem::path& from,
             break;
         }
         for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out.fd, piece.data() + written, static_cast<size_t>(got - written));
+            const ssize_t put = ::write(out.fd, buffer.data() + written, static_cast<size_t>(got - written));
             if (put < 0) {
                 if (errno == EINTR) {
                     continue;
