@@ -30,15 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using check_testing::CheckFolder;
 using check_testing::FixturePackage;
-
-FixturePackage theme_package() {
-    FixturePackage fixture;
-    fixture.type = "tandra.theme";
-    fixture.name = "Dusk";
-    fixture.files = check_testing::theme_files();
-    fixture.thumbnail = "preview.png";
-    return fixture;
-}
+using check_testing::theme_package;
 
 json::Value json_of(std::string_view text) {
     auto value = json::parse_json_value(text);

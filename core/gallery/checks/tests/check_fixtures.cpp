@@ -104,6 +104,15 @@ std::vector<FixtureEntry> theme_files() {
             {"preview.png", png_of(1600, 1000)}};
 }
 
+FixturePackage theme_package() {
+    FixturePackage fixture;
+    fixture.type = "tandra.theme";
+    fixture.name = "Dusk";
+    fixture.files = theme_files();
+    fixture.thumbnail = "preview.png";
+    return fixture;
+}
+
 CheckFolder::CheckFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tandra-checks-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) {

@@ -43,6 +43,8 @@ std::string png_of(uint32_t width, uint32_t height);
 std::string plugin_json(const std::string& extra = "");
 std::vector<FixtureEntry> plugin_files(const std::string& plugin_json_text);
 std::vector<FixtureEntry> theme_files();
+// A developer-signed theme "Dusk" of those files with its preview.
+FixturePackage theme_package();
 
 // A fresh folder removed with the object.
 class CheckFolder {

@@ -60,14 +60,7 @@ class PackageReportTest : public ::testing::Test {
         fixture.thumbnail = "preview.png";
         return fixture;
     }
-    static FixturePackage theme() {
-        FixturePackage fixture;
-        fixture.type = "tandra.theme";
-        fixture.name = "Dusk";
-        fixture.files = check_testing::theme_files();
-        fixture.thumbnail = "preview.png";
-        return fixture;
-    }
+    static FixturePackage theme() { return check_testing::theme_package(); }
 
     CheckFolder folder;
     const std::vector<Ed25519PublicKey> makers{check_testing::makers_key().public_key};
