@@ -20,8 +20,6 @@ void markUnavailableControls(HeaderBar& bar) {
     } requests[] = {
         {&HeaderBar::settingsRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Appearance settings are not available yet")},
-        {&HeaderBar::galleryRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The gallery is not available yet")},
     };
     for (const auto& request : requests) {
         bar.markRequestUnavailable(request.signal, text(request.why));

@@ -106,7 +106,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         const char* tooltip;
     } cases[] = {
         {"Appearance…", "Appearance settings are not available yet"},
-        {"Gallery…", "The gallery is not available yet"},
     };
     ASSERT_TRUE(testing_support::withPopupMenu(
         [&] { window_->headerBar()->showSettingsMenu(); },
@@ -121,7 +120,7 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
             }
             for (const char* wired : {"Graphics cards…", "Network cards…", "Permissions…", "Files and folders…",
-                                      "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
+                                      "Gallery…", "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
                                       "Sources && Scenes…", "Remote control…", "NDI® output…",
                                       "Check for updates…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
