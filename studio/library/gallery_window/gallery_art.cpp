@@ -45,7 +45,8 @@ void GalleryDialog::fetchAsset(const QJsonObject& asset) {
                               {"sha256", sha},
                               {"size", asset.value("size")}};
     auto ask = services_.galleryRequest;
-    services_.offThread(this, [ask, request] { return ask(request); },
+    // A page of cards asks for hundreds of pictures; once the dialog is gone the queued ones stop.
+    services_.offThread(this, [ask, request, closed = closed_] { return closed->load() ? QJsonObject() : ask(request); },
                         [this, sha](const QJsonObject& reply) {
                             artInFlight_.remove(sha);
                             QPixmap picture;

@@ -149,7 +149,9 @@ GalleryDialog::GalleryDialog(GalleryServices services, QWidget* parent)
     showSection(currentSection_);
 }
 
-GalleryDialog::~GalleryDialog() = default;
+GalleryDialog::~GalleryDialog() {
+    closed_->store(true);
+}
 
 gallery::GalleryFacts GalleryDialog::facts() const {
     gallery::GalleryFacts facts;

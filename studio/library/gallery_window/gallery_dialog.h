@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 #include "library/gallery/gallery_rules.h"
 #include "library/gallery_window/gallery_services.h"
 #include "library/gallery_window/runtime_offer.h"
@@ -128,6 +131,8 @@ class GalleryDialog : public QDialog {
     QSet<QString> hardwareRequested_;
     QHash<QString, QPixmap> artCache_;
     QSet<QString> artInFlight_;
+    // Set when the dialog goes: picture fetches still queued on the pool then ask nothing.
+    std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The key of a hardware check: the item id, "@", then the version or "installed" (empty version).

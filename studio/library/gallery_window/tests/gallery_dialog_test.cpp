@@ -188,6 +188,12 @@ TEST_F(GalleryDialogTest, EachPictureIsAskedOnceByItsChecksumAndNotAgainWhileInF
     dialog->applyIndex(indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 3), {});
     script.runPending();
     EXPECT_EQ(script.count("asset"), 1);
+    // Pictures still queued when the dialog closes are never asked for.
+    dialog->applyIndex(indexOf({themeItem("com.example.dusk", "Dusk", "bb")}, 4), {});
+    EXPECT_EQ(dialog->artInFlight(), QSet<QString>{"bb"});
+    dialog.reset();
+    script.runPending();
+    EXPECT_EQ(script.count("asset"), 1);
 }
 
 TEST_F(GalleryDialogTest, TheWayBackLeadsFromAnItemToItsPublisherThenToTheSection) {
