@@ -15,6 +15,7 @@
 #include "core/core_jobs.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "library/developer/developer_opening.h"
 #include "library/plugin_updates.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/plugins/plugin_values.h"
@@ -128,6 +129,7 @@ GalleryServices studioGalleryServices(CoreClient& core,
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
     };
     services.toast = std::move(toast);
+    services.showDeveloper = [](QWidget* parent, const QString& path) { showDeveloper(parent, path); };
     services.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     services.liveActivity = &pluginupdates::busyReason;
     services.poll = &pollEvery250ms;
