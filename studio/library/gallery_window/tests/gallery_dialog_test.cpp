@@ -266,6 +266,34 @@ TEST_F(GalleryDialogTest, OneInstallAtATimeAndARefusedVerdictStopsBeforeTheDownl
     EXPECT_TRUE(script.sheetPaths.isEmpty());
 }
 
+TEST_F(GalleryDialogTest, AnItemPageAsksItsHardwareOnceAndARefusalDisablesGet) {
+    script.answer("cached", QJsonObject{{"ok", true},
+                                        {"index", indexOf({pluginItem("com.example.waves", "Waves",
+                                                                      QJsonObject{{"summary", "A graphics card"}})},
+                                                          1)}});
+    script.answer("hardware_check", QJsonObject{{"ok", true},
+                                                {"declared", true},
+                                                {"verdict", "none"},
+                                                {"when_none", "refuse"},
+                                                {"why", "No graphics card here can run it."}});
+    auto dialog = open();
+    script.runPending();
+    script.requests.clear();
+    dialog->openItem("com.example.waves");
+    dialog->rebuild();
+    ASSERT_EQ(script.pending.size(), 1) << "one check per release, however often the page is built";
+    auto action = [&dialog] { return dialog->currentPage()->findChild<QPushButton*>("GalleryAction"); };
+    EXPECT_EQ(action()->text(), "Get");
+    EXPECT_TRUE(action()->isEnabled());
+    script.runPending();
+    EXPECT_EQ(script.requests, QList<QJsonObject>{QJsonObject(
+                                   {{"op", "hardware_check"}, {"id", "com.example.waves"}, {"version", "1.2.0"}})});
+    EXPECT_FALSE(action()->isEnabled());
+    EXPECT_EQ(action()->toolTip(), "No graphics card here can run it.");
+    EXPECT_TRUE(shownTexts(*dialog).contains("No graphics card here can run it. It can't be installed here."));
+    EXPECT_TRUE(shownTexts(*dialog).contains("Hardware: A graphics card"));
+}
+
 TEST_F(GalleryDialogTest, AnInstalledThemeIsRecordedAppliedAndItsReplacedFolderRestored) {
     script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 1)}});
     script.answer("download", QJsonObject{{"ok", true}, {"path", "/tmp/dusk.tandratheme"}, {"version", "1.0.0"},
