@@ -1,5 +1,6 @@
 #include "library/gallery_window/gallery_views.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -47,6 +48,11 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
 
 void paintGlyph(QPainter& painter, const QString& name, const QRect& square, QIcon::Mode mode, bool accent) {
     ThemeManager::instance().icon(name, accent).paint(&painter, square, Qt::AlignCenter, mode, QIcon::Off);
+}
+
+// The card's words are the gallery dialog's, so its chips compare with the dialog's state texts.
+QString cardText(const char* text) {
+    return QCoreApplication::translate("tandra::GalleryDialog", text);
 }
 
 bool activatesAt(const QWidget& widget, const QMouseEvent& event) {
@@ -206,15 +212,15 @@ void GalleryCard::paintEvent(QPaintEvent*) {
         painter.setBrush(fill);
         painter.setPen(borderPen("color.border"));
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        const char* ink = chip == tr("Withdrawn") ? "color.danger"
-                          : (chip == tr("In use") || chip == tr("Update")) ? "color.accent.strong"
+        const char* ink = chip == cardText("Withdrawn") ? "color.danger"
+                          : (chip == cardText("In use") || chip == cardText("Update")) ? "color.accent.strong"
                                                                             : "color.text";
         painter.setPen(token(ink));
         painter.drawText(box, Qt::AlignCenter, chip);
     }
     if (isNew && isNew()) {
         painter.setFont(chipFont);
-        const QString text = tr("New");
+        const QString text = cardText("New");
         const int w = chipMetrics.horizontalAdvance(text);
         const QRectF box(artArea.left() + 12, artArea.top() + 12, w + 20, chipMetrics.height() + 8);
         painter.setPen(Qt::NoPen);
@@ -238,7 +244,7 @@ void GalleryCard::paintEvent(QPaintEvent*) {
     }
     const int room = width + x0 - tx;
     const bool beta = isBeta && isBeta();
-    const int betaWidth = chipMetrics.horizontalAdvance(tr("Beta")) + 14;
+    const int betaWidth = chipMetrics.horizontalAdvance(cardText("Beta")) + 14;
     const QString name =
         titleMetrics.elidedText(item.value("name").toString(), Qt::ElideRight, beta ? room - betaWidth - 8 : room);
     painter.setFont(titleFont);
@@ -253,7 +259,7 @@ void GalleryCard::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         painter.setFont(chipFont);
         painter.setPen(token("color.accent.text"));
-        painter.drawText(box, Qt::AlignCenter, tr("Beta"));
+        painter.drawText(box, Qt::AlignCenter, cardText("Beta"));
     }
 
     y += titleHeight + 4;
@@ -271,7 +277,8 @@ void GalleryCard::paintEvent(QPaintEvent*) {
     kind.chop(1);
     const QJsonObject theme = item.value("theme").toObject();
     if (!theme.isEmpty()) {
-        kind = theme.value("appearance").toString() == QLatin1String("light") ? tr("Light theme") : tr("Dark theme");
+        kind = theme.value("appearance").toString() == QLatin1String("light") ? cardText("Light theme")
+                                                                               : cardText("Dark theme");
     }
     painter.setFont(rowFont);
     painter.setPen(token("color.text.secondary"));
