@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <mutex>
@@ -51,9 +52,10 @@ void start_command_reader(std::function<void(CommandLine)> deliver, std::functio
                 CommandLine line;
                 line.text = pending.substr(0, end);
                 pending.erase(0, end + 1);
-                // The descriptors ride with the open line that names them, sent in one message:
-                // every one received by the end of that line is the line's.
-                if (line.text.starts_with("open ")) {
+                // The descriptors ride with the open line (or single-page mode's handle line)
+                // that names them, sent in one message: every one received by the end of that
+                // line is the line's.
+                if (line.text.starts_with("open ") || line.text.starts_with("handles ")) {
                     line.descriptors.assign(descriptors.begin(), descriptors.end());
                     descriptors.clear();
                 }
@@ -69,6 +71,7 @@ void start_command_reader(std::function<void(CommandLine)> deliver, std::functio
 
 namespace {
 std::mutex output_lock;
+std::atomic<bool> unprefixed{false};
 
 void write_all(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -91,7 +94,15 @@ void write_line(std::string_view line) {
     write_all(STDOUT_FILENO, whole);
 }
 
+void write_page_events_unprefixed() {
+    unprefixed.store(true);
+}
+
 void write_page_event(uint64_t page, std::string_view object) {
+    if (unprefixed.load()) {
+        write_line(object);
+        return;
+    }
     write_line("@" + std::to_string(page) + " " + std::string(object));
 }
 

@@ -23,8 +23,10 @@ void start_command_reader(std::function<void(CommandLine)> deliver, std::functio
 
 // Writes `line` + "\n" to standard output whole, under one lock for the process.
 void write_line(std::string_view line);
-// An event about page `page`: "@" + page + " " + the object.
+// An event about page `page`: "@" + page + " " + the object; the object alone once
+// `write_page_events_unprefixed` ran (single-page mode has one page and no prefix).
 void write_page_event(uint64_t page, std::string_view object);
+void write_page_events_unprefixed();
 // "tandra-web-helper: " + message + "\n" on standard error, in one write.
 void diagnostic(std::string_view message);
 

@@ -36,6 +36,9 @@ struct PageOptions {
     bool allow_local_apps = false;
     std::string store;
     bool keeps_nothing = false;
+    // Single-page mode's ask for the page's sound memory, which this system never has: the
+    // page plays into the sound server the studio named instead.
+    bool capture_audio = false;
 };
 
 class ReportingPage : public QWebEnginePage {

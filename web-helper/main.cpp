@@ -1,6 +1,7 @@
-// tandra-web-helper: draws the studio's browser sources. Pool mode: pages opened, driven and
-// closed by the command lines on standard input; their pictures go into each page's picture
-// memory and their events, one JSON object a line, to standard output.
+// tandra-web-helper: draws the studio's browser sources. Pool mode (--pool): pages opened, driven
+// and closed by the command lines on standard input; their pictures go into each page's picture
+// memory and their events, one JSON object a line, to standard output. Without --pool, one page
+// described by the helper's own arguments, its handles the first line of standard input.
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,10 +12,14 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "command_link.h"
 #include "helper_page.h"
@@ -30,6 +35,8 @@ struct SharedProfile {
     int pages = 0;
 };
 
+struct LineHandles;
+
 class Pool {
   public:
     Pool() = default;
@@ -37,6 +44,15 @@ class Pool {
 
     void run_line(const CommandLine& line);
     void quit();
+    // Maps the page's picture memory and opens the page; false (the descriptors left to the
+    // caller) when the memory can't be mapped, `map_error` then saying why.
+    bool start_page(uint64_t number, PageOptions options, const LineHandles& handles,
+                    const std::vector<int>& descriptors);
+    int map_error() const { return map_error_; }
+    HelperPage* page(uint64_t number) const {
+        const auto found = pages_.find(number);
+        return found == pages_.end() ? nullptr : found->second.get();
+    }
 
   private:
     void open(const CommandLine& line, const std::vector<std::string_view>& words);
@@ -51,6 +67,7 @@ class Pool {
     std::map<uint64_t, std::string> page_profile_;  // page -> profile key
     std::map<std::string, SharedProfile> profiles_;
     bool quitting_ = false;
+    int map_error_ = 0;
 };
 
 std::string profile_key(const PageOptions& options) {
@@ -126,6 +143,66 @@ void refuse(uint64_t number, std::string_view text, const std::vector<int>& desc
     write_page_event(number, "{\"open_failed\":" + web::json_string(text) + "}");
 }
 
+// One switch of a page, as the open line's switches and single-page mode's own arguments give
+// them. A value given but empty keeps the default; sizes past any page's read as too large.
+void read_page_switch(PageOptions& options, std::string_view item) {
+    const auto value = [&](std::string_view name) -> std::optional<std::string> {
+        if (!item.starts_with(name) || item.size() == name.size()) {
+            return std::nullopt;
+        }
+        return std::string(item.substr(name.size()));
+    };
+    const auto size = [](const std::string& v) {
+        return static_cast<int>(std::clamp<int64_t>(decimal(v), -1, 8193));
+    };
+    if (auto v = value("--url=")) options.url = *v;
+    else if (auto v = value("--width=")) options.width = size(*v);
+    else if (auto v = value("--height=")) options.height = size(*v);
+    else if (auto v = value("--fps=")) options.fps = static_cast<int>(std::clamp<int64_t>(decimal(*v), 0, 1000));
+    else if (auto v = value("--css-b64=")) options.css = web::base64_decode(*v).value_or("");
+    else if (auto v = value("--store=")) options.store = *v;
+    else if (item == "--allow-media") options.allow_media = true;
+    else if (item == "--allow-local-apps") options.allow_local_apps = true;
+    else if (item == "--private") options.keeps_nothing = true;
+    else if (item == "--capture-audio") options.capture_audio = true;
+}
+
+bool page_size_fits(const PageOptions& options) {
+    return options.width >= 1 && options.width <= 8192 && options.height >= 1 &&
+           options.height <= 8192;
+}
+
+// The handle items of an open or handle line, each naming a descriptor of the line's batch by
+// its place in it; -1 where none is named (or the place is past the batch).
+struct LineHandles {
+    int shm = -1;
+    int wake = -1;
+    int textures = -1;  // how many "tex=" names, -1 without any
+};
+
+LineHandles read_handles(const CommandLine& line, const std::vector<std::string_view>& items) {
+    LineHandles handles;
+    const auto descriptor = [&](std::string_view value) {
+        const int64_t at = decimal(value);
+        return at >= 0 && static_cast<size_t>(at) < line.descriptors.size()
+                   ? line.descriptors[static_cast<size_t>(at)]
+                   : -1;
+    };
+    for (const std::string_view item : items) {
+        if (item.starts_with("shm=")) {
+            handles.shm = descriptor(item.substr(4));
+        } else if (item.starts_with("wake=")) {
+            handles.wake = descriptor(item.substr(5));
+        } else if (item.starts_with("tex=")) {
+            handles.textures = 1;
+            for (const char c : item.substr(4)) {
+                handles.textures += c == ',' ? 1 : 0;
+            }
+        }
+    }
+    return handles;
+}
+
 void Pool::open(const CommandLine& line, const std::vector<std::string_view>& words) {
     const auto number = static_cast<uint64_t>(words.size() > 1 ? decimal(words[1]) : 0);
     if (quitting_) {
@@ -138,33 +215,16 @@ void Pool::open(const CommandLine& line, const std::vector<std::string_view>& wo
         refuse(number, "a page with that number is open", line.descriptors);
         return;
     }
-    // The handle items name the descriptors that came with the line by their place in it.
-    int shm = -1;
-    int wake = -1;
-    int textures = -1;
+    const std::vector<std::string_view> items(words.begin() + std::min<size_t>(3, words.size()),
+                                              words.end());
+    const LineHandles handles = read_handles(line, items);
     std::string args;
-    const auto descriptor = [&](std::string_view value) {
-        const int64_t at = decimal(value);
-        return at >= 0 && static_cast<size_t>(at) < line.descriptors.size()
-                   ? line.descriptors[static_cast<size_t>(at)]
-                   : -1;
-    };
-    for (size_t i = 3; i < words.size(); ++i) {
-        const std::string_view item = words[i];
-        if (item.starts_with("shm=")) {
-            shm = descriptor(item.substr(4));
-        } else if (item.starts_with("wake=")) {
-            wake = descriptor(item.substr(5));
-        } else if (item.starts_with("tex=")) {
-            textures = 1;
-            for (const char c : item.substr(4)) {
-                textures += c == ',' ? 1 : 0;
-            }
-        } else if (item.starts_with("args=")) {
+    for (const std::string_view item : items) {
+        if (item.starts_with("args=")) {
             args = std::string(item.substr(5));
         }
     }
-    if (shm < 0 || wake < 0) {
+    if (handles.shm < 0 || handles.wake < 0) {
         refuse(number, "no handles", line.descriptors);
         return;
     }
@@ -173,52 +233,51 @@ void Pool::open(const CommandLine& line, const std::vector<std::string_view>& wo
     size_t at = 0;
     while (at < switches.size()) {
         const size_t end = std::min(switches.find('\n', at), switches.size());
-        const std::string_view item = std::string_view(switches).substr(at, end - at);
+        read_page_switch(options, std::string_view(switches).substr(at, end - at));
         at = end + 1;
-        const auto value = [&](std::string_view name) -> std::optional<std::string> {
-            return item.starts_with(name) ? std::optional(std::string(item.substr(name.size())))
-                                          : std::nullopt;
-        };
-        if (auto v = value("--url=")) options.url = *v;
-        else if (auto v = value("--width=")) options.width = static_cast<int>(decimal(*v));
-        else if (auto v = value("--height=")) options.height = static_cast<int>(decimal(*v));
-        else if (auto v = value("--fps=")) options.fps = static_cast<int>(decimal(*v));
-        else if (auto v = value("--css-b64=")) options.css = web::base64_decode(*v).value_or("");
-        else if (auto v = value("--store=")) options.store = *v;
-        else if (item == "--allow-media") options.allow_media = true;
-        else if (item == "--allow-local-apps") options.allow_local_apps = true;
-        else if (item == "--private") options.keeps_nothing = true;
     }
-    options.fps = std::clamp(options.fps, 1, 60);
-    if (options.url.empty() || options.width < 1 || options.width > 8192 || options.height < 1 ||
-        options.height > 8192) {
+    if (options.url.empty() || !page_size_fits(options)) {
         refuse(number, "need a page and a size up to 8192x8192", line.descriptors);
         return;
     }
+    if (!start_page(number, std::move(options), handles, line.descriptors)) {
+        refuse(number, "couldn't map the page's picture memory", line.descriptors);
+    }
+}
+
+bool Pool::start_page(uint64_t number, PageOptions options, const LineHandles& handles,
+                      const std::vector<int>& descriptors) {
+    options.fps = std::clamp(options.fps, 1, 60);
     // Two pictures and the header, counted in 64 bits, against what the block really holds.
     const uint64_t needed = uint64_t(options.width) * uint64_t(options.height) * 8 + 128;
     struct stat facts{};
     void* block = MAP_FAILED;
-    if (::fstat(shm, &facts) == 0 && facts.st_size >= 0 && uint64_t(facts.st_size) >= needed) {
-        block = ::mmap(nullptr, needed, PROT_READ | PROT_WRITE, MAP_SHARED, shm, 0);
+    map_error_ = 0;
+    if (::fstat(handles.shm, &facts) != 0) {
+        map_error_ = errno;
+    } else if (facts.st_size < 0 || uint64_t(facts.st_size) < needed) {
+        map_error_ = EINVAL;
+    } else {
+        block = ::mmap(nullptr, needed, PROT_READ | PROT_WRITE, MAP_SHARED, handles.shm, 0);
+        map_error_ = block == MAP_FAILED ? errno : 0;
     }
     if (block == MAP_FAILED) {
-        refuse(number, "couldn't map the page's picture memory", line.descriptors);
-        return;
+        return false;
     }
-    for (const int fd : line.descriptors) {
-        if (fd != wake) {
+    for (const int fd : descriptors) {
+        if (fd != handles.wake) {
             ::close(fd);
         }
     }
-    const std::string why = textures < 0    ? "Studio's renderer didn't share textures with it"
-                            : textures != 3 ? "Studio gave no textures"
-                                            : "Chromium isn't drawing this page on the graphics card";
+    const std::string why = handles.textures < 0    ? "Studio's renderer didn't share textures with it"
+                            : handles.textures != 3 ? "Studio gave no textures"
+                                                    : "Chromium isn't drawing this page on the graphics card";
     QWebEngineProfile* profile = take_profile(options);
     page_profile_[number] = profile_key(options);
     pages_[number] = std::make_unique<HelperPage>(number, std::move(options), profile, &local_pages_,
-                                                  static_cast<uint8_t*>(block), needed, wake);
+                                                  static_cast<uint8_t*>(block), needed, handles.wake);
     write_page_event(number, "{\"paint\":\"cpu\",\"why\":" + web::json_string(why) + "}");
+    return true;
 }
 
 void Pool::run_line(const CommandLine& line) {
@@ -259,6 +318,89 @@ void Pool::run_line(const CommandLine& line) {
     }
 }
 
+
+// Single-page mode: one page, described by the helper's own arguments; its handles come as the
+// first line of standard input ("handles shm=0 wake=1"), then a reduced command set.
+class SinglePage {
+  public:
+    SinglePage(Pool* pool, PageOptions options) : pool_(pool), options_(std::move(options)) {}
+
+    void run_line(const CommandLine& line) {
+        if (!started_) {
+            started_ = true;
+            start(line);
+            return;
+        }
+        HelperPage* page = pool_->page(0);
+        const std::string_view text = line.text;
+        if (text == "quit") {
+            pool_->quit();
+        } else if (page == nullptr) {
+            return;
+        } else if (text.size() > 6 && text.starts_with("input ")) {
+            const std::vector<std::string_view> words = split_words(text);
+            page->input(std::vector<std::string_view>(words.begin() + 1, words.end()));
+        } else if (text == "reload") {
+            page->reload();
+        } else if (text == "hide") {
+            page->set_hidden(true);
+        } else if (text == "show") {
+            page->set_hidden(false);
+        } else if (text.size() > 4 && text.starts_with("fps ")) {
+            if (const int64_t fps = decimal(text.substr(4)); fps > 0) {
+                page->set_fps(fps);
+            }
+        }
+    }
+
+    // The end of the input closes the page; before any handle line it is a failed start.
+    void ended() {
+        if (!started_) {
+            started_ = true;
+            fail("no handles from Studio on stdin");
+            return;
+        }
+        pool_->quit();
+    }
+
+  private:
+    void start(const CommandLine& line) {
+        const std::string_view text = line.text;
+        const LineHandles handles =
+            text.size() > 7 && text.starts_with("handles ")
+                ? read_handles(line, split_words(text.substr(8)))
+                : LineHandles{};
+        if (handles.shm < 0) {
+            close_all(line.descriptors);
+            fail("no handles from Studio on stdin");
+            return;
+        }
+        if (!pool_->start_page(0, options_, handles, line.descriptors)) {
+            close_all(line.descriptors);
+            fail("mapping the picture memory (error " + std::to_string(pool_->map_error()) + ")");
+            return;
+        }
+        if (options_.capture_audio) {
+            diagnostic("couldn't map the sound memory");
+        }
+    }
+
+    static void close_all(const std::vector<int>& descriptors) {
+        for (const int fd : descriptors) {
+            ::close(fd);
+        }
+    }
+
+    static void fail(const std::string& why) {
+        diagnostic(why);
+        QCoreApplication::exit(3);
+    }
+
+    Pool* pool_;
+    PageOptions options_;
+    bool started_ = false;
+};
+
 }  // namespace
 }  // namespace tandra::web_helper
 
@@ -286,6 +428,18 @@ int main(int argc, char** argv) {
         flags += " " + given;
     }
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.constData(), 1);
+    // Without --pool: one page from these arguments, checked before anything is read.
+    bool pool_mode = false;
+    PageOptions single_options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view item = argv[i];
+        pool_mode = pool_mode || item == "--pool";
+        read_page_switch(single_options, item);
+    }
+    if (!pool_mode && (single_options.url.empty() || !page_size_fits(single_options))) {
+        diagnostic("need --url and a size up to 8192x8192");
+        return 2;
+    }
     const bool open_codecs = qgetenv("TANDRA_WEB_OPEN_CODECS") == "1";
     write_line(open_codecs
                    ? R"({"media_codecs":{"mp4":false,"h264":false,"aac":false,"lib":"open codecs only"}})"
@@ -301,18 +455,40 @@ int main(int argc, char** argv) {
     static std::atomic<bool> serving{true};
     auto pool = std::make_unique<Pool>();
     Pool* reached = pool.get();
+    std::unique_ptr<SinglePage> single;
+    if (!pool_mode) {
+        write_page_events_unprefixed();
+        single = std::make_unique<SinglePage>(reached, std::move(single_options));
+    }
+    SinglePage* one = single.get();
     start_command_reader(
-        [reached](CommandLine line) {
+        [reached, one](CommandLine line) {
             if (!serving.load()) {
                 return;
             }
             QMetaObject::invokeMethod(
-                qApp, [reached, line = std::move(line)] { reached->run_line(line); },
+                qApp,
+                [reached, one, line = std::move(line)] {
+                    if (one != nullptr) {
+                        one->run_line(line);
+                    } else {
+                        reached->run_line(line);
+                    }
+                },
                 Qt::QueuedConnection);
         },
-        [reached] {
+        [reached, one] {
             if (serving.load()) {
-                QMetaObject::invokeMethod(qApp, [reached] { reached->quit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [reached, one] {
+                        if (one != nullptr) {
+                            one->ended();
+                        } else {
+                            reached->quit();
+                        }
+                    },
+                    Qt::QueuedConnection);
             }
         });
     const int status = application.exec();

@@ -219,13 +219,21 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             return;
         }
         const uint64_t drawn_before = drawings(*shared.stats.strict());
+        const uint64_t delivered_before = shared.stats.strict()->output_frames;
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point,
                           *next_point);
         switcher_step(shared, *feed, snapshot, unix_ms);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
-        (void)ndi_work_phase(shared, snapshot, unix_ms);
+        // A tick whose NDI work queued a picture is an output frame, counted once with one the
+        // delivery of this tick counted.
+        if (ndi_work_phase(shared, snapshot, unix_ms)) {
+            auto stats = shared.stats.strict();
+            if (stats->output_frames == delivered_before) {
+                stats->output_frames += 1;
+            }
+        }
         side_previews_phase(shared, snapshot, unix_ms, local.frame);
         present_bound_windows(shared, snapshot, unix_ms);
         retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),

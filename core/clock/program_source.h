@@ -278,6 +278,14 @@ class ProgramRenderer {
                                                   uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // As `draw_scene_picture`, with the picture's NV12 form too (even sides) as its
+    // `encode_picture`, converted on the card. By default `draw_scene_picture`'s picture alone.
+    virtual Result<DrawnFrame> draw_scene_picture_nv12(const std::shared_ptr<const void>& model,
+                                                       const Uuid& canvas, const Uuid& scene,
+                                                       int64_t unix_ms, uint32_t width,
+                                                       uint32_t height) {
+        return draw_scene_picture(model, canvas, scene, unix_ms, width, height);
+    }
     // The frames of `ask` one after another, each width x height straight RGBA; the drawing's
     // failure text otherwise. None by default.
     virtual Result<std::vector<uint8_t>> draw_transition_frames(

@@ -136,6 +136,10 @@ ServiceResult<json::Value> get_listings(ConnectClient& client) {
     return call(client, "GET", "/gallery/listings");
 }
 
+ServiceResult<json::Value> get_submissions(ConnectClient& client) {
+    return call(client, "GET", "/gallery/submissions");
+}
+
 ServiceResult<json::Value> edit_listing(ConnectClient& client, std::string_view listing_id,
                                         std::string_view summary, std::string_view description,
                                         const std::vector<std::string>& tags) {

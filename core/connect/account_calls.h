@@ -35,6 +35,7 @@ ServiceResult<json::Value> remove_profile_art(ConnectClient& client, std::string
 ServiceResult<json::Value> get_agreement(ConnectClient& client);
 ServiceResult<json::Value> accept_agreement(ConnectClient& client, std::string_view version);
 ServiceResult<json::Value> get_listings(ConnectClient& client);
+ServiceResult<json::Value> get_submissions(ConnectClient& client);
 ServiceResult<json::Value> edit_listing(ConnectClient& client, std::string_view listing_id,
                                         std::string_view summary, std::string_view description,
                                         const std::vector<std::string>& tags);

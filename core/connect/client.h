@@ -12,6 +12,7 @@
 
 #include "connect/connect_client.h"
 #include "connect/gallery.h"
+#include "connect/private_folder.h"
 #include "connect/service_error.h"
 #include "connect/upload_ledger.h"
 #include "secrets/secret_store.h"
@@ -29,6 +30,8 @@ struct PreparedSubmission {
     std::string notes;    // the release notes
     std::optional<std::string> listed_id;
     std::string public_key;  // the developer key it was signed with, lower-case hex
+    json::Value report{};    // the checks report it passed
+    PrivateFolder folder{};  // holds the copies; removed when the entry goes
 };
 
 class ConnectClient {

@@ -908,6 +908,8 @@ TANDRA_API char* core_ndi_status(TandraRenderer* renderer);
 /* The NDI runtime: {"available", "version" and "path" when loaded, else "error" and "message"
  * (the sentence on what to install), "install_url", "ndi_url", "trademark"}. */
 TANDRA_API char* core_ndi_runtime(void);
+/* The same as core_ndi_runtime: the settings dialogs' name for it. */
+TANDRA_API char* core_ndi_runtime_status(void);
 /* The NDI senders seen within the wait (cut to 5000 ms; only the first ask waits), sorted by
  * name, as an array of {"label", "machine", "name", "url"}: "STUDIO-PC (Camera 1)" has the
  * machine "STUDIO-PC" and the label "Camera 1", a name without that form the machine "" and
@@ -1135,6 +1137,8 @@ TANDRA_API int32_t core_capture_source_region(TandraRenderer* renderer, const ch
 TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer);
 /* The same report for the renderer's core (the encoder stalls read when a renderer is given). */
 TANDRA_API char* core_gpu_report(TandraRenderer* renderer);
+/* The same as core_gpu_report: the graphics-cards dialog's name for it. */
+TANDRA_API char* core_gpu_cards(TandraRenderer* renderer);
 /* Asks the renderer to be made again on the drawing card chosen now; it happens on a later
  * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
  * then. Nothing for a null renderer. */

@@ -562,7 +562,7 @@ class Conversion {
         // every kind, raw ones too, since it is saved and travels in bundles.
         json::Value carried;
         if (kind.settings != ObsSettingsForm::own) {
-            carried = scrub_secret_settings(settings, report_.secret_count);
+            carried = scrub_obs_settings(settings, report_.secret_count);
         }
         SourceTurn turn{obs_id,  name,   settings, carried, create.props.values,
                         status,  report_, report_.canvas_height, options_.locate_file, entry};

@@ -27,14 +27,26 @@ uint64_t total(const std::map<std::string, uint64_t>& counts) {
     return sum;
 }
 
-std::string kind_entries(const std::map<std::string, uint64_t>& counts, bool spout_note) {
-    return joined(counts, ", ", [&](const auto& entry) {
-        std::string words = fmt::format("{} {}", entry.second, entry.first);
-        if (spout_note && entry.first == "spout_capture") {
-            words += ", on Windows";
+std::vector<std::string> kind_lines(const KindTally& counts, bool spout_note,
+                                    std::string_view (*words)(std::string_view)) {
+    std::vector<std::string> lines;
+    lines.reserve(counts.size());
+    for (const auto& [kind, count] : counts) {
+        std::string text = fmt::format("{} {}", count, words(kind));
+        if (spout_note && kind == "spout_capture") {
+            text += ", on Windows";
         }
-        return words;
-    });
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+std::string_view kind_itself(std::string_view id) {
+    return id;
+}
+
+std::string kind_entries(const std::vector<std::string>& lines) {
+    return joined(lines, ", ", [](const std::string& text) { return text; });
 }
 
 std::string_view filter_words(std::string_view id) {
@@ -95,6 +107,22 @@ std::string count_sentence(uint64_t count, std::string_view singular, std::strin
 
 }  // namespace
 
+std::vector<std::string> shown_source_kind_lines(const KindTally& shown) {
+    return kind_lines(shown, true, kind_itself);
+}
+
+std::vector<std::string> waiting_source_kind_lines(const KindTally& waiting) {
+    return kind_lines(waiting, false, kind_itself);
+}
+
+std::vector<std::string> imported_filter_kind_lines(const KindTally& imported) {
+    return kind_lines(imported, false, filter_words);
+}
+
+std::vector<std::string> missing_filter_kind_lines(const KindTally& missing) {
+    return kind_lines(missing, false, kind_itself);
+}
+
 std::string write_import_report(const ImportReport& report) {
     constexpr std::string_view two = "  ";
     constexpr std::string_view four = "    ";
@@ -117,10 +145,11 @@ std::string write_import_report(const ImportReport& report) {
     }
     line(out, two,
          fmt::format("Shown now: {} sources ({})", total(report.shown_now),
-                     kind_entries(report.shown_now, true)));
+                     kind_entries(shown_source_kind_lines(report.shown_now))));
     line(out, two,
          fmt::format("Imported with their settings, shown once that source type lands: {} ({})",
-                     total(report.pending_kinds), kind_entries(report.pending_kinds, false)));
+                     total(report.pending_kinds),
+                     kind_entries(waiting_source_kind_lines(report.pending_kinds))));
     for (const auto& [kind, names] : report.placeholders) {
         line(out, two,
              fmt::format("Placeholder (plugin {}): {}", kind,
@@ -175,9 +204,7 @@ std::string write_import_report(const ImportReport& report) {
     if (const uint64_t filters = total(report.filters_imported); filters != 0) {
         line(out, two,
              fmt::format("Filters imported: {} ({})", filters,
-                         joined(report.filters_imported, ", ", [](const auto& entry) {
-                             return fmt::format("{} {}", entry.second, filter_words(entry.first));
-                         })));
+                         kind_entries(imported_filter_kind_lines(report.filters_imported))));
     }
     if (!report.move_filters_left.empty()) {
         line(out, two,
@@ -196,7 +223,7 @@ std::string write_import_report(const ImportReport& report) {
         line(out, two,
              fmt::format("Filters Studio doesn't have yet, not imported: {} ({}); import again "
                          "once they land",
-                         missing, kind_entries(report.missing_filters, false)));
+                         missing, kind_entries(missing_filter_kind_lines(report.missing_filters))));
     }
     for (const std::string& entry : report.freeze_on_air) {
         line(out, two, fmt::format("Freeze when this scene comes on air: {}", entry));

@@ -69,6 +69,17 @@ struct ImportReport {
     friend bool operator==(const ImportReport&, const ImportReport&) = default;
 };
 
+// Counts per OBS kind id, in the ids' byte order.
+using KindTally = std::map<std::string, uint64_t>;
+
+// One text per kind, in the tally's order, for the report's lines that list kinds: sources shown
+// now ("2 image_source"; Spout's "on Windows"), sources waiting for their type, filters imported
+// (worded by what each became) and filters not yet available.
+std::vector<std::string> shown_source_kind_lines(const KindTally& shown);
+std::vector<std::string> waiting_source_kind_lines(const KindTally& waiting);
+std::vector<std::string> imported_filter_kind_lines(const KindTally& imported);
+std::vector<std::string> missing_filter_kind_lines(const KindTally& missing);
+
 // One line of the report for a camera merge.
 std::string describe_camera_merge(const CameraMerge& merge);
 

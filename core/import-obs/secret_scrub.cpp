@@ -69,7 +69,7 @@ bool secret_looking_name(std::string_view member) {
     return RE2::PartialMatch(member, secret_name_pattern());
 }
 
-json::Value scrub_secret_settings(const json::Value& settings, uint64_t& removed) {
+json::Value scrub_obs_settings(const json::Value& settings, uint64_t& removed) {
     return scrub(settings, removed);
 }
 

@@ -17,6 +17,6 @@ bool secret_looking_name(std::string_view member);
 // A copy without the members whose names look secret (at any depth, arrays included), with each
 // "url" text cut before its first "?" or "#", and any other text that carries a "streamid="
 // parameter cut before its query. `removed` grows by one per dropped member or cut text.
-json::Value scrub_secret_settings(const json::Value& settings, uint64_t& removed);
+json::Value scrub_obs_settings(const json::Value& settings, uint64_t& removed);
 
 }  // namespace tandra

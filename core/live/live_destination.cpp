@@ -8,6 +8,8 @@
 #include "output/stream/address/stream_address.h"
 #include "output/x264/x264_options_json.h"
 #include "platforms/catalog.h"
+#include "platforms/server_address.h"
+#include "platforms/stream_address.h"
 #include "secrets/fingerprint.h"
 
 namespace tandra::live {
@@ -195,6 +197,9 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
         return refuse(std::string(output::stream::not_a_stream_address));
     }
     address = scheme + address.substr(scheme.size());  // "RTMP://" is RTMP
+    if (record.kind != "whip" && !platforms::is_usable_server_address(address)) {
+        return refuse("Enter " + record.name + "'s server address.");
+    }
     record.protocol = record.kind == "whip" ? "whip" : scheme;
     const std::string key = destination_stream_key(destination, stored_key);
     const bool push = scheme == "rtmp" || scheme == "rtmps";
@@ -215,12 +220,7 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
         record.whip = WhipServer{address, key.empty() ? std::nullopt : std::optional(key),
                                  record.name};
     } else if (!key.empty()) {
-        if (push) {
-            record.address += "/" + key;
-        } else if (scheme == "srt" && address.find("streamid=") == std::string::npos) {
-            record.address += (address.find('?') == std::string::npos ? "?" : "&");
-            record.address += "streamid=" + key;
-        }
+        record.address = platforms::join_server_and_key(address, key);
     }
 
     // Twitch keeps a separate VOD track of an RTMP push that sends the full mix.

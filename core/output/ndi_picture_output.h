@@ -33,6 +33,14 @@ struct NdiSourcePicture {
     bool rgba = false;
 };
 
+// How a scene is drawn for a sender: in NV12 (asked only for even sides; a renderer without it
+// answers packed BGRA rows all the same, the length tells which), and whether it is the program
+// picture, whose failure counts against the renderer as a program drawing's does.
+struct NdiSceneAsk {
+    bool nv12 = false;
+    bool program = false;
+};
+
 // One tick as the NDI work sees it. Each renderer call takes the renderer's lock itself and
 // answers nothing when no renderer exists or the drawing failed.
 struct NdiTickInputs {
@@ -47,16 +55,17 @@ struct NdiTickInputs {
     // which a renderer may answer in NV12 all the same.
     std::function<NdiSourcePicture(const Uuid& source, uint32_t width, uint32_t height, bool rgba)>
         draw_source;
-    // A scene of the canvas drawn at width × height as packed BGRA rows.
-    std::function<std::shared_ptr<const std::vector<uint8_t>>(const Uuid& canvas, const Uuid& scene,
-                                                              uint32_t width, uint32_t height)>
+    // A scene of the canvas drawn at width × height, NV12 or packed BGRA rows as `ask` says.
+    std::function<std::shared_ptr<const std::vector<uint8_t>>(
+        const Uuid& canvas, const Uuid& scene, uint32_t width, uint32_t height, NdiSceneAsk ask)>
         draw_scene;
 };
 
 class NdiTickWork {
   public:
     virtual ~NdiTickWork() = default;
-    // True when a source's picture was queued on its sender this tick.
+    // True when a program or source picture was queued on its sender this tick: the clock counts
+    // the tick as an output frame.
     virtual bool tick(const NdiTickInputs& inputs) = 0;
     // The sources their senders keep running though nothing shows them.
     virtual std::vector<Uuid> live_sources(const std::shared_ptr<const void>& model) = 0;

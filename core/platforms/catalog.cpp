@@ -890,4 +890,8 @@ std::optional<Platform> catalog_lookup(std::string_view id) {
     return std::move(*found);
 }
 
+bool platform_takes_canvas(const Platform& platform, CanvasKind kind) {
+    return std::ranges::find(platform.canvases, kind) != platform.canvases.end();
+}
+
 }  // namespace tandra::platforms

@@ -29,4 +29,7 @@ std::vector<Platform> catalog_platforms();
 // The platform whose id equals `id` byte for byte (no trimming, case counts), or none.
 std::optional<Platform> catalog_lookup(std::string_view id);
 
+// Whether `kind` is among the canvases the platform takes.
+bool platform_takes_canvas(const Platform& platform, CanvasKind kind);
+
 }  // namespace tandra::platforms

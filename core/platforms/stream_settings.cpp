@@ -99,7 +99,7 @@ StreamSettings stream_settings(const Platform& platform, uint32_t width, uint32_
 
 StreamSettings stream_settings_with_override(const Platform& platform, uint32_t width,
                                              uint32_t height, uint32_t canvas_fps,
-                                             const PinnedLimits& pinned) {
+                                             const EncoderOverride& pinned) {
     const uint32_t max_fps = std::max<uint32_t>(platform.max_fps, 1);
     const uint32_t cap =
         pinned.fps ? std::min(max_fps, std::max<uint32_t>(*pinned.fps, 1)) : max_fps;
@@ -128,8 +128,8 @@ StreamSettings stream_settings_with_override(const Platform& platform, uint32_t 
 
 StreamSettings stream_settings_for_output(const Platform& platform, bool cap_at_30, uint32_t width,
                                           uint32_t height, uint32_t canvas_fps,
-                                          const PinnedLimits& pinned) {
-    PinnedLimits limits = pinned;
+                                          const EncoderOverride& pinned) {
+    EncoderOverride limits = pinned;
     if (cap_at_30 && !limits.fps) {
         limits.fps = std::min<uint32_t>(std::max<uint32_t>(canvas_fps, 1), 30);
     }

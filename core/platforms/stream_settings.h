@@ -29,7 +29,7 @@ struct StreamSettings {
 };
 
 // What a destination pins; an unset member leaves the platform's choice.
-struct PinnedLimits {
+struct EncoderOverride {
     std::optional<uint32_t> lines;  // the wanted short side
     std::optional<uint32_t> fps;    // a frame-rate ceiling
     std::optional<uint32_t> kbps;   // a video bitrate; 0 changes nothing
@@ -40,13 +40,13 @@ StreamSettings stream_settings(const Platform& platform, uint32_t width, uint32_
                                uint32_t canvas_fps, uint32_t fps_cap);
 StreamSettings stream_settings_with_override(const Platform& platform, uint32_t width,
                                              uint32_t height, uint32_t canvas_fps,
-                                             const PinnedLimits& pinned);
+                                             const EncoderOverride& pinned);
 
 // For a destination's output: with `cap_at_30` (a vertical stream) and no pinned rate, the
 // canvas rate limited to 30 is the pinned rate.
 StreamSettings stream_settings_for_output(const Platform& platform, bool cap_at_30, uint32_t width,
                                           uint32_t height, uint32_t canvas_fps,
-                                          const PinnedLimits& pinned);
+                                          const EncoderOverride& pinned);
 
 // "1080p60 · H.264 · 6 Mb/s · keyframes every 2 s".
 std::string settings_summary(const StreamSettings& settings);

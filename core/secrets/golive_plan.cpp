@@ -74,7 +74,7 @@ Result<json::Value> golive_plan(std::string_view request_text) {
     // A vertical stream runs at most 30 frames a second unless the user pinned a rate.
     json::Value plan = platforms::best_settings_to_json(platforms::stream_settings_for_output(
         target, vertical, width, height, fps,
-        platforms::PinnedLimits{pinned.lines, pinned.fps, pinned.kbps}));
+        platforms::EncoderOverride{pinned.lines, pinned.fps, pinned.kbps}));
     json::Object& members = *plan.if_object();
     members.emplace("encoder_choice", credentials::encoder_choice_word(pinned.encoder));
     members.emplace("min_kbps", lowest_offered_kbps);

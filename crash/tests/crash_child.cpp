@@ -248,6 +248,10 @@ int main(int argc, char** argv) {
         const int second = library.reportHere("again", SIGABRT);
         say(std::to_string(first) + " " + std::to_string(second));
         ::_exit(1);
+    } else if (mode == "report-reason") {
+        // argv[5]: the reason, as a failure would word it.
+        say(std::to_string(library.reportHere(argv[5], SIGABRT)));
+        ::_exit(1);
     } else if (mode == "terminate") {
         std::set_terminate(reportTerminate);
         throwUncaught();

@@ -2,7 +2,12 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,6 +21,7 @@
 #include <exception>
 #include <thread>
 
+#include "diagnostics/log_redact.h"
 #include "tandra_crash.h"
 
 namespace tandra::crash {
@@ -278,9 +284,12 @@ QStringList notePreviousSession(const QString& previousLogPath) {
             const QByteArray timeText = QDateTime::fromMSecsSinceEpoch(crashTime)
                                             .toString(QStringLiteral("HH:mm:ss.zzz"))
                                             .toUtf8();
-            // The report's lines the dying process could no longer write into its log.
+            // The report's lines the dying process could no longer write into its log, with
+            // their secrets taken out as the log's own lines are (a report holds what an
+            // exception said, which may name a key or a link).
             QByteArray block;
-            for (const QByteArray& line : reportLines) {
+            for (QByteArray& line : reportLines) {
+                line = logredact::redact(QString::fromUtf8(line)).toUtf8();
                 if (!content.contains(line)) {
                     block += timeText + ": " + line + '\n';
                 }
@@ -356,6 +365,26 @@ bool waitForProcessExit(qint64 pid, int milliseconds) {
     }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    // A pidfd turns readable when the process ends, even while it waits as a zombie for a parent
+    // to collect it (which `kill(pid, 0)` still finds), and never names a later process that
+    // took the number.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (pidfd >= 0) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd watched{pidfd, POLLIN, 0};
+            const int ready = ::poll(&watched, 1, static_cast<int>(std::max<qint64>(left.count(), 0)));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            ::close(pidfd);
+            return ready > 0;
+        }
+    }
+    if (errno == ESRCH) {
+        return true;
+    }
     for (;;) {
         if (::kill(static_cast<pid_t>(pid), 0) != 0) {
             return true;  // ended, or not ours to wait for

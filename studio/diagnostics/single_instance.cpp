@@ -1,6 +1,7 @@
 #include "diagnostics/single_instance.h"
 
 #include <sys/socket.h>
+#include <sys/types.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,7 +13,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QProcess>
 
+#include <limits>
 #include <memory>
 
 #include "diagnostics/session_log.h"
@@ -79,6 +82,26 @@ void readRequest(QLocalSocket* socket, const std::shared_ptr<QByteArray>& buffer
     }
 }
 
+// The server this process listens on, so that a hand-over to a new studio can close it first.
+struct OwnServer {
+    QPointer<QLocalServer> server;
+    QString name;
+};
+
+OwnServer& ownServer() {
+    static OwnServer own;
+    return own;
+}
+
+bool listenOrTakeOver(QLocalServer& server, const QString& name) {
+    if (server.listen(name)) {
+        return true;
+    }
+    // Left over from a process that ended without closing it.
+    QLocalServer::removeServer(name);
+    return server.listen(name);
+}
+
 }  // namespace
 
 QString serverNameFor(const QString& dataFolder) {
@@ -113,14 +136,11 @@ void listenOn(const QString& name, QObject* parent, OpenFiles openFiles, Activat
     }
     auto* server = new QLocalServer(parent);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        // Left over from a process that ended without closing it.
-        QLocalServer::removeServer(name);
-        if (!server->listen(name)) {
-            qWarning().noquote() << "single instance: can't listen:" << server->errorString();
-            return;
-        }
+    if (!listenOrTakeOver(*server, name)) {
+        qWarning().noquote() << "single instance: can't listen:" << server->errorString();
+        return;
     }
+    ownServer() = {server, name};
     QObject::connect(server, &QLocalServer::newConnection, server, [server, openFiles, activate] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
@@ -131,6 +151,57 @@ void listenOn(const QString& name, QObject* parent, OpenFiles openFiles, Activat
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
+}
+
+QStringList waitForThisProcessArguments() {
+    return {QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid())};
+}
+
+bool stopTakingLaunches() {
+    OwnServer& own = ownServer();
+    if (own.server == nullptr || !own.server->isListening()) {
+        return false;
+    }
+    own.server->close();
+    return true;
+}
+
+void takeLaunchesAgain() {
+    OwnServer& own = ownServer();
+    if (own.server != nullptr && !own.server->isListening() &&
+        !listenOrTakeOver(*own.server, own.name)) {
+        qWarning().noquote() << "single instance: can't listen again:" << own.server->errorString();
+    }
+}
+
+bool startReplacement(const QString& program, qint64* startedPid) {
+    const bool wasListening = stopTakingLaunches();
+    qint64 pid = 0;
+    if (QProcess::startDetached(program, waitForThisProcessArguments(), QString(), &pid)) {
+        if (startedPid != nullptr) {
+            *startedPid = pid;
+        }
+        return true;
+    }
+    // This studio stays: later launches must reach it again.
+    if (wasListening) {
+        takeLaunchesAgain();
+    }
+    return false;
+}
+
+qint64 pidToWaitFor(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--wait-pid"));
+    if (at < 0 || at + 1 >= arguments.size()) {
+        return 0;
+    }
+    bool ok = false;
+    const qint64 pid = arguments.at(at + 1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
+        pid == QCoreApplication::applicationPid()) {
+        return 0;
+    }
+    return pid;
 }
 
 void installFileOpenFilter(QObject* parent, std::function<void(const QString&)> open) {

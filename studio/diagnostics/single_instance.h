@@ -34,6 +34,22 @@ QString serverNameFor(const QString& dataFolder);
 // keeps the name.
 void listen(QObject* parent, OpenFiles openFiles, Activate activate);
 void listenOn(const QString& name, QObject* parent, OpenFiles openFiles, Activate activate);
+
+// Starts `program` to take this studio's place. The server closes first: a studio that quits
+// still answers on it until its loop ends, and the new one would hand its activation back to it
+// and end. The new one is told ("--wait-pid" and this process's id) to wait for this one to end
+// before it takes the name. When the program can't start, the server listens again. `startedPid`
+// receives the new process's id when given.
+bool startReplacement(const QString& program, qint64* startedPid = nullptr);
+// Stops taking later launches (the server closes) while another studio starts to take this
+// one's place: true when it was listening. `takeLaunchesAgain` listens again when that failed.
+bool stopTakingLaunches();
+void takeLaunchesAgain();
+// The arguments that make a new studio wait for this process to end.
+QStringList waitForThisProcessArguments();
+// The process a launch waits for before it takes the name ("--wait-pid" and its id); 0 for none,
+// for a value that is no process id, and for this process itself.
+qint64 pidToWaitFor(const QStringList& arguments);
 // Turns the platform's file-open events into calls of `open` (an event filter on the
 // application, owned by `parent`).
 void installFileOpenFilter(QObject* parent, std::function<void(const QString&)> open);

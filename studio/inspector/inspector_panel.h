@@ -164,6 +164,8 @@ class InspectorPanel : public QWidget {
     // The note on the network shows while no sender is seen and the firewall question is not.
     void updateNdiHint();
     void addWebPageRows(QFormLayout* block);
+    // "Private (don't keep logins)" with "Clear saved logins…" beside it.
+    void addClearLoginsRow(QFormLayout* block);
     void refreshWebPageState();
     void addDynamicRows(const QJsonObject& node);
     // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).

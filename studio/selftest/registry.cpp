@@ -11,7 +11,11 @@
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
+#include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
+#include "selftest/hooks/shell/update_hooks.h"
+#include "selftest/hooks/web/web_hooks.h"
+#include "selftest/hooks/window/header_pictures.h"
 
 namespace tandra::selftest {
 namespace {
@@ -20,8 +24,8 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks()}) {
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -58,7 +62,11 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the dynamic picture library check's input pictures
                                  QStringLiteral("--dynamic-images"),
                                  // the permission rows check's one platform
-                                 QStringLiteral("--permission-platform")};
+                                 QStringLiteral("--permission-platform"),
+                                 // the layer-by-layer check's Touch Portal page
+                                 QStringLiteral("--tp-page"),
+                                 // the follow test's length
+                                 QStringLiteral("--follow-seconds")};
 
 }  // namespace
 

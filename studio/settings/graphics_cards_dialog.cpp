@@ -160,8 +160,8 @@ GraphicsCardsDialog::GraphicsCardsDialog(TandraCore* core, TandraRenderer* rende
     // Listing the cards probes their encoders: never on the GUI thread.
     offThread(
         this, core,
-        [core, renderer] {
-            char* text = core_graphics_cards_state(core, renderer);
+        [renderer] {
+            char* text = core_gpu_cards(renderer);
             const QJsonObject answer =
                 QJsonDocument::fromJson(text ? QByteArray(text) : QByteArray()).object();
             core_free_string(text);

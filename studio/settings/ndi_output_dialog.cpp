@@ -78,7 +78,7 @@ QString ndiTrademarkNotice() {
 }
 
 QJsonObject ndiRuntimeFromCore() {
-    return parseObject(takeCoreString(core_ndi_runtime()));
+    return parseObject(takeCoreString(core_ndi_runtime_status()));
 }
 
 QJsonObject NdiOutputDialog::outputSettings() {
@@ -102,6 +102,13 @@ void NdiOutputDialog::rememberOutputOn(bool on) {
 
 bool NdiOutputDialog::outputWasOn() {
     return QSettings().value(ndiOnKey, false).toBool();
+}
+
+QString NdiOutputDialog::bringOutputBack(const Switch& switchOutput) {
+    if (!outputWasOn() || !switchOutput) {
+        return {};
+    }
+    return switchOutput(true);
 }
 
 NdiOutputDialog::NdiOutputDialog(const CoreClient* core, Switch switchOutput, Status status,

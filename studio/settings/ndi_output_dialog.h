@@ -46,6 +46,10 @@ class NdiOutputDialog : public QDialog {
     static QJsonObject outputSettings();
     static void rememberOutputOn(bool on);
     static bool outputWasOn();
+    // At program start: output that was on as the studio last ran is switched on again with the
+    // settings stored now. The switch's refusal, else empty (also when output was off); the
+    // remembered state is left to the switch, so a refused start is tried again next time.
+    static QString bringOutputBack(const Switch& switchOutput);
 
     // Stores the fields and choices as they are now.
     void save();

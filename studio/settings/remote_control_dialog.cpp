@@ -274,6 +274,14 @@ RemoteControlDialog::RemoteControlDialog(QWidget* parent, RemoteControlCore core
     refresh(takeCoreJson(core_.settings ? core_.settings() : QByteArray()));
 }
 
+void showRemoteControlDialog(QWidget* parent, bool startPairing, RemoteControlCore core) {
+    RemoteControlDialog dialog(parent, std::move(core));
+    if (startPairing) {
+        dialog.beginPairing();
+    }
+    dialog.exec();
+}
+
 RemoteControlDialog::~RemoteControlDialog() {
     if (pairing() && core_.endPairing) {
         core_.endPairing();

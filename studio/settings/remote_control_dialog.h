@@ -60,6 +60,11 @@ QString formatEpochMs(const QJsonValue& ms);
 // "%1:%2 · works once, for N more seconds\nCertificate <first 16>…".
 QString pairingDetail(const QString& address, int port, qint64 seconds, const QString& fingerprint);
 
+// Runs the dialog modally over `parent` and destroys it once it closes; with `startPairing` it
+// opens with a pairing already asked for (its card, or the core's refusal, shows at once).
+void showRemoteControlDialog(QWidget* parent, bool startPairing = false,
+                             RemoteControlCore core = remoteControlFromCore());
+
 class RemoteControlDialog : public QDialog {
     Q_OBJECT
 

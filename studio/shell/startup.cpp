@@ -4,12 +4,14 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +41,7 @@
 #include "shell/eula.h"
 #include "shell/launch_files.h"
 #include "shell/later_launches.h"
+#include "shell/log_upload_services.h"
 #include "shell/perf_providers.h"
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
@@ -61,7 +64,8 @@ constexpr int kQuitWatchMs = 20000;
 // How long the process may take to end once the quit is done.
 constexpr int kFinishMs = 15000;
 constexpr int kQuitSaveMs = 10000;
-constexpr int kCrashedExitWaitMs = 10000;
+constexpr int kReplacedExitWaitMs = 10000;
+constexpr int kReplacedWaitSliceMs = 100;
 
 // Hands `files` (none: an activation) to the profile's running studio: an exit code when this
 // launch ends here. A studio that took the request and never answered may be ended first.
@@ -81,20 +85,31 @@ std::optional<int> handOverToRunning(const QStringList& files, QString& stuckMes
     return std::nullopt;
 }
 
-// The restart after a crash names the crashed process: it must be gone before this one starts.
-void waitForCrashedStudio(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--wait-pid"));
-    if (!arguments.contains(QStringLiteral("--recovered-from-crash")) || at < 0 ||
-        at + 1 >= arguments.size()) {
+// A restart after a crash, and a relaunch into an update, name the studio they replace: it must
+// be gone before this one hands anything over or takes the profile's name. `report` (when the
+// splash may show) is called with each slice of the wait, so the user sees why nothing opens.
+void waitForReplacedStudio(const QStringList& arguments, const std::function<void(int)>& report) {
+    const qint64 pid = single::pidToWaitFor(arguments);
+    if (pid == 0) {
         return;
     }
-    const QString pid = arguments.at(at + 1);
-    if (!crash::waitForProcessExit(pid.toLongLong(), kCrashedExitWaitMs)) {
-        std::fprintf(stderr,
-                     "live recovery: the crashed Studio (pid %s) was still there after 10 s; "
-                     "starting anyway\n",
-                     pid.toUtf8().constData());
+    bool ended = false;
+    if (report) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!(ended = crash::waitForProcessExit(pid, 0)) && waited.elapsed() < kReplacedExitWaitMs) {
+            report(kReplacedWaitSliceMs);
+        }
+    } else {
+        ended = crash::waitForProcessExit(pid, kReplacedExitWaitMs);
     }
+    if (ended) {
+        return;
+    }
+    const bool crashed = arguments.contains(QStringLiteral("--recovered-from-crash"));
+    std::fprintf(stderr, "%s (pid %lld) was still there after 10 s; starting anyway\n",
+                 crashed ? "live recovery: the crashed Studio" : "update: the Studio being replaced",
+                 static_cast<long long>(pid));
 }
 
 // The one-shot picture mode keeps no log, unless a test drives its quit for an update.
@@ -140,6 +155,9 @@ int runStudio(int argc, char** argv) {
     identity::chooseSettingsStore();
     // Before the first setting is read: a new install keeps an earlier one's settings.
     identity::carryOverOlderSettings();
+    // Where Help's log upload goes, before anything could upload.
+    applyLogUploadAddress();
+    logupload::setUploadServices(coreLogUploadServices());
     // Asked before start-up writes anything of its own (the agreement, the log, the state files).
     const bool earlierInstall = identity::hasEarlierInstall();
     // Dragging sideways over any number field changes its value.
@@ -151,13 +169,20 @@ int runStudio(int argc, char** argv) {
     const QStringList files =
         snapshot || installingTheme ? QStringList()
                                     : ownfiles::commandLineFiles(selftest::argumentsOnTheirOwn(arguments));
+    {
+        // Lives only for the wait.
+        std::function<void(int)> waitReporter;
+        if (splash::allowed(snapshot, true)) {
+            waitReporter = splash::waitShowingSplash;
+        }
+        waitForReplacedStudio(arguments, waitReporter);
+    }
     QString stuckMessage;
     if (!files.isEmpty()) {
         if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
             return *code;
         }
     }
-    waitForCrashedStudio(arguments);
     if (!snapshot && files.isEmpty() && single::canHandOff(arguments)) {
         if (const std::optional<int> code = handOverToRunning({}, stuckMessage)) {
             return *code;
@@ -338,6 +363,10 @@ int runStudio(int argc, char** argv) {
         watchdog.start(kQuitWatchMs, 0);
         shutdown::saveCollection(kQuitSaveMs);
     });
+    // The quit's last step, after its own (the save) connected above; the capture rights are
+    // told again on each activation by the main window.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [] { shutdown::step(QStringLiteral("finishing the event loop")); });
     const int code = app.exec();
     window.reset();
     client.reset();

@@ -4,13 +4,17 @@
 #include <QCursor>
 #include <QDebug>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "theme/theme_manager.h"
 
@@ -189,6 +193,23 @@ void updateIfOpen(const QString& text) {
 
 bool isShowing() {
     return currentSplash && !currentSplash->isFinished() && currentSplash->isVisible();
+}
+
+QString shownStatus() {
+    return isShowing() ? currentSplash->status() : QString();
+}
+
+void waitShowingSplash(int ms) {
+    if (!isShowing()) {
+        showStatus(QObject::tr("Waiting for the previous Tandra Studio to close…"));
+    }
+    if (isShowing()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+        loop.exec();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
 }
 
 void watchMainWindow(QWidget* window) {

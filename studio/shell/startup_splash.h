@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace tandra {
 
 class StartupSplash : public QWidget {
@@ -43,6 +45,12 @@ bool allowed(bool snapshotMode, bool ordinaryLaunch);
 void showStatus(const QString& text);
 void updateIfOpen(const QString& text);
 bool isShowing();
+// The text of the splash showing now; empty when none shows.
+QString shownStatus();
+// Waits `ms` milliseconds while the studio waits for an earlier one to close: the splash says so
+// when none shows yet, and keeps painting in an event loop of its own for the wait; with no
+// splash showing the thread sleeps.
+void waitShowingSplash(int ms);
 void watchMainWindow(QWidget* window);
 int registerFont();
 QPixmap renderToPixmap(const QString& status, double scale);

@@ -143,6 +143,12 @@ void DockLayer::arrangeBuiltIn(bool compact) {
     if (chat != nullptr && inspector != nullptr) {
         tabifyDockWidget(inspector, chat);
     }
+    // Web panels are tabs beside the inspector, else a column on the right.
+    for (QDockWidget* dock : panels_) {
+        if (dock->objectName().startsWith(QLatin1String("tandra.web."))) {
+            placeBesideInspector(dock);
+        }
+    }
     for (QDockWidget* dock : panels_) {
         dock->show();
     }
@@ -179,6 +185,16 @@ void DockLayer::arrangeBuiltIn(bool compact) {
         resizeDocks({scenes, layers}, {height / 2, height / 2}, Qt::Vertical);
     }
     setTabFilter(tabFilter_);
+}
+
+void DockLayer::placeBesideInspector(QDockWidget* dock) {
+    QDockWidget* inspector = panel("tandra.inspector");
+    if (inspector != nullptr && inspector != dock && !inspector->isFloating() &&
+        dockWidgetArea(inspector) != Qt::NoDockWidgetArea) {
+        tabifyDockWidget(inspector, dock);
+    } else {
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+    }
 }
 
 QByteArray DockLayer::saveArrangement() const {

@@ -24,8 +24,13 @@ class DockLayer : public QMainWindow {
     // centre, which never floats or moves.
     QDockWidget* addPanel(const QString& id, const QString& title, QWidget* content);
     QDockWidget* panel(const QString& id) const { return panels_.value(id); }
+    // Takes the panel out of the registry (the caller removes and deletes it); null when none.
+    QDockWidget* takePanel(const QString& id) { return panels_.take(id); }
     const QMap<QString, QDockWidget*>& panels() const { return panels_; }
-    // "Streaming" (compact false) or "Compact".
+    // A tab in the inspector's area when it is docked, else a column on the right.
+    void placeBesideInspector(QDockWidget* dock);
+    // "Streaming" (compact false) or "Compact"; web panels ("tandra.web." ids) are tabs beside
+    // the inspector.
     void arrangeBuiltIn(bool compact);
     QByteArray saveArrangement() const;
     bool restoreArrangement(const QByteArray& state);

@@ -38,6 +38,7 @@
 #include "core/core_string.h"
 #include "diagnostics/shutdown.h"
 #include "diagnostics/stay_awake.h"
+#include "diagnostics/updates/updates_settings_dialog.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
@@ -83,7 +84,9 @@
 #include "sources/plugins/plugin_windows.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
+#include "theme/appearance/appearance_dialog.h"
 #include "theme/core_theme_bundles.h"
+#include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 #include "web/core_page_handlers.h"
@@ -238,6 +241,19 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     // The core holds the network card choice for the process: the kept one, once at start.
     applyKeptNetworkChoice();
     connectHeaderBar();
+    // NDI output that was on as the studio last ran comes back once the preview draws.
+    if (NdiOutputDialog::outputWasOn()) {
+        connect(
+            mainPreview_, &PreviewWidget::clockFrame, this,
+            [this] {
+                const QString refused =
+                    NdiOutputDialog::bringOutputBack([this](bool on) { return setNdiOutput(on); });
+                if (!refused.isEmpty()) {
+                    showToast(tr("NDI output didn't come back on: %1").arg(refused), 8000);
+                }
+            },
+            Qt::SingleShotConnection);
+    }
     wirePermissionsAndPluginUpdates(*this, core_);
     // The add menu's requests go where the header bar's and the window's files go.
     connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
@@ -291,6 +307,35 @@ MainWindow::~MainWindow() {
     webinteract::setHandlers({});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
     waitForCoreJobs(core_.handle());
+}
+
+void MainWindow::showRemoteControl(bool startPairing) {
+    showRemoteControlDialog(this, startPairing);
+}
+
+QString MainWindow::setNdiOutput(bool on) {
+    TandraRenderer* drawing = renderer();
+    if (!drawing) {
+        return tr("NDI output needs the GPU preview running.");
+    }
+    if (!on) {
+        (void)takeCoreString(core_ndi_stop(drawing));
+        NdiOutputDialog::rememberOutputOn(false);
+        return {};
+    }
+    const QByteArray settings =
+        QJsonDocument(NdiOutputDialog::outputSettings()).toJson(QJsonDocument::Compact);
+    const QJsonObject answer =
+        parseObject(takeCoreString(core_ndi_start(drawing, core_.handle(), settings.constData())));
+    if (!answer.value(QStringLiteral("ok")).toBool()) {
+        const QString error = answer.value(QStringLiteral("error")).toString();
+        return error.isEmpty() ? tr("NDI output didn't start.") : error;
+    }
+    NdiOutputDialog::rememberOutputOn(true);
+    showToast(tr("NDI output on: other computers can add “%1” as an NDI source.")
+                  .arg(answer.value(QStringLiteral("name")).toString()),
+              6000);
+    return {};
 }
 
 TandraRenderer* MainWindow::renderer() const {
@@ -516,6 +561,50 @@ void MainWindow::showFolders() {
     dialog.exec();
 }
 
+void MainWindow::showAppearance() {
+    std::function<void()> next;
+    AppearanceDialog dialog(this);
+    const auto then = [&](std::function<void()> open) {
+        return [&dialog, &next, open = std::move(open)] {
+            next = open;
+            dialog.accept();
+        };
+    };
+    connect(&dialog, &AppearanceDialog::filesRequested, this, then([this] { showFolders(); }));
+    connect(&dialog, &AppearanceDialog::remoteControlRequested, this, then([this] {
+                RemoteControlDialog remote(this);
+                remote.exec();
+            }));
+    connect(&dialog, &AppearanceDialog::updatesRequested, this, then([this] {
+                UpdatesSettingsDialog updates(updates_, this);
+                updates.exec();
+            }));
+    connect(&dialog, &AppearanceDialog::themeStudioRequested, this, [&](const QString& id) {
+        next = [this, id] { openThemeStudio(id); };
+        dialog.accept();
+    });
+    dialog.exec();
+    if (next)
+        next();
+}
+
+void MainWindow::openThemeStudio(const QString& id) {
+    if (themeStudio_) {
+        if (!id.isEmpty() && themeStudio_->document().id == id) {
+            themeStudio_->raise();
+            themeStudio_->activateWindow();
+            return;
+        }
+        themeStudio_->writer().flush();
+        themeStudio_->accept();
+        if (themeStudio_ && themeStudio_->isVisible())
+            return;  // its theme couldn't be saved and the user kept editing it
+    }
+    themeStudio_ = new ThemeStudio(id, this);
+    themeStudio_->setAttribute(Qt::WA_DeleteOnClose);
+    themeStudio_->show();
+}
+
 void MainWindow::takeDroppedBundle(const QString& path) {
     const bool taken = fileOpener_ ? fileOpener_(path) : files_->open(path);
     if (taken && !keepDroppedBundle(path, ThemeManager::userThemesDir())) {
@@ -572,28 +661,14 @@ void MainWindow::connectHeaderBar() {
         }
     });
     // Every change in it reaches the core at once; closing it sends nothing more.
-    connect(headerBar_, &HeaderBar::remoteControlRequested, this, [this] {
-        RemoteControlDialog dialog(this);
-        dialog.exec();
-    });
+    connect(headerBar_, &HeaderBar::remoteControlRequested, this,
+            [this] { showRemoteControl(false); });
     // The program over NDI from the preview's renderer, with the settings as the dialog stored
     // them at that moment.
     connect(headerBar_, &HeaderBar::ndiOutputRequested, this, [this] {
         const auto drawing = [this] { return mainPreview_ ? mainPreview_->renderer() : nullptr; };
         NdiOutputDialog dialog(
-            &core_,
-            [this, drawing](bool on) {
-                const QByteArray settings =
-                    QJsonDocument(NdiOutputDialog::outputSettings()).toJson(QJsonDocument::Compact);
-                const QJsonObject answer = parseObject(takeCoreString(
-                    on ? core_ndi_start(drawing(), core_.handle(), settings.constData())
-                       : core_ndi_stop(drawing())));
-                const QString error = answer.value(QStringLiteral("error")).toString();
-                if (error.isEmpty()) {
-                    NdiOutputDialog::rememberOutputOn(on);
-                }
-                return error;
-            },
+            &core_, [this](bool on) { return setNdiOutput(on); },
             [drawing] { return parseObject(takeCoreString(core_ndi_status(drawing()))); }, this);
         dialog.exec();
     });
@@ -622,6 +697,7 @@ void MainWindow::connectHeaderBar() {
         avatars->raise();
         avatars->activateWindow();
     });
+    connect(headerBar_, &HeaderBar::settingsRequested, this, &MainWindow::showAppearance);
     markUnavailableControls(*headerBar_);
     connect(headerBar_, &HeaderBar::galleryRequested, this, [this] {
         openGallery({this, &core_, [this](const QString& text, int msec) { showToast(text, msec); },

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,7 @@ class ScenesPanel;
 class SessionBanner;
 class StudioStatusBar;
 class TandraFiles;
+class ThemeStudio;
 class Toast;
 class UpdateController;
 struct WindowLayoutRecord;
@@ -100,12 +102,22 @@ class MainWindow : public QMainWindow {
     int titleBarCount() const { return titleBarCount_; }
     void setLayoutLocked(bool locked);
     bool layoutLocked() const;
-    // One check entry per panel (shown or hidden), then "Show all panels" and "Add a web
-    // panel…".
+    // One check entry per panel (shown or hidden), then "Add web panel…" and "Show all
+    // panels".
     void fillPanelsMenu(QMenu* menu);
     // Adds a dock showing the page at the typed address, named `name` or after the address;
     // empty when added, else why not.
     QString addWebPanel(const QString& typedAddress, const QString& name);
+    // A blank name (after trimming) changes nothing; false then. Every change saves the layout.
+    bool renameWebPanel(const QString& id, const QString& name);
+    // A refused address changes nothing; false then. The panel's view loads the new one.
+    bool changeWebPanelAddress(const QString& id, const QString& typedAddress);
+    // The panel's records and dock go (the dock deleted later); its profile folder goes at the
+    // next start.
+    void removeWebPanel(const QString& id);
+    // A web panel's tab menu: "Reload", "Rename…", "Change address…", "Remove panel…"; nothing
+    // for an id no panel has.
+    void fillWebPanelMenu(QMenu* menu, const QString& id);
     const QList<WebPanel>& webPanels() const { return webPanels_; }
 
     // The collection menu: the collections on disk, then "New collection…".
@@ -134,6 +146,16 @@ class MainWindow : public QMainWindow {
     bool selectLayerNamed(const QString& name);
     // The "Files and folders" window, modal; returns when it closes.
     void showFolders();
+    // The remote-control window, modal; with `startPairing` it opens pairing a device.
+    void showRemoteControl(bool startPairing);
+    // NDI output on or off from the preview's renderer with the stored settings (the state is
+    // remembered for the next start); empty when done, else why not.
+    QString setNdiOutput(bool on);
+    // "Appearance", modal; a window it asks for opens once it has closed.
+    void showAppearance();
+    // Theme Studio on the user theme `id`, or on a new theme from the active one for an empty id;
+    // one at a time: a window on another theme saves and closes first.
+    void openThemeStudio(const QString& id);
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
     // transform, copied; pasted onto the layers the selection's actions apply to. Each says
     // in the toast what it did; nothing happens without a selected layer.
@@ -250,6 +272,7 @@ class MainWindow : public QMainWindow {
     std::function<bool(const QString&)> fileOpener_;
     TandraFiles* files_ = nullptr;
     UpdateController* updates_ = nullptr;
+    QPointer<ThemeStudio> themeStudio_;
     QMap<QString, QByteArray> userLayouts_;
     QList<WebPanel> webPanels_;
     QStringList recentLayouts_;

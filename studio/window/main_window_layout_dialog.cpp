@@ -63,6 +63,7 @@ void MainWindow::setTitleBarCount(int count) {
 
 void MainWindow::manageLayouts() {
     QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("LayoutsDialog"));
     dialog.setWindowTitle(tr("Layouts"));
     dialog.setMinimumSize(440, 420);
     auto* layout = new QVBoxLayout(&dialog);

@@ -157,11 +157,8 @@ void MainWindow::showPanel(QDockWidget* dock, bool shown) {
 }
 
 void MainWindow::fillPanelsMenu(QMenu* menu) {
-    for (QDockWidget* dock : docks_->panels()) {
-        if (dock->objectName() == kProgramPanel) {
-            continue;
-        }
-        QAction* entry = menu->addAction(menuText(dock->windowTitle()));
+    const auto entryFor = [this, menu](QDockWidget* dock, const QString& title) {
+        QAction* entry = menu->addAction(menuText(title));
         entry->setCheckable(true);
         // Closed, not merely behind another tab.
         entry->setChecked(dock->toggleViewAction()->isChecked());
@@ -169,7 +166,20 @@ void MainWindow::fillPanelsMenu(QMenu* menu) {
             showPanel(dock, on);
             saveWindowLayout();
         });
+    };
+    for (QDockWidget* dock : docks_->panels()) {
+        if (dock->objectName() == kProgramPanel || webpanels::isPanelId(dock->objectName())) {
+            continue;
+        }
+        entryFor(dock, dock->windowTitle());
     }
+    menu->addSeparator();
+    for (const WebPanel& panel : webPanels_) {
+        if (QDockWidget* dock = docks_->panel(panel.id)) {
+            entryFor(dock, panel.name);
+        }
+    }
+    menu->addAction(tr("Add web panel…"), this, [this] { askWebPanel(); });
     menu->addSeparator();
     menu->addAction(tr("Show all panels"), this, [this] {
         for (QDockWidget* dock : docks_->panels()) {
@@ -179,14 +189,24 @@ void MainWindow::fillPanelsMenu(QMenu* menu) {
         }
         saveWindowLayout();
     });
-    menu->addAction(tr("Add a web panel…"), this, [this] { askWebPanel(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu && watched->property("panelTab").toBool()) {
+        auto* asked = static_cast<QContextMenuEvent*>(event);
         QMenu menu(this);
+        // The tab under the pointer names its panel; a web panel's entries come first.
+        if (auto* bar = qobject_cast<QTabBar*>(watched)) {
+            if (QDockWidget* dock = docks_->panelOfTab(bar, bar->tabAt(asked->pos()))) {
+                const int before = static_cast<int>(menu.actions().size());
+                fillWebPanelMenu(&menu, dock->objectName());
+                if (menu.actions().size() > before) {
+                    menu.addSeparator();
+                }
+            }
+        }
         fillPanelsMenu(&menu);
-        menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        menu.exec(asked->globalPos());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

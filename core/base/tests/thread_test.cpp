@@ -1,7 +1,9 @@
 #include "base/thread.h"
+#include "base/thread_signal_stack.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <signal.h>
 
 #include <array>
 #include <atomic>
@@ -10,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace tandra {
 namespace {
@@ -106,6 +110,108 @@ TEST(NamedThread, AnOwnerThatLetsGoOnTheThreadItselfDetachesIt) {
     start = true;
     ASSERT_EQ(name.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(name.get(), "tandra-control-");
+}
+
+// A SIGSEGV handler for the length of a test, as crash handling installs one (on the alternate
+// stack, or not); the one before is put back. The handler notes where its frame lies.
+std::atomic<const char*> handler_frame{nullptr};
+
+void note_handler_frame(int, siginfo_t*, void*) {
+    char here = 0;
+    handler_frame.store(&here);
+}
+
+class SegvHandler {
+  public:
+    explicit SegvHandler(bool on_alternate_stack) {
+        struct sigaction ours {};
+        ours.sa_sigaction = note_handler_frame;
+        ours.sa_flags = SA_SIGINFO | (on_alternate_stack ? SA_ONSTACK : 0);
+        sigemptyset(&ours.sa_mask);
+        EXPECT_EQ(::sigaction(SIGSEGV, &ours, &saved_), 0);
+    }
+    ~SegvHandler() { ::sigaction(SIGSEGV, &saved_, nullptr); }
+    SegvHandler(const SegvHandler&) = delete;
+    SegvHandler& operator=(const SegvHandler&) = delete;
+
+  private:
+    struct sigaction saved_ {};
+};
+
+struct SeenStacks {
+    bool made = false;
+    stack_t with{};               // while the object lives
+    stack_t after{};              // once it is gone
+    const char* frame = nullptr;  // where the handler ran, when `raise_signal`
+};
+
+// On a new thread whose alternate stack (a sanitizer gives every thread one) is taken away first,
+// unless `keep_own` gives it one of the test's instead.
+SeenStacks on_a_new_thread(bool keep_own, bool raise_signal) {
+    SeenStacks seen;
+    std::vector<char> own(65536);
+    std::thread([&] {
+        stack_t first{};
+        first.ss_flags = SS_DISABLE;
+        if (keep_own) {
+            first.ss_sp = own.data();
+            first.ss_size = own.size();
+            first.ss_flags = 0;
+        }
+        ::sigaltstack(&first, nullptr);
+        {
+            const ThreadSignalStack stack;
+            seen.made = stack.made();
+            ::sigaltstack(nullptr, &seen.with);
+            if (raise_signal) {
+                handler_frame.store(nullptr);
+                ::raise(SIGSEGV);
+                seen.frame = handler_frame.load();
+            }
+        }
+        ::sigaltstack(nullptr, &seen.after);
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }).join();
+    return seen;
+}
+
+TEST(ThreadSignalStack, AThreadGetsItsOwnWhileCrashesAreHandledOnOne) {
+    const SegvHandler handler(true);
+    const SeenStacks seen = on_a_new_thread(false, true);
+    ASSERT_TRUE(seen.made);
+    EXPECT_EQ(seen.with.ss_flags & SS_DISABLE, 0);
+    EXPECT_EQ(seen.with.ss_size, ThreadSignalStack::size_bytes);
+    const char* base = static_cast<const char*>(seen.with.ss_sp);
+    EXPECT_TRUE(seen.frame > base && seen.frame < base + seen.with.ss_size)
+        << "the handler didn't run on the thread's alternate stack";
+    EXPECT_NE(seen.after.ss_flags & SS_DISABLE, 0) << "the stack outlived its object";
+}
+
+TEST(ThreadSignalStack, NoneWithoutAHandlerOnItAndAThreadsOwnIsKept) {
+    {
+        const SegvHandler handler(false);
+        const SeenStacks seen = on_a_new_thread(false, false);
+        EXPECT_FALSE(seen.made);
+        EXPECT_NE(seen.with.ss_flags & SS_DISABLE, 0);
+    }
+    {
+        const SegvHandler handler(true);
+        const SeenStacks seen = on_a_new_thread(true, false);
+        EXPECT_FALSE(seen.made);
+        EXPECT_EQ(seen.with.ss_size, 65536u);
+        EXPECT_EQ(seen.after.ss_sp, seen.with.ss_sp) << "the thread's own stack was taken";
+    }
+}
+
+TEST(NamedThread, RunsOnAnAlternateStackWhileCrashesAreHandledOnOne) {
+    const SegvHandler handler(true);
+    stack_t seen{};
+    seen.ss_flags = SS_DISABLE;
+    NamedThread("tandra-stacked", [&seen] { ::sigaltstack(nullptr, &seen); }).join();
+    EXPECT_EQ(seen.ss_flags & SS_DISABLE, 0);
+    EXPECT_GE(seen.ss_size, static_cast<size_t>(MINSIGSTKSZ));
 }
 
 }  // namespace

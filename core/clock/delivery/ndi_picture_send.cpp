@@ -94,18 +94,28 @@ bool ndi_work_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t u
         return drawn ? output::NdiSourcePicture{*drawn, false} : output::NdiSourcePicture{};
     };
     inputs.draw_scene = [&](const Uuid& canvas, const Uuid& scene, uint32_t width,
-                            uint32_t height) -> SharedPicture {
+                            uint32_t height, output::NdiSceneAsk ask) -> SharedPicture {
         Result<DrawnFrame> drawn = fail("the GPU is still starting");
         {
             auto renderer = shared.renderer_slot.lenient();
             if (!*renderer) {
                 return nullptr;
             }
-            drawn = (*renderer)->draw_scene_picture(snapshot.model, canvas, scene, unix_ms, width,
-                                                    height);
+            drawn = ask.nv12 ? (*renderer)->draw_scene_picture_nv12(snapshot.model, canvas, scene,
+                                                                    unix_ms, width, height)
+                             : (*renderer)->draw_scene_picture(snapshot.model, canvas, scene,
+                                                               unix_ms, width, height);
+        }
+        // The program's own picture failing is the renderer failing, as the clock's drawing is.
+        if (ask.program) {
+            note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                              [](const Error& error) { return error.message; });
         }
         if (!drawn) {
             return nullptr;
+        }
+        if (ask.nv12 && drawn->encode_picture) {
+            return drawn->encode_picture;
         }
         Result<std::vector<uint8_t>> packed = packed_bgra(*drawn);
         return packed ? std::make_shared<const std::vector<uint8_t>>(std::move(*packed)) : nullptr;

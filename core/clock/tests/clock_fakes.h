@@ -233,6 +233,22 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    // The same drawing with its NV12 form (every byte 6), unless `scene_without_nv12`.
+    Result<DrawnFrame> draw_scene_picture_nv12(const std::shared_ptr<const void>& model,
+                                               const Uuid& canvas, const Uuid& scene,
+                                               int64_t unix_ms, uint32_t width,
+                                               uint32_t height) override {
+        scene_nv12_asks += 1;
+        DrawnFrame frame = TRY(draw_scene_picture(model, canvas, scene, unix_ms, width, height));
+        if (!scene_without_nv12) {
+            frame.encode_picture = std::make_shared<const std::vector<uint8_t>>(
+                size_t{frame.width} * frame.height * 3 / 2, 6);
+        }
+        return frame;
+    }
+    int scene_nv12_asks = 0;
+    bool scene_without_nv12 = false;
+
     // A source drawn alone, taking `source_work_ns` of the clock: NV12 at its size, every byte the
     // source id's first byte; a source in `failing_sources` fails.
     Result<SharedPicture> draw_source_picture(const TickSnapshot&, const Uuid& source, int64_t,

@@ -1,6 +1,7 @@
 // The main canvas's pictures of a delivered frame offered to the NDI outputs: each output takes
 // the first picture of its own size and length, and a frame only NDI took still counts as an
-// output frame.
+// output frame. The NDI work of each tick: the scenes it has drawn in the form it asks, and a tick
+// in which it queued a picture counted as an output frame once.
 
 #include "clock/delivery/ndi_picture_send.h"
 
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "clock_fakes.h"
+#include "clock/clock_tick.h"
 #include "clock/delivery/frame_delivery.h"
 #include "output/ndi_picture_output.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -136,6 +139,117 @@ TEST(NdiPictureSend, PicturesNoOutputTookAreNoOutputFrame) {
     ASSERT_TRUE(r.deliver());
     EXPECT_EQ(stopped->sent.size(), 1u);
     EXPECT_EQ(r.output_frames(), 0u);
+}
+
+// NDI work that draws one scene as it is told and answers whether it queued a picture.
+class ScriptedNdiWork final : public output::NdiTickWork {
+  public:
+    bool tick(const output::NdiTickInputs& inputs) override {
+        ++ticks;
+        if (draws) {
+            drawn = inputs.draw_scene(Uuid{}, Uuid{}, width, height, ask);
+        }
+        return queued;
+    }
+    std::vector<Uuid> live_sources(const std::shared_ptr<const void>&) override { return {}; }
+
+    bool draws = true;
+    output::NdiSceneAsk ask;
+    uint32_t width = 8;
+    uint32_t height = 4;
+    bool queued = false;
+    SharedPicture drawn;
+    int ticks = 0;
+};
+
+TEST(NdiWorkPhase, ScenesAreDrawnInTheFormAskedAndTheProgramsFailureIsTheRenderers) {
+    struct Case {
+        const char* what;
+        output::NdiSceneAsk ask;
+        bool renderer_has_nv12;
+        const char* failure;  // the renderer's drawings fail with it
+        size_t length;        // of the picture answered; 0: none
+        uint8_t first;
+        int nv12_asks;
+        const char* noted;  // the render failure the supervisor holds after it
+    };
+    const Case cases[] = {
+        {"NV12 asked and drawn on the card", {.nv12 = true, .program = true}, true, "",
+         8 * 4 * 3 / 2, 6, 1, nullptr},
+        {"NV12 asked of a renderer without it: BGRA rows", {.nv12 = true, .program = true},
+         false, "", 8 * 4 * 4, 255, 1, nullptr},
+        {"4-byte pixels asked", {.nv12 = false, .program = true}, true, "", 8 * 4 * 4, 255, 0,
+         nullptr},
+        {"the program's drawing failed", {.nv12 = true, .program = true}, true, "card gone", 0, 0,
+         1, "card gone"},
+        {"another scene's drawing failed", {.nv12 = true, .program = false}, true, "card gone", 0,
+         0, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClockRig rig;
+        rig.link();
+        rig.renderer->scene_without_nv12 = !c.renderer_has_nv12;
+        rig.renderer->scene_failure = c.failure;
+        rig.feed->snapshot.model = std::make_shared<int>(0);  // the work reads nothing of it
+        auto work = std::make_shared<ScriptedNdiWork>();
+        work->ask = c.ask;
+        *rig.shared.ndi_work.strict() = work;
+        EXPECT_FALSE(ndi_work_phase(rig.shared, rig.feed->snapshot, 1'700'000'000'000));
+        EXPECT_EQ(rig.renderer->scene_nv12_asks, c.nv12_asks);
+        if (c.length == 0) {
+            EXPECT_EQ(work->drawn, nullptr);
+        } else {
+            ASSERT_NE(work->drawn, nullptr);
+            EXPECT_EQ(work->drawn->size(), c.length);
+            EXPECT_EQ(work->drawn->front(), c.first);
+        }
+        const std::optional<FirstFailure> first = rig.shared.supervisor.first_failure.get();
+        ASSERT_EQ(first.has_value(), c.noted != nullptr);
+        if (c.noted != nullptr) {
+            EXPECT_EQ(first->text, c.noted);
+        }
+    }
+}
+
+// A tick whose NDI work queued a picture counts as an output frame; one whose delivery already
+// counted its frame (an encoder took it) is not counted twice.
+TEST(NdiWorkPhase, ATickInWhichNdiQueuedAPictureIsOneOutputFrame) {
+    struct Case {
+        const char* what;
+        bool queued;
+        bool delivered;  // an output of the delivery took this tick's frame
+        uint64_t output_frames;
+    };
+    const Case cases[] = {
+        {"NDI queued a picture", true, false, 1},
+        {"NDI queued nothing", false, false, 0},
+        {"NDI queued one beside a delivered frame", true, true, 1},
+        {"only the delivery", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClockRig rig;
+        rig.feed->snapshot.model = std::make_shared<int>(0);
+        rig.link();
+        auto work = std::make_shared<ScriptedNdiWork>();
+        work->draws = false;
+        work->queued = c.queued;
+        *rig.shared.ndi_work.strict() = work;
+        std::shared_ptr<KeptNdiPictures> taking;
+        if (c.delivered) {
+            // An NDI output of the canvas's size takes the tick's drawing.
+            taking = std::make_shared<KeptNdiPictures>(64, 36);
+            rig.shared.ndi_pictures.lenient()->push_back(taking);
+        }
+        ClockPacing pacing = testing::fresh_pacing(rig.clock);
+        run_clock_tick(rig.shared, pacing, rig.clock);
+        EXPECT_EQ(work->ticks, 1);
+        EXPECT_EQ(rig.shared.stats.strict()->output_frames, c.output_frames);
+        if (taking) {
+            EXPECT_EQ(taking->sent.size(), 1u) << "the delivery took the frame this tick";
+        }
+    }
 }
 
 }  // namespace

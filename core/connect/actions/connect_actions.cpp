@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connect/account_calls.h"
+#include "connect/actions/prepare_action.h"
 #include "connect/connect_client.h"
 #include "connect/session.h"
 #include "connect/sign_in.h"
@@ -94,8 +95,15 @@ json::Value run_connect_action(connect::ConnectClient& client, const json::Value
         answer = get_agreement(client);
     } else if (op == "accept_agreement") {
         answer = accept_agreement(client, text("version"));
+    } else if (op == "submissions") {
+        answer = get_submissions(client);
     } else if (op == "listings") {
         answer = get_listings(client);
+        if (answer) {
+            answer = with_current_listings(std::move(*answer));
+        }
+    } else if (op == "prepare") {
+        answer = run_prepare_action(client, request);
     } else if (op == "edit_listing") {
         answer = edit_listing(client, text("item_id"), text("summary"), text("description"),
                               tags_argument(request));

@@ -18,7 +18,8 @@ inline constexpr std::string_view connect_service_address = "https://connect.tan
 // One action over the client: "sign_in" (email), "verify" (email, code), "status", "sign_out",
 // "fingerprint", "discard" (prepared), "me", "profile" (display_name, website, about),
 // "profile_art" (kind, path), "remove_profile_art" (kind), "agreement", "accept_agreement"
-// (version), "listings", "edit_listing" (item_id, summary, description, tags), "remove_listing"
+// (version), "submissions", "listings" (with the gallery's current text), "prepare" (a draft),
+// "edit_listing" (item_id, summary, description, tags), "remove_listing"
 // (item_id, reason), "cancel_listing_request" (id), "submission_details" (id, summary,
 // description, tags, beta), "withdraw" (id), "submission" (id), "submit" (prepared); any other
 // op is "That Connect action isn't available." ("request").

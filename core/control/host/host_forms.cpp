@@ -1,6 +1,7 @@
 #include "control/host/host_forms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -37,6 +38,44 @@ json::Value text_or_null_member(const json::Value& holder, std::string_view key)
 }
 
 constexpr std::string_view asks_reconnect = "Reconnect to use it";
+
+constexpr std::string_view pattern_word = "pattern:";
+
+// The whole number the text is, digits only; none otherwise.
+std::optional<uint64_t> whole_text(std::string_view text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ShotFormat shot_format_from_word(std::string_view format) {
+    constexpr std::string_view jpeg = "jpeg:";
+    if (format.starts_with(jpeg)) {
+        if (const std::optional<uint64_t> quality = whole_text(format.substr(jpeg.size()))) {
+            return ShotFormatJpeg{static_cast<uint8_t>(std::clamp<uint64_t>(*quality, 1, 100))};
+        }
+    }
+    return ShotFormatPng{};
+}
+
+ShotSize shot_size_from_word(std::string_view fit) {
+    const size_t by = fit.find('x');
+    if (by == std::string_view::npos) {
+        return ShotSizeOriginal{};
+    }
+    const std::optional<uint64_t> width = whole_text(fit.substr(0, by));
+    const std::optional<uint64_t> height = whole_text(fit.substr(by + 1));
+    if (!width || !height) {
+        return ShotSizeOriginal{};
+    }
+    const auto held = [](uint64_t side) {
+        return static_cast<uint32_t>(std::clamp<uint64_t>(side, 16, 16384));
+    };
+    return ShotSizeFit{held(*width), held(*height)};
+}
 }  // namespace
 
 std::vector<Pairing> avatar_status_pairings(const json::Value& status) {
@@ -140,6 +179,29 @@ json::Value replay_clip_answer(const json::Value& saved) {
                         {"path", text_or_null_member(saved, "path")},
                         {"seconds", std::move(seconds)},
                         {"vertical_path", text_or_null_member(saved, "vertical_path")}};
+}
+
+ShotName shot_name_from_word(std::string_view naming) {
+    if (naming.starts_with(pattern_word)) {
+        return ShotNamePattern{std::string(naming.substr(pattern_word.size()))};
+    }
+    if (naming == "random") {
+        return ShotNameRandom{};
+    }
+    return ShotNameDate{};
+}
+
+json::Value replay_name_option(const ShotName& name) {
+    if (const auto* pattern = std::get_if<ShotNamePattern>(&name)) {
+        return json::Object{{"pattern", pattern->pattern}};
+    }
+    return json::Value(std::holds_alternative<ShotNameRandom>(name) ? "random" : "date");
+}
+
+ShotSave shot_save_from_words(std::string_view naming, std::string_view format,
+                              std::string_view fit) {
+    return ShotSave{shot_name_from_word(naming), shot_format_from_word(format),
+                    shot_size_from_word(fit)};
 }
 
 json::Value page_status(const web::PageLook& page) {

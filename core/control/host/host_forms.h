@@ -10,6 +10,7 @@
 
 #include "answers/replies/pairing.h"
 #include "json/value.h"
+#include "model/records/automation/shot.h"
 #include "output/stream/card/network_cards.h"
 #include "output/stream/card/network_choice.h"
 #include "web/page_health/page_status.h"
@@ -39,6 +40,18 @@ json::Value stream_info_change_request(const json::Value& record,
 // from zero (null when it is not a finite number), "vertical_path" null when no vertical clip
 // was saved.
 json::Value replay_clip_answer(const json::Value& saved);
+
+// The file naming remote control hands over ("date", "random", or "pattern:" and the pattern as
+// the client gave it) as the screenshot service and the replay saver read it; any other word is
+// the date.
+ShotName shot_name_from_word(std::string_view naming);
+// The replay saver's "name" option for a naming: "date", "random" or {"pattern": text}.
+json::Value replay_name_option(const ShotName& name);
+// A remote screenshot's save settings from its naming, its format ("png", or "jpeg:" and the
+// quality, held to 1..100; any other word is PNG) and its fit box ("" for full resolution, else
+// "<width>x<height>", each held to 16..16384; a box that doesn't read is full resolution).
+ShotSave shot_save_from_words(std::string_view naming, std::string_view format,
+                              std::string_view fit);
 
 // The pairings of the avatar status by id, each {"enabled", "name", "protocol", "source",
 // "source_name", "state", "target"} with what the running lip-sync reports of it ("off" while

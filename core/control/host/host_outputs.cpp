@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "answers/replies/path_json.h"
 #include "base/unicode.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/screenshot_service.h"
@@ -54,6 +55,42 @@ std::optional<std::filesystem::path> StudioControlHost::screenshot_folder() {
         }
         return std::filesystem::path(*folder);
     });
+}
+
+HostAnswer StudioControlHost::save_screenshot(const json::Value& target,
+                                              const std::optional<std::filesystem::path>& folder,
+                                              const std::string& naming, const std::string& format,
+                                              const std::string& fit) {
+    auto shot = json::read_value<Shot>(target);
+    const ShotSave save = shot_save_from_words(naming, format, fit);
+    std::optional<std::string> wanted;
+    if (folder && !trim_white_space(folder->string()).empty()) {
+        wanted = folder->string();
+    }
+    return with_renderer(
+        refuse("screenshots need the GPU preview running"),
+        [&](TandraCore*, TandraRenderer* renderer) -> HostAnswer {
+            if (renderer->state == nullptr) {
+                return refuse("the preview closed");
+            }
+            if (!shot) {
+                return refuse("not a picture to take");
+            }
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            // A folder the client names is a full path, taken as written.
+            auto saved = take_shot(*renderer->state, *shot, wanted, save, shot_naming_now(), now,
+                                   ShotFiling{.literal_folder = true});
+            if (!saved) {
+                return refuse(saved.error().message);
+            }
+            json::Array paths;
+            for (const std::filesystem::path& path : *saved) {
+                paths.emplace_back(path_text_lossy(path));
+            }
+            return json::Value(std::move(paths));
+        });
 }
 
 HostAnswer StudioControlHost::freeze_still(const json::Value& target,
@@ -121,7 +158,7 @@ HostAnswer StudioControlHost::save_replay(const std::optional<std::filesystem::p
         options.emplace("folder", folder->string());
     }
     if (naming) {
-        options.emplace("name", *naming);
+        options.emplace("name", replay_name_option(shot_name_from_word(*naming)));
     }
     const std::string text = json::to_compact_text(json::Value(options));
     return with_renderer(refuse("the replay buffer needs the GPU preview running"),

@@ -209,25 +209,6 @@ control::OutputsStatus StudioControlHost::outputs_status() {
     return status;
 }
 
-HostAnswer StudioControlHost::save_screenshot(const json::Value& target,
-                                              const std::optional<std::filesystem::path>&,
-                                              const std::string&, const std::string&,
-                                              const std::string&) {
-    HostAnswer answer = std::unexpected(std::string("screenshots need the GPU preview running"));
-    const std::string shot = json::to_compact_text(target);
-    with_attached_core([&](const AttachedCore& attached) {
-        if (attached.renderer != nullptr) {
-            answer = entry_result(entry_answer(core_take_screenshot(attached.renderer, shot.c_str())));
-        }
-    });
-    if (answer) {
-        if (const json::Value* paths = answer->find("paths")) {
-            return *paths;
-        }
-    }
-    return answer;
-}
-
 json::Object StudioControlHost::transition_status() {
     json::Object status{{"error", json::Value()}, {"transitions", json::Array{}}};
     with_attached_core([&](const AttachedCore& attached) {

@@ -6,8 +6,9 @@
 namespace tandra::control {
 
 StudioRemoteServer::StudioRemoteServer(const RemoteServerSetup& setup, CoreAttacher attach,
+                                       std::shared_ptr<chat::ChatBus> chat_bus,
                                        ControlServerOptions options)
-    : attach_(std::move(attach)), controller_(start_controller(setup.host, nullptr)) {
+    : attach_(std::move(attach)), controller_(start_controller(setup.host, std::move(chat_bus))) {
     options.controller = controller_->shared_core();
     server_ = ControlServer::start(setup.host, setup.folder, setup.version, std::move(options));
 }
@@ -66,9 +67,10 @@ void StudioRemoteServer::stop() {
     controller_.reset();
 }
 
-RemoteServerMaker studio_remote_server_maker(CoreAttacher attach) {
-    return [attach = std::move(attach)](const RemoteServerSetup& setup) {
-        return std::make_shared<StudioRemoteServer>(setup, attach);
+RemoteServerMaker studio_remote_server_maker(CoreAttacher attach,
+                                             std::shared_ptr<chat::ChatBus> chat_bus) {
+    return [attach = std::move(attach), chat_bus = std::move(chat_bus)](const RemoteServerSetup& setup) {
+        return std::make_shared<StudioRemoteServer>(setup, attach, chat_bus);
     };
 }
 

@@ -17,9 +17,10 @@ using CoreAttacher = std::function<void(ControllerCore& controller, TandraCore* 
 
 class StudioRemoteServer final : public RemoteServer {
   public:
-    // Starts the controller over the setup's host and then the server in the setup's folder.
+    // Starts the controller over the setup's host and the studio's chat bus (none: no chat for
+    // remote clients), then the server in the setup's folder.
     StudioRemoteServer(const RemoteServerSetup& setup, CoreAttacher attach,
-                       ControlServerOptions options = {});
+                       std::shared_ptr<chat::ChatBus> chat_bus, ControlServerOptions options = {});
     ~StudioRemoteServer() override;
 
     json::Value status() override;
@@ -42,7 +43,9 @@ class StudioRemoteServer final : public RemoteServer {
     std::shared_ptr<ControlServer> server_;
 };
 
-// The maker the service uses unless a test installs another.
-RemoteServerMaker studio_remote_server_maker(CoreAttacher attach);
+// The maker the service uses unless a test installs another; each server's controller follows
+// the chat bus.
+RemoteServerMaker studio_remote_server_maker(CoreAttacher attach,
+                                             std::shared_ptr<chat::ChatBus> chat_bus);
 
 }  // namespace tandra::control

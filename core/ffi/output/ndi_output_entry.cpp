@@ -183,4 +183,9 @@ char* core_ndi_runtime(void) {
                          [&]() -> char* { return value_to_c_string(ndi::ndi_runtime_status()); });
 }
 
+char* core_ndi_runtime_status(void) {
+    return guarded_entry("core_ndi_runtime_status",
+                         [&]() -> char* { return value_to_c_string(ndi::ndi_runtime_status()); });
+}
+
 }  // extern "C"

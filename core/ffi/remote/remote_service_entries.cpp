@@ -14,6 +14,7 @@
 #include "control/host/studio_control_host.h"
 #include "control/pairing/studio_remote_server.h"
 #include "control/window_requests.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
@@ -64,15 +65,15 @@ void attach_core_model(control::ControllerCore& controller, TandraCore* core) {
 
 // The studio's own server runs unless a test installs another maker. TANDRA_NO_REMOTE_SERVER
 // (set to anything) keeps its listeners off while the window's requests still work: the studio's
-// own tests run many windows at once on one machine, each of which would take a port.
+// own tests run many windows at once on one machine, each of which would take a port. It is read
+// at each start, so a test that starts the server with it unset leaves none behind for the rest.
 void use_studio_server() {
-    if (std::getenv("TANDRA_NO_REMOTE_SERVER") != nullptr) {
-        return;
-    }
-    static std::once_flag set;
-    std::call_once(set, [] {
-        set_default_remote_server_maker(control::studio_remote_server_maker(attach_core_model));
-    });
+    static const RemoteServerMaker studio = control::studio_remote_server_maker(
+        attach_core_model, current_chat_control()->bus_handle());
+    // The chat bus is the process's own, whichever collection is open.
+    set_default_remote_server_maker(std::getenv("TANDRA_NO_REMOTE_SERVER") != nullptr
+                                        ? RemoteServerMaker()
+                                        : studio);
 }
 
 }  // namespace

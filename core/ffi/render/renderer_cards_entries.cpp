@@ -52,6 +52,12 @@ TANDRA_API char* core_gpu_report(TandraRenderer* renderer) {
     });
 }
 
+TANDRA_API char* core_gpu_cards(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_gpu_cards", [&]() -> char* {
+        return cards_state(renderer != nullptr, renderer);
+    });
+}
+
 TANDRA_API void core_renderer_change_card(TandraRenderer* renderer) {
     if (renderer != nullptr && renderer->state) {
         renderer->state->card_change_requested = true;

@@ -37,8 +37,8 @@ bool excluded(const json::Value& settings) {
 
 }  // namespace
 
-bool macro_touches_filter(const json::Value& macro, std::string_view source,
-                          std::string_view filter) {
+bool macro_acts_on_filter(std::string_view source, std::string_view filter,
+                          const json::Value& macro) {
     for (std::string_view key : {"actions", "elseActions"}) {
         const json::Value* list = obs_json::member(macro, key);
         if (list == nullptr || !list->is_array()) {
@@ -53,9 +53,9 @@ bool macro_touches_filter(const json::Value& macro, std::string_view source,
     return false;
 }
 
-std::optional<FreezeToggle> freeze_toggle_from_macro(const json::Value& macro,
-                                                     std::string_view source,
-                                                     std::string_view filter) {
+std::optional<ScenesFilterMacro> match_scenes_filter_macro(const json::Value& macro,
+                                                           std::string_view source,
+                                                           std::string_view filter) {
     if (!macro.is_object()) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ std::optional<FreezeToggle> freeze_toggle_from_macro(const json::Value& macro,
     if (!kept) {
         return std::nullopt;
     }
-    FreezeToggle toggle;
+    ScenesFilterMacro toggle;
     for (size_t i = 0; i < kept->size(); ++i) {
         const KeptCondition& c = (*kept)[i];
         const int64_t logic = c.logic_known ? c.logic : 0;
@@ -98,8 +98,8 @@ std::optional<FreezeToggle> freeze_toggle_from_macro(const json::Value& macro,
         toggle.scenes.empty()) {
         return std::nullopt;
     }
-    toggle.turns_on = what == 0;
-    toggle.macro = obs_json::text_or(macro, "name", "");
+    toggle.turn_on = what == 0;
+    toggle.name = obs_json::text_or(macro, "name", "");
     return toggle;
 }
 
@@ -129,33 +129,34 @@ std::vector<FreezeCandidate> gather_freeze_candidates(
                  obs_json::integer_member(*settings, "show_action", std::nullopt) == 1);
             const std::string name = obs_json::text_or(filter, "name", "");
             std::vector<const json::Value*> touching;
-            std::vector<FreezeToggle> toggles;
+            std::vector<ScenesFilterMacro> toggles;
             for (const json::Value* macro : macros) {
-                if (!macro_touches_filter(*macro, source, name)) {
+                if (!macro_acts_on_filter(source, name, *macro)) {
                     continue;
                 }
                 touching.push_back(macro);
                 if (obs_json::is_true(*macro, "pause")) {
                     continue;
                 }
-                if (std::optional<FreezeToggle> toggle = freeze_toggle_from_macro(*macro, source, name)) {
+                if (std::optional<ScenesFilterMacro> toggle =
+                        match_scenes_filter_macro(*macro, source, name)) {
                     toggles.push_back(std::move(*toggle));
                 }
             }
             if (touching.size() == 2 && toggles.size() == 2) {
-                if (toggles[0].turns_on == toggles[1].turns_on) {
+                if (toggles[0].turn_on == toggles[1].turn_on) {
                     continue;
                 }
-                const FreezeToggle& on = toggles[0].turns_on ? toggles[0] : toggles[1];
-                const FreezeToggle& off = toggles[0].turns_on ? toggles[1] : toggles[0];
+                const ScenesFilterMacro& on = toggles[0].turn_on ? toggles[0] : toggles[1];
+                const ScenesFilterMacro& off = toggles[0].turn_on ? toggles[1] : toggles[0];
                 const bool shared = std::ranges::any_of(on.scenes, [&](const std::string& s) {
                     return std::ranges::find(off.scenes, s) != off.scenes.end();
                 });
                 if (shared) {
                     continue;
                 }
-                candidates.push_back(FreezeCandidate{source, name, off.scenes, on.scenes, on.macro,
-                                                     off.macro, by_itself});
+                candidates.push_back(FreezeCandidate{source, name, off.scenes, on.scenes, on.name,
+                                                     off.name, by_itself});
             } else if (touching.empty() && by_itself) {
                 candidates.push_back(
                     FreezeCandidate{source, name, {}, std::nullopt, std::nullopt, "", true});

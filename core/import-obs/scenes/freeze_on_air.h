@@ -30,17 +30,22 @@ struct FreezeCandidate {
 std::vector<FreezeCandidate> gather_freeze_candidates(
     const std::vector<const json::Value*>& sources, const std::vector<const json::Value*>& macros);
 
-struct FreezeToggle {
-    std::string macro;
-    std::vector<std::string> scenes;
-    bool turns_on = false;
+// A scene-switcher macro that, while one of its scenes is current, turns one filter on or off.
+struct ScenesFilterMacro {
+    std::string name;                 // empty when the macro has none
+    std::vector<std::string> scenes;  // in condition order, at least one
+    bool turn_on = false;
+    friend bool operator==(const ScenesFilterMacro&, const ScenesFilterMacro&) = default;
 };
 
-bool macro_touches_filter(const json::Value& macro, std::string_view source,
-                          std::string_view filter);
-std::optional<FreezeToggle> freeze_toggle_from_macro(const json::Value& macro,
-                                                     std::string_view source,
-                                                     std::string_view filter);
+// Whether an action of the macro, enabled or not, or else one of its else actions, acts on that
+// filter of that source.
+bool macro_acts_on_filter(std::string_view source, std::string_view filter,
+                          const json::Value& macro);
+// The macro when it has that one shape and acts on that filter of that source; else none.
+std::optional<ScenesFilterMacro> match_scenes_filter_macro(const json::Value& macro,
+                                                           std::string_view source,
+                                                           std::string_view filter);
 
 // The (layer, scene) pairs that show `wanted` in `scene` on `canvas`, nested scenes walked
 // depth first, each scene once.

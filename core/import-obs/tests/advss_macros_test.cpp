@@ -96,7 +96,13 @@ TEST(AdvssMacros, LiteralPatternsDurationsAndSegments) {
                           Case{R"({"value":{"value":30}})", 20000},
                           Case{R"({"value":{"value":-2}})", 0},
                           Case{R"({"value":{"value":"2"}})", std::nullopt},
-                          Case{R"({"value":2})", std::nullopt}}) {
+                          Case{R"({"value":2})", std::nullopt},
+                          Case{R"({"value":{"value":1.5},"unit":1})", 20000},
+                          Case{R"({"value":{"value":0.25}})", 250},
+                          Case{R"({"value":{"value":0.0005}})", 1},
+                          Case{R"({"value":{"value":2},"unit":-1})", 2000},
+                          Case{R"({"value":{"value":2},"unit":1.0})", 2000},
+                          Case{R"({"value":{"value":2},"unit":7})", 2000}}) {
         EXPECT_EQ(read_advss_duration(fx::parsed(c.duration)), c.ms) << c.duration;
     }
     const json::Value macro = fx::parsed(

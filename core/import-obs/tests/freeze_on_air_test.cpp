@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,63 @@ TEST(ObsFreezeOnAir, MoveFiltersOfAnItemTheSceneLacksAreListed) {
             {"id":"move_source_filter","name":"Zoom","settings":{"source":"Gone"}},
             {"id":"move_source_filter","settings":{}}]}]})");
     EXPECT_EQ(done.report.move_filters_left, (std::vector<std::string>{"Main: Zoom", "Main: ?"}));
+}
+
+// The one macro shape that turns a filter on or off while one of some scenes is current, and
+// which macros act on a filter at all.
+TEST(ObsFreezeOnAir, AMacroTogglesAFilterByScenesOnlyInItsOneShape) {
+    const std::string scene = R"({"id":"scene","type":10,"logic":0,"sceneSelection":{"name":"Intro"}})";
+    const std::string orGame = R"({"id":"scene","type":10,"logic":102,"sceneSelection":{"name":"Game"}})";
+    const std::string andGame = R"({"id":"scene","type":10,"logic":101,"sceneSelection":{"name":"Game"}})";
+    const std::string off = R"("segmentSettings":{"enabled":false})";
+    const auto action = [](int what) {
+        return R"({"id":"filter","action":)" + std::to_string(what) +
+               R"(,"source":{"name":"Cam"},"filter":{"name":"Hold"}})";
+    };
+    const auto macro = [](const std::string& conditions, const std::string& actions,
+                          const std::string& rest = "") {
+        return R"({"name":"M","conditions":[)" + conditions + R"(],"actions":[)" + actions + "]" +
+               rest + "}";
+    };
+    struct Case {
+        const char* what;
+        std::string macro;
+        std::optional<ScenesFilterMacro> found;
+    };
+    const ScenesFilterMacro both{"M", {"Intro", "Game"}, true};
+    for (const Case& c : {
+             Case{"two scenes joined by or", macro(scene + "," + orGame, action(0)), both},
+             Case{"turned off", macro(scene, action(1)), ScenesFilterMacro{"M", {"Intro"}, false}},
+             Case{"the second scene joined by and", macro(scene + "," + andGame, action(0)),
+                  std::nullopt},
+             Case{"a disabled third condition of another kind",
+                  macro(scene + "," + orGame + R"(,{"id":"window",)" + off + "}", action(0)), both},
+             Case{"a filter action of another kind", macro(scene, action(2)), std::nullopt},
+             Case{"else actions all disabled",
+                  macro(scene, action(0), R"(,"elseActions":[{"id":"wait",)" + off + "}]"),
+                  ScenesFilterMacro{"M", {"Intro"}, true}},
+             Case{"an enabled else action", macro(scene, action(0), R"(,"elseActions":[{"id":"wait"}])"),
+                  std::nullopt},
+             Case{"two enabled actions", macro(scene, action(0) + "," + action(1)), std::nullopt},
+             Case{"a trigger mode of 2", macro(scene, action(0), R"(,"actionTriggerMode":2)"),
+                  std::nullopt},
+             Case{"no scene named", macro(R"({"id":"scene","type":10,"logic":0})", action(0)),
+                  std::nullopt},
+             Case{"another filter's action",
+                  macro(scene, R"({"id":"filter","action":0,"source":{"name":"Cam"},"filter":{"name":"Blur"}})"),
+                  std::nullopt},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(match_scenes_filter_macro(fx::parsed(c.macro), "Cam", "Hold"), c.found);
+    }
+    // Acting on a filter counts every action, disabled ones and else actions too.
+    EXPECT_TRUE(macro_acts_on_filter(
+        "Cam", "Hold", fx::parsed(macro(scene, R"({"id":"wait"})", R"(,"elseActions":[)" + action(0) + "]"))));
+    EXPECT_TRUE(macro_acts_on_filter(
+        "Cam", "Hold", fx::parsed(macro(scene, R"({"id":"filter",)" + off +
+                                                   R"(,"source":{"name":"Cam"},"filter":{"name":"Hold"}})"))));
+    EXPECT_FALSE(macro_acts_on_filter("Cam", "hold", fx::parsed(macro(scene, action(0)))));
+    EXPECT_FALSE(macro_acts_on_filter("Cam", "Hold", fx::parsed("[]")));
 }
 
 }  // namespace freeze_on_air_cases

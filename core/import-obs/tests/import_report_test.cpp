@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "import-obs/import_report.h"
 
@@ -157,6 +158,52 @@ TEST(ImportSummary, SentencesFollowTheirOrderAndNumbers) {
              Case{{.missing_files = 1000}, "1000 files aren't on this computer."},
          }) {
         EXPECT_EQ(summarize_obs_import(c.counts), c.summary);
+    }
+}
+
+TEST(ImportReportKinds, EachKindIsOneTextInByteOrder) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(shown_source_kind_lines({}), Lines{});
+    EXPECT_EQ(shown_source_kind_lines({{"spout_capture", 1}, {"image_source", 3},
+                                       {"Spout_capture", 2}, {"spout_capture2", 4}}),
+              (Lines{"2 Spout_capture", "3 image_source", "1 spout_capture, on Windows",
+                     "4 spout_capture2"}));
+    EXPECT_EQ(waiting_source_kind_lines({{"game_capture", 4}, {"spout_capture", 1}}),
+              (Lines{"4 game_capture", "1 spout_capture"}));
+    EXPECT_EQ(missing_filter_kind_lines({{"gain_filter", 0}, {"zz", 2}}),
+              (Lines{"0 gain_filter", "2 zz"}));
+    EXPECT_EQ(imported_filter_kind_lines({{"scroll_filter", 1}, {"gain_filter", 2}}),
+              (Lines{"2 gain", "1 scroll_filter"}));
+
+    // What each imported OBS filter kind became, said in its own words.
+    struct Case {
+        std::string kind;
+        std::string text;
+    };
+    for (const Case& c : {
+             Case{"ndi_filter", "1 NDI\u00ae output (now the source's Send as NDI)"},
+             Case{"gain_filter", "1 gain"},
+             Case{"crop_filter", "1 crop"},
+             Case{"mask_filter", "1 image mask"},
+             Case{"color_filter", "1 color correction"},
+             Case{"freeze_filter", "1 freeze"},
+             Case{"shader_filter", "1 shader"},
+             Case{"vintage_filter", "1 sepia or black & white"},
+             Case{"ndi_audiofilter", "1 NDI\u00ae audio output (now the source's Send as NDI)"},
+             Case{"chroma_key_filter", "1 chroma key"},
+             Case{"noise_gate_filter", "1 noise gate"},
+             Case{"move_value_filter", "1 Move Value as an automation"},
+             Case{"obs_stroke_filter", "1 stroke as an outline"},
+             Case{"move_source_filter", "1 Move presets as framings"},
+             Case{"streamfx-filter-blur", "1 blur"},
+             Case{"noise_suppress_filter", "1 noise suppression"},
+             Case{"nv_greenscreen_filter",
+                  "1 NVIDIA background removal as Studio's background removal"},
+             Case{"streamfx-filter-color-grade", "1 color grading"},
+             Case{"Gain_filter", "1 Gain_filter"},
+             Case{"gain_filter_v2", "1 gain_filter_v2"},
+         }) {
+        EXPECT_EQ(imported_filter_kind_lines({{c.kind, 1}}), Lines{c.text}) << c.kind;
     }
 }
 

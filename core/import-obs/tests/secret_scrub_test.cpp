@@ -57,12 +57,20 @@ TEST(SecretScrub, SettingsLoseSecretsAtEveryDepthAndEachIsCounted) {
                   R"({"keyboard":"us","keys":[1],"monkey":true})", 0},
              Case{R"("text ?streamid=x")", R"("text ")", 1},
              Case{"[1,null,true]", "[1,null,true]", 0},
+             Case{R"({"url":"https://example.org/play?sig=abc#t=10"})",
+                  R"({"url":"https://example.org/play"})", 1},
+             Case{R"({"url":"?sig=abc"})", R"({"url":""})", 1},
+             Case{R"({"URL":"https://example.org/play?sig=abc"})",
+                  R"({"URL":"https://example.org/play?sig=abc"})", 0},
+             Case{R"({"url":{"auth":"a","host":"example.org"}})", R"({"url":{"host":"example.org"}})",
+                  1},
          }) {
-        uint64_t removed = 0;
-        const json::Value scrubbed = scrub_secret_settings(parsed(c.settings), removed);
+        // The count goes on from what the caller had counted before.
+        uint64_t removed = 7;
+        const json::Value scrubbed = scrub_obs_settings(parsed(c.settings), removed);
         EXPECT_EQ(json::to_compact_text(scrubbed), json::to_compact_text(parsed(c.scrubbed)))
             << c.settings;
-        EXPECT_EQ(removed, c.removed) << c.settings;
+        EXPECT_EQ(removed, 7 + c.removed) << c.settings;
     }
 }
 

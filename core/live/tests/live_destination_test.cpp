@@ -101,6 +101,18 @@ TEST(LiveDestination, OnlyStreamServersAreTakenAndAnAddressInCapitalsIsOne) {
          "rtmps://host/app/k"},
         {R"({"kind":"custom","url":"SRT://host:9000?mode=caller"})", std::nullopt,
          "srt://host:9000?mode=caller"},
+        // The key joins by each protocol's convention: an empty application segment when the
+        // server names none, before the query, and never a second stream id.
+        {R"({"kind":"custom","url":"rtmp://host.example","key":"k"})", std::nullopt,
+         "rtmp://host.example//k"},
+        {R"({"kind":"custom","url":"rtmps://host:443/app?x=1","key":"k"})", std::nullopt,
+         "rtmps://host:443/app/k?x=1"},
+        {R"({"kind":"custom","url":"srt://host:9000?StreamID=mine","key":"k"})", std::nullopt,
+         "srt://host:9000?StreamID=mine"},
+        {R"({"kind":"custom","name":"Cams","url":"rtmp://live.chaturbate.com/live","key":"k"})",
+         "Enter Cams's server address.", ""},
+        {R"({"kind":"custom","name":"Short","url":"rtmp://h"})", "Enter Short's server address.",
+         ""},
         {R"({"kind":"custom","url":"file:///home/me/important.flv","key":"k"})", other, ""},
         {R"({"kind":"custom","url":"FILE:///home/me/important.flv"})", other, ""},
         {R"({"kind":"custom","url":"file:/home/me/important.flv"})", other, ""},

@@ -63,8 +63,8 @@ bool NdiProgramOutput::send_picture(std::shared_ptr<const std::vector<uint8_t>> 
                           nv12 ? NdiPixelFormat::nv12 : NdiPixelFormat::bgra));
 }
 
-bool NdiProgramOutput::send_drawn_picture(std::shared_ptr<const std::vector<uint8_t>> picture) {
-    return queue(frame_of(std::move(picture), width(), height(), NdiPixelFormat::bgra));
+bool NdiProgramOutput::send_drawn_picture(NdiProgramPicture picture) {
+    return queue(frame_of(std::move(picture.data), width(), height(), picture.format));
 }
 
 bool NdiProgramOutput::send_last_picture() {
@@ -94,10 +94,30 @@ NdiVideoFrame NdiProgramOutput::frame_of(std::shared_ptr<const std::vector<uint8
     return {std::move(picture), width, height, uint32_t(rate >> 32), uint32_t(rate), format};
 }
 
-bool NdiProgramOutput::send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture,
-                                          uint32_t width, uint32_t height) {
+bool NdiProgramOutput::send_extra_picture(NdiProgramPicture picture, uint32_t width,
+                                          uint32_t height) {
     return extra_ &&
-           extra_->send_video(frame_of(std::move(picture), width, height, NdiPixelFormat::bgra));
+           extra_->send_video(frame_of(std::move(picture.data), width, height, picture.format));
+}
+
+std::optional<NdiProgramPicture> ndi_program_picture(
+    std::shared_ptr<const std::vector<uint8_t>> drawn, uint32_t width, uint32_t height) {
+    if (!drawn || width == 0 || height == 0) {
+        return std::nullopt;
+    }
+    const bool even = width % 2 == 0 && height % 2 == 0;
+    if (even && drawn->size() == ndi_frame_length(width, height, NdiPixelFormat::nv12)) {
+        return NdiProgramPicture{std::move(drawn), NdiPixelFormat::nv12};
+    }
+    if (drawn->size() != ndi_frame_length(width, height, NdiPixelFormat::rgbx)) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> rgbx(*drawn);
+    for (size_t at = 0; at + 3 < rgbx.size(); at += 4) {
+        std::swap(rgbx[at], rgbx[at + 2]);
+    }
+    return NdiProgramPicture{std::make_shared<const std::vector<uint8_t>>(std::move(rgbx)),
+                             NdiPixelFormat::rgbx};
 }
 
 std::string ndi_program_name(const NdiOutputSettings& settings) {

@@ -31,6 +31,18 @@ inline constexpr std::string_view ndi_output_already_on = "NDI® output is alrea
 inline constexpr std::string_view ndi_output_off = "NDI output is off";
 inline constexpr std::string_view default_sender_name = "Tandra Studio";
 
+// A drawing of the canvas in the form the program and extra senders send it: NV12 as it came
+// (even sides), else 4-byte pixels as RGBX, red first, made from the renderer's BGRA rows (the
+// fourth byte is not read by receivers: the program is opaque).
+struct NdiProgramPicture {
+    std::shared_ptr<const std::vector<uint8_t>> data;
+    NdiPixelFormat format = NdiPixelFormat::nv12;
+};
+
+// None for a drawing whose length is neither NV12 of even sides nor 4-byte pixels of that size.
+std::optional<NdiProgramPicture> ndi_program_picture(
+    std::shared_ptr<const std::vector<uint8_t>> drawn, uint32_t width, uint32_t height);
+
 class NdiProgramOutput final : public output::NdiPictureOutput {
   public:
     NdiProgramOutput(NdiOutputSettings settings, std::shared_ptr<NdiSender> program,
@@ -45,8 +57,8 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     // The clock's picture of the canvas, queued on the program sender as NV12 or BGRA with the
     // canvas's rate; the picture is kept.
     bool send_picture(std::shared_ptr<const std::vector<uint8_t>> picture, bool nv12) override;
-    // A BGRA picture of the canvas the NDI output drew itself, queued and kept the same way.
-    bool send_drawn_picture(std::shared_ptr<const std::vector<uint8_t>> picture);
+    // A picture of the canvas the NDI output drew itself, queued and kept the same way.
+    bool send_drawn_picture(NdiProgramPicture picture);
     // The last picture queued again, for a tick that drew nothing new; false when there is none
     // of the canvas's size now.
     bool send_last_picture();
@@ -56,10 +68,9 @@ class NdiProgramOutput final : public output::NdiPictureOutput {
     // raised to 1) from now on.
     void follow_canvas(uint32_t width, uint32_t height, uint32_t rate_numerator,
                        uint32_t rate_denominator);
-    // A BGRA picture of the extra sender's scene at the canvas's rate; false without an extra
-    // sender or when its queue did not take it.
-    bool send_extra_picture(std::shared_ptr<const std::vector<uint8_t>> picture, uint32_t width,
-                            uint32_t height);
+    // A picture of the extra sender's scene at the canvas's rate; false without an extra sender
+    // or when its queue did not take it.
+    bool send_extra_picture(NdiProgramPicture picture, uint32_t width, uint32_t height);
 
     const NdiOutputSettings& settings() const { return settings_; }
     const NdiSender& program() const { return *program_; }

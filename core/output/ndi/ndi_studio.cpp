@@ -9,6 +9,15 @@
 
 namespace tandra::ndi {
 
+namespace {
+
+// NV12 halves the chroma rows and columns: only even sides have it.
+bool ndi_nv12_sides(uint32_t width, uint32_t height) {
+    return width % 2 == 0 && height % 2 == 0;
+}
+
+}  // namespace
+
 std::optional<Uuid> resolve_extra_scene(const NdiOutputSettings& settings,
                                         const ModelState& state) {
     auto program_scene = [&]() -> std::optional<Uuid> {
@@ -121,13 +130,15 @@ bool NdiStudio::send_program(const ModelState& state, const output::NdiTickInput
         height == 0) {
         return false;
     }
-    std::shared_ptr<const std::vector<uint8_t>> drawn =
-        inputs.draw_scene(canvas->id, *scene, width, height);
-    if (!drawn || drawn->size() != ndi_frame_length(width, height, NdiPixelFormat::bgra)) {
+    std::optional<NdiProgramPicture> drawn = ndi_program_picture(
+        inputs.draw_scene(canvas->id, *scene, width, height,
+                          {.nv12 = ndi_nv12_sides(width, height), .program = true}),
+        width, height);
+    if (!drawn) {
         return false;
     }
     program_marker_ = inputs.model_marker;
-    return program_->send_drawn_picture(std::move(drawn));
+    return program_->send_drawn_picture(std::move(*drawn));
 }
 
 void NdiStudio::send_extra(const ModelState& state, const output::NdiTickInputs& inputs) {
@@ -150,16 +161,18 @@ void NdiStudio::send_extra(const ModelState& state, const output::NdiTickInputs&
         if (!inputs.draw_scene) {
             return;
         }
-        std::shared_ptr<const std::vector<uint8_t>> drawn =
-            inputs.draw_scene(canvas->id, *scene, width, height);
-        if (!drawn || drawn->size() != ndi_frame_length(width, height, NdiPixelFormat::bgra)) {
+        std::optional<NdiProgramPicture> drawn = ndi_program_picture(
+            inputs.draw_scene(canvas->id, *scene, width, height,
+                              {.nv12 = ndi_nv12_sides(width, height), .program = false}),
+            width, height);
+        if (!drawn) {
             return;
         }
-        extra_picture_ = std::move(drawn);
+        extra_picture_ = std::move(*drawn);
         extra_marker_ = inputs.model_marker;
         extra_scene_ = scene;
     }
-    (void)program_->send_extra_picture(extra_picture_, width, height);
+    (void)program_->send_extra_picture(*extra_picture_, width, height);
 }
 
 bool NdiStudio::tick(const output::NdiTickInputs& inputs) {

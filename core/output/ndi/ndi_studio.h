@@ -66,7 +66,7 @@ class NdiStudio final : public output::NdiTickWork {
     std::optional<uint64_t> program_marker_;
     bool clock_fed_ = false;
     // The extra sender's last picture and the collection it was drawn from.
-    std::shared_ptr<const std::vector<uint8_t>> extra_picture_;
+    std::optional<NdiProgramPicture> extra_picture_;
     std::optional<uint64_t> extra_marker_;
     std::optional<Uuid> extra_scene_;
     NdiSourceSenders sources_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ TEST(BuiltInCatalog, CarriesTheValuesOfEachPlatform) {
         EXPECT_EQ(p->max_kbps, row.max_kbps);
         EXPECT_EQ(p->audio_kbps_max, row.audio);
         EXPECT_EQ(p->canvases, row.canvases);
+        for (const CanvasKind kind : {CanvasKind::main, CanvasKind::vertical}) {
+            EXPECT_EQ(platform_takes_canvas(*p, kind),
+                      std::ranges::find(row.canvases, kind) != row.canvases.end());
+        }
         EXPECT_EQ(p->canvas_confidence, row.confidence);
         EXPECT_EQ(p->dual_format, row.dual);
         EXPECT_EQ(p->key_per_stream, row.per_stream);

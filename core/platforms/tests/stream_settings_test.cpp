@@ -79,25 +79,25 @@ TEST(StreamSettings, KeyframeRuleAndMissingRowsFallBack) {
 
 TEST(StreamSettings, PinnedLimitsChangeSizeRateAndBitrate) {
     StreamSettings low = stream_settings_with_override(platform("twitch"), 1920, 1080, 60,
-                                                       PinnedLimits{{}, {}, 200});
+                                                       EncoderOverride{{}, {}, 200});
     EXPECT_EQ(low.video_kbps, 500u);
     EXPECT_TRUE(low.manual_kbps);
     EXPECT_EQ(low.recommended_kbps, 6000u);
     EXPECT_NE(low.summary.find(" (yours)"), std::string::npos);
     EXPECT_EQ(stream_settings_with_override(platform("twitch"), 1920, 1080, 60,
-                                            PinnedLimits{{}, {}, 20000})
+                                            EncoderOverride{{}, {}, 20000})
                   .video_kbps,
               6000u);
     StreamSettings lines = stream_settings_with_override(platform("youtube"), 1280, 720, 60,
-                                                         PinnedLimits{1080, {}, {}});
+                                                         EncoderOverride{1080, {}, {}});
     EXPECT_EQ(lines.width, 1920u);
     EXPECT_EQ(lines.height, 1080u);
     EXPECT_EQ(stream_settings_with_override(platform("youtube"), 1280, 720, 60,
-                                            PinnedLimits{1, {}, {}})
+                                            EncoderOverride{1, {}, {}})
                   .height,
               2u);
     StreamSettings rate = stream_settings_with_override(platform("twitch"), 1920, 1080, 60,
-                                                        PinnedLimits{{}, 30, {}});
+                                                        EncoderOverride{{}, 30, {}});
     EXPECT_EQ(rate.fps, 30u);
     EXPECT_EQ(rate.fps_divisor, 2u);
 }
@@ -114,13 +114,13 @@ TEST(StreamSettings, AnOutputCappedAtThirtyKeepsAPinnedRate) {
     };
     for (const Case& c : cases) {
         const StreamSettings s = stream_settings_for_output(
-            platform("twitch"), c.cap_at_30, 1920, 1080, c.canvas_fps, PinnedLimits{{}, c.pinned_fps, {}});
+            platform("twitch"), c.cap_at_30, 1920, 1080, c.canvas_fps, EncoderOverride{{}, c.pinned_fps, {}});
         EXPECT_EQ(s.fps, c.fps) << c.cap_at_30 << " " << c.canvas_fps;
         EXPECT_EQ(s.fps_divisor, c.divisor) << c.cap_at_30 << " " << c.canvas_fps;
     }
     // A portrait canvas keeps its pinned short side across.
     const StreamSettings portrait = stream_settings_for_output(platform("tiktok"), true, 1080, 1920,
-                                                               60, PinnedLimits{720, {}, {}});
+                                                               60, EncoderOverride{720, {}, {}});
     EXPECT_EQ(portrait.width, 720u);
     EXPECT_EQ(portrait.height, 1280u);
     EXPECT_EQ(portrait.fps, 30u);

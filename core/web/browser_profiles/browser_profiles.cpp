@@ -4,10 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "answers/plain/browser_profile.h"
+#include "web/browser_profiles/profile_lock.h"
 
 namespace tandra {
 namespace fs = std::filesystem;
@@ -47,6 +49,20 @@ std::optional<fs::path> browser_profile_folder(const fs::path& root, std::string
     return local_file ? root / "pages" / *name : root / "web";
 }
 
+bool empty_browser_profile_folder(const fs::path& folder) {
+    std::error_code ec;
+    bool all_removed = true;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == browser_profile_lock_name) {
+            continue;
+        }
+        std::error_code removed;
+        fs::remove_all(it->path(), removed);
+        all_removed = all_removed && !removed;
+    }
+    return all_removed && !ec;
+}
+
 int32_t clear_browser_profile(const fs::path& root, std::string_view profile_name,
                               bool local_file) {
     std::optional<fs::path> folder = browser_profile_folder(root, profile_name, local_file);
@@ -62,20 +78,17 @@ int32_t clear_browser_profile(const fs::path& root, std::string_view profile_nam
     if (ec || status.type() != fs::file_type::directory) {
         return 0;
     }
+    // Under this studio's own pages the clear waits for their hold to go: it is marked, and
+    // done when the hold is next taken.
+    if (browser_profile_held(folder->string())) {
+        std::ofstream mark(*folder / browser_profile_clear_mark);
+        return mark.good() ? 1 : 0;
+    }
     LockFile lock(*folder / browser_profile_lock_name);
     if (!lock.lock_now()) {
         return 0;
     }
-    bool all_removed = true;
-    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename() == browser_profile_lock_name) {
-            continue;
-        }
-        std::error_code removed;
-        fs::remove_all(it->path(), removed);
-        all_removed = all_removed && !removed;
-    }
-    return all_removed && !ec ? 1 : 0;
+    return empty_browser_profile_folder(*folder) ? 1 : 0;
 }
 
 }  // namespace tandra

@@ -45,6 +45,11 @@ std::expected<ProfileLock, std::string> ProfileLock::take(const std::filesystem:
         ::close(fd);
         return std::unexpected(std::string(profile_held_elsewhere_text));
     }
+    // A clear asked for while this studio held it last is done now, before anyone uses it.
+    std::error_code ec;
+    if (std::filesystem::exists(folder / browser_profile_clear_mark, ec)) {
+        empty_browser_profile_folder(folder);
+    }
     table.folders.push_back(text);
     return ProfileLock(std::move(text), fd);
 }

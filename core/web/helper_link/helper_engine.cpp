@@ -7,13 +7,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "base/thread.h"
 #include "json/number_value.h"
 #include "web/browser_profiles/browser_profiles.h"
+#include "web/browser_profiles/profile_lock.h"
 #include "web/helper_link/codec_support.h"
 #include "web/helper_link/input_lines.h"
 #include "web/helper_link/picture_block.h"
@@ -100,9 +103,18 @@ struct EnginePage {
     }
 };
 
+// How long a pool's helper waits for a store folder another studio holds.
+constexpr auto store_hold_wait = std::chrono::seconds(5);
+
 struct Pool {
     std::string key;
     std::optional<std::string> store;
+    // This studio's hold on the store folder while the pool runs; without it (another studio
+    // has the folder) the pool's pages keep nothing.
+    std::optional<ProfileLock> hold;
+    bool store_refused = false;
+    // Another studio has the folder: the helper waits for it up to here, asked again each tick.
+    std::optional<NavClock::time_point> hold_wait_until;
     std::unique_ptr<WebHelperLink> link;
     uint64_t generation = 0;
     NavClock::time_point started{};
@@ -126,17 +138,22 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     static constexpr size_t retiring_bound = 4;
     std::mutex retire_lock;
     std::condition_variable retire_wake;
-    std::deque<std::unique_ptr<WebHelperLink>> retiring;
+    // A helper to quit and the hold on its store folder, let go after it has quit.
+    struct Retiring {
+        std::unique_ptr<WebHelperLink> link;
+        std::optional<ProfileLock> store_hold;
+    };
+    std::deque<Retiring> retiring;
     bool reaper_stopping = false;
     std::thread reaper;
 
-    void retire(std::unique_ptr<WebHelperLink> link) {
+    void retire(std::unique_ptr<WebHelperLink> link, std::optional<ProfileLock> store_hold = {}) {
         if (!link) {
-            return;
+            return;  // the hold, if any, goes now: no helper uses the folder
         }
         std::unique_lock hold(retire_lock);
         retire_wake.wait(hold, [&] { return retiring.size() < retiring_bound; });
-        retiring.push_back(std::move(link));
+        retiring.push_back(Retiring{std::move(link), std::move(store_hold)});
         retire_wake.notify_all();
     }
 
@@ -148,9 +165,10 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             if (retiring.empty()) {
                 return;  // stopping, and every helper handed over has quit
             }
-            std::unique_ptr<WebHelperLink> link = std::move(retiring.front());
+            Retiring job = std::move(retiring.front());
             hold.unlock();
-            link.reset();  // asks it to quit, ends it after 2 s
+            job.link.reset();  // asks it to quit, ends it after 2 s
+            job.store_hold.reset();
             hold.lock();
             retiring.pop_front();
             retire_wake.notify_all();
@@ -179,7 +197,8 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             switches += "\n--allow-local-apps";
         }
         switches += "\n--paint=cpu";
-        switches += page.store ? "\n--store=" + *page.store : std::string("\n--private");
+        switches += page.store && !pool.store_refused ? "\n--store=" + *page.store
+                                                      : std::string("\n--private");
         const int descriptors[2] = {page.block->descriptor(), page.wake};
         pool.link->send("open " + std::to_string(page.number) + " handles shm=0 wake=1 args=" +
                             base64_encode(switches),
@@ -188,6 +207,31 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
 
     // With the lock held: starts the pool's helper and opens its pages in it.
     void start_helper(Pool& pool, NavClock::time_point now) {
+        // The store folder is this studio's while the pool runs: another studio's pages never
+        // share it, and its clearing from elsewhere waits until the pool is gone.
+        // A sound page's own pool shares the folder another pool of this studio holds.
+        if (pool.store && !pool.hold && !pool.store_refused) {
+            std::error_code made;
+            std::filesystem::create_directories(*pool.store, made);
+            auto held = ProfileLock::take(*pool.store);
+            if (held) {
+                pool.hold = std::move(*held);
+                pool.hold_wait_until.reset();
+            } else if (held.error() == profile_held_elsewhere_text &&
+                       (!pool.hold_wait_until || now < *pool.hold_wait_until)) {
+                if (!pool.hold_wait_until) {
+                    pool.hold_wait_until = now + store_hold_wait;
+                }
+                return;  // the next tick asks again
+            } else if (held.error() != profile_held_here_text) {
+                pool.store_refused = true;
+                log("web pages: their browser engine keeps no logins this time (" +
+                    (held.error() == profile_held_elsewhere_text
+                         ? std::string("another Tandra Studio has the saved logins open")
+                         : held.error()) +
+                    ")");
+            }
+        }
         HelperLaunch launch;
         launch.program = options.program;
         launch.arguments = {"--pool"};
@@ -391,6 +435,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
 
     void close_page(const EnginePage& page) {
         std::unique_ptr<WebHelperLink> quitting;
+        std::optional<ProfileLock> store_hold;
         {
             const std::lock_guard hold(lock);
             const auto pool = pools.find(page.pool_key);
@@ -402,12 +447,14 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             }
             pool->second.pages.erase(page.number);
             if (pool->second.pages.empty()) {
-                // The pool goes with its last page; its helper quits at the end of its input.
+                // The pool goes with its last page; its helper quits at the end of its input,
+                // and then its hold on the store folder goes.
                 quitting = std::move(pool->second.link);
+                store_hold = std::move(pool->second.hold);
                 pools.erase(pool);
             }
         }
-        retire(std::move(quitting));
+        retire(std::move(quitting), std::move(store_hold));
     }
 };
 
@@ -660,7 +707,7 @@ HelperPageEngine::~HelperPageEngine() {
         pools.swap(inner_->pools);
     }
     for (auto& [key, pool] : pools) {
-        inner_->retire(std::move(pool.link));
+        inner_->retire(std::move(pool.link), std::move(pool.hold));
     }
     {
         const std::lock_guard hold(inner_->retire_lock);

@@ -115,6 +115,29 @@ TEST_F(PreviousSession, ARealCrashsReportBecomesItsNotes) {
     EXPECT_TRUE(QFileInfo(dumpPathFor(log())).size() > 0) << "every thread's stack beside the log";
 }
 
+// A report the crash library wrote is merged with its secrets taken out, as the log's own lines
+// are: the log may be uploaded and shared, the report's reason may quote what failed.
+TEST_F(PreviousSession, AMergedReportKeepsNoSecret) {
+    write(log(), "20:15:07.000: Tandra Studio log, started\n");
+    const QString token(64, QLatin1Char('7'));
+    QProcess crashing;
+    crashing.start(TANDRA_CRASH_CHILD,
+                   {TANDRA_CRASH_LIBRARY, "report-reason", report(), dumpPathFor(log()),
+                    "publish to rtmp://live.example.com/app/abcdef12 failed; remote token " +
+                        token + " refused"});
+    ASSERT_TRUE(crashing.waitForFinished(testing_support::hangLimitMs));
+    ASSERT_TRUE(read(report()).contains("abcdef12")) << read(report()).toStdString();
+    const QStringList notes = notePreviousSession(log());
+    ASSERT_FALSE(notes.isEmpty());
+    const QByteArray merged = read(log());
+    EXPECT_TRUE(merged.contains("rtmp://live.example.com/app/[redacted] failed; remote token "
+                                "[redacted] refused"))
+        << merged.toStdString();
+    EXPECT_FALSE(merged.contains("abcdef12")) << merged.toStdString();
+    EXPECT_FALSE(merged.contains(token.toUtf8())) << merged.toStdString();
+    EXPECT_FALSE(notes.join('\n').contains(token)) << notes.join('\n').toStdString();
+}
+
 TEST_F(PreviousSession, AReportWithoutLinesLeavesItToTheEndLine) {
     write(log(), "20:15:07.000: Tandra Studio log, started\n");
     write(report(), "at 1740856507000\n\n  \n");

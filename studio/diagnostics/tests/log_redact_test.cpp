@@ -35,6 +35,24 @@ TEST(LogRedact, ReplacesEachSecretFormAndKeepsLookAlikes) {
         {R"({"stream_key": "abc", "name": "x"})", R"({"stream_key": "[redacted]", "name": "x"})"},
         {R"({"Password":"hunter2"})", R"({"Password":"[redacted]"})"},
         {R"({"token": "", "title": "t"})", R"({"token": "", "title": "t"})"},
+        // The remote control's secrets: its access token, relay secret and pairing code.
+        {"remote control: token 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0 "
+         "saved",
+         "remote control: token [redacted] saved"},
+        {"X-Tandra-Token: 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0",
+         "X-Tandra-Token: [redacted]"},
+        {"file sha256 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0",
+         "file sha256 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0"},
+        {R"({"relay_secret": "9a8b7c", "relay_url": "wss://relay.example"})",
+         R"({"relay_secret": "[redacted]", "relay_url": "wss://relay.example"})"},
+        {R"({"code": "KM7P-Q2ZX", "expires_in": 300})",
+         R"({"code": "[redacted]", "expires_in": 300})"},
+        {R"({"code": "NOT-FOUND", "error": "x"})", R"({"code": "NOT-FOUND", "error": "x"})"},
+        {"pairing code: KM7P-Q2ZX (5 min)", "pairing code: [redacted] (5 min)"},
+        {"Pairing code KM7PQ2ZX", "Pairing code [redacted]"},
+        {"exit code 23456789", "exit code 23456789"},
+        {"tandra-remote://pair?v=1&host=192.168.1.5&port=4456&code=KM7PQ2ZX&fp=ab12",
+         "tandra-remote://pair?v=1&host=192.168.1.5&port=4456&code=[redacted]&fp=ab12"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(redact(QString::fromUtf8(c.line)).toStdString(), c.expected) << c.line;

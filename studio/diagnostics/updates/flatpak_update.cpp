@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "diagnostics/single_instance.h"
+
 namespace tandra {
 namespace {
 
@@ -137,9 +139,15 @@ bool FlatpakUpdate::restartIntoUpdate(QString* why) {
     spawn << folder << QVariant::fromValue(QList<QByteArray>{program})
           << QVariant::fromValue(QMap<uint, QDBusUnixFileDescriptor>())
           << QVariant::fromValue(QMap<QString, QString>()) << kSpawnLatestVersion << QVariantMap();
+    // The new build must not hand its start back to this studio, which answers until its quit
+    // ends. (Its process ids are the sandbox's own, so it can't be told which one to wait for.)
+    const bool wasListening = single::stopTakingLaunches();
     // The window's events go on while the portal answers.
     const QDBusMessage answer = bus_.call(spawn, QDBus::BlockWithGui, 20000);
     if (answer.type() == QDBusMessage::ErrorMessage) {
+        if (wasListening) {
+            single::takeLaunchesAgain();
+        }
         qWarning("update: Flatpak couldn't start the new build: %s",
                  qUtf8Printable(answer.errorMessage()));
         if (why != nullptr) {

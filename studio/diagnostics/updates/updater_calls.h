@@ -18,7 +18,8 @@ struct UpdaterCalls {
     std::function<QJsonObject(const char* op)> request;
     // The answer to {"op":"me"}; runs on a worker thread.
     std::function<QJsonObject()> account;
-    // Starts a program detached, no arguments; false when it couldn't start.
+    // Starts the installed program detached to take this studio's place (this one stops taking
+    // later launches and the new one waits for it to end); false when it couldn't start.
     std::function<bool(const QString& program)> startDetached;
     // Shows a file in the file manager.
     std::function<void(const QString& path)> reveal;
@@ -27,7 +28,8 @@ struct UpdaterCalls {
 };
 
 // The core's updater (`core_update_configure`, `core_update_request`), the account service
-// (`core_connect_request`), QProcess, the file manager and the update's quit sequence.
+// (`core_connect_request`), the hand-over to a new studio, the file manager and the update's quit
+// sequence.
 UpdaterCalls coreUpdaterCalls();
 
 // The object of an answer's JSON text: "{}" for none, an empty object for anything else.

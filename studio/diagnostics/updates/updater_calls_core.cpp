@@ -1,6 +1,6 @@
 #include <QJsonDocument>
-#include <QProcess>
 
+#include "diagnostics/single_instance.h"
 #include "diagnostics/updates/update_controller.h"
 #include "diagnostics/updates/updater_calls.h"
 #include "ffi/tandra_core.h"
@@ -33,7 +33,7 @@ UpdaterCalls coreUpdaterCalls() {
     };
     calls.request = [](const char* op) { return takeAnswer(core_update_request(op, "")); };
     calls.account = [] { return takeAnswer(core_connect_request(R"({"op":"me"})")); };
-    calls.startDetached = [](const QString& program) { return QProcess::startDetached(program, {}); };
+    calls.startDetached = [](const QString& program) { return single::startReplacement(program); };
     calls.reveal = [](const QString& path) { (void)revealPath(path); };
     calls.quit = [] { UpdateController::beginUpdateQuit(); };
     return calls;

@@ -3,10 +3,17 @@
 // line with an alert and "Reload now" while the page has failed. They follow the window's
 // page-state hook at each live-status refresh.
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QToolButton>
+
+#include <utility>
 
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
@@ -14,6 +21,7 @@
 #include "theme/theme_manager.h"
 #include "web/interact_window.h"
 #include "web/page_actions.h"
+#include "widgets/flow_layout.h"
 
 namespace tandra {
 namespace {
@@ -44,7 +52,79 @@ QCheckBox* permissionBox(const InspectorPanel& panel, const QString& key) {
     return row != nullptr ? row->toggle() : nullptr;
 }
 
+// The object names the page's own check boxes go by.
+constexpr std::pair<const char*, const char*> kPageBoxNames[] = {
+    {"refresh_when_shown", "WebRefreshWhenShown"},
+    {"keep_running_hidden", "WebKeepRunningHidden"},
+    {"shut_down_when_hidden", "WebShutDownWhenHidden"},
+    {"allow_media", "WebAllowMedia"},
+    {"allow_local_apps", "WebAllowLocalApps"},
+    {"private", "WebPrivate"},
+};
+
+// A local file's page keeps logins of its own; every web page shares one store.
+bool namesLocalFile(const QString& address) {
+    return address.startsWith(QLatin1String("file:")) ||
+           (!address.isEmpty() && QDir::isAbsolutePath(address));
+}
+
 }  // namespace
+
+void InspectorPanel::addClearLoginsRow(QFormLayout* block) {
+    QCheckBox* privateBox = permissionBox(*this, QStringLiteral("private"));
+    if (privateBox == nullptr) {
+        return;
+    }
+    int row = -1;
+    QFormLayout::ItemRole role = QFormLayout::FieldRole;
+    block->getWidgetPosition(privateBox, &row, &role);
+    if (row < 0) {
+        return;
+    }
+    // "Private" and "Clear saved logins…" share one row that wraps when narrow.
+    const QFormLayout::TakeRowResult taken = block->takeRow(row);
+    delete taken.labelItem;  // the items only, never their widgets
+    delete taken.fieldItem;
+    auto* line = new QWidget(block->parentWidget());
+    line->setObjectName(QStringLiteral("WebPrivateRow"));
+    auto* flow = new FlowLayout(line, 6, -1);
+    flow->setContentsMargins(0, 0, 0, 0);
+    privateBox->setParent(line);
+    flow->addWidget(privateBox);
+    auto* clear = new QToolButton(line);
+    clear->setObjectName(QStringLiteral("WebClearLogins"));
+    clear->setText(tr("Clear saved logins…"));
+    clear->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    clear->setToolTip(tr("Signs your web pages out: removes the logins, cookies and site data "
+                         "they kept. Web pages share these, so it's all of them; a local file "
+                         "page has its own."));
+    flow->addWidget(clear);
+    privateBox->show();
+    block->insertRow(row, line);
+    connect(clear, &QToolButton::clicked, this, [this] {
+        const QString sourceId = currentNode().value("id").toString();
+        FieldRow* addressRow = sourceRow(QStringLiteral("url"));
+        const QString address = addressRow != nullptr && addressRow->lineBox() != nullptr
+                                    ? addressRow->lineBox()->text().trimmed()
+                                    : QString();
+        const QString question =
+            namesLocalFile(address)
+                ? tr("Remove the logins, cookies and site data this page kept?")
+                : tr("Sign all your web pages out? This removes the logins, cookies and site "
+                     "data they kept.");
+        if (QMessageBox::question(this, tr("Clear saved logins"), question,
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            return;
+        }
+        const auto& clearLogins = webinteract::handlers().clearLogins;
+        const bool cleared = clearLogins && clearLogins(sourceId, address);
+        if (liveStatus_) {
+            liveStatus_->setText(cleared ? tr("Saved logins cleared")
+                                         : tr("Couldn't clear the saved logins (another Tandra "
+                                              "Studio may have them open)"));
+        }
+    });
+}
 
 void InspectorPanel::setPageHooks(PageStateHook state, PageReloadHook reload) {
     pageStateHook_ = std::move(state);
@@ -53,6 +133,12 @@ void InspectorPanel::setPageHooks(PageStateHook state, PageReloadHook reload) {
 
 void InspectorPanel::addWebPageRows(QFormLayout* block) {
     QWidget* host = block->parentWidget();
+    for (const auto& [key, name] : kPageBoxNames) {
+        if (QCheckBox* box = permissionBox(*this, QString::fromLatin1(key))) {
+            box->setObjectName(QString::fromLatin1(name));
+        }
+    }
+    addClearLoginsRow(block);
     const auto allowing = [this](const QString& key) {
         return [this, key] {
             if (QCheckBox* box = permissionBox(*this, key); box != nullptr && !box->isChecked()) {

@@ -6,11 +6,14 @@
 
 #include "testing/qt_printers.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
 #include "testing/qt_eventually.h"
+#include "testing/when_modal.h"
 #include "web/interact_window.h"
 
 namespace tandra {
@@ -268,6 +272,82 @@ TEST(BrowserRows, ThePagesActionsReloadItAndOpenItsWindow) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->windowTitle().startsWith("Interact: ")) << window->windowTitle().toStdString();
     delete window;
+    webinteract::setHandlers({});
+}
+
+// "Private" sends its switch; "Clear saved logins…" asks first (its words by the address: a
+// local file's page has logins of its own), clears through the hook only on Yes, and says how
+// it went.
+TEST(BrowserRows, PrivateAndClearSavedLoginsAskThenClearThroughTheHook) {
+    CoreClient client;
+    ASSERT_TRUE(openWithPage(client));
+    QStringList asked;
+    bool clears = true;
+    webinteract::Handlers handlers;
+    handlers.clearLogins = [&](const QString& id, const QString& address) {
+        asked << id + " " + address;
+        return clears;
+    };
+    webinteract::setHandlers(std::move(handlers));
+    InspectorPanel panel(client);
+    panel.show();
+    panel.showItem(pageLayer);
+    for (const char* name : {"WebRefreshWhenShown", "WebKeepRunningHidden",
+                             "WebShutDownWhenHidden", "WebAllowMedia", "WebAllowLocalApps"}) {
+        EXPECT_NE(panel.findChild<QCheckBox*>(name), nullptr) << name;
+    }
+    auto* privateBox = panel.findChild<QCheckBox*>("WebPrivate");
+    auto* clear = panel.findChild<QToolButton*>("WebClearLogins");
+    ASSERT_NE(privateBox, nullptr);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(privateBox->text(), "Private (don't keep logins)");
+    EXPECT_EQ(clear->text(), "Clear saved logins…");
+    EXPECT_EQ(privateBox->parentWidget(), clear->parentWidget()) << "one row";
+    privateBox->click();
+    EXPECT_TRUE(testing_support::valuesOf(client, pageSource).value("private").toObject().value("v").toBool());
+    EXPECT_EQ(client.undoLabel(), "Private (don't keep logins)");
+
+    QLineEdit* address = panel.sourceRow("url")->lineBox();
+    ASSERT_NE(address, nullptr);
+    struct Case {
+        QString address;
+        QMessageBox::StandardButton answer;
+        bool clears;
+        QString question;
+        QString status;  // empty: unchanged
+    };
+    const QString everyone =
+        "Sign all your web pages out? This removes the logins, cookies and site data they kept.";
+    const QString own = "Remove the logins, cookies and site data this page kept?";
+    const QList<Case> cases = {
+        {" https://example.org/chat ", QMessageBox::No, true, everyone, ""},
+        {"https://example.org/chat", QMessageBox::Yes, true, everyone, "Saved logins cleared"},
+        {"/srv/overlays/alert.html", QMessageBox::Yes, false, own,
+         "Couldn't clear the saved logins (another Tandra Studio may have them open)"},
+        {"file:///srv/overlays/alert.html", QMessageBox::Yes, true, own, "Saved logins cleared"},
+        {"", QMessageBox::Yes, true, everyone, "Saved logins cleared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        address->setText(c.address);
+        asked.clear();
+        clears = c.clears;
+        panel.liveStatus()->clear();
+        QString question;
+        testing_support::whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Clear saved logins");
+            question = box->text();
+            box->button(c.answer)->click();
+        });
+        clear->click();
+        EXPECT_EQ(question, c.question);
+        EXPECT_EQ(asked, c.answer == QMessageBox::Yes
+                             ? QStringList{pageSource + " " + c.address.trimmed()}
+                             : QStringList{});
+        EXPECT_EQ(panel.liveStatus()->text(), c.status);
+    }
     webinteract::setHandlers({});
 }
 

@@ -2,12 +2,16 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "library/dynamic/item_painting.h"
 #include "library/dynamic/model/when_rule.h"
@@ -18,17 +22,32 @@ namespace tandra::dynlib {
 namespace {
 
 QLabel* thumbnailLabel(const QString& file) {
-    QPixmap pixmap(QSize(144, 80));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
+    QImage image(QSize(192, 108), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
     {
-        QPainter painter(&pixmap);
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintThumbnail(painter, QRectF(0, 0, 72, 40), file, 5);
+        paintThumbnail(painter, QRectF(0, 0, 96, 54), file, 5);
     }
     auto* label = new QLabel;
-    label->setPixmap(pixmap);
+    label->setFixedSize(96, 54);
+    label->setPixmap(QPixmap::fromImage(image));
     return label;
+}
+
+QString questionFor(const QString& changesBy) {
+    if (changesBy == QLatin1String("category")) {
+        return AddItemsDialog::tr(
+            "Which game or category does each one show? It shows only for exactly that one.");
+    }
+    if (changesBy == QLatin1String("title")) {
+        return AddItemsDialog::tr("Which words in the stream's title bring each one up?");
+    }
+    if (changesBy == QLatin1String("time")) {
+        return AddItemsDialog::tr("When in the day does each one show?");
+    }
+    return AddItemsDialog::tr("When in the year does each one show?");
 }
 
 }  // namespace
@@ -36,49 +55,62 @@ QLabel* thumbnailLabel(const QString& file) {
 AddItemsDialog::AddItemsDialog(CoreClient& client, const QStringList& files,
                                const QString& changesBy, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(files.size() == 1 ? tr("Add a picture")
-                                     : tr("Add %1 pictures").arg(files.size()));
-    resize(720, 560);
+    const auto count = static_cast<int>(files.size());
+    setWindowTitle(count == 1 ? tr("Add a picture") : tr("Add %1 pictures").arg(count));
+    resize(620, std::min(200 * count + 180, 720));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 14);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(10);
+    auto* question = new QLabel(questionFor(changesBy));
+    question->setWordWrap(true);
+    layout->addWidget(question, 0);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* rows = new QWidget;
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setSpacing(14);
+    auto* cards = new QWidget;
+    auto* cardsLayout = new QVBoxLayout(cards);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    cardsLayout->setSpacing(10);
     for (const QString& file : files) {
-        auto* row = new QHBoxLayout;
+        auto* card = new QFrame;
+        card->setObjectName(QStringLiteral("FilterCard"));
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(10, 10, 10, 10);
+        row->setSpacing(12);
         auto* picture = new QVBoxLayout;
         picture->addWidget(thumbnailLabel(file));
         auto* name = new QLabel(QFileInfo(file).fileName());
         name->setObjectName(QStringLiteral("Caption"));
+        name->setMaximumWidth(96);
         name->setWordWrap(true);
-        name->setMaximumWidth(140);
         picture->addWidget(name);
         picture->addStretch(1);
-        row->addLayout(picture);
+        row->addLayout(picture, 0);
         auto* editor = new RuleEditor(client);
         editor->setFileHint(file);
         editor->setWhen(defaultRule(changesBy));
-        connect(editor, &RuleEditor::edited, this, &AddItemsDialog::updateButton);
-        connect(editor, &RuleEditor::incomplete, this, &AddItemsDialog::updateButton);
+        connect(editor, &RuleEditor::edited, this, &AddItemsDialog::updateState);
+        connect(editor, &RuleEditor::incomplete, this, &AddItemsDialog::updateState);
         row->addWidget(editor, 1);
-        rowsLayout->addLayout(row);
+        cardsLayout->addWidget(card);
         editors_ << editor;
     }
-    rowsLayout->addStretch(1);
-    scroll->setWidget(rows);
+    cardsLayout->addStretch(1);
+    scroll->setWidget(cards);
     layout->addWidget(scroll, 1);
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("Caption"));
+    layout->addWidget(status_, 0);
     auto* buttons = new QDialogButtonBox;
-    add_ = buttons->addButton(files.size() == 1 ? tr("Add") : tr("Add %1").arg(files.size()),
+    add_ = buttons->addButton(count == 1 ? tr("Add") : tr("Add %1").arg(count),
                               QDialogButtonBox::AcceptRole);
     add_->setObjectName(QStringLiteral("Primary"));
+    add_->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    updateButton();
+    layout->addWidget(buttons, 0);
+    updateState();
 }
 
 QList<QJsonObject> AddItemsDialog::rules() const {
@@ -89,12 +121,20 @@ QList<QJsonObject> AddItemsDialog::rules() const {
     return rules;
 }
 
-void AddItemsDialog::updateButton() {
-    bool complete = true;
+void AddItemsDialog::updateState() {
+    int missing = 0;
     for (const RuleEditor* editor : editors_) {
-        complete = complete && editor->problem().isEmpty();
+        missing += editor->problem().isEmpty() ? 0 : 1;
     }
-    add_->setEnabled(complete);
+    add_->setEnabled(missing == 0);
+    if (missing == 0) {
+        status_->setText(tr("Each is copied into this library's own folder. New items go at the "
+                            "bottom; drag them up to win over others."));
+    } else if (missing == 1) {
+        status_->setText(tr("1 still needs a rule. Nothing is added until each has one."));
+    } else {
+        status_->setText(tr("%1 still need a rule. Nothing is added until each has one.").arg(missing));
+    }
 }
 
 }  // namespace tandra::dynlib

@@ -1,11 +1,12 @@
 #pragma once
-// The pictures chosen to add, one row each with its thumbnail, file name and rule editor; the
-// dialog lets the user finish only when every rule is complete.
+// The pictures chosen to add, one card each with its thumbnail, file name and rule editor; the
+// dialog lets the user finish only when every rule is complete, and says how many still lack one.
 
 #include <QDialog>
 #include <QJsonObject>
 #include <QList>
 
+class QLabel;
 class QPushButton;
 
 namespace tandra {
@@ -28,12 +29,15 @@ class AddItemsDialog : public QDialog {
     QList<QJsonObject> rules() const;
     const QList<RuleEditor*>& editors() const { return editors_; }
     QPushButton* addButton() const { return add_; }
+    QLabel* statusLine() const { return status_; }
+
+    // The add button and the status line after the rules' completeness.
+    void updateState();
 
   private:
-    void updateButton();
-
     QList<RuleEditor*> editors_;
     QPushButton* add_;
+    QLabel* status_;
 };
 
 }  // namespace tandra::dynlib

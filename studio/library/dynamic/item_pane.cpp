@@ -68,7 +68,7 @@ DynamicItemPane::DynamicItemPane(CoreClient& client, const QString& libraryId, Q
       ruleEditor_(new dynlib::RuleEditor(client)),
       fallbackNote_(new QLabel),
       fileLabel_(new QLabel),
-      revealButton_(new QPushButton(tr("Show in file manager"))),
+      revealButton_(new QPushButton(revealActionText())),
       fitGroup_(new QButtonGroup(this)),
       alignGroup_(new QButtonGroup(this)),
       darkWarning_(new QLabel),
@@ -81,18 +81,18 @@ DynamicItemPane::DynamicItemPane(CoreClient& client, const QString& libraryId, Q
     emptyState_->setObjectName(QStringLiteral("EmptyState"));
     emptyState_->setWordWrap(true);
     emptyState_->setAlignment(Qt::AlignCenter);
-    outer->addWidget(emptyState_);
-    outer->addWidget(body_);
+    outer->addWidget(emptyState_, 1);
+    outer->addWidget(body_, 1);
     auto* grid = new QGridLayout(body_);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(14);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(stage_, 0, 0);
 
     QVBoxLayout* box = nullptr;
-    QWidget* spotBox = makeDynamicBox(QString(), &box);
-    box->addWidget(stage_);
-    grid->addWidget(spotBox, 0, 0);
-
-    QWidget* whenBox = makeDynamicBox(tr("When it shows"), &box);
+    QWidget* whenBox = makeDynamicBox(tr("Shows when"), &box);
+    whenBox->setMinimumWidth(300);
+    whenBox->setMaximumWidth(360);
     ruleLabel_->setObjectName(QStringLiteral("Muted"));
     ruleLabel_->hide();
     box->addWidget(ruleLabel_);
@@ -107,32 +107,52 @@ DynamicItemPane::DynamicItemPane(CoreClient& client, const QString& libraryId, Q
     grid->addWidget(whenBox, 0, 1);
 
     QWidget* ownBox = makeDynamicBox(tr("This item"), &box);
+    auto* rows = new QGridLayout;
+    rows->setHorizontalSpacing(10);
+    rows->setVerticalSpacing(8);
+    rows->setColumnStretch(1, 1);
+    const auto rowLabel = [](const QString& text) {
+        auto* label = new QLabel(text);
+        label->setObjectName(QStringLiteral("Muted"));
+        return label;
+    };
     auto* fileRow = new QHBoxLayout;
     fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fileRow->addWidget(fileLabel_, 1);
     fileRow->addWidget(revealButton_);
-    box->addLayout(fileRow);
-    box->addWidget(new QLabel(tr("Fit")));
+    rows->addWidget(rowLabel(tr("Picture")), 0, 0);
+    rows->addLayout(fileRow, 0, 1);
     const QList<std::pair<QString, QString>> fits{{QStringLiteral("inside"), tr("Fit inside")},
                                                   {QStringLiteral("fill"), tr("Fill and crop")},
                                                   {QStringLiteral("stretch"), tr("Stretch")}};
     const QList<std::pair<QString, QString>> aligns{{QStringLiteral("left"), tr("Left")},
                                                     {QStringLiteral("center"), tr("Center")},
                                                     {QStringLiteral("right"), tr("Right")}};
-    box->addWidget(segmentedChoice(fitGroup_, fits));
-    box->addWidget(new QLabel(tr("Align")));
-    box->addWidget(segmentedChoice(alignGroup_, aligns));
+    rows->addWidget(rowLabel(tr("Fit")), 1, 0);
+    rows->addWidget(segmentedChoice(fitGroup_, fits), 1, 1, Qt::AlignLeft);
+    rows->addWidget(rowLabel(tr("Align")), 2, 0);
+    rows->addWidget(segmentedChoice(alignGroup_, aligns), 2, 1, Qt::AlignLeft);
+    box->addLayout(rows);
     darkWarning_->setObjectName(QStringLiteral("DynamicWarning"));
     darkWarning_->setWordWrap(true);
     darkWarning_->setText(
-        tr("This picture is mostly dark: on a dark scene it may vanish. Give "
-           "it a glow, shadow or outline below."));
+        tr("Parts of this logo are dark. On a dark scene, add a soft glow or a drop shadow in "
+           "its effects."));
     box->addWidget(darkWarning_);
     box->addStretch(1);
     grid->addWidget(ownBox, 1, 0);
 
     QWidget* effectsBox = makeDynamicBox(QString(), &effectsLayout_);
+    effectsBox->setMinimumWidth(300);
+    effectsBox->setMaximumWidth(360);
+    auto* effectsCaption =
+        new QLabel(tr("Applied while this item shows. Effects on the whole spot live on the layer."));
+    effectsCaption->setObjectName(QStringLiteral("Caption"));
+    effectsCaption->setWordWrap(true);
+    effectsLayout_->addWidget(effectsCaption);
     grid->addWidget(effectsBox, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
 
     connect(ruleEditor_, &dynlib::RuleEditor::edited, this, &DynamicItemPane::setWhen);
     connect(revealButton_, &QPushButton::clicked, this, [this] {

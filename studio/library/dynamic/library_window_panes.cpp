@@ -57,6 +57,8 @@ void DynamicLibraryWindow::rebuildPane() {
     if (mode == layoutMode_) {
         return;
     }
+    // Forgotten before they go: the card list's viewport is still watched while it is deleted.
+    cardList_ = nullptr;
     delete body_->layout();
     for (QWidget* child : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         delete child;
@@ -260,8 +262,8 @@ void DynamicLibraryWindow::buildYearPane(QVBoxLayout* layout) {
 }
 
 bool DynamicLibraryWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (cardList_ != nullptr && watched == cardList_->viewport() &&
-        event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && cardList_ != nullptr &&
+        watched == cardList_->viewport()) {
         const int available = cardList_->width() -
                               cardList_->verticalScrollBar()->sizeHint().width() -
                               (2 * cardList_->frameWidth() + 4);

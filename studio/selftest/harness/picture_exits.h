@@ -28,4 +28,18 @@ int saveMenuAndExit(const QString& objectName, const QString& path);
 // The open pop-up, left open.
 int savePopupOpenAndExit(const WindowMatch& match, const QString& path);
 
+// The held dialog while it shows, else the main window; left open.
+int saveDialogOrWindowAndExit(const QPointer<QWidget>& dialog, QWidget* window, const QString& path);
+// The open modal window when it is the one looked for, else the open pop-up; closed.
+int saveModalOrPopupCloseAndExit(const WindowMatch& modal, const WindowMatch& popup, const QString& path);
+// The open pop-up, closed.
+int savePopupCloseAndExit(const WindowMatch& match, const QString& path);
+// The open modal window saved as "recording.png" in the folder and closed; the run goes on.
+// Whether it was written (false, nothing done, without one).
+bool saveModalIntoFolder(const WindowMatch& match, const QString& folder);
+// 0 when the hook's checks all held, else 3.
+int exitOnOk(bool ok);
+// 0 when a file is at the path, else 3.
+int exitOnPicturePresence(const QString& path);
+
 }  // namespace tandra::selftest

@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QWindow>
 
 class QWidget;
-class QWindow;
 
 namespace tandra {
 class CoreClient;

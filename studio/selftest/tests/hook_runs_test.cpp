@@ -162,10 +162,11 @@ TEST(HookRuns, TheCameraMenuSendsAChosenSceneWithUndoAndDeletion) {
     }
 }
 
-// A game-logo library made and filled in its window: the logos copied into the library's own
-// folder in one undo step, its own fallback, one logo's effects and the previews; a seasonal
-// banner library with its dates previewed and a rule's end dragged on the year ribbon; a
-// day's library of three times; and the first library opened again from its layer.
+// Three libraries added through the Add menu's Dynamic Source entries. A game-logo library
+// filled in its window: the logos copied into the library's own folder in one undo step, its own
+// fallback, one logo's effects and the previews; a seasonal banner library with its dates
+// previewed and a rule's end dragged on the year ribbon; a day's library of three times; and the
+// first library opened again from its layer. The menu and the windows are pictured.
 TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
@@ -176,13 +177,20 @@ TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_TRUE(ended.output.contains("dynamic-library: ok ")) << ended.output.toStdString();
     for (const char* check : {"; category library opens as the list; ", "; one undo step; ",
-                              "; showing now: Forza Horizon 5; ", "; the day's rows; ",
+                              "; showing now: Forza Horizon 5; ", "; times renamed; ",
+                              "; dark-logo note on Forza Horizon 5; ",
+                              "; submenu: By game / category, By stream title, By date && seasons, "
+                              "By time of day; ",
                               "; 2026-12-24 shows Merry Christmas!; ",
                               "; dragged Spring's end to Jun 15 ({\"day\":15,\"month\":6}); ",
                               "; layer menu: Open library\u2026"}) {
         EXPECT_TRUE(ended.output.contains(QString::fromUtf8(check))) << check;
     }
     EXPECT_TRUE(QFileInfo::exists(QDir(pictures).filePath("fh5.png")));
+    for (const char* picture : {"add-menu.png", "a-list-detail.png", "a-list-effects.png",
+                                "b-year-gallery.png", "b-item-editor.png", "b-day.png"}) {
+        EXPECT_GT(QFileInfo(QDir(pictures).filePath(picture)).size(), 0) << picture;
+    }
     QDir libraries(QDir(studio.collection()).filePath("libraries"));
     const QStringList folders = libraries.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     // Five game logos and five seasonal banners, each library with its own fallback, and three
@@ -196,7 +204,8 @@ TEST(HookRuns, TheDynamicLibraryCheckFillsAGameLogoLibrary) {
 }
 
 // A layer's whole style copied, only its border pasted, the paste undone and everything pasted;
-// then the layer menu with its style submenus pictured. Fewer than two free layers end with 5.
+// then the layer menu with its style submenus and the border presets pictured. Fewer than two
+// free layers end with 5.
 TEST(HookRuns, TheStyleCopyCheckPastesInPartAndWholeAndPicturesTheStyleMenus) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
@@ -230,7 +239,7 @@ TEST(HookRuns, TheStyleCopyCheckPastesInPartAndWholeAndPicturesTheStyleMenus) {
                                       "colors) to 1 layer | undo true | all true Pasted style to "
                                       "1 layer"))
         << ended.output.toStdString();
-    for (const char* picture : {"menu.png", "copy.png", "paste.png"}) {
+    for (const char* picture : {"menu.png", "copy.png", "paste.png", "presets.png"}) {
         EXPECT_GT(QFileInfo(QDir(shots).filePath(picture)).size(), 0) << picture;
     }
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/tests/studio_run.h"
+#include "sources/collection_import.h"
+#include "testing/when_modal.h"
 
 namespace tandra::selftest {
 namespace {
@@ -46,9 +50,8 @@ TEST(ImportHooks, AnObsImportShowsWhatNeedsAttentionAndTheReport) {
     const QString file = studio.scratch("Stream.json");
     ASSERT_TRUE(write(file, kObsCollection));
     {
-        SCOPED_TRACE("the box as the import shows it");
-        const StudioEnded ended = studio.run({"--import-report-check", file, "--import-report-expect",
-                                              "pick its display or window|Screen and window captures"});
+        SCOPED_TRACE("the box as the import shows it, read for the texts it says by default");
+        const StudioEnded ended = studio.run({"--import-report-check", file});
         ASSERT_TRUE(ended.finished) << ended.output.toStdString();
         EXPECT_TRUE(ended.output.contains("import-report: ok")) << ended.output.toStdString();
         EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
@@ -93,7 +96,7 @@ TEST(ImportHooks, TheExpectedTextsAreTwoPartsOrTheDefaults) {
         QString reportLine;
     };
     const QString flag = QStringLiteral("--import-report-expect");
-    const QString defaultSummary = QStringLiteral("choose what to share");
+    const QString defaultSummary = QStringLiteral("display or window");
     const QString defaultLine = QStringLiteral("Screen and window captures");
     const std::vector<Case> cases = {
         {{flag, "up|down"}, "up", "down"},
@@ -108,6 +111,42 @@ TEST(ImportHooks, TheExpectedTextsAreTwoPartsOrTheDefaults) {
         const ImportBoxExpected expected = importBoxExpected(c.arguments);
         EXPECT_EQ(expected.summary, c.summary);
         EXPECT_EQ(expected.reportLine, c.reportLine);
+    }
+}
+
+// The box reader's own texts fit the box an import of screen captures really shows, whether it
+// speaks of one capture or of several.
+TEST(ImportHooks, TheDefaultTextsAreWhatTheImportOfCapturesSays) {
+    const auto collection = [](int captures) {
+        QByteArray sources;
+        QByteArray items;
+        for (int i = 0; i < captures; ++i) {
+            const QByteArray uuid = "7111111" + QByteArray::number(i) + "-2222-4333-8444-555555555555";
+            sources += R"({"id":"pipewire-screen-capture-source","name":"Screen )" +
+                       QByteArray::number(i) + R"(","uuid":")" + uuid + R"(","settings":{}},)";
+            items += (i > 0 ? "," : "") + QByteArray(R"({"source_uuid":")") + uuid +
+                     R"(","name":"Screen )" + QByteArray::number(i) + R"(","id":)" +
+                     QByteArray::number(i + 1) + "}";
+        }
+        return R"({"name":"Stream","current_scene":"Main","scene_order":[{"name":"Main"}],"sources":[)" +
+               sources + R"({"id":"scene","name":"Main","uuid":"81111111-2222-4333-8444-555555555555",)" +
+               R"("settings":{"items":[)" + items + "]}}]}";
+    };
+    for (const int captures : {1, 3}) {
+        SCOPED_TRACE(captures);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString file = root.filePath(QStringLiteral("Stream %1.json").arg(captures));
+        ASSERT_TRUE(write(file, collection(captures)));
+        QDir().mkpath(root.filePath("collections"));
+        ImportWindow window;
+        window.collectionsFolder = root.filePath("collections");
+        QStringList failures{QStringLiteral("never asked")};
+        testing_support::whenModal([&failures](QDialog* box) {
+            failures = checkObsImportBox(box, importBoxExpected({}));
+        });
+        EXPECT_FALSE(importCollection(window, ImportSource::Obs, file).isEmpty());
+        EXPECT_EQ(failures, QStringList());
     }
 }
 

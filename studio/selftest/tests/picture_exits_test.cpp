@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,10 @@ TEST_F(PictureExits, WithoutAWindowEveryVariantEndsWithThreeAndWritesNothing) {
         [](const QString& p) { return saveModalDialogAndReject("FilesFolders", p); },
         [](const QString& p) { return saveMenuAndExit("VideoMenu", p); },
         [](const QString& p) { return savePopupOpenAndExit({"QWidget", "EmotePicker"}, p); },
+        [](const QString& p) { return saveDialogOrWindowAndExit(QPointer<QWidget>(), nullptr, p); },
+        [](const QString& p) { return saveModalOrPopupCloseAndExit({"QDialog", "Sheet"}, {"QMenu", "Live"}, p); },
+        [](const QString& p) { return savePopupCloseAndExit({"QWidget", "Account"}, p); },
+        [](const QString& p) { return exitOnPicturePresence(p); },
     };
     int i = 0;
     for (const auto& variant : variants) {
@@ -101,6 +106,47 @@ TEST_F(PictureExits, MenusAndPopupsAreLeftOpen) {
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(saveMenuAndExit("OtherMenu", path("other.png")), 3);
     menu.close();
+}
+
+TEST_F(PictureExits, PopupsAndDialogsThatAreClosedAfterThePicture) {
+    QMenu menu;
+    menu.setObjectName("Live");
+    menu.addAction("Stop");
+    menu.popup(QPoint(5, 5));
+    ASSERT_TRUE(testing_support::eventually([&] { return QApplication::activePopupWidget() == &menu; }));
+    EXPECT_EQ(saveModalOrPopupCloseAndExit({"QDialog", "Sheet"}, {"QMenu", "Live"}, path("live.png")), 0)
+        << "no modal window: the pop-up";
+    EXPECT_FALSE(menu.isVisible());
+    menu.popup(QPoint(5, 5));
+    ASSERT_TRUE(testing_support::eventually([&] { return QApplication::activePopupWidget() == &menu; }));
+    EXPECT_EQ(savePopupCloseAndExit({"QMenu", "Live"}, missing()), 3);
+    EXPECT_FALSE(menu.isVisible()) << "closed also when the picture failed";
+    EXPECT_EQ(exitOnPicturePresence(path("live.png")), 0);
+
+    QDialog dialog;
+    dialog.setObjectName("Recording");
+    dialog.resize(80, 60);
+    bool written = false;
+    QTimer::singleShot(0, &dialog, [&] { written = saveModalIntoFolder({"QDialog", "Recording"}, folder_.path()); });
+    dialog.exec();
+    EXPECT_TRUE(written);
+    EXPECT_GT(QFileInfo(path("recording.png")).size(), 0);
+    EXPECT_FALSE(saveModalIntoFolder({"QDialog", "Recording"}, folder_.path())) << "none open";
+
+    // The held dialog while it shows, else the window.
+    QWidget window;
+    window.resize(120, 90);
+    window.show();
+    auto* held = new QDialog(&window);
+    held->resize(70, 50);
+    held->show();
+    EXPECT_EQ(saveDialogOrWindowAndExit(QPointer<QWidget>(held), &window, path("held.png")), 0);
+    EXPECT_EQ(QImage(path("held.png")).width(), 70);
+    held->hide();
+    EXPECT_EQ(saveDialogOrWindowAndExit(QPointer<QWidget>(held), &window, path("held.png")), 0);
+    EXPECT_EQ(QImage(path("held.png")).width(), 120);
+    EXPECT_EQ(exitOnOk(true), 0);
+    EXPECT_EQ(exitOnOk(false), 3);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(GraphicsCardsDialog, NamesNoOtherSystemsSettings) {
 }
 
 TEST(GraphicsCardsDialog, ShowsTheCardsTheCoreFinds) {
-    char* text = core_graphics_cards_state(nullptr, nullptr);
+    char* text = core_gpu_cards(nullptr);
     const QJsonObject report = QJsonDocument::fromJson(QByteArray(text ? text : "")).object();
     core_free_string(text);
     const QJsonArray cards = report.value("cards").toArray();

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <optional>
+
 #include "core/core_client.h"
 #include "settings/home_network_prompt.h"
 #include "settings/ndi_output_dialog.h"
@@ -227,6 +229,42 @@ TEST_F(NdiOutput, TheFirewallQuestionStandsInForTheHint) {
     NdiOutputDialog dialog(nullptr, {}, [live] { return live; }, nullptr, runtimeOf(ndiAvailable));
     ASSERT_TRUE(testing_support::eventually([&] { return !dialog.prompt()->isHidden(); }));
     EXPECT_TRUE(ndiCaptionWith(dialog, "Not seeing your other PC?")->isHidden());
+}
+
+// At program start output comes back only when it was on as the studio last ran, started with
+// the settings stored then; a refused start says why and is tried again at the next start.
+TEST_F(NdiOutput, OutputThatWasOnComesBackAtTheStart) {
+    struct Case {
+        const char* what;
+        std::optional<bool> remembered;  // none: never switched
+        QString refusal;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"never switched", std::nullopt, {}, {}},
+        {"off as the studio closed", false, {}, {}},
+        {"on as the studio closed", true, {}, {"on Booth"}},
+        {"on, the start refused", true, "NDI output needs the GPU preview running.", {"on Booth"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSettings().clear();
+        if (c.remembered) {
+            NdiOutputDialog::rememberOutputOn(*c.remembered);
+        }
+        QSettings().setValue("ndi/output_name", "Booth");
+        QStringList calls;
+        const QString answer = NdiOutputDialog::bringOutputBack([&](bool on) {
+            calls << QString(on ? "on " : "off ") +
+                         NdiOutputDialog::outputSettings().value("name").toString();
+            return c.refusal;
+        });
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(answer, c.refusal);
+        EXPECT_EQ(NdiOutputDialog::outputWasOn(), c.remembered.value_or(false))
+            << "the switch alone writes what was on";
+    }
+    EXPECT_EQ(NdiOutputDialog::bringOutputBack({}), "") << "no switch: nothing to start";
 }
 
 TEST_F(NdiOutput, ARefusedSwitchIsPutBackAndSaysWhy) {

@@ -614,6 +614,45 @@ TEST_F(Pairing, StopAndTheDialogsEndTellTheCoreOnce) {
     EXPECT_EQ(closing.calls, QStringList({"begin_pairing", "end_pairing"}));
 }
 
+// The opener runs the dialog modally: asked to pair, it shows with the card already up (or with
+// the core's refusal), and the core's pairing window closes with the dialog.
+TEST_F(Pairing, TheOpenerCanShowTheDialogPairingAtOnce) {
+    struct Case {
+        const char* what;
+        bool startPairing;
+        bool refused;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"asked to pair", true, false, {"begin_pairing", "end_pairing"}},
+        {"asked to pair, refused", true, true, {"begin_pairing"}},
+        {"opened plainly", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedRemote core;
+        core.state = core_.state;
+        core.pairingAnswer =
+            c.refused ? remoteJson(R"({"error": "The network certificate isn't ready."})") : offer();
+        bool cardShown = false;
+        QString message;
+        QStringList callsWhenShown;
+        testing_support::whenModal([&](QDialog* shown) {
+            auto* dialog = qobject_cast<RemoteControlDialog*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            cardShown = !pairingCardOf(*dialog)->isHidden();
+            message = messageLineOf(*dialog)->isHidden() ? QString() : messageLineOf(*dialog)->text();
+            callsWhenShown = core.calls;
+            dialog->reject();
+        });
+        showRemoteControlDialog(nullptr, c.startPairing, core.table());
+        EXPECT_EQ(cardShown, c.startPairing && !c.refused);
+        EXPECT_EQ(message, c.refused ? "The network certificate isn't ready." : "");
+        EXPECT_EQ(callsWhenShown, c.startPairing ? QStringList{"begin_pairing"} : QStringList());
+        EXPECT_EQ(core.calls, c.calls);
+    }
+}
+
 TEST_F(Pairing, TheLinkIsCopiedAndTheButtonSaysSoForAWhile) {
     dialog_->beginPairing();
     QPushButton* copy = controlWithText<QPushButton>(*dialog_, "Copy pairing link");

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -66,6 +67,27 @@ TEST(StartupSplash, ClosesSoonAfterTheMainWindowPaints) {
     splash->watch(&window);
     EXPECT_TRUE(
         testing_support::eventually([&] { return splash.isNull() || splash->isFinished(); }));
+}
+
+// While a relaunched studio waits for the one it replaces, the splash says why nothing opens yet;
+// one already showing keeps its text, and the wait goes on in an event loop so it keeps painting.
+TEST(StartupSplash, TheWaitForTheEarlierStudioSaysSoUnlessASplashShows) {
+    ASSERT_FALSE(splash::isShowing());
+    splash::waitShowingSplash(0);
+    EXPECT_TRUE(splash::isShowing());
+    EXPECT_EQ(splash::shownStatus(), "Waiting for the previous Tandra Studio to close…");
+    splash::showStatus("Starting Tandra Studio…");
+    bool looped = false;
+    QTimer::singleShot(0, [&looped] { looped = true; });
+    splash::waitShowingSplash(30);
+    EXPECT_EQ(splash::shownStatus(), "Starting Tandra Studio…");
+    EXPECT_TRUE(looped) << "the wait ran no event loop";
+    // Any other window ends the splash.
+    QDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(splash::isShowing());
+    EXPECT_TRUE(splash::shownStatus().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

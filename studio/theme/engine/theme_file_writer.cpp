@@ -44,6 +44,11 @@ void ThemeFileWriter::schedule(const QByteArray& bytes) {
     timer_->start(kPauseMs);
 }
 
+void ThemeFileWriter::discard() {
+    timer_->stop();
+    pending_ = QByteArray();
+}
+
 bool ThemeFileWriter::flush() {
     timer_->stop();
     if (pending_.isNull())
@@ -52,14 +57,17 @@ bool ThemeFileWriter::flush() {
     pending_ = QByteArray();
     {
         QFile current(path);
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) {
+            lastWritten_ = bytes;
             return true;
+        }
     }
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
                        file.commit();
     const QString nativePath = QDir::toNativeSeparators(path);
     if (saved) {
+        lastWritten_ = bytes;
         qCInfo(themeLog).noquote() << "theme: saved" << nativePath
                                    << QStringLiteral("(%1 bytes)").arg(bytes.size());
         emit written(path);

@@ -34,6 +34,10 @@ public:
     // True when the file holds the pending text afterwards, or nothing was pending.
     bool flush();
     bool hasPending() const { return !pending_.isNull(); }
+    // Forgets the pending text unwritten: the file's own version is to be kept.
+    void discard();
+    // What the file held after the last flush that left it right; null before any.
+    const QByteArray& lastWritten() const { return lastWritten_; }
 
     QString path;
 
@@ -43,6 +47,7 @@ signals:
 
 private:
     QByteArray pending_;
+    QByteArray lastWritten_;
     std::unique_ptr<WriterTimer> timer_;
 };
 

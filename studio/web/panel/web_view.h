@@ -32,6 +32,8 @@ class WebView : public QWidget {
     void handlePageEvent(const QJsonObject& event);
 
     bool pageOpen() const;
+    // The address the page is opened (or navigated) with.
+    const QString& address() const { return address_; }
     const QString& errorText() const { return errorText_; }
     const QString& currentAddress() const { return currentAddress_; }
     QWidget* pageWidget() const { return container_.data(); }

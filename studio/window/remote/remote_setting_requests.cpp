@@ -1,5 +1,6 @@
 // Remote requests that change what the window keeps: monitor buses, graphics-card choice, the
-// Orbisk send settings, which audio mix and which destinations go live, the open collection.
+// Orbisk send settings, which audio mix and which destinations go live, the open collection, and
+// the restart into a downloaded update.
 
 #include "window/remote/remote_requests.h"
 
@@ -14,6 +15,7 @@
 
 #include "core/core_client.h"
 #include "core/core_string.h"
+#include "diagnostics/updates/update_controller.h"
 #include "ffi/tandra_core.h"
 #include "settings/network_card_choice.h"
 #include "window/live/destinations.h"
@@ -179,8 +181,14 @@ void openCollection(const RemoteCall& call) {
 }
 
 void updateRestart(const RemoteCall& call) {
-    // This window has no update controller to restart with.
-    replyRemoteError(call, remoteText("Studio couldn't restart into the update."));
+    QString why;
+    // The window made its updates as a child of its own.
+    auto* updates = call.window.findChild<UpdateController*>(QString(), Qt::FindDirectChildrenOnly);
+    if (updates != nullptr && updates->apply(&why, nullptr)) {
+        sendRemoteReply(call.id, QJsonObject{{"ok", true}});
+        return;
+    }
+    replyRemoteError(call, why.isEmpty() ? remoteText("Studio couldn't restart into the update.") : why);
 }
 
 }  // namespace tandra::remoteops

@@ -35,8 +35,8 @@ using testing_support::withPopupMenu;
 
 const QStringList kPanelsMenu = {"Automations", "Chat",   "Duvuva Zizovu",
                                  "Inspector",   "Layers", "Mixer",
-                                 "Scenes",      "---",    "Show all panels",
-                                 "Add a web panel…"};
+                                 "Scenes",      "---",    "Add web panel…",
+                                 "---",         "Show all panels"};
 
 // The header bar's workspace buttons that are there now, by text.
 QStringList workspaceButtons(HeaderBar* bar) {

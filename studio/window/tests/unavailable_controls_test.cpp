@@ -8,6 +8,7 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "theme/colour_contrast.h"
+#include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
 #include "window/header_bar.h"
 #include "window/main_window.h"
@@ -100,27 +102,13 @@ TEST_F(UnavailableControls, StreamInfoOpensItsWindowBeforeGoingLive) {
     EXPECT_TRUE(destinations->isEnabled());
 }
 
-TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
-    const struct {
-        const char* entry;
-        const char* tooltip;
-    } cases[] = {
-        {"Appearance…", "Appearance settings are not available yet"},
-    };
+TEST_F(UnavailableControls, EverySettingsEntryHasItsOwner) {
     ASSERT_TRUE(testing_support::withPopupMenu(
         [&] { window_->headerBar()->showSettingsMenu(); },
         [&](QMenu* menu) {
-            for (const auto& c : cases) {
-                QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(c.entry));
-                ASSERT_NE(action, nullptr) << c.entry;
-                EXPECT_FALSE(action->isEnabled()) << c.entry;
-                EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.tooltip)) << c.entry;
-                auto* holder = qobject_cast<QMenu*>(action->parent());
-                ASSERT_NE(holder, nullptr) << c.entry;
-                EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
-            }
-            for (const char* wired : {"Graphics cards…", "Network cards…", "Permissions…", "Files and folders…",
-                                      "Gallery…", "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
+            for (const char* wired : {"Appearance…", "Graphics cards…", "Network cards…", "Permissions…",
+                                      "Files and folders…", "Gallery…", "About Tandra Studio", "Stream delay…",
+                                      "Set up audio for Orbisk…",
                                       "Sources && Scenes…", "Remote control…", "NDI® output…",
                                       "Check for updates…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
@@ -128,6 +116,42 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 EXPECT_TRUE(action->isEnabled()) << wired;
             }
         }));
+}
+
+// Appearance opens its settings, and their request for a new theme opens Theme Studio once they
+// have closed, over a themes folder of the test's own.
+TEST_F(UnavailableControls, AppearanceOpensItsSettingsAndTheirWayToThemeStudio) {
+    QTemporaryDir data;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(ThemeManager::userThemesDir()));
+    ThemeManager::instance().rescan();
+    ASSERT_TRUE(ThemeManager::instance().apply("studio-dark"));
+    QString title;
+    testing_support::whenModal([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == QString::fromUtf8("New theme in Theme Studio…")) {
+                button->click();
+            }
+        }
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               QString::fromUtf8("Appearance…")));
+    EXPECT_EQ(title, "Appearance");
+    auto* studio = window_->findChild<ThemeStudio*>();
+    ASSERT_NE(studio, nullptr);
+    EXPECT_TRUE(studio->isVisible());
+    EXPECT_EQ(studio->document().name, "My Studio Dark");
+    studio->reject();
+    QDir(ThemeManager::userThemesDir()).removeRecursively();
+    if (savedData.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", savedData);
+    }
+    ThemeManager::instance().rescan();
+    ThemeManager::instance().apply("studio-dark");
 }
 
 TEST_F(UnavailableControls, GraphicsCardsAboutAndPermissionsOpenTheirDialogs) {

@@ -118,5 +118,40 @@ TEST(ConnectActions, AccountAndGalleryActionsTakeTheirArgumentsFromTheRequest) {
     EXPECT_EQ(sent.size(), 4u);
 }
 
+// The preparation's own rules are its tests'; here: the request read as a draft, the earlier
+// versions asked of the gallery, and the calls that list what the account sent.
+TEST(ConnectActions, PrepareReadsItsDraftAndTheGalleryBeforeThePreparation) {
+    MemorySecretStore store;
+    ASSERT_TRUE(store.set("connect-session", R"({"token":"tok","account":"dev"})"));
+    std::vector<std::string> addresses;
+    std::string answer = R"({"listings": [{"item_id": "a"}, 3]})";
+    connect::ConnectClient client("https://connect.example.com", store,
+                                  connect::UploadLedger::in_memory(),
+                                  [&](const HttpPost& request) -> Result<HttpReply> {
+                                      addresses.push_back(request.method + " " + request.address);
+                                      return HttpReply{200, answer, false};
+                                  });
+    EXPECT_EQ(act(client, R"({"op": "prepare", "previous": "0.9.0"})"),
+              R"({"error":"The submission details couldn't be read.","error_kind":"request",)"
+              R"("report":null})");
+    // No gallery is set up in this program.
+    EXPECT_EQ(act(client, R"({"op": "prepare", "listed_id": "waves", "path": "a.tandratheme"})"),
+              R"({"error":"the gallery isn't set up","error_kind":"version","report":null})");
+    EXPECT_EQ(act(client, R"({"op": "prepare", "path": "/nowhere/a.TANDRAPLUGIN",
+                              "category": "plugins", "previous": ["9.9.9"]})"),
+              R"({"error":"Studio couldn't read or prepare this file. Check that it is available )"
+              R"(and that there is room on your computer.","error_kind":"file","report":null})");
+    EXPECT_TRUE(addresses.empty()) << "preparing talks to the service not at all";
+
+    EXPECT_EQ(act(client, R"({"op": "listings"})"), R"({"listings":[{"item_id":"a"},3]})");
+    answer = "{}";
+    EXPECT_EQ(act(client, R"({"op": "listings"})"), R"({"listings":null})");
+    EXPECT_EQ(act(client, R"({"op": "submissions"})"), "{}");
+    EXPECT_EQ(addresses, (std::vector<std::string>{
+                             "GET https://connect.example.com/gallery/listings",
+                             "GET https://connect.example.com/gallery/listings",
+                             "GET https://connect.example.com/gallery/submissions"}));
+}
+
 }  // namespace
 }  // namespace tandra

@@ -164,6 +164,42 @@ TEST(HostForms, AReplayClipIsAnsweredWithItsLengthToTheThousandth) {
     }
 }
 
+TEST(HostForms, TheNamingRemoteControlHandsOverIsWhatTheSaversRead) {
+    const struct {
+        std::string naming;
+        std::string replay_name;
+    } cases[] = {
+        {"date", R"("date")"},
+        {"random", R"("random")"},
+        {"pattern:clip {date}", R"({"pattern":"clip {date}"})"},
+        // The pattern as the client gave it, a leading blank and a colon included.
+        {"pattern: a:b", R"({"pattern":" a:b"})"},
+        {"Random", R"("date")"},
+        {"pattern", R"("date")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compact(replay_name_option(shot_name_from_word(c.naming))), c.replay_name) << c.naming;
+    }
+    const struct {
+        std::string format, fit;
+        ShotFormat wanted_format;
+        ShotSize wanted_size;
+    } saves[] = {
+        {"png", "", ShotFormatPng{}, ShotSizeOriginal{}},
+        {"jpeg:90", "640x360", ShotFormatJpeg{90}, ShotSizeFit{640, 360}},
+        {"jpeg:0", "1x99999", ShotFormatJpeg{1}, ShotSizeFit{16, 16384}},
+        {"jpeg:250", "x360", ShotFormatJpeg{100}, ShotSizeOriginal{}},
+        {"jpeg:", "640x", ShotFormatPng{}, ShotSizeOriginal{}},
+        {"gif", "-5x7", ShotFormatPng{}, ShotSizeOriginal{}},
+    };
+    for (const auto& c : saves) {
+        const ShotSave save = shot_save_from_words("random", c.format, c.fit);
+        EXPECT_EQ(save.name, ShotName(ShotNameRandom{}));
+        EXPECT_EQ(save.format, c.wanted_format) << c.format;
+        EXPECT_EQ(save.size, c.wanted_size) << c.fit;
+    }
+}
+
 TEST(HostForms, AvatarItemsShowEachPairingWithWhatTheLipSyncReports) {
     const json::Value status = parsed(
         R"({"feature":true,"pairings":[)"
@@ -412,6 +448,91 @@ TEST_F(HostOperationsTest, AStillIsFrozenOnTheRendererAndSavedWhereAsked) {
         std::nullopt);
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().ends_with("that scene isn't in the collection")) << missing.error();
+}
+
+// The first bytes of the file and, for a PNG, its size from the header.
+struct SavedPicture {
+    std::string magic;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+SavedPicture saved_picture(const std::filesystem::path& file) {
+    const std::string bytes = ffi_testing::read_file(file);
+    SavedPicture picture;
+    picture.magic = bytes.substr(0, bytes.starts_with("\x89PNG") ? 4 : 2);
+    const auto big_endian = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    if (picture.magic == "\x89PNG") {
+        picture.width = big_endian(16);
+        picture.height = big_endian(20);
+    }
+    return picture;
+}
+
+TEST_F(HostOperationsTest, AScreenshotIsNamedFiledAndSavedAsTheClientAsked) {
+    ffi_testing::ThreePictures s;
+    attach_remote_core({s.core.get(), s.renderer});
+    const auto shots = data.path() / "shots";
+    core_renderer_set_shot_dir(s.renderer, shots.c_str());
+    const auto asked = data.path() / "asked";
+    const json::Value program = json::Object{{"kind", "program"}};
+    HostAnswer first = refuse_placeholder();
+    // The renderer is made on the clock thread once the GPU is ready.
+    ASSERT_TRUE(poll_until([&] {
+        first = host.save_screenshot(program, std::nullopt, "date", "png", "");
+        return first || first.error() != "the GPU is still starting";
+    }));
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_EQ(first->if_array()->size(), 1u) << compact(*first);
+    const std::filesystem::path dated = *first->if_array()->front().if_string();
+    EXPECT_EQ(dated.parent_path(), shots);
+    EXPECT_TRUE(dated.filename().string().starts_with("Screenshot ")) << dated;
+    const SavedPicture full = saved_picture(dated);
+    EXPECT_EQ(full.magic, "\x89PNG");
+    ASSERT_GT(full.width, 40u);
+
+    struct Case {
+        json::Value target;
+        std::string naming, format, fit;
+        std::string file;  // the saved file's name in the asked folder
+        std::string magic;
+        bool fitted;
+    };
+    const std::vector<Case> cases = {
+        {program, "pattern:desk {what}", "png", "", "desk Program.png", "\x89PNG", false},
+        {program, "pattern:small", "png", "40x40", "small.png", "\x89PNG", true},
+        {json::Object{{"kind", "scene"}, {"scene", s.blue_scene}}, "pattern:{what} too", "jpeg:80",
+         "", "Blue too.jpg", "\xff\xd8", false},
+        // A box below the smallest is held to 16 pixels.
+        {program, "pattern:tiny", "png", "1x1", "tiny.png", "\x89PNG", true},
+    };
+    for (const Case& c : cases) {
+        const HostAnswer saved = host.save_screenshot(c.target, asked, c.naming, c.format, c.fit);
+        ASSERT_TRUE(saved) << c.naming << ": " << saved.error();
+        EXPECT_EQ(compact(*saved), compact(json::Array{(asked / c.file).string()})) << c.naming;
+        const SavedPicture picture = saved_picture(asked / c.file);
+        EXPECT_EQ(picture.magic, c.magic) << c.file;
+        if (c.fitted) {
+            const uint32_t box = c.fit == "1x1" ? 16 : 40;
+            EXPECT_EQ(std::max(picture.width, picture.height), box) << c.file;
+        } else if (c.magic == "\x89PNG") {
+            EXPECT_EQ(picture.width, full.width) << c.file;
+        }
+    }
+    // A random name, into the screenshot folder when the folder given is blank.
+    const HostAnswer random = host.save_screenshot(program, std::filesystem::path("  "), "random", "png", "");
+    ASSERT_TRUE(random) << random.error();
+    const std::filesystem::path named = *random->if_array()->front().if_string();
+    EXPECT_EQ(named.parent_path(), shots);
+    EXPECT_NE(named.filename(), dated.filename());
+    EXPECT_EQ(host_text(host.save_screenshot(json::Object{{"kind", "nothing"}}, std::nullopt, "date",
+                                             "png", "")),
+              "error: not a picture to take");
 }
 
 TEST_F(HostOperationsTest, ChatRequestsReachTheChatCoreAndSayWhyTheyCannot) {

@@ -1,6 +1,7 @@
 // The studio's own remote-control server behind the service entries: a start brings the loopback
 // listener up in the given folder, a program with the local token is greeted and reads the
-// attached core's collection, and a stop ends the listener and withdraws the discovery entry.
+// attached core's collection, a stop ends the listener and withdraws the discovery entry, and the
+// tests' switch keeps a later start from listening.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,14 @@ TEST(StudioRemoteServer, StartListensForTheLocalTokenAndStopEndsTheListener) {
     const auto after = run_local_client(script, {url});
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(after[0].starts_with("refused:")) << after[0];
+
+    // The tests' switch, set now, keeps the next start from listening though this one listened.
+    setenv("TANDRA_NO_REMOTE_SERVER", "1", 1);
+    EXPECT_EQ(ffi_testing::take(core_remote_start(folder.path().c_str(), "3.1.4", nullptr, nullptr)),
+              R"({"enabled":false,"running":false})");
+    core_remote_stop();
+    unsetenv("TANDRA_NO_REMOTE_SERVER");
+    EXPECT_EQ(run_local_client(script, {url}).at(0).rfind("refused:", 0), 0u);
 }
 
 }  // namespace

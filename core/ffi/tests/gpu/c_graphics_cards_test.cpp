@@ -47,12 +47,14 @@ TEST(CGraphicsCards, TheShorterNamesGiveTheSameAnswers) {
     // still change between two calls, so the two answers are compared once they settle.
     std::string longer;
     std::string shorter;
+    std::string dialogs;
     const bool same = poll_until([&] {
         longer = take(core_graphics_cards_state(nullptr, nullptr));
         shorter = take(core_gpu_report(nullptr));
-        return shorter == longer;
+        dialogs = take(core_gpu_cards(nullptr));
+        return shorter == longer && dialogs == longer;
     });
-    EXPECT_TRUE(same) << shorter << "\n" << longer;
+    EXPECT_TRUE(same) << shorter << "\n" << dialogs << "\n" << longer;
     EXPECT_NE(longer.find("\"cards\":[{"), std::string::npos) << longer;
     for (const char* request : {"not json", "[1]", "{}"}) {
         const std::string answer = take(core_gpu_choice_request(nullptr, request));

@@ -56,6 +56,7 @@ TEST(CNdiOutput, WithoutARuntimeEveryEntrySaysWhatToInstall) {
         << runtime;
     EXPECT_NE(runtime.find(R"("trademark":"NDI® is a registered trademark of Vizrt NDI AB.")"),
               std::string::npos);
+    EXPECT_EQ(take(core_ndi_runtime_status()), runtime) << "the dialogs' name answers the same";
     EXPECT_EQ(take(core_ndi_find_sources(60000)), "[]");
     EXPECT_EQ(take(core_ndi_sources(60000)), "[]");
     // Refusals of the arguments come first, under both names.

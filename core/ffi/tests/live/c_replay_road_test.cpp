@@ -1,7 +1,8 @@
 // The replay buffer through the C interface: the renderer draws a moving clip on this machine's
 // adapter, the buffer keeps the last 10 seconds of its encode with the clip's sound, and a save
-// writes them as an MP4 clip into the screenshot folder that ffprobe reads back. Also the
-// replay entries' refusals and the estimate.
+// writes them as an MP4 clip into the screenshot folder that ffprobe reads back, and a remote
+// client's save through the studio host is named by its pattern. Also the replay entries'
+// refusals and the estimate.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "control/host/studio_control_host.h"
+#include "control/window_requests.h"
 #include "ffi/core_handle.h"
 #include "ffi/output/live_replay_saver.h"
 #include "ffi/tests/live/live_road.h"
@@ -84,6 +87,17 @@ TEST(ReplayRoad, TheBufferSavesItsLastTenSecondsAsAClip) {
     EXPECT_EQ(sound[0], "aac");
     EXPECT_NEAR(static_cast<double>(ffprobe::count_of(sound[1])) * 1024 / 48000,
                 double_of(saved, "seconds"), 0.5);
+
+    // A remote client's save goes through the studio host with the client's name pattern.
+    attach_remote_core({air.core.get(), air.renderer});
+    StudioControlHost host(air.folder.path() / "collections");
+    const control::HostAnswer remote =
+        host.save_replay(shots, std::string("pattern:remote {what}"));
+    attach_remote_core({});
+    ASSERT_TRUE(remote) << remote.error();
+    EXPECT_EQ(text_of(*remote, "path"), (shots / "remote Program.mp4").string())
+        << json::to_compact_text(*remote);
+    EXPECT_GT(number_of(*remote, "frames"), 0u);
 
     // Two saves at once under the name already taken keep two whole clips of their own.
     std::vector<json::Value> both(2);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,9 @@ struct FakeRenderer {
     bool fails = false;
     int source_draws = 0;
     int scene_draws = 0;
+    std::vector<output::NdiSceneAsk> scene_asks;
+    bool scene_without_nv12 = false;      // scenes come back as BGRA rows whatever is asked
+    std::optional<size_t> scene_length;  // scenes come back this long, of neither form
 
     output::NdiTickInputs inputs(const Collection& collection, uint64_t marker = 1,
                                  bool animating = false) {
@@ -105,9 +109,23 @@ struct FakeRenderer {
             return output::NdiSourcePicture{
                 std::make_shared<const std::vector<uint8_t>>(length, uint8_t(source_draws)), rgba};
         };
-        in.draw_scene = [this](const Uuid&, const Uuid&, uint32_t w, uint32_t h) {
+        in.draw_scene = [this](const Uuid&, const Uuid&, uint32_t w, uint32_t h,
+                               output::NdiSceneAsk ask) -> std::shared_ptr<const std::vector<uint8_t>> {
             ++scene_draws;
-            return std::make_shared<const std::vector<uint8_t>>(size_t{w} * h * 4, uint8_t{5});
+            scene_asks.push_back(ask);
+            if (scene_length) {
+                return std::make_shared<const std::vector<uint8_t>>(*scene_length, uint8_t{5});
+            }
+            if (ask.nv12 && !scene_without_nv12) {
+                return std::make_shared<const std::vector<uint8_t>>(size_t{w} * h * 3 / 2,
+                                                                    uint8_t{5});
+            }
+            // BGRA rows: blue 1, green 2, red 3, alpha 4.
+            std::vector<uint8_t> bgra(size_t{w} * h * 4);
+            for (size_t at = 0; at < bgra.size(); ++at) {
+                bgra[at] = uint8_t(at % 4 + 1);
+            }
+            return std::make_shared<const std::vector<uint8_t>>(std::move(bgra));
         };
         return in;
     }
@@ -469,7 +487,8 @@ TEST_F(NdiSourceSendersTest, TheExtraSenderGetsItsSceneEveryTickDrawnOnlyWhenSom
         }
         ASSERT_EQ(extra.size(), size_t(++extra_sent)) << "one to the extra sender a tick";
         EXPECT_EQ(extra.back().xres, 8);
-        EXPECT_EQ(extra.back().four_cc, abi::four_cc_bgra);
+        EXPECT_EQ(extra.back().four_cc, abi::four_cc_nv12) << "drawn in NV12 on the card";
+        EXPECT_EQ(extra.back().line_stride, 8);
         EXPECT_EQ(extra.back().rate_n, 25);
     }
     (void)ndi->program_stopped();
@@ -501,19 +520,22 @@ TEST_F(NdiSourceSendersTest, TheProgramSenderGetsAPictureEveryTickTheClockOffere
         int32_t sent_after;  // pictures on the program sender
         int32_t width;       // of the last one
         int32_t rate;        // its rate's numerator (the denominator is 1)
+        uint32_t four_cc;    // its form: the clock's BGRA, or NV12 drawn for the sender
         bool queued;         // the tick says it queued a program picture
     };
+    const uint32_t bgra = abi::four_cc_bgra;
+    const uint32_t nv12 = abi::four_cc_nv12;
     const Tick ticks[] = {
-        {"the clock's picture", &wide, true, 1, false, 0, 1, 8, 25, false},
-        {"the tick after it waits", &wide, false, 1, false, 0, 1, 8, 25, false},
-        {"nothing changed: the last again", &wide, false, 1, false, 0, 2, 8, 25, true},
-        {"changed: drawn", &wide, false, 2, false, 1, 3, 8, 25, true},
-        {"animated: drawn", &wide, false, 2, true, 2, 4, 8, 25, true},
-        {"still again: the last again", &wide, false, 2, false, 2, 5, 8, 25, true},
+        {"the clock's picture", &wide, true, 1, false, 0, 1, 8, 25, bgra, false},
+        {"the tick after it waits", &wide, false, 1, false, 0, 1, 8, 25, bgra, false},
+        {"nothing changed: the last again", &wide, false, 1, false, 0, 2, 8, 25, bgra, true},
+        {"changed: drawn", &wide, false, 2, false, 1, 3, 8, 25, nv12, true},
+        {"animated: drawn", &wide, false, 2, true, 2, 4, 8, 25, nv12, true},
+        {"still again: the last again", &wide, false, 2, false, 2, 5, 8, 25, nv12, true},
         {"resized to a rate of 0/0: drawn at its size, at 1/1", &narrow, false, 3, false, 3, 6, 6,
-         1, true},
-        {"the last one, of the new size", &narrow, false, 3, false, 3, 7, 6, 1, true},
-        {"no program scene to draw", &blank, false, 4, false, 3, 7, 6, 1, false},
+         1, nv12, true},
+        {"the last one, of the new size", &narrow, false, 3, false, 3, 7, 6, 1, nv12, true},
+        {"no program scene to draw", &blank, false, 4, false, 3, 7, 6, 1, nv12, false},
     };
     for (const Tick& tick : ticks) {
         SCOPED_TRACE(tick.what);
@@ -531,11 +553,90 @@ TEST_F(NdiSourceSendersTest, TheProgramSenderGetsAPictureEveryTickTheClockOffere
         EXPECT_EQ(video.xres, tick.width);
         EXPECT_EQ(video.rate_n, tick.rate);
         EXPECT_EQ(video.rate_d, 1);
-        EXPECT_EQ(video.four_cc, abi::four_cc_bgra);
+        EXPECT_EQ(video.four_cc, tick.four_cc);
         EXPECT_EQ((*output)->width(), uint32_t(tick.width)) << "the clock draws at it";
+    }
+    for (const output::NdiSceneAsk& ask : renderer.scene_asks) {
+        EXPECT_TRUE(ask.program) << "the program's own picture counts against the renderer";
     }
     (void)ndi->program_stopped();
     output->reset();
+}
+
+// The program's own picture goes out in NV12 where both sides are even and the renderer drew it
+// so, else as RGBX made from the renderer's BGRA rows (red first); a drawing of neither length
+// sends nothing. The extra sender's scene goes out the same way.
+TEST_F(NdiSourceSendersTest, TheProgramsOwnPictureIsNv12ForEvenSidesElseRgbx) {
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        bool renderer_has_nv12;
+        std::optional<size_t> drawn_length;  // a drawing of another length
+        bool nv12_asked;
+        std::optional<uint32_t> four_cc;  // none: nothing sent
+        int32_t stride;
+        uint8_t first;  // NV12's luma, else the red of the first pixel
+    };
+    const Case cases[] = {
+        {"even sides", 8, 4, true, std::nullopt, true, abi::four_cc_nv12, 8, 5},
+        {"even sides, a renderer without NV12", 8, 4, false, std::nullopt, true,
+         abi::four_cc_rgbx, 32, 3},
+        {"an odd width", 5, 4, true, std::nullopt, false, abi::four_cc_rgbx, 20, 3},
+        {"an odd height", 6, 3, true, std::nullopt, false, abi::four_cc_rgbx, 24, 3},
+        {"a drawing one byte short", 8, 4, true, size_t{8 * 4 * 3 / 2 - 1}, true, std::nullopt,
+         0, 0},
+        {"NV12 length for odd sides", 5, 3, true, size_t{5 * (3 + 2)}, false, std::nullopt, 0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record().video_count = 0;
+        record().sender_count = 0;
+        auto ndi = studio();
+        FakeRenderer renderer;
+        renderer.scene_without_nv12 = !c.renderer_has_nv12;
+        renderer.scene_length = c.drawn_length;
+        Collection collection;
+        collection.canvas(c.width, c.height, {30, 1}).scene(1, true).scene(2);
+        NdiOutputSettings settings;
+        settings.extra = NdiExtra::scene;
+        settings.extra_scene = "02000000-0000-0000-0000-000000000000";
+        auto output =
+            start_ndi_output(*ndi_send_runtime(), {settings, c.width, c.height, 30, 1, {}});
+        ASSERT_TRUE(output) << output.error();
+        ndi->program_started(*output);
+        EXPECT_EQ(ndi->tick(renderer.inputs(collection)), c.four_cc.has_value());
+        ASSERT_EQ(renderer.scene_asks.size(), 2u) << "the program's and the extra's scene";
+        for (const output::NdiSceneAsk& ask : renderer.scene_asks) {
+            EXPECT_EQ(ask.nv12, c.nv12_asked);
+        }
+        EXPECT_TRUE(renderer.scene_asks[0].program);
+        EXPECT_FALSE(renderer.scene_asks[1].program) << "the extra's failures are its own";
+        if (!c.four_cc) {
+            // Nothing reaches the runtime; a late picture would show here after the senders go.
+            (void)ndi->program_stopped();
+            output->reset();
+            EXPECT_EQ(record().video_count, 0);
+            continue;
+        }
+        ASSERT_TRUE(videos_reach(2));
+        for (int32_t i = 0; i < 2; ++i) {
+            const RecordedVideo& video = record().videos[i];
+            EXPECT_EQ(video.four_cc, *c.four_cc);
+            EXPECT_EQ(video.xres, int32_t(c.width));
+            EXPECT_EQ(video.yres, int32_t(c.height));
+            EXPECT_EQ(video.line_stride, c.stride);
+            EXPECT_EQ(video.first_byte, c.first);
+        }
+        // The kept picture goes out again in its form while nothing changes.
+        EXPECT_TRUE(ndi->tick(renderer.inputs(collection)));
+        EXPECT_EQ(renderer.scene_draws, 2);
+        ASSERT_TRUE(videos_reach(4));
+        EXPECT_EQ(record().videos[2].four_cc, *c.four_cc);
+        EXPECT_EQ(record().videos[3].four_cc, *c.four_cc);
+        (void)ndi->program_stopped();
+        output->reset();
+    }
 }
 
 }  // namespace

@@ -231,6 +231,18 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                                   {canvas, scene, width, height, false, false}, unix_ms);
     }
 
+    Result<DrawnFrame> draw_scene_picture_nv12(const std::shared_ptr<const void>& model,
+                                               const Uuid& canvas, const Uuid& scene,
+                                               int64_t unix_ms, uint32_t width,
+                                               uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        return draw_picture_apart(road_, picture_state_, *phases_, *state,
+                                  {canvas, scene, width, height, false, false}, unix_ms, true);
+    }
+
     Result<std::vector<uint8_t>> draw_transition_frames(const TransitionFramesAsk& ask) override {
         return draw_caller_transition_frames(renderer_, caller_pipelines_, caller_compiler(), ask);
     }

@@ -1,4 +1,5 @@
 #include "web/browser_profiles/browser_profiles.h"
+#include "web/browser_profiles/profile_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -99,6 +100,20 @@ TEST_F(Profiles, AProfileHeldOpenIsLeftAlone) {
     ::close(held);
     EXPECT_EQ(clear_browser_profile(root_, page_id, true), 1);
     EXPECT_TRUE(emptied(folder));
+}
+
+// Another studio still finds a profile this studio marked for clearing held.
+TEST_F(Profiles, AProfileThisStudioHoldsStaysHeldWhileItsClearWaits) {
+    const fs::path folder = root_ / "web";
+    auto hold = ProfileLock::take(folder);
+    ASSERT_TRUE(hold) << hold.error();
+    EXPECT_EQ(clear_browser_profile(root_, page_id, false), 1);
+    EXPECT_TRUE(holds_data(folder));
+    EXPECT_TRUE(fs::exists(folder / browser_profile_clear_mark));
+    const int other = ::open((folder / browser_profile_lock_name).c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock file is the same, still held";
+    ::close(other);
 }
 
 TEST_F(Profiles, AProfileFolderThatIsALinkIsNotFollowed) {

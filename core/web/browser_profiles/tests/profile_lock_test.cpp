@@ -54,16 +54,25 @@ TEST_F(ProfileHold, AHeldProfileIsKeptFromEveryoneUntilItsHoldGoes) {
     EXPECT_EQ(hold->folder(), folder_.string());
     EXPECT_TRUE(browser_profile_held(folder_.string()));
     EXPECT_EQ(ProfileLock::take(folder_).error(), profile_held_here_text);
-    EXPECT_EQ(clear_browser_profile(root_, held_page_id, true), 0) << "the lock file is locked";
+    // This studio's own hold: the clear is taken, and waits for the hold to go.
+    EXPECT_EQ(clear_browser_profile(root_, held_page_id, true), 1);
+    EXPECT_TRUE(fs::exists(folder_ / "Cookies")) << "never emptied under its pages";
 
     // A hold moved on is still the one hold.
     ProfileLock moved = std::move(*hold);
     hold.reset();
     EXPECT_TRUE(browser_profile_held(folder_.string()));
-    EXPECT_EQ(clear_browser_profile(root_, held_page_id, true), 0);
+    EXPECT_TRUE(fs::exists(folder_ / "Cookies"));
 
     { ProfileLock gone = std::move(moved); }
     EXPECT_FALSE(browser_profile_held(folder_.string()));
+    {
+        auto again = ProfileLock::take(folder_);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_FALSE(fs::exists(folder_ / "Cookies")) << "the clear asked meanwhile, done first";
+        EXPECT_FALSE(fs::exists(folder_ / browser_profile_clear_mark));
+    }
+    std::ofstream(folder_ / "Cookies") << "session=2";
     EXPECT_EQ(clear_browser_profile(root_, held_page_id, true), 1) << "the lock file was closed";
     EXPECT_FALSE(fs::exists(folder_ / "Cookies"));
     EXPECT_TRUE(ProfileLock::take(folder_).has_value());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include "diagnostics/single_instance.h"
 #include "diagnostics/updates/update_controller.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -56,6 +58,8 @@ class StandInPortal : public QObject, protected QDBusContext {
     QVariantMap monitorOptions;
     QDBusMessage spawned;
     bool spawnFails = false;
+    QString launchName;        // the studio's launch socket, looked at as the new build starts
+    bool takenAtSpawn = true;
   public slots:
     QDBusObjectPath CreateUpdateMonitor(const QVariantMap& options) {
         monitorOptions = options;
@@ -72,6 +76,7 @@ class StandInPortal : public QObject, protected QDBusContext {
         Q_UNUSED(flags);
         Q_UNUSED(options);
         spawned = message();
+        takenAtSpawn = single::isListening(launchName, 500);
         if (spawnFails) {
             sendErrorReply("org.freedesktop.DBus.Error.Failed", "no");
         }
@@ -150,15 +155,26 @@ TEST_F(FlatpakOnBus, AnUpdateRunsThroughTheMonitorToInstalled) {
     EXPECT_EQ(messages.first(), "Checking for the update…");
     EXPECT_EQ(messages.last(), "Installed. Restart Studio to use the new version.");
 
-    // Restarting into it starts the newest installed build through the portal.
+    // Restarting into it starts the newest installed build through the portal, with this studio
+    // no longer taking later launches; when that fails it takes them again.
+    QObject studio;
+    portal.launchName = single::serverNameFor(QStringLiteral("/tmp/flatpak-update-test/%1")
+                                                  .arg(QCoreApplication::applicationPid()));
+    single::listenOn(portal.launchName, &studio, {}, {});
+    ASSERT_TRUE(single::isListening(portal.launchName, 500));
     QString why;
     ASSERT_TRUE(update.restartIntoUpdate(&why)) << why.toStdString();
+    EXPECT_FALSE(portal.takenAtSpawn) << "the new build would have handed its start to this one";
     EXPECT_EQ(portal.spawned.signature(), "ayaaya{uh}a{ss}ua{sv}");
     ASSERT_EQ(portal.spawned.arguments().size(), 6);
     EXPECT_EQ(portal.spawned.arguments().at(4).toUInt(), 2u) << "the latest version";
+    single::takeLaunchesAgain();
+    ASSERT_TRUE(single::isListening(portal.launchName, 500));
     portal.spawnFails = true;
     EXPECT_FALSE(update.restartIntoUpdate(&why));
+    EXPECT_FALSE(portal.takenAtSpawn);
     EXPECT_EQ(why, "The update is installed, but Studio couldn't start it. Open Tandra Studio again.");
+    EXPECT_TRUE(single::isListening(portal.launchName, 500)) << "a studio that stays takes launches";
 }
 
 TEST_F(FlatpakOnBus, NothingNewerARefusalAndAFailureEachEndTheRun) {

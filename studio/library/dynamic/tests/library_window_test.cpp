@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
@@ -440,6 +444,139 @@ TEST_F(LibraryWindow, TheLayoutFollowsWhatTheLibraryChangesBy) {
     EXPECT_EQ(window.changesByChip()->text(), "Changes by Time of day");
     EXPECT_EQ(window.usedInChip()->text(), "Not in a scene");
     EXPECT_EQ(library().value("studio_notes"), kept);
+}
+
+// The year layout's cards take a third of the list's usable width each, never less than 200.
+TEST_F(LibraryWindow, TheYearsCardsShareTheListsWidthInThirds) {
+    makeLibrary({{"changes_by", "date"}});
+    DynamicLibraryWindow window(client, libraryId);
+    ASSERT_EQ(window.layoutMode(), "year");
+    window.show();
+    QListWidget* cards = window.cardList();
+    ASSERT_TRUE(cards != nullptr);
+    // What the list's edges and its scroll bar take from its width, shown or hidden.
+    const int edges = cards->verticalScrollBar()->sizeHint().width() + 2 * cards->frameWidth() + 4;
+    struct Case {
+        int usable;
+        QSize cell;
+    };
+    for (const Case& c : {Case{982, {321, 142}}, Case{482, {200, 142}}, Case{618, {200, 142}},
+                          Case{621, {201, 142}}}) {
+        cards->resize(c.usable + edges, 300);
+        EXPECT_EQ(cards->gridSize(), c.cell) << c.usable;
+    }
+}
+
+// Alt and an arrow move the chosen card, Return opens it; in the list layout the keys are the
+// dialog's own.
+TEST_F(LibraryWindow, TheYearsKeysMoveAndOpenTheChosenCard) {
+    const auto press = [](QWidget& window, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&window, &event);
+        return event.isAccepted();
+    };
+    {
+        SCOPED_TRACE("no card chosen: Alt+Down is taken and does nothing");
+        makeLibrary({{"changes_by", "date"}});
+        DynamicLibraryWindow window(client, libraryId);
+        QSignalSpy batches(&client, &CoreClient::committed);
+        EXPECT_TRUE(press(window, Qt::Key_Down, Qt::AltModifier));
+        EXPECT_TRUE(press(window, Qt::Key_Left, Qt::AltModifier));
+        EXPECT_EQ(batches.size(), 0);
+    }
+    const QJsonObject winter{{"kind", "dates"},
+                             {"from", QJsonObject{{"month", 12}, {"day", 1}}},
+                             {"to", QJsonObject{{"month", 2}, {"day", 28}}}};
+    DynamicLibraryWindow window(client, libraryId);
+    ASSERT_TRUE(window.addItems({picture("a"), picture("b"), picture("c")}, {winter, winter, winter}));
+    const QStringList ids = items();
+    ASSERT_EQ(window.currentItem(), ids.first());
+    QSignalSpy batches(&client, &CoreClient::committed);
+    struct Case {
+        int key;
+        QStringList order;
+        int batches;
+    };
+    // The first card: up and left go nowhere; down moves it one on, right one more.
+    for (const Case& c : {Case{Qt::Key_Up, ids, 0}, Case{Qt::Key_Left, ids, 0},
+                          Case{Qt::Key_Down, {ids[1], ids[0], ids[2]}, 1},
+                          Case{Qt::Key_Right, {ids[1], ids[2], ids[0]}, 2}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(press(window, c.key, Qt::AltModifier));
+        EXPECT_EQ(items(), c.order);
+        EXPECT_EQ(batches.size(), c.batches);
+    }
+    EXPECT_EQ(library().value("studio_notes"), kept);
+    EXPECT_TRUE(press(window, Qt::Key_Return, Qt::NoModifier));
+    QStringList titles;
+    for (QDialog* dialog : window.findChildren<QDialog*>()) {
+        titles << dialog->windowTitle();
+    }
+    EXPECT_EQ(titles, QStringList{"a"});
+
+    ASSERT_TRUE(window.setChangesBy("category", "By game / category"));
+    ASSERT_TRUE(eventually([&] { return window.layoutMode() == "list"; }));
+    const int before = static_cast<int>(batches.size());
+    EXPECT_FALSE(press(window, Qt::Key_Down, Qt::AltModifier));
+    EXPECT_EQ(batches.size(), before);
+}
+
+// The ribbon's rows and track: where a press lands, where the year is laid out, and how near a
+// bar's end a press must be to take it.
+TEST_F(LibraryWindow, TheRibbonsRowsAndTrackSitWhereTheyAreDrawn) {
+    dynlib::YearRibbon ribbon(client);
+    const QJsonObject march{{"kind", "dates"},
+                            {"from", QJsonObject{{"month", 3}, {"day", 1}}},
+                            {"to", QJsonObject{{"month", 3}, {"day", 10}}}};
+    ribbon.setRows({{"a", "A", {}, {}, march}, {"b", "B", {}, {}, march}, {"c", "C", {}, {}, {}}},
+                   false);
+    ribbon.setReferenceTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
+    EXPECT_EQ(ribbon.sizeHint(), QSize(900, 120));
+    EXPECT_EQ(ribbon.minimumSizeHint(), QSize(550, 120));
+    ribbon.resize(900, 120);
+    EXPECT_DOUBLE_EQ(ribbon.xForUnit(0), 190);
+    EXPECT_DOUBLE_EQ(ribbon.xForUnit(365), 896);
+    ribbon.resize(100, 120);
+    EXPECT_DOUBLE_EQ(ribbon.xForUnit(365), 191);  // never less than a pixel
+    ribbon.resize(900, 120);
+
+    QSignalSpy selected(&ribbon, &dynlib::YearRibbon::selected);
+    QSignalSpy dragged(&ribbon, &dynlib::YearRibbon::ruleDragged);
+    const auto click = [&](QPointF at, QPointF to) {
+        for (const auto& [type, point, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, at, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseMove, to, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, to, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(type, point, ribbon.mapToGlobal(point), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&ribbon, &event);
+        }
+    };
+    struct Case {
+        double y;
+        QStringList selected;
+    };
+    for (const Case& c : {Case{23, {}}, Case{24, {"a"}}, Case{53.9, {"a"}}, Case{54, {"b"}},
+                          Case{113, {"c"}}, Case{114, {}}}) {
+        selected.clear();
+        click({600, c.y}, {600, c.y});
+        QStringList got;
+        for (const QList<QVariant>& args : selected) {
+            got << args.first().toString();
+        }
+        EXPECT_EQ(got, c.selected) << c.y;
+    }
+    // March's bar ends after 10 March (unit 69): 6 pixels off still takes the end, 6.5 don't.
+    // Let go in 22 March (unit 80), the end is that day.
+    const double end = ribbon.xForUnit(69);
+    const double row = ribbon.rowTop(0) + 15;
+    const double later = ribbon.xForUnit(80.5);
+    click({end + 6, row}, {later, row});
+    ASSERT_EQ(dragged.size(), 1);
+    EXPECT_EQ(dragged.last().at(1).toJsonObject().value("to").toObject(),
+              (QJsonObject{{"month", 3}, {"day", 22}}));
+    click({end + 6.5, row}, {later + 30, row});
+    EXPECT_EQ(dragged.size(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@
 #include <QTimeEdit>
 
 #include "core/core_client.h"
+#include "library/dynamic/add_items_dialog.h"
 #include "library/dynamic/model/when_rule.h"
 #include "library/dynamic/rule_editor.h"
 #include "testing/qt_eventually.h"
@@ -121,6 +124,71 @@ TEST_F(RuleEditing, AFileNameOffersItsCategoryUntilOneIsChosen) {
     EXPECT_TRUE(offer->isHidden());
     editor.setFileHint(QStringLiteral("/pictures/logo_final_4k.png"));
     EXPECT_TRUE(offer->isHidden());
+}
+
+// The add-pictures dialog: its title, button and height by the number of pictures, the question
+// of the library's kind, and the status line counting the rules still to give.
+TEST_F(RuleEditing, TheAddDialogCountsTheRulesStillToGive) {
+    struct Shape {
+        int pictures;
+        QString title;
+        QString button;
+        int height;
+    };
+    for (const Shape& c : {Shape{1, "Add a picture", "Add", 380}, Shape{2, "Add 2 pictures", "Add 2", 580},
+                           Shape{4, "Add 4 pictures", "Add 4", 720}}) {
+        QStringList files;
+        for (int i = 0; i < c.pictures; ++i) {
+            files << QStringLiteral("/nowhere/logo%1.png").arg(i);
+        }
+        AddItemsDialog dialog(client, files, "date");
+        EXPECT_EQ(dialog.windowTitle(), c.title);
+        EXPECT_EQ(dialog.addButton()->text(), c.button);
+        EXPECT_EQ(dialog.height(), c.height);
+        EXPECT_EQ(dialog.findChildren<QFrame*>("FilterCard").size(), c.pictures);
+        // A date library's pictures start with a whole rule each.
+        EXPECT_TRUE(dialog.addButton()->isEnabled());
+        EXPECT_EQ(dialog.statusLine()->text(),
+                  "Each is copied into this library's own folder. New items go at the bottom; drag "
+                  "them up to win over others.");
+    }
+    const auto question = [&](const QString& kind) {
+        AddItemsDialog dialog(client, {"/nowhere/a.png"}, kind);
+        QStringList texts;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->text().endsWith('?') || label->text().endsWith("that one.")) {
+                texts << label->text();
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(question("category"),
+              QStringList{"Which game or category does each one show? It shows only for exactly "
+                          "that one."});
+    EXPECT_EQ(question("title"), QStringList{"Which words in the stream's title bring each one up?"});
+    EXPECT_EQ(question("time"), QStringList{"When in the day does each one show?"});
+    EXPECT_EQ(question("date"), QStringList{"When in the year does each one show?"});
+
+    // Title rules start without words: each counts until it has some, in any editor's order.
+    AddItemsDialog dialog(client, {"/nowhere/a.png", "/nowhere/b.png", "/nowhere/c.png"}, "title");
+    EXPECT_FALSE(dialog.addButton()->isEnabled());
+    EXPECT_EQ(dialog.statusLine()->text(), "3 still need a rule. Nothing is added until each has one.");
+    const QJsonObject words{{"kind", "title"}, {"phrases", QJsonArray{"speed run"}}};
+    const QString still[] = {"2 still need a rule. Nothing is added until each has one.",
+                             "1 still needs a rule. Nothing is added until each has one."};
+    for (int i : {2, 0}) {
+        dialog.editors().at(i)->setWhen(words);
+        dialog.updateState();
+        EXPECT_EQ(dialog.statusLine()->text(), still[i == 2 ? 0 : 1]);
+        EXPECT_FALSE(dialog.addButton()->isEnabled());
+    }
+    dialog.editors().at(1)->setWhen(words);
+    dialog.updateState();
+    EXPECT_TRUE(dialog.addButton()->isEnabled());
+    EXPECT_EQ(dialog.rules(), (QList<QJsonObject>{words, words, words}));
+    dialog.editors().at(0)->setWhen({{"kind", "title"}, {"phrases", QJsonArray()}});
+    dialog.updateState();
+    EXPECT_FALSE(dialog.addButton()->isEnabled());
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ ImportBoxExpected importBoxExpected(const QStringList& arguments) {
     if (parts.size() == 2) {
         return {parts.at(0), parts.at(1)};
     }
-    return {QStringLiteral("choose what to share"), QStringLiteral("Screen and window captures")};
+    // What the import says of a screen capture whose display is still to be picked, in one
+    // capture's words and in several's, and the report's line of such captures.
+    return {QStringLiteral("display or window"), QStringLiteral("Screen and window captures")};
 }
 
 QStringList checkObsImportBox(QWidget* modal, const ImportBoxExpected& expected) {

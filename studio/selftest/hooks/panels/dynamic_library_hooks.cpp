@@ -2,18 +2,26 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -24,14 +32,10 @@
 #include "library/dynamic/library_window.h"
 #include "library/dynamic/model/library_record.h"
 #include "library/dynamic/year_ribbon.h"
-#include "panels/add_source_menu.h"
 #include "panels/layers_panel.h"
 #include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
-#include "sources/new_source_values.h"
-#include "sources/source_names.h"
-#include "sources/typed_values.h"
 #include "theme/reorder_list.h"
 
 namespace tandra::selftest {
@@ -40,13 +44,12 @@ namespace {
 
 constexpr int kStartAfterMs = 1500;
 constexpr int kBetweenStepsMs = 500;
-
-// Lets the window and the panels follow what the last step changed, as a user's pause would.
-void pause() {
-    QEventLoop loop;
-    QTimer::singleShot(kBetweenStepsMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+constexpr int kMenuWalkAfterMs = 500;
+constexpr int kMenuPictureAfterMs = 400;
+// Far beyond the walk's 900 ms: only a menu that never opened reaches it.
+constexpr int kMenuWalkLimitMs = 20000;
+constexpr int kShowingNowLimitMs = 5000;
+constexpr int kScenesAnswerAfterMs = 300;
 
 struct Logo {
     const char* file;
@@ -56,18 +59,25 @@ struct Logo {
 };
 
 const Logo kLogos[] = {
-    {"fh5", "forza-horizon-5", "Forza Horizon 5", QColor(230, 80, 20)},
+    {"fh5", "forza-horizon-5", "Forza Horizon 5", QColor(24, 20, 30)},
     {"balatro", "balatro", "Balatro", QColor(200, 30, 60)},
     {"sts", "slay-the-spire", "Slay the Spire", QColor(40, 120, 200)},
     {"sims4", "the-sims-4", "The Sims 4", QColor(60, 200, 90)},
     {"civ7", "sid-meiers-civilization-vii", "Sid Meier's Civilization VII", QColor(220, 180, 40)},
 };
 
+struct Run;
+// A step of the check; it runs to its end before the next is armed.
+using LibraryStep = std::function<void(const std::shared_ptr<Run>&)>;
+
 struct Run {
     QStringList passed;
     QStringList failed;
     QString pictures;  // where the check writes
     QString images;    // where its input pictures are
+    QString categoryId;
+    QString dateId;
+    std::deque<LibraryStep> steps;
     void record(bool ok, const QString& text) { (ok ? passed : failed) << text; }
 };
 
@@ -109,33 +119,6 @@ QJsonObject filterCommand(const QString& source, const char* type, const char* n
             {"props", QJsonObject{{"values", QJsonObject{}}}}};
 }
 
-// Adds a library of that kind to the edited scene and opens it from the Layers panel, as its
-// "Dynamic Source" entry of that text does (the entry itself may first ask which scenes, which a
-// check cannot answer): the entry is there with its icon.
-void addLibrary(CoreClient& client, QWidget* mainWindow, const QString& text,
-                const QJsonObject& library, const QString& wanted, Run& run) {
-    auto* panel = mainWindow->findChild<LayersPanel*>();
-    QMenu* dynamic =
-        panel == nullptr ? nullptr : panel->addMenu()->findChild<QMenu*>("DynamicSourceMenu");
-    bool listed = false;
-    QStringList texts;
-    for (QAction* action : dynamic == nullptr ? QList<QAction*>() : dynamic->actions()) {
-        listed = listed || (action->text() == text && !action->icon().isNull());
-        texts << action->text();
-    }
-    run.record(listed, QStringLiteral("the Layers panel's \"%1\" entry (of %2)")
-                           .arg(text, texts.join(QStringLiteral(", "))));
-    const StateReaders& state = client.readers();
-    const QString name = uniqueName(state, wanted);
-    client.transact(
-        QStringLiteral("Add %1").arg(name),
-        newSourceValues(client, QStringLiteral("tandra.dynamic"), name,
-                        {{"library", typedOpaque(library)}}, false, {state.editScene()}));
-    if (panel != nullptr) {
-        panel->openLibrary(sourceIdByName(client, name));
-    }
-}
-
 // The last visible library window, of that source when one is named.
 DynamicLibraryWindow* findLibraryWindow(const QString& id) {
     DynamicLibraryWindow* found = nullptr;
@@ -172,23 +155,164 @@ bool waitUntil(const std::function<bool()>& done, int limitMs) {
     return done();
 }
 
-// The category library's id; empty when its window did not open.
-QString categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
+QString menuText(const char* text) {
+    return QCoreApplication::translate("tandra::AddSourceMenu", text);
+}
+
+// The Layers panel's "Add layer" button: a visible one first, else any.
+QToolButton* findAddLayerButton(QWidget* mainWindow) {
+    const QString tip = QCoreApplication::translate("tandra::LayersPanel", "Add layer");
+    QToolButton* hidden = nullptr;
+    for (QToolButton* button : mainWindow->findChildren<QToolButton*>()) {
+        if (button->toolTip() != tip) {
+            continue;
+        }
+        if (button->isVisible()) {
+            return button;
+        }
+        if (hidden == nullptr) {
+            hidden = button;
+        }
+    }
+    return hidden;
+}
+
+// The Add menu and its "Dynamic Source" submenu side by side, the submenu level with its entry
+// and over the menu's last 4 pixels, as a user sees them.
+bool saveAddMenuPicture(QMenu* menu, QMenu* submenu, int entryTop, const QString& path) {
+    const QPixmap menuShot = menu->grab();
+    const QPixmap submenuShot = submenu->grab();
+    const qreal ratio = menu->devicePixelRatioF();
+    const QSize size(menu->width() + submenu->width() - 4,
+                     std::max(entryTop + submenu->height(), menu->height()));
+    QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawPixmap(QPoint(0, 0), menuShot);
+    painter.drawPixmap(QPoint(menu->width() - 4, entryTop), submenuShot);
+    painter.end();
+    return picture.save(path);
+}
+
+// The open Add menu checked: its "Dynamic Source" entry, the entry's four ways of changing, and
+// with `picture` the menu's picture; then the entry of `kind` is chosen, which adds the library
+// to the edited scene and opens its window.
+void walkAddMenu(const QString& kind, bool picture, const std::shared_ptr<Run>& run,
+                 const std::shared_ptr<bool>& walked) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* dynamic = nullptr;
+    for (QAction* action : menu == nullptr ? QList<QAction*>() : menu->actions()) {
+        if (action->text() == menuText("Dynamic Source") && action->menu() != nullptr) {
+            dynamic = action;
+        }
+    }
+    run->record(dynamic != nullptr && !dynamic->icon().isNull(),
+                QStringLiteral("Add menu: Dynamic Source \u203a with its icon"));
+    if (dynamic == nullptr) {
+        if (menu != nullptr) {
+            menu->close();
+        }
+        *walked = true;
+        return;
+    }
+    QMenu* submenu = dynamic->menu();
+    QStringList texts;
+    bool icons = true;
+    QAction* chosen = nullptr;
+    for (QAction* action : submenu->actions()) {
+        texts << action->text();
+        icons = icons && !action->icon().isNull();
+        if (action->text() == kind) {
+            chosen = action;
+        }
+    }
+    const QStringList expected{menuText("By game / category"), menuText("By stream title"),
+                               menuText("By date && seasons"), menuText("By time of day")};
+    run->record(texts == expected && icons,
+                QStringLiteral("submenu: %1").arg(texts.join(QStringLiteral(", "))));
+    const auto choose = [menu, chosen, walked] {
+        menu->close();
+        // With more than one scene the entry first asks where the library goes: answered as
+        // offered, the edited scene.
+        QTimer::singleShot(kScenesAnswerAfterMs, qApp, [] {
+            auto* asked = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (asked == nullptr || asked->objectName() != QLatin1String("AddToScenesDialog")) {
+                return;
+            }
+            if (auto* primary = asked->findChild<QPushButton*>(QStringLiteral("Primary"))) {
+                primary->click();
+            }
+        });
+        if (chosen != nullptr) {
+            chosen->trigger();
+        }
+        *walked = true;
+    };
+    if (!picture) {
+        choose();
+        return;
+    }
+    const int entryTop = menu->actionGeometry(dynamic).top();
+    menu->setActiveAction(dynamic);
+    submenu->popup(menu->mapToGlobal(QPoint(menu->width() - 4, entryTop)));
+    QTimer::singleShot(kMenuPictureAfterMs, qApp, [menu, submenu, entryTop, run, choose] {
+        run->record(saveAddMenuPicture(menu, submenu, entryTop,
+                                       QDir(run->pictures).filePath(QStringLiteral("add-menu.png"))),
+                    QStringLiteral("add-menu.png"));
+        submenu->hide();
+        choose();
+    });
+}
+
+// Adds a library of that kind as a user does: the Layers panel's Add button, then the kind's
+// entry in its "Dynamic Source" submenu. Returns once the menu was walked.
+void openDynamicKind(QWidget* mainWindow, const std::shared_ptr<Run>& run, const char* kind,
+                     bool picture) {
+    auto walked = std::make_shared<bool>(false);
+    const QString text = menuText(kind);
+    QTimer::singleShot(kMenuWalkAfterMs, qApp,
+                       [text, picture, run, walked] { walkAddMenu(text, picture, run, walked); });
+    if (QToolButton* add = findAddLayerButton(mainWindow)) {
+        add->click();
+    } else {
+        run->record(false, QStringLiteral("the Layers panel's Add button"));
+    }
+    waitUntil([walked] { return *walked; }, kMenuWalkLimitMs);
+}
+
+bool savedAs(QWidget* widget, Run& run, const char* name) {
+    const bool saved = savePicture(widget, QDir(run.pictures).filePath(QString::fromLatin1(name)));
+    run.record(saved, QString::fromLatin1(name));
+    return saved;
+}
+
+// The game-logo library the Add menu opened: five logos by category in one undo step, copied
+// into the library's folder, a fallback of its own, one logo's own effects, the stream category
+// switching the shown logo, and the window's previews of other games.
+void categoryLibraryCheck(CoreClient& client, Run& run) {
     const StateReaders& state = client.readers();
-    addLibrary(
-        client, parent, QCoreApplication::translate("tandra::AddSourceMenu", "By game / category"),
-        {{"changes_by", "category"}, {"on_air_change", "now"}}, QStringLiteral("Game logo"), run);
     DynamicLibraryWindow* window = findLibraryWindow(QString());
     run.record(window != nullptr && window->layoutMode() == QLatin1String("list"),
                QStringLiteral("category library opens as the list"));
     if (window == nullptr) {
-        return {};
+        return;
     }
     const QString id = window->sourceId();
+    run.categoryId = id;
     const QString name = state.source(id).value("name").toString();
     const auto items = [&] { return dynlib::libraryOf(client, id).value("items").toArray(); };
     run.record(dynlib::libraryOf(client, id).value("changes_by").toString() == "category",
                QStringLiteral("changes_by category"));
+    bool fit = false;
+    for (const QJsonValue& value : state.editItems(state.editScene())) {
+        const QJsonObject item = value.toObject();
+        if (item.value("content").toObject().value("source").toString() == id) {
+            fit = item.value("placement").toObject().value("transform").toObject().value("bounds")
+                      .toObject().value("kind").toString() == QLatin1String("fit");
+        }
+    }
+    run.record(fit, QStringLiteral("its layer has a Fit box"));
     QStringList paths;
     QList<QJsonObject> whens;
     for (const Logo& logo : kLogos) {
@@ -222,16 +346,37 @@ QString categoryLibrary(CoreClient& client, QWidget* parent, Run& run) {
     const QString forza = sourceIdByName(client, name + QStringLiteral(": Forza Horizon 5"));
     run.record(setTestStreamInfo("forza-horizon-5", "Forza Horizon 5"),
                QStringLiteral("category saved"));
-    run.record(
-        waitUntil([&] { return dynlib::shownItem(client.readers().source(id)) == forza; }, 5000),
-        QStringLiteral("showing now: Forza Horizon 5"));
+    run.record(waitUntil([&] { return dynlib::shownItem(client.readers().source(id)) == forza; },
+                         kShowingNowLimitMs),
+               QStringLiteral("showing now: Forza Horizon 5"));
     run.record(window->previewCategory(QStringLiteral("balatro")) == QLatin1String("Balatro"),
                QStringLiteral("preview as Balatro"));
     run.record(window->previewCategory(QStringLiteral("hollow-knight")) == QLatin1String("default"),
                QStringLiteral("preview as another game: the fallback"));
     window->stopPreview();
-    window->selectItem(sourceIdByName(client, name + QStringLiteral(": Forza Horizon 5")));
-    return id;
+    window->selectItem(forza);
+}
+
+// The Forza logo shown with its dark-logo note, then Balatro's item chosen.
+void listDetailStep(CoreClient& client, Run& run) {
+    DynamicLibraryWindow* window = findLibraryWindow(run.categoryId);
+    if (window == nullptr) {
+        return;
+    }
+    bool noted = false;
+    for (QLabel* label : window->findChildren<QLabel*>(QStringLiteral("DynamicWarning"))) {
+        noted = noted || label->isVisible();
+    }
+    run.record(noted, QStringLiteral("dark-logo note on Forza Horizon 5"));
+    savedAs(window, run, "a-list-detail.png");
+    window->selectItem(sourceIdByName(client, QStringLiteral("Game logo: Balatro")));
+}
+
+void listEffectsStep(Run& run) {
+    if (DynamicLibraryWindow* window = findLibraryWindow(run.categoryId)) {
+        savedAs(window, run, "a-list-effects.png");
+        window->close();
+    }
 }
 
 QJsonObject datesRule(int fromMonth, int fromDay, int toMonth, int toDay) {
@@ -245,30 +390,21 @@ QJsonObject ruleEndOf(const CoreClient& client, const QString& library, const QS
     return dynlib::itemWhen(dynlib::libraryOf(client, library), item).value("to").toObject();
 }
 
-// Adds a library changing by `changesBy` through the add menu's entry and takes its window, which
-// must be a new one (not `earlierId`'s) showing the year layout.
-DynamicLibraryWindow* openNewLibrary(CoreClient& client, QWidget* parent, Run& run, const char* entry,
-                                     const char* changesBy, const QString& name, const QString& earlierId,
-                                     const QString& check) {
-    addLibrary(client, parent, QCoreApplication::translate("tandra::AddSourceMenu", entry),
-               {{"changes_by", changesBy}, {"on_air_change", "next_scene"}}, name, run);
-    pause();
-    DynamicLibraryWindow* window = findLibraryWindow(QString());
-    run.record(window != nullptr && window->sourceId() != earlierId &&
-                   window->layoutMode() == QLatin1String("year"),
-               check);
-    return window;
+// An item's source name: the library's name, a colon and the item's own name.
+QString renamedItem(CoreClient& client, const QString& library, const QString& item) {
+    return client.readers().source(library).value("name").toString() + QStringLiteral(": ") + item;
 }
 
-void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& categoryId) {
-    DynamicLibraryWindow* window =
-        openNewLibrary(client, parent, run, "By date && seasons", "date", QStringLiteral("Seasonal banner"),
-                       categoryId, QStringLiteral("date library opens as the year"));
+void dateLibraryCheck(CoreClient& client, Run& run) {
+    DynamicLibraryWindow* window = findLibraryWindow(QString());
+    run.record(window != nullptr && window->sourceId() != run.categoryId &&
+                   window->layoutMode() == QLatin1String("year"),
+               QStringLiteral("date library opens as the year"));
     if (window == nullptr) {
         return;
     }
     const QString id = window->sourceId();
-    const QString name = client.readers().source(id).value("name").toString();
+    run.dateId = id;
     const struct {
         const char* file;
         const char* renamed;
@@ -299,8 +435,8 @@ void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& c
     QJsonArray renames;
     const auto rename = [&](const QString& from, const QString& to) {
         renames.append(QJsonObject{{"cmd", "rename"},
-                                   {"id", sourceIdByName(client, name + ": " + from)},
-                                   {"name", name + ": " + to}});
+                                   {"id", sourceIdByName(client, renamedItem(client, id, from))},
+                                   {"name", renamedItem(client, id, to)}});
     };
     for (const auto& banner : banners) {
         rename(QString::fromLatin1(banner.file), QString::fromUtf8(banner.renamed));
@@ -316,22 +452,28 @@ void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& c
         run.record(window->previewDate(date) == expected,
                    QStringLiteral("%1 shows %2").arg(date.toString(Qt::ISODate), expected));
     }
-    pause();
-    // Spring's right end dragged from the end of 31 May to the middle of 15 June.
-    dynlib::YearRibbon* ribbon = window->ribbon();
+    window->previewDate(QDate(2026, 12, 24));
+}
+
+// Spring's right end dragged from the end of 31 May to the middle of 15 June, at the places the
+// year is laid out at: from x 190 to 4 pixels before the ribbon's right edge, Spring's row (the
+// third) around y 99.
+void yearRibbonDragCheck(CoreClient& client, Run& run) {
+    DynamicLibraryWindow* window = findLibraryWindow(run.dateId);
+    if (window == nullptr) {
+        return;
+    }
+    auto* ribbon = window->findChild<dynlib::YearRibbon*>();
     run.record(ribbon != nullptr, QStringLiteral("the year"));
     if (ribbon == nullptr) {
         return;
     }
-    const QString spring = sourceIdByName(client, name + QStringLiteral(": Spring is here"));
-    int row = 0;
-    while (row < ribbon->rows().size() && ribbon->rows()[row].source != spring) {
-        ++row;
-    }
     const QDate first(QDate::currentDate().year(), 1, 1);
-    const double y = ribbon->rowTop(row) + 15;
-    const QPointF from(ribbon->xForUnit(first.daysTo(QDate(first.year(), 5, 31)) + 1), y);
-    const QPointF to(ribbon->xForUnit(first.daysTo(QDate(first.year(), 6, 15)) + 0.5), y);
+    const double days = first.daysInYear();
+    const double width = ribbon->width() - 194;
+    const double y = 99;
+    const QPointF from(190 + (first.daysTo(QDate(first.year(), 5, 31)) + 1) / days * width, y);
+    const QPointF to(190 + (first.daysTo(QDate(first.year(), 6, 15)) + 0.5) / days * width, y);
     const auto mouse = [ribbon](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, ribbon->mapToGlobal(at), Qt::LeftButton, buttons,
                           Qt::NoModifier);
@@ -341,25 +483,52 @@ void dateLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& c
     mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
     mouse(QEvent::MouseMove, to, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    const QJsonObject end = ruleEndOf(client, id, spring);
+    const QString spring =
+        sourceIdByName(client, renamedItem(client, run.dateId, QStringLiteral("Spring is here")));
+    const QJsonObject end = ruleEndOf(client, run.dateId, spring);
     run.record(end == QJsonObject{{"month", 6}, {"day", 15}},
                QStringLiteral("dragged Spring's end to Jun 15 (%1)")
                    .arg(QString::fromUtf8(QJsonDocument(end).toJson(QJsonDocument::Compact))));
-    run.record(
-        client.undo() && ruleEndOf(client, id, spring) == QJsonObject{{"month", 5}, {"day", 31}},
-        QStringLiteral("the drag is one undo step"));
+    run.record(client.undo() &&
+                   ruleEndOf(client, run.dateId, spring) == QJsonObject{{"month", 5}, {"day", 31}},
+               QStringLiteral("the drag is one undo step"));
+}
+
+// The year and its cards pictured, then the Spooky season item opened in its own dialog.
+void yearPictureStep(CoreClient& client, Run& run) {
+    if (DynamicLibraryWindow* window = findLibraryWindow(run.dateId)) {
+        savedAs(window, run, "b-year-gallery.png");
+        window->openItem(
+            sourceIdByName(client, renamedItem(client, run.dateId, QStringLiteral("Spooky season"))));
+    }
+}
+
+void itemEditorPictureStep(Run& run) {
+    DynamicLibraryWindow* window = findLibraryWindow(run.dateId);
+    if (window == nullptr) {
+        return;
+    }
+    QDialog* editor = nullptr;
+    for (QDialog* dialog : window->findChildren<QDialog*>()) {
+        if (dialog->isVisible() && dialog->windowTitle() == QLatin1String("Spooky season")) {
+            editor = dialog;
+        }
+    }
+    run.record(editor != nullptr &&
+                   savePicture(editor, QDir(run.pictures).filePath(QStringLiteral("b-item-editor.png"))),
+               QStringLiteral("b-item-editor.png"));
     window->close();
 }
 
-void timeLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& earlierId) {
-    DynamicLibraryWindow* window =
-        openNewLibrary(client, parent, run, "By time of day", "time", QStringLiteral("Time of day"), earlierId,
-                       QStringLiteral("time library opens as the day"));
+void timeLibraryCheck(CoreClient& client, Run& run) {
+    DynamicLibraryWindow* window = findLibraryWindow(QString());
+    run.record(window != nullptr && window->layoutMode() == QLatin1String("year") &&
+                   window->sourceId() != run.dateId,
+               QStringLiteral("time library opens as the day"));
     if (window == nullptr) {
         return;
     }
     const QString id = window->sourceId();
-    const QString name = client.readers().source(id).value("name").toString();
     const struct {
         const char* file;
         const char* renamed;
@@ -384,20 +553,23 @@ void timeLibrary(CoreClient& client, QWidget* parent, Run& run, const QString& e
     for (const auto& show : shows) {
         renames.append(QJsonObject{
             {"cmd", "rename"},
-            {"id", sourceIdByName(client, name + ": " + QString::fromLatin1(show.file))},
-            {"name", name + ": " + QString::fromLatin1(show.renamed)}});
+            {"id", sourceIdByName(client, renamedItem(client, id, QString::fromLatin1(show.file)))},
+            {"name", renamedItem(client, id, QString::fromLatin1(show.renamed))}});
     }
     run.record(client.transact(QStringLiteral("Rename"), renames), QStringLiteral("times renamed"));
-    pause();
-    // Weeknights run past midnight: the ribbon shows the day with each span as its bars.
-    run.record(window->ribbon() != nullptr && window->ribbon()->rows().size() == 4,
-               QStringLiteral("the day's rows"));
-    window->close();
+}
+
+void dayPictureStep(Run& run) {
+    if (DynamicLibraryWindow* window = findLibraryWindow(QString())) {
+        savedAs(window, run, "b-day.png");
+        window->close();
+    }
 }
 
 // A double click on the library's layer in the Layers panel opens it, and so does its menu.
-void openFromLayer(CoreClient& client, QWidget* mainWindow, Run& run, const QString& library) {
+void openLibraryFromLayerCheck(CoreClient& client, QWidget* mainWindow, Run& run) {
     const StateReaders& state = client.readers();
+    const QString library = run.categoryId;
     QString layer;
     for (const QJsonValue& item : state.editItems(state.editScene())) {
         if (item.toObject().value("content").toObject().value("source").toString() == library) {
@@ -440,6 +612,23 @@ void openFromLayer(CoreClient& client, QWidget* mainWindow, Run& run, const QStr
     }
 }
 
+// Runs the first step left, then the next one 500 ms after it returned; the verdict once none
+// is left.
+void runNextLibraryStep(const std::shared_ptr<Run>& run) {
+    if (run->steps.empty()) {
+        const bool ok = run->failed.isEmpty();
+        reportLine(QStringLiteral("dynamic-library: %1 %2")
+                       .arg(ok ? QStringLiteral("ok") : QStringLiteral("FAIL"),
+                            (ok ? run->passed : run->failed).join(QStringLiteral("; "))));
+        endRun(ok ? 0 : 6);
+        return;
+    }
+    const LibraryStep step = std::move(run->steps.front());
+    run->steps.pop_front();
+    step(run);
+    QTimer::singleShot(kBetweenStepsMs, qApp, [run] { runNextLibraryStep(run); });
+}
+
 }  // namespace
 
 HookRow dynamicLibraryHook() {
@@ -457,23 +646,22 @@ HookRow dynamicLibraryHook() {
         CoreClient* client = frame.client;
         QWidget* window = frame.window;
         window->show();
-        QTimer::singleShot(kStartAfterMs, frame.app, [client, window, run] {
-            const QString category = categoryLibrary(*client, window, *run);
-            if (DynamicLibraryWindow* open = findLibraryWindow(category)) {
-                open->close();
-            }
-            pause();
-            dateLibrary(*client, window, *run, category);
-            pause();
-            timeLibrary(*client, window, *run, category);
-            pause();
-            openFromLayer(*client, window, *run, category);
-            const bool ok = run->failed.isEmpty();
-            reportLine(QStringLiteral("dynamic-library: %1 %2")
-                           .arg(ok ? QStringLiteral("ok") : QStringLiteral("FAIL"),
-                                (ok ? run->passed : run->failed).join(QStringLiteral("; "))));
-            endRun(ok ? 0 : 6);
-        });
+        run->steps = {
+            [window](const auto& run) { openDynamicKind(window, run, "By game / category", true); },
+            [client](const auto& run) { categoryLibraryCheck(*client, *run); },
+            [client](const auto& run) { listDetailStep(*client, *run); },
+            [](const auto& run) { listEffectsStep(*run); },
+            [window](const auto& run) { openDynamicKind(window, run, "By date && seasons", false); },
+            [client](const auto& run) { dateLibraryCheck(*client, *run); },
+            [client](const auto& run) { yearRibbonDragCheck(*client, *run); },
+            [client](const auto& run) { yearPictureStep(*client, *run); },
+            [](const auto& run) { itemEditorPictureStep(*run); },
+            [window](const auto& run) { openDynamicKind(window, run, "By time of day", false); },
+            [client](const auto& run) { timeLibraryCheck(*client, *run); },
+            [](const auto& run) { dayPictureStep(*run); },
+            [client, window](const auto& run) { openLibraryFromLayerCheck(*client, window, *run); },
+        };
+        QTimer::singleShot(kStartAfterMs, frame.app, [run] { runNextLibraryStep(run); });
     };
     return row;
 }

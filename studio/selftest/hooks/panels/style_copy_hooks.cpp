@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/core_client.h"
+#include "looks/border_library_dialog.h"
 #include "looks/border_store.h"
 #include "panels/layers_panel.h"
 #include "panels/style_clipboard.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kMenuAfterMs = 700;
 constexpr int kSubmenuAfterMs = 400;
+constexpr int kPresetsAfterMs = 500;
 
 QJsonObject colour(double r, double g, double b) {
     return {{"r", r}, {"g", g}, {"b", b}, {"a", 1}};
@@ -120,11 +122,19 @@ void arm(HookFrame& frame, const QString& folder) {
                 pictured = savePicture(copyMenu, QDir(folder).filePath("copy.png")) && pictured;
                 copyMenu->hide();
                 pasteMenu->popup(window->mapToGlobal(QPoint(240, 120)));
-                QTimer::singleShot(kSubmenuAfterMs, window, [pasteMenu, folder, pictured] {
-                    const bool all =
+                QTimer::singleShot(kSubmenuAfterMs, window, [window, pasteMenu, folder, pictured] {
+                    const bool pasted =
                         savePicture(pasteMenu, QDir(folder).filePath("paste.png")) && pictured;
                     pasteMenu->hide();
-                    endRun(all ? 0 : 6);
+                    // The border presets, the one saved above chosen.
+                    auto* presets = new BorderLibraryDialog(window, QStringLiteral("Race card"));
+                    presets->show();
+                    QTimer::singleShot(kPresetsAfterMs, window, [presets, folder, pasted] {
+                        const bool all =
+                            savePicture(presets, QDir(folder).filePath("presets.png")) && pasted;
+                        presets->close();
+                        endRun(all ? 0 : 6);
+                    });
                 });
             });
     });

@@ -124,6 +124,14 @@ TEST(ThemeFileWriter, ABurstOfEditsWritesOnceAfterThePause) {
     EXPECT_TRUE(writer.flush());
     EXPECT_EQ(written.count(), 1);
     EXPECT_FALSE(writer.hasPending());
+    EXPECT_EQ(writer.lastWritten(), "second");
+    // A discarded text never reaches the file, not even when the pause would have come.
+    writer.schedule("third");
+    writer.discard();
+    clock.advance(5000);
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(contentOf(writer.path), "second");
+    EXPECT_EQ(writer.lastWritten(), "second");
 }
 
 TEST(ThemeFileWriter, AFolderThatCantBeWrittenKeepsTheTextForTheNextTry) {

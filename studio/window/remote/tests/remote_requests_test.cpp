@@ -100,11 +100,18 @@ TEST_F(RemoteRequestsTest, EachOperationGetsItsAnswer) {
         {R"({"op": "monitor_bus", "bus": 5})", {{"error", "Monitor bus must be 1 to 4."}}},
         {R"({"op": "open_collection", "dir": "/nowhere/at/all"})", {{"error", "That collection isn't there any more."}}},
         {R"({"op": "open_collection"})", {{"error", "That collection isn't there any more."}}},
-        {R"({"op": "update_restart"})", {{"error", "Studio couldn't restart into the update."}}},
     };
     for (const auto& one : cases) {
         EXPECT_EQ(ask(remoteRequestOf(one.request)), one.answer) << one.request;
     }
+    // With nothing downloaded the window's updates refuse the restart with the updater's own
+    // sentence.
+    char* applied = core_update_request("apply", "");
+    const QString refusal =
+        QJsonDocument::fromJson(QByteArray(applied ? applied : "{}")).object().value("error").toString();
+    core_free_string(applied);
+    ASSERT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op": "update_restart"})")), QJsonObject({{"error", refusal}}));
     // The custom server's own remote key is known: it just isn't sending.
     EXPECT_EQ(ask({{"op", "stop_destination"}, {"id", remotekeys::whipDestinationKey(kRemoteEdgeUrl)}}),
               QJsonObject({{"ok", true}, {"changed", false}}));

@@ -1,7 +1,8 @@
 // The program clock with the renderer's own phases draws colour sources, text layers and audio
 // visualizers: the renderer handle's frame copy shows a colour layer's colour pixel by pixel, a
 // text layer's letters lit inside the text's box and nothing outside it, and a visualizer's bars
-// lit up to the levels of its latest analysed frame.
+// lit up to the levels of its latest analysed frame. Pictures drawn apart from the program: a
+// source alone and a scene with its NV12 form.
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,46 @@ TEST(DrawnLayers, ASourceRecordedOnItsOwnIsDrawnAloneInNv12AtTheRecordingsSize) 
         ASSERT_NEAR(nv12[i + 1], 240, 12) << "V at byte " << i + 1;
     }
     EXPECT_FALSE((*made)->draw_source_picture(snapshot, elsewhere, now, w, h));
+}
+
+// A scene drawn apart for an NDI sender comes with its NV12 form converted on the card beside its
+// BGRA rows: a scene filled by a red colour source gives red's BT.709 limited-range values.
+TEST(DrawnLayers, ASceneDrawnApartComesInNv12AsWell) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid canvas = state.program.begin()->first;
+    const Uuid red = add_source(state, "Red", "tandra.color");
+    set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+    add_layer(state, scene, item_contents::Source{red});
+    auto model = std::make_shared<const ModelState>(std::move(state));
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made =
+        clock::make_gpu_program_renderer(quiet, clock::program_phases(frame_testing::own_parts()));
+    ASSERT_TRUE(made) << made.error().message;
+    constexpr int64_t now = 1'700'000'000'000;
+    constexpr uint32_t w = 32;
+    constexpr uint32_t h = 18;
+    const Result<clock::DrawnFrame> drawn =
+        (*made)->draw_scene_picture_nv12(model, canvas, scene, now, w, h);
+    ASSERT_TRUE(drawn) << drawn.error().message;
+    ASSERT_TRUE(drawn->encode_picture);
+    const std::vector<uint8_t>& nv12 = *drawn->encode_picture;
+    ASSERT_EQ(nv12.size(), uint64_t{w} * h * 3 / 2);
+    for (uint64_t i = 0; i < uint64_t{w} * h; ++i) {
+        ASSERT_NEAR(nv12[i], 63, 12) << "Y at byte " << i;
+    }
+    for (uint64_t i = uint64_t{w} * h; i < nv12.size(); i += 2) {
+        ASSERT_NEAR(nv12[i], 102, 12) << "U at byte " << i;
+        ASSERT_NEAR(nv12[i + 1], 240, 12) << "V at byte " << i + 1;
+    }
+    ASSERT_EQ(drawn->pixels.size(), uint64_t{w} * h * 4);
+    EXPECT_NEAR(drawn->pixels[2], 255, 2) << "the BGRA rows' red";
+    // Without the ask, no NV12 form.
+    const Result<clock::DrawnFrame> plain =
+        (*made)->draw_scene_picture(model, canvas, scene, now, w, h);
+    ASSERT_TRUE(plain) << plain.error().message;
+    EXPECT_FALSE(plain->encode_picture);
 }
 
 // An encoder's frame queue the clock thread fills while the test reads it.

@@ -1,0 +1,175 @@
+#include "selftest/hooks/settings/dialog_pictures.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "selftest/harness/picture_exits.h"
+#include "selftest/harness/steps.h"
+#include "selftest/harness/switches.h"
+#include "automation/avatars/avatars_dialog.h"
+#include "preview/transitions/transition_dialogs.h"
+#include "sources/packages/import_sheet.h"
+#include "selftest/harness/check_verdicts.h"
+#include "settings/permissions/permissions_dialog.h"
+#include "settings/remote_control_dialog.h"
+#include "window/live/stream_delay_dialog.h"
+#include "window/main_window.h"
+
+namespace tandra::selftest {
+namespace {
+
+constexpr int kOpenMs = 1200;
+constexpr int kPermissionsPictureMs = 400;
+constexpr int kLayoutsPictureMs = 1800;
+constexpr int kDefaultFollowSeconds = 60;
+
+HookRow permissionsRow() {
+    HookRow row;
+    row.name = QStringLiteral("--permissions");
+    row.value = ValueKind::Flag;
+    row.run = RunKind::Picture;
+    row.exitCodes = {0, 3};
+    row.arm = [](HookFrame& frame, const QString&) {
+        QTimer::singleShot(kOpenMs, frame.app, [client = frame.client, window = QPointer<QWidget>(frame.window),
+                                                path = frame.picturePath] {
+            if (client == nullptr || window.isNull()) {
+                endRun(3);
+                return;
+            }
+            auto* dialog = new PermissionsDialog(*client, true, window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+            QTimer::singleShot(kPermissionsPictureMs, qApp, [shown = QPointer<QWidget>(dialog), path] {
+                endRun(savePictureCloseAndExit(shown.data(), path));
+            });
+        });
+    };
+    return row;
+}
+
+HookRow layoutsRow() {
+    HookRow row;
+    row.name = QStringLiteral("--manage-layouts");
+    row.value = ValueKind::Flag;
+    row.run = RunKind::Picture;
+    row.exitCodes = {0, 3};
+    row.arm = [](HookFrame& frame, const QString&) {
+        QTimer::singleShot(kLayoutsPictureMs, frame.app, [path = frame.picturePath] {
+            endRun(saveModalDialogAndReject(QStringLiteral("LayoutsDialog"), path));
+        });
+        QTimer::singleShot(kOpenMs, frame.window, [main = frame.main] {
+            if (main != nullptr) {
+                main->manageLayouts();
+            }
+        });
+    };
+    return row;
+}
+
+// A dialog made `openMs` after start on the main window (a loop's first turn for 0), shown, and
+// pictured `pictureMs` after that, left open.
+HookRow shownDialogRow(const QString& name, int openMs, int pictureMs,
+                       std::function<QWidget*(const QStringList& arguments, QWidget* window)> make) {
+    HookRow row;
+    row.name = name;
+    row.value = ValueKind::Flag;
+    row.run = RunKind::Picture;
+    row.exitCodes = {0, 3};
+    row.arm = [openMs, pictureMs, make = std::move(make)](HookFrame& frame, const QString&) {
+        if (frame.window == nullptr) {
+            QTimer::singleShot(0, frame.app, [] { endRun(3); });
+            return;
+        }
+        QTimer::singleShot(openMs, frame.window, [window = frame.window, arguments = frame.arguments, make, pictureMs,
+                                                 path = frame.picturePath] {
+            QWidget* dialog = make(arguments, window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+            QTimer::singleShot(pictureMs, qApp, [shown = QPointer<QWidget>(dialog), path] {
+                endRun(saveGuardedPictureAndExit(shown, path));
+            });
+        });
+    };
+    return row;
+}
+
+// "--snapshot-stinger <path>": a sample stinger in its settings dialog, modal; 600 ms in, the
+// dialog is pictured at the path and rejected; the run ends with 0 when it was written, else 3.
+HookRow stingerRow() {
+    HookRow row;
+    row.name = QStringLiteral("--snapshot-stinger");
+    row.value = ValueKind::Path;
+    row.run = RunKind::Normal;
+    row.exitCodes = {0, 3};
+    row.arm = [](HookFrame& frame, const QString& path) {
+        QTimer::singleShot(0, frame.app, [window = QPointer<QWidget>(frame.window), path] {
+            auto saved = std::make_shared<bool>(false);
+            QTimer::singleShot(600, qApp, [saved, path] { snapshotModalDialog(*saved, path); });
+            QJsonObject sample{{"kind", "stinger"}, {"name", "Stinger"}, {"path", ""}};
+            stingerDialog(window.data(), sample);
+            endRun(*saved ? 0 : 3);
+        });
+    };
+    return row;
+}
+
+// "--import-sheet <file>": the import sheet of that file on the main window, pictured at 900 ms.
+HookRow importSheetRow() {
+    HookRow row;
+    row.name = QStringLiteral("--import-sheet");
+    row.value = ValueKind::Path;
+    row.run = RunKind::Picture;
+    row.exitCodes = {0, 3};
+    row.arm = [](HookFrame& frame, const QString& file) {
+        if (frame.client == nullptr || frame.window == nullptr) {
+            QTimer::singleShot(0, frame.app, [] { endRun(3); });
+            return;
+        }
+        auto* sheet = new ImportSheet(*frame.client, file, frame.window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+        QTimer::singleShot(900, frame.app, [shown = QPointer<QWidget>(sheet), path = frame.picturePath] {
+            endRun(saveGuardedPictureAndExit(shown, path));
+        });
+    };
+    return row;
+}
+
+HookRow followTestRow() {
+    HookRow row;
+    row.name = QStringLiteral("--follow-test");
+    row.value = ValueKind::Flag;
+    row.run = RunKind::Normal;
+    row.exitCodes = {0};
+    row.arm = [](HookFrame& frame, const QString&) {
+        const QString given = switchValue(frame.arguments, QStringLiteral("--follow-seconds"));
+        const int seconds = given.isEmpty() ? kDefaultFollowSeconds : switchNumber(frame.arguments, QStringLiteral("--follow-seconds"));
+        QTimer::singleShot(seconds * 1000, frame.app, [] { endRun(0); });
+    };
+    return row;
+}
+
+}  // namespace
+
+std::vector<HookRow> dialogPictureHooks() {
+    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(), followTestRow(),
+            // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
+            shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
+                           [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),
+            // "--stream-delay" ("--stream-delay-live": as while streaming): pictured at 1000 ms.
+            shownDialogRow(QStringLiteral("--stream-delay"), 0, 1000,
+                           [](const QStringList& arguments, QWidget* window) {
+                               return new StreamDelayDialog(hasSwitch(arguments, QStringLiteral("--stream-delay-live")),
+                                                            window);
+                           }),
+            // "--remote-control": the remote control dialog, pictured at 1200 ms.
+            shownDialogRow(QStringLiteral("--remote-control"), 0, 1200,
+                           [](const QStringList&, QWidget* window) { return new RemoteControlDialog(window); })};
+}
+
+}  // namespace tandra::selftest

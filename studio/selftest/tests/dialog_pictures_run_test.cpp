@@ -1,0 +1,84 @@
+// The dialog picture hooks in the real program under an X server the test starts: each dialog is
+// opened as the studio opens it, pictured and closed; and the follow test's timed end. Each test
+// runs a few launches only, so that none comes near a minute on a loaded machine.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "selftest/tests/studio_run.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+void expectPictured(StudioRun& studio, const char* hook) {
+    SCOPED_TRACE(hook);
+    const QString picture = studio.scratch(QString(hook).mid(2) + ".png");
+    const StudioEnded ended = studio.run({"--snapshot", picture, hook});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const QImage written(picture);
+    EXPECT_FALSE(written.isNull());
+    EXPECT_LT(written.width(), 1000) << "the dialog, not the window";
+}
+
+TEST(DialogPictures, TheModalAndFirstRunDialogsArePictured) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    for (const char* hook : {"--permissions", "--manage-layouts"}) {
+        expectPictured(studio, hook);
+    }
+    // A picture that cannot be written ends the run with 3.
+    const StudioEnded missing = studio.run({"--snapshot", studio.scratch("no/such/folder/layouts.png"), "--manage-layouts"});
+    ASSERT_TRUE(missing.finished) << missing.output.toStdString();
+    EXPECT_EQ(missing.code, 3);
+}
+
+TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    for (const char* hook : {"--avatars", "--stream-delay", "--remote-control"}) {
+        expectPictured(studio, hook);
+    }
+}
+
+TEST(DialogPictures, TheImportSheetOfAFileIsPictured) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    // No package: the sheet says so, and is pictured saying it.
+    QFile bogus(studio.scratch("not-a-package.tandrapack"));
+    ASSERT_TRUE(bogus.open(QIODevice::WriteOnly));
+    bogus.write("not a package");
+    bogus.close();
+    const QString picture = studio.scratch("import-sheet.png");
+    const StudioEnded ended = studio.run({"--snapshot", picture, "--import-sheet", bogus.fileName()});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const QImage written(picture);
+    EXPECT_FALSE(written.isNull());
+    EXPECT_LT(written.width(), 1000) << "the sheet, not the window";
+}
+
+TEST(DialogPictures, TheStingerDialogAndTheFollowTestsEnd) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString stinger = studio.scratch("stinger.png");
+    const StudioEnded pictured = studio.run({"--snapshot-stinger", stinger});
+    ASSERT_TRUE(pictured.finished) << pictured.output.toStdString();
+    EXPECT_EQ(pictured.code, 0) << pictured.output.toStdString();
+    EXPECT_FALSE(QImage(stinger).isNull());
+    const StudioEnded unwritten = studio.run({"--snapshot-stinger", studio.scratch("no/such/stinger.png")});
+    ASSERT_TRUE(unwritten.finished) << unwritten.output.toStdString();
+    EXPECT_EQ(unwritten.code, 3) << "the dialog was rejected all the same, and the run ended";
+
+    const StudioEnded follow = studio.run({"--follow-test", "--follow-seconds", "1"});
+    ASSERT_TRUE(follow.finished) << follow.output.toStdString();
+    EXPECT_EQ(follow.code, 0);
+}
+
+}  // namespace
+}  // namespace tandra::selftest
