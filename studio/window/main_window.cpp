@@ -48,6 +48,7 @@
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
 #include "library/dynamic/library_window.h"
+#include "library/gallery_window/gallery_opening.h"
 #include "live/info/stream_manager_dialog.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "looks/gradient_store.h"
@@ -698,6 +699,10 @@ void MainWindow::connectHeaderBar() {
     });
     connect(headerBar_, &HeaderBar::settingsRequested, this, &MainWindow::showAppearance);
     markUnavailableControls(*headerBar_);
+    connect(headerBar_, &HeaderBar::galleryRequested, this, [this] {
+        openGallery({this, &core_, [this](const QString& text, int msec) { showToast(text, msec); },
+                     [this](int count) { headerBar_->setPluginUpdates(count); }});
+    });
     startUpdates();
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);

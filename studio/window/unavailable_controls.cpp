@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <array>
+
 #include "window/header_bar.h"
 
 namespace tandra {
@@ -14,14 +16,13 @@ QString text(const char* source) {
 }  // namespace
 
 void markUnavailableControls(HeaderBar& bar) {
-    const struct {
+    struct Request {
         void (HeaderBar::*signal)();
         const char* why;
-    } requests[] = {
-        {&HeaderBar::galleryRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The gallery is not available yet")},
     };
-    for (const auto& request : requests) {
+    // Every settings entry has its owner now; one added before its owner gets its line here.
+    constexpr std::array<Request, 0> requests{};
+    for (const Request& request : requests) {
         bar.markRequestUnavailable(request.signal, text(request.why));
     }
 }

@@ -102,27 +102,13 @@ TEST_F(UnavailableControls, StreamInfoOpensItsWindowBeforeGoingLive) {
     EXPECT_TRUE(destinations->isEnabled());
 }
 
-TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
-    const struct {
-        const char* entry;
-        const char* tooltip;
-    } cases[] = {
-        {"Gallery…", "The gallery is not available yet"},
-    };
+TEST_F(UnavailableControls, EverySettingsEntryHasItsOwner) {
     ASSERT_TRUE(testing_support::withPopupMenu(
         [&] { window_->headerBar()->showSettingsMenu(); },
         [&](QMenu* menu) {
-            for (const auto& c : cases) {
-                QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(c.entry));
-                ASSERT_NE(action, nullptr) << c.entry;
-                EXPECT_FALSE(action->isEnabled()) << c.entry;
-                EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.tooltip)) << c.entry;
-                auto* holder = qobject_cast<QMenu*>(action->parent());
-                ASSERT_NE(holder, nullptr) << c.entry;
-                EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
-            }
-            for (const char* wired : {"Appearance…", "Graphics cards…", "Network cards…", "Permissions…", "Files and folders…",
-                                      "About Tandra Studio", "Stream delay…", "Set up audio for Orbisk…",
+            for (const char* wired : {"Appearance…", "Graphics cards…", "Network cards…", "Permissions…",
+                                      "Files and folders…", "Gallery…", "About Tandra Studio", "Stream delay…",
+                                      "Set up audio for Orbisk…",
                                       "Sources && Scenes…", "Remote control…", "NDI® output…",
                                       "Check for updates…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));

@@ -1,0 +1,390 @@
+// The gallery window over a scripted core: the index from the cache and the refresh with its
+// stale notice and "Try again", the pictures asked once per checksum, navigation and its way
+// back, and installs, updates and removals with the hardware verdict, the import and the theme
+// record.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "library/gallery/gallery_records.h"
+#include "library/gallery_window/gallery_dialog.h"
+#include "library/gallery_window/gallery_theme_files.h"
+#include "scripted_gallery.h"
+#include "testing/scratch_settings.h"
+
+namespace tandra {
+namespace {
+
+using gallery_testing::ScriptedGallery;
+
+QJsonObject asset(const QString& sha) {
+    return QJsonObject{{"url", "https://cdn.example.com/" + sha + ".png"}, {"sha256", sha}, {"size", 100}};
+}
+
+QJsonObject release(const QString& version, const QJsonObject& extra = {}) {
+    QJsonObject entry{{"version", version}, {"date", "2026-11-20"}, {"bundle", QJsonObject{{"size", 2048}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        entry.insert(it.key(), it.value());
+    }
+    return entry;
+}
+
+QJsonObject themeItem(const QString& id, const QString& name, const QString& coverSha) {
+    return QJsonObject{{"id", id},
+                       {"category", "themes"},
+                       {"name", name},
+                       {"summary", name + " summary"},
+                       {"publisher", QJsonObject{{"name", "Example Studio"}, {"key", "abc"}}},
+                       {"theme", QJsonObject{{"id", id.section('.', -1)}, {"appearance", "dark"}}},
+                       {"art", QJsonObject{{"cover", asset(coverSha)}}},
+                       {"versions", QJsonArray{release("1.0.0")}}};
+}
+
+QJsonObject pluginItem(const QString& id, const QString& name, const QJsonObject& hardware = {}) {
+    QJsonObject extra;
+    if (!hardware.isEmpty()) {
+        extra.insert("hardware", hardware);
+    }
+    return QJsonObject{{"id", id},
+                       {"category", "plugins"},
+                       {"name", name},
+                       {"publisher", QJsonObject{{"name", "Tandra"}, {"first_party", true}}},
+                       {"versions", QJsonArray{release("1.2.0", extra)}}};
+}
+
+QJsonObject indexOf(const QJsonArray& items, int sequence) {
+    return QJsonObject{{"sequence", sequence},
+                       {"items", items},
+                       {"publishers", QJsonArray{QJsonObject{{"name", "Example Studio"}, {"key", "ABC"},
+                                                             {"website", "https://www.example.com/x"}}}},
+                       {"collections", QJsonArray{}}};
+}
+
+// Every label text of the page shown now.
+QStringList shownTexts(const GalleryDialog& dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog.currentPage()->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+QPushButton* buttonNamed(const GalleryDialog& dialog, const QString& text) {
+    for (QPushButton* button : dialog.currentPage()->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+class GalleryDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(settingsDir.isValid());
+        testing_support::keepSettingsIn(settingsDir.path());
+        QSettings().clear();
+        QSettings().setValue("gallery/show_beta", false);
+        script.themesDir = themesDir.path();
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    std::unique_ptr<GalleryDialog> open() {
+        auto dialog = std::make_unique<GalleryDialog>(script.services());
+        // The cached read is on the GUI thread; the refresh waits on the scripted pool.
+        return dialog;
+    }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir themesDir;
+    ScriptedGallery script;
+};
+
+TEST_F(GalleryDialogTest, FirstStartWithoutACacheLoadsThenOffersTryAgainWithTheCoresError) {
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", QJsonValue::Null}});
+    script.answer("refresh", QJsonObject{{"error", "Couldn't reach the Tandra gallery: timed out"},
+                                         {"error_kind", "network"},
+                                         {"index", QJsonValue::Null}});
+    auto dialog = open();
+    EXPECT_EQ(dialog->loadState(), "loading");
+    EXPECT_TRUE(shownTexts(*dialog).contains("Loading the gallery\u2026"));
+    EXPECT_EQ(script.count("refresh"), 0) << "the refresh runs off the GUI thread";
+
+    script.runPending();
+    EXPECT_EQ(dialog->loadState(), "error");
+    EXPECT_TRUE(shownTexts(*dialog).contains("Couldn't reach the gallery"));
+    EXPECT_TRUE(shownTexts(*dialog).contains("Couldn't reach the Tandra gallery: timed out"));
+    QPushButton* again = buttonNamed(*dialog, "Try again");
+    ASSERT_NE(again, nullptr);
+
+    script.answer("refresh", QJsonObject{{"ok", true}, {"index", indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 3)}});
+    again->click();
+    EXPECT_TRUE(shownTexts(*dialog).contains("Loading the gallery\u2026"));
+    EXPECT_EQ(buttonNamed(*dialog, "Try again"), nullptr);
+    script.runPending();
+    EXPECT_EQ(dialog->index().value("sequence").toInt(), 3);
+    EXPECT_EQ(dialog->loadState(), "loading") << "a good retry keeps its state; the index is what shows";
+    EXPECT_TRUE(dialog->loadMessage().isEmpty());
+}
+
+TEST_F(GalleryDialogTest, AFailedRefreshKeepsTheCachedIndexWithTheStaleNotice) {
+    const QJsonObject cached = indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 5);
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", cached}});
+    script.answer("refresh", QJsonObject{{"error", "The gallery's index isn't signed by a key Studio trusts."},
+                                         {"error_kind", "signature"},
+                                         {"index", cached}});
+    auto dialog = open();
+    EXPECT_EQ(dialog->index().value("sequence").toInt(), 5) << "the cache shows before any network";
+    EXPECT_EQ(dialog->loadState(), "");
+    script.runPending();
+    EXPECT_EQ(dialog->loadState(), "error");
+    const QString notice =
+        "Couldn't reach the gallery just now, so this is what Studio saw last. "
+        "The gallery's index isn't signed by a key Studio trusts.";
+    EXPECT_EQ(dialog->loadMessage(), notice);
+    EXPECT_TRUE(shownTexts(*dialog).contains(notice));
+    EXPECT_EQ(buttonNamed(*dialog, "Try again"), nullptr);
+}
+
+TEST_F(GalleryDialogTest, EachPictureIsAskedOnceByItsChecksumAndNotAgainWhileInFlight) {
+    const QString picture = themesDir.filePath("cover.png");
+    QImage image(8, 5, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    script.answer("cached", QJsonObject{{"ok", true},
+                                        {"index", indexOf({themeItem("com.example.dusk", "Dusk", "aa"),
+                                                           themeItem("com.example.dawn", "Dawn", "aa")},
+                                                          1)}});
+    script.answer("asset", QJsonObject{{"ok", true}, {"path", picture}});
+    auto dialog = open();
+    QSignalSpy art(dialog.get(), &GalleryDialog::artChanged);
+    EXPECT_EQ(dialog->artInFlight(), QSet<QString>{"aa"});
+    // A new index while the picture is on its way asks for nothing more.
+    dialog->applyIndex(indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 2), {});
+    script.runPending();
+    EXPECT_EQ(script.count("asset"), 1);
+    for (const QJsonObject& request : script.requests) {
+        if (request.value("op") == "asset") {
+            EXPECT_EQ(request, (QJsonObject{{"op", "asset"}, {"url", "https://cdn.example.com/aa.png"},
+                                            {"sha256", "aa"}, {"size", 100}}));
+        }
+    }
+    EXPECT_EQ(art.count(), 1);
+    EXPECT_TRUE(dialog->artInFlight().isEmpty());
+    EXPECT_EQ(dialog->cardArt(dialog->index().value("items").toArray().first().toObject()).size(), QSize(8, 5));
+    // Held pictures are not asked again by a later index.
+    dialog->applyIndex(indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 3), {});
+    script.runPending();
+    EXPECT_EQ(script.count("asset"), 1);
+    // Pictures still queued when the dialog closes are never asked for.
+    dialog->applyIndex(indexOf({themeItem("com.example.dusk", "Dusk", "bb")}, 4), {});
+    EXPECT_EQ(dialog->artInFlight(), QSet<QString>{"bb"});
+    dialog.reset();
+    script.runPending();
+    EXPECT_EQ(script.count("asset"), 1);
+}
+
+TEST_F(GalleryDialogTest, TheWayBackLeadsFromAnItemToItsPublisherThenToTheSection) {
+    script.answer("cached", QJsonObject{{"ok", true},
+                                        {"index", indexOf({themeItem("com.example.dusk", "Dusk", "aa"),
+                                                           themeItem("com.example.dawn", "Dawn", "bb")},
+                                                          1)}});
+    auto dialog = open();
+    dialog->showSection("no-such-section");
+    EXPECT_EQ(dialog->currentSection(), "discover");
+    dialog->showSection("themes");
+    dialog->openPublisher(QJsonObject{{"name", "Example Studio"}, {"key", "abc"}});
+    EXPECT_TRUE(shownTexts(*dialog).contains("Reviewed creator \u00B7 2 items"));
+    dialog->openItem("com.example.dusk");
+    dialog->openItem("com.example.dawn");
+    dialog->openItem("com.example.missing");
+    EXPECT_EQ(dialog->currentItemId(), "com.example.dawn");
+    auto back = [&dialog] {
+        for (QAbstractButton* button : dialog->currentPage()->findChildren<QAbstractButton*>()) {
+            if (button->objectName() == "GalleryNav") {
+                button->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no back button";
+    };
+    back();
+    EXPECT_TRUE(dialog->currentItemId().isEmpty());
+    EXPECT_TRUE(shownTexts(*dialog).contains("Everything by Example Studio"));
+    back();
+    EXPECT_EQ(dialog->currentSection(), "themes");
+    EXPECT_TRUE(shownTexts(*dialog).contains("Themes"));
+}
+
+TEST_F(GalleryDialogTest, OneInstallAtATimeAndARefusedVerdictStopsBeforeTheDownload) {
+    const QJsonObject hardware{{"summary", "A graphics card"}};
+    script.answer("cached",
+                  QJsonObject{{"ok", true},
+                              {"index", indexOf({pluginItem("com.example.waves", "Waves", hardware),
+                                                 pluginItem("com.example.echo", "Echo")},
+                                                1)}});
+    script.answer("hardware_check", QJsonObject{{"ok", true},
+                                                {"declared", true},
+                                                {"verdict", "none"},
+                                                {"when_none", "refuse"},
+                                                {"why", "No graphics card here can run it."},
+                                                {"summary", "A graphics card"}});
+    auto dialog = open();
+    script.runPending();
+    script.requests.clear();
+
+    dialog->install("com.example.waves");
+    EXPECT_EQ(dialog->downloadingId(), "com.example.waves");
+    dialog->install("com.example.echo");  // ignored while the first runs
+    EXPECT_EQ(dialog->downloadingId(), "com.example.waves");
+    script.runPending();
+    EXPECT_EQ(script.count("download"), 0);
+    EXPECT_EQ(script.count("hardware_check"), 1);
+    EXPECT_TRUE(dialog->downloadingId().isEmpty());
+    EXPECT_EQ(script.informed, QStringList{"Your computer can't run this one|No graphics card here can run it.\n\n"
+                                           "A graphics card"});
+
+    // A plug-in without hardware goes straight to its download; a failure is told by name.
+    script.answer("download", QJsonObject{{"error", "The download's checksum doesn't match the index."}});
+    dialog->install("com.example.echo");
+    script.runPending();
+    EXPECT_EQ(script.count("download"), 1);
+    EXPECT_EQ(script.informed.last(),
+              "Gallery|Couldn't get \u201C""Echo\u201D:\nThe download's checksum doesn't match the index.");
+    EXPECT_TRUE(script.sheetPaths.isEmpty());
+}
+
+TEST_F(GalleryDialogTest, AnItemPageAsksItsHardwareOnceAndARefusalDisablesGet) {
+    script.answer("cached", QJsonObject{{"ok", true},
+                                        {"index", indexOf({pluginItem("com.example.waves", "Waves",
+                                                                      QJsonObject{{"summary", "A graphics card"}})},
+                                                          1)}});
+    script.answer("hardware_check", QJsonObject{{"ok", true},
+                                                {"declared", true},
+                                                {"verdict", "none"},
+                                                {"when_none", "refuse"},
+                                                {"why", "No graphics card here can run it."}});
+    auto dialog = open();
+    script.runPending();
+    script.requests.clear();
+    dialog->openItem("com.example.waves");
+    dialog->rebuild();
+    ASSERT_EQ(script.pending.size(), 1) << "one check per release, however often the page is built";
+    auto action = [&dialog] { return dialog->currentPage()->findChild<QPushButton*>("GalleryAction"); };
+    EXPECT_EQ(action()->text(), "Get");
+    EXPECT_TRUE(action()->isEnabled());
+    script.runPending();
+    EXPECT_EQ(script.requests, QList<QJsonObject>{QJsonObject(
+                                   {{"op", "hardware_check"}, {"id", "com.example.waves"}, {"version", "1.2.0"}})});
+    EXPECT_FALSE(action()->isEnabled());
+    EXPECT_EQ(action()->toolTip(), "No graphics card here can run it.");
+    EXPECT_TRUE(shownTexts(*dialog).contains("No graphics card here can run it. It can't be installed here."));
+    EXPECT_TRUE(shownTexts(*dialog).contains("Hardware: A graphics card"));
+}
+
+TEST_F(GalleryDialogTest, AnInstalledThemeIsRecordedAppliedAndItsReplacedFolderRestored) {
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 1)}});
+    script.answer("download", QJsonObject{{"ok", true}, {"path", "/tmp/dusk.tandratheme"}, {"version", "1.0.0"},
+                                          {"sha256", "package-sum"}});
+    // An earlier install of this item put the theme "dusk-old" in its own folder and set a plain
+    // copy of that id aside.
+    const QDir themes(themesDir.path());
+    ASSERT_TRUE(themes.mkpath("dusk-old") && themes.mkpath(".previous/dusk-old") && themes.mkpath("dusk"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(themes.filePath("dusk-old/theme.json"), "{\"id\":\"dusk-old\"}");
+    write(themes.filePath(".previous/dusk-old/plain.json"), "{\"id\":\"dusk-old\",\"plain\":true}");
+    write(themes.filePath("dusk/theme.json"), "{\"id\":\"dusk\"}");
+    const QString oldSum = gallery::fileSha256(themes.filePath("dusk-old/theme.json"));
+    QSettings().setValue("gallery/installed/com.example.dusk",
+                         QJsonDocument(QJsonObject{{"version", "0.9.0"}, {"sha256", "x"}, {"theme", "dusk-old"},
+                                                   {"theme_sha256", oldSum}})
+                             .toJson(QJsonDocument::Compact));
+    script.themeFiles = {{"dusk-old", themes.filePath("dusk-old/theme.json")},
+                         {"dusk", themes.filePath("dusk/theme.json")},
+                         {"studio-dark", ":/themes/studio-dark.json"}};
+    script.sheet = QJsonObject{{"info", QJsonObject{{"kind", "tandra.theme"}}}, {"can_apply", true}};
+    script.import = [](const QString&, const QJsonObject&) {
+        return QJsonObject{{"ok", true}, {"id", "dusk"}, {"name", "Dusk Theme"}};
+    };
+    auto dialog = open();
+    script.runPending();
+
+    dialog->install("com.example.dusk");
+    script.runPending();
+    EXPECT_EQ(script.sheetPaths, QStringList{"/tmp/dusk.tandratheme"});
+    EXPECT_EQ(script.applied, QStringList{"dusk"});
+    EXPECT_EQ(script.toasts, QStringList{"Installed the theme \u201C""Dusk Theme\u201D"});
+    QSettings settings;
+    EXPECT_EQ(gallery::installedRecord(settings, "com.example.dusk"),
+              (QJsonObject{{"version", "1.0.0"}, {"sha256", "package-sum"}, {"theme", "dusk"},
+                           {"theme_sha256", gallery::fileSha256(themes.filePath("dusk/theme.json"))}}));
+    EXPECT_FALSE(themes.exists("dusk-old")) << "the replaced theme, unchanged since its install, goes";
+    EXPECT_FALSE(themes.exists(".previous/dusk-old"));
+    QFile restored(themes.filePath("dusk-old.json"));
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), "{\"id\":\"dusk-old\",\"plain\":true}");
+
+    // Removing the theme in use falls back to the built-in dark theme and drops the record.
+    script.themeFiles.remove("dusk-old");
+    dialog->uninstall("com.example.dusk");
+    EXPECT_EQ(script.applied, (QStringList{"dusk", "studio-dark"}));
+    EXPECT_FALSE(themes.exists("dusk"));
+    EXPECT_TRUE(gallery::installedRecord(settings, "com.example.dusk").isEmpty());
+    EXPECT_EQ(script.toasts.last(), "Removed \u201C""Dusk\u201D");
+}
+
+TEST_F(GalleryDialogTest, AThemeFileChangedSinceItsInstallOrNotListedIsNeverDeleted) {
+    const QDir themes(themesDir.path());
+    ASSERT_TRUE(themes.mkpath("mine"));
+    QFile file(themes.filePath("mine/theme.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"id\":\"mine\"}");
+    file.close();
+    const QString sum = gallery::fileSha256(themes.filePath("mine/theme.json"));
+    const QHash<QString, QString> listed{{"mine", themes.filePath("mine/theme.json")}};
+    const QJsonObject record{{"theme", "mine"}, {"theme_sha256", sum}};
+    const struct {
+        const char* why;
+        QString themeId;
+        QJsonObject record;
+        QHash<QString, QString> files;
+        QHash<QString, QJsonObject> records;
+        bool removable;
+    } cases[] = {
+        {"unchanged since its install", "mine", record, listed, {}, true},
+        {"edited since its install", "mine", QJsonObject{{"theme", "mine"}, {"theme_sha256", QString(64, '0')}}, listed, {}, false},
+        {"not in the theme list", "mine", record, {}, {}, false},
+        {"kept as a plain file", "mine", record, {{"mine", themes.filePath("mine.json")}}, {}, false},
+        {"no checksum, another item names it", "mine", {}, listed, {{"com.example.other", QJsonObject{{"theme", "mine"}}}}, false},
+        {"no checksum, no other item names it", "mine", {}, listed, {}, true},
+        {"an id reaching out of the folder", "../mine", record, listed, {}, false},
+        {"a hidden id", ".previous", record, listed, {}, false},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(gallery::canRemoveTheme("com.example.mine", one.record, one.themeId, themes.path(), one.files,
+                                          one.records),
+                  one.removable)
+            << one.why;
+    }
+    gallery::removeThemeFiles(themes.path(), "../mine");
+    EXPECT_TRUE(themes.exists("mine/theme.json"));
+}
+
+}  // namespace
+}  // namespace tandra
