@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "answers/parsed/gallery_draft.h"
-#include "base/ascii.h"
 #include "bundle/package/opened_package.h"
 #include "connect/prepare/prepare_submission.h"
 #include "gallery/gallery_listing_lookups.h"
 
 namespace tandra {
 namespace {
-
-bool is_plugin_file(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    const size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot != 0 &&
-           ascii_lowered(std::string_view(name).substr(dot + 1)) == "tandraplugin";
-}
 
 // The gallery's versions of the plug-in the file's package names; empty on any failure.
 std::vector<std::string> plugin_versions_listed(const std::filesystem::path& path) {
@@ -54,7 +46,7 @@ connect::ServiceResult<json::Value> run_prepare_action(connect::ConnectClient& c
         draft->previous = std::move(*versions);
     } else {
         draft->previous.clear();
-        if (is_plugin_file(draft->path)) {
+        if (connect::submission_extension(draft->path) == "tandraplugin") {
             draft->previous = plugin_versions_listed(draft->path);
         }
     }

@@ -16,9 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/ascii.h"
+#include "base/hex_bytes.h"
 #include "base/unicode.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_signing.h"
@@ -60,24 +59,6 @@ ServiceError file_error() {
 
 ServiceError checks_error(const bundle::PackageError& error) {
     return service_error(bundle::package_error_text(error), "checks");
-}
-
-// What follows the last "." of the path's last component, ASCII letters lowered; none for a
-// component without a ".", whose only "." leads it, "..", an empty or ill-formed extension.
-std::optional<std::string> extension_of(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    if (name.empty() || name == "..") {
-        return std::nullopt;
-    }
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
-        return std::nullopt;
-    }
-    const std::string_view extension = std::string_view(name).substr(dot + 1);
-    if (extension.empty() || !is_valid_utf8(extension)) {
-        return std::nullopt;
-    }
-    return ascii_lowered(extension);
 }
 
 struct Fd {
@@ -153,18 +134,30 @@ bool complete_theme_report(const std::optional<json::Value>& design) {
 }
 
 std::optional<std::string> random_prepared_id() {
-    std::array<unsigned char, 16> bytes{};
+    std::array<uint8_t, 16> bytes{};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         return std::nullopt;
     }
-    std::string id;
-    for (const unsigned char byte : bytes) {
-        id += fmt::format("{:02x}", byte);
-    }
-    return id;
+    return hex_lower(bytes);
 }
 
 }  // namespace
+
+std::optional<std::string> submission_extension(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "..") {
+        return std::nullopt;
+    }
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        return std::nullopt;
+    }
+    const std::string_view extension = std::string_view(name).substr(dot + 1);
+    if (extension.empty() || !is_valid_utf8(extension)) {
+        return std::nullopt;
+    }
+    return ascii_lowered(extension);
+}
 
 CheckResult scanner_check() {
     return CheckResult{"scanner", "Malware scan during review", CheckStatus::warn,
@@ -178,7 +171,7 @@ ServiceResult<json::Value> prepare_submission(ConnectClient& client, Draft draft
         OPENSSL_cleanse(session.token.data(), session.token.size());
         account = std::move(session.account);
     }
-    const std::optional<std::string> extension = extension_of(draft.path);
+    const std::optional<std::string> extension = submission_extension(draft.path);
     const FileKind* kind = nullptr;
     for (const FileKind& candidate : file_kinds()) {
         if (extension && *extension == candidate.extension) {

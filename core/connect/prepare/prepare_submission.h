@@ -5,6 +5,8 @@
 // keeps the signed copy in the client under a random prepared id; the submit step sends exactly
 // that copy. Nothing here talks to the service.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "answers/parsed/gallery_draft.h"
@@ -14,6 +16,10 @@
 #include "json/value.h"
 
 namespace tandra::connect {
+
+// What follows the last "." of the path's last component, ASCII letters lowered; none for a
+// component without a ".", whose only "." leads it, "..", an empty or ill-formed extension.
+std::optional<std::string> submission_extension(const std::filesystem::path& path);
 
 // The item every prepared report ends with: the review machine's scan is still to come.
 CheckResult scanner_check();
