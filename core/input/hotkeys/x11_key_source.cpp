@@ -174,10 +174,13 @@ class X11KeySource final : public KeySource {
 
     void ungrab(const Grab& grab) { xcb_ungrab_key(connection_, grab.key, root_, grab.modifiers); }
 
+    // Waits for the server to have read the ungrabs: the keys are free for other applications
+    // once this returns, not some time after.
     void release_grabs() {
+        if (grabs_.empty()) return;
         for (const Grab& grab : grabs_) ungrab(grab);
         grabs_.clear();
-        xcb_flush(connection_);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
     xcb_connection_t* connection_;
