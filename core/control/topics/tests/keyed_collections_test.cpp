@@ -21,11 +21,11 @@ json::Value keyed_json(std::string_view text) {
     return value ? std::move(*value) : json::Value();
 }
 
-std::vector<PluginSetting> plugin_properties(std::string_view props) {
+std::vector<PluginSetting> keyed_plugin_properties(std::string_view props) {
     return parse_plugin_settings_schema(keyed_json(R"({"props":)" + std::string(props) + "}"));
 }
 
-Uuid source_id(uint8_t n) {
+Uuid wall_source_id(uint8_t n) {
     Uuid out;
     out.bytes[15] = n;
     return out;
@@ -51,7 +51,8 @@ TEST(KeyedCollections, NothingGivesTheEmptyObjectAndARepeatedKeyKeepsTheLaterRec
          R"({"count":{"value":"3"},"title":{"value":"Hi"}})"},
         {"swaps", [] { return clip_wall_swaps({}); },
          [] {
-             return clip_wall_swaps({{2, source_id(2)}, {10, source_id(10)}, {0, source_id(1)}});
+             return clip_wall_swaps(
+                 {{2, wall_source_id(2)}, {10, wall_source_id(10)}, {0, wall_source_id(1)}});
          },
          R"({"0":"00000000-0000-0000-0000-000000000001",)"
          R"("10":"00000000-0000-0000-0000-00000000000a",)"
@@ -67,7 +68,7 @@ TEST(KeyedCollections, NothingGivesTheEmptyObjectAndARepeatedKeyKeepsTheLaterRec
          R"("live":false,"name":"Second","selected":null}})"},
         {"plug-in schema", [] { return plugin_prop_properties({}); },
          [] {
-             return plugin_prop_properties(plugin_properties(
+             return plugin_prop_properties(keyed_plugin_properties(
                  R"([{"key":"zoom","type":"bool","automatable":true,"label":"Old"},
                      {"key":"zoom","type":"string","automatable":true,"label":"New"}])"));
          },
@@ -77,7 +78,7 @@ TEST(KeyedCollections, NothingGivesTheEmptyObjectAndARepeatedKeyKeepsTheLaterRec
              PropertyBag bag;
              bag.values["zoom"] = Value(PropertyText{"near"});
              return plugin_setting_values(
-                 plugin_properties(
+                 keyed_plugin_properties(
                      R"([{"key":"zoom","type":"bool","automatable":true,"default":true},
                          {"key":"zoom","type":"string","automatable":true,"default":"far"}])"),
                  bag);
@@ -132,7 +133,7 @@ TEST(KeyedCollections, ADestinationIsLiveWhileItsStatusHasNeitherStoppedNorFaile
 
 TEST(KeyedCollections, APluginSourceWhosePropertiesHoldNoValueHasNoSettings) {
     EXPECT_EQ(json::to_compact_text(plugin_setting_values(
-                  plugin_properties(R"([{"key":"wave","type":"button","automatable":true}])"),
+                  keyed_plugin_properties(R"([{"key":"wave","type":"button","automatable":true}])"),
                   PropertyBag{})),
               "{}");
 }
