@@ -7,6 +7,7 @@
 #include "output/sink/start/address_kind.h"
 #include "output/stream/address/stream_address.h"
 #include "output/x264/x264_options_json.h"
+#include "platforms/audio_mix.h"
 #include "platforms/catalog.h"
 #include "platforms/server_address.h"
 #include "platforms/stream_address.h"
@@ -174,10 +175,14 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     record.vertical = text_member(destination, "canvas") == "vertical";
     record.delay_secs = static_cast<uint32_t>(
         std::min<uint64_t>(number_member(destination, "delay_secs").value_or(0), 600));
-    record.vod_safe = text_member(destination, "audio_mix") == "vod_safe";
     if (record.kind == "orbisk") {
         return refuse("Sign in to Orbisk first.");
     }
+    const Result<bool> vod_safe = platforms::audio_mix_is_vod_safe(destination);
+    if (!vod_safe) {
+        return refuse(vod_safe.error().message);
+    }
+    record.vod_safe = *vod_safe;
     std::string address = text_member(destination, "url");
     if (address.empty()) {
         address = text_member(destination, "server");

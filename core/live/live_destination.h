@@ -75,9 +75,11 @@ using StoredKey = std::function<std::optional<std::string>(const std::string& id
 // first), else the stored one; empty when it has none.
 std::string destination_stream_key(const json::Value& destination, const StoredKey& stored_key);
 
-// The sound of its stream is chosen here too: the full mix (mixer track 0) or, with "audio_mix"
-// "vod_safe", the VOD-safe mix (track 99) as its one track. The sound is part of the encode it
-// asks for, so destinations that send different sound never share an encode.
+// The sound of its stream is chosen here too: the full mix (mixer track 0; "audio_mix" missing,
+// null, "" or "full") or, with "audio_mix" "vod_safe", the VOD-safe mix (track 99) as its one
+// track; any other "audio_mix" refuses the destination with the sentence that names both words.
+// The sound is part of the encode it asks for, so destinations that send different sound never
+// share an encode.
 std::expected<DestinationRecord, DestinationRefusal> read_destination(
     const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key);
 

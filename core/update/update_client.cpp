@@ -83,12 +83,29 @@ UpdateError status_error(long status) {
     return Status{static_cast<uint16_t>(status)};
 }
 
+constexpr uint8_t hex_digit_value(char digit) {
+    return digit <= '9' ? static_cast<uint8_t>(digit - '0')
+                        : static_cast<uint8_t>(digit - 'a' + 10);
+}
+
+constexpr Ed25519PublicKey signing_key_of(std::string_view hex) {
+    Ed25519PublicKey key{};
+    for (size_t i = 0; i < key.size(); ++i) {
+        key[i] = static_cast<uint8_t>(hex_digit_value(hex[2 * i]) << 4 |
+                                      hex_digit_value(hex[2 * i + 1]));
+    }
+    return key;
+}
+
+// The build's setting TANDRA_RELEASE_SIGNING_KEY, whose form is checked when it is configured.
+constexpr std::string_view built_in_signing_key_hex = TANDRA_RELEASE_SIGNING_KEY;
+static_assert(built_in_signing_key_hex.size() == 64);
+constexpr Ed25519PublicKey built_in_signing_key = signing_key_of(built_in_signing_key_hex);
+
 }  // namespace
 
 Ed25519PublicKey release_signing_key() {
-    return {0x4d, 0xd2, 0xff, 0x68, 0xf6, 0x4b, 0xdf, 0xb8, 0xb2, 0x52, 0xcb,
-            0x80, 0xc1, 0x34, 0xbf, 0x30, 0x5a, 0x89, 0x11, 0xd2, 0xf0, 0x15,
-            0xe4, 0xf2, 0x20, 0x3b, 0x13, 0x9a, 0xd0, 0x17, 0x37, 0xb1};
+    return built_in_signing_key;
 }
 
 std::string default_update_base(std::string_view channel) {

@@ -36,7 +36,8 @@ struct UpdateConfig {
     UpdatePlatform platform;
 };
 
-// The release-signing public key this build trusts.
+// The release-signing public key this build trusts: the build's TANDRA_RELEASE_SIGNING_KEY,
+// fixed in the program.
 Ed25519PublicKey release_signing_key();
 
 // The downloads' address for a channel: the account service's update end for "internal".

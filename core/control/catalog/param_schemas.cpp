@@ -132,18 +132,22 @@ json::Value param_schema(const ParamSpec& spec) {
     return schema;
 }
 
-json::Value method_params_schema(const std::vector<ParamSpec>& params) {
+json::Value request_param_properties(const std::vector<ParamSpec>& params) {
     json::Object properties;
     for (const ParamSpec& spec : params) {
-        properties[std::string(spec.name)] = param_schema(spec);
+        properties.insert_or_assign(std::string(spec.name), param_schema(spec));
     }
+    return properties;
+}
+
+json::Value method_params_schema(const std::vector<ParamSpec>& params) {
     json::Array required;
     for (std::string& name : required_param_names(params)) {
         required.emplace_back(std::move(name));
     }
     return json::Object{{"$schema", draft_2020_12_meta_schema},
                         {"type", "object"},
-                        {"properties", std::move(properties)},
+                        {"properties", request_param_properties(params)},
                         {"required", std::move(required)},
                         {"additionalProperties", false}};
 }

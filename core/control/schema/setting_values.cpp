@@ -272,19 +272,24 @@ json::Value setting_def_schema(const SettingDef& def) {
     return schema;
 }
 
+json::Value setting_field_properties(const std::vector<SettingDef>& fields) {
+    json::Object properties;
+    for (const SettingDef& def : fields) {
+        properties.insert_or_assign(def.key, setting_def_schema(def));
+    }
+    return properties;
+}
+
 json::Value filter_settings_schemas() {
     json::Object out;
     for (const FilterType& type : filter_types()) {
-        json::Object properties;
-        for (const SettingDef& def : filter_catalogue_form(type.type_id)) {
-            properties.insert_or_assign(def.key, setting_def_schema(def));
-        }
         out.insert_or_assign(
             std::string(type.type_id),
-            json::Object{{"title", std::string(type.name)},
-                         {"type", "object"},
-                         {"properties", std::move(properties)},
-                         {"additionalProperties", type.type_id == "tandra.filter.shader"}});
+            json::Object{
+                {"title", std::string(type.name)},
+                {"type", "object"},
+                {"properties", setting_field_properties(filter_catalogue_form(type.type_id))},
+                {"additionalProperties", type.type_id == "tandra.filter.shader"}});
     }
     return out;
 }

@@ -20,6 +20,10 @@ namespace tandra::control {
 
 json::Value setting_def_schema(const SettingDef& def);
 
+// A settings schema's "properties": `setting_def_schema` of each field by its key; of two fields
+// with one key the later is kept.
+json::Value setting_field_properties(const std::vector<SettingDef>& fields);
+
 // The catalog's "filter_settings": by type id, {"title", "type": "object", "properties",
 // "additionalProperties"} (open only for shaders).
 json::Value filter_settings_schemas();

@@ -235,14 +235,10 @@ std::optional<json::Value> source_setting_values(const Source& source) {
 json::Value source_settings_catalog_json() {
     json::Object out;
     for (const SourceType& type : source_types) {
-        json::Object properties;
-        for (const SettingDef& def : type.rows()) {
-            properties.insert_or_assign(def.key, setting_def_schema(def));
-        }
         out.insert_or_assign(std::string(type.type_id),
                              json::Object{{"title", std::string(type.name)},
                                           {"type", "object"},
-                                          {"properties", std::move(properties)},
+                                          {"properties", setting_field_properties(type.rows())},
                                           {"additionalProperties", false}});
     }
     return out;

@@ -1,9 +1,8 @@
 #include "control/server/jsonrpc.h"
 
-#include <pthread.h>
+#include <system_error>
 
-#include <thread>
-
+#include "base/thread.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 
@@ -118,8 +117,7 @@ void dispatch_request(const std::shared_ptr<SessionRequests>& session, std::stri
         return;
     }
     try {
-        std::thread([session, text = std::move(text)] {
-            pthread_setname_np(pthread_self(), "tandra-ctl-req");
+        NamedThread("tandra-control-req", [session, text = std::move(text)] {
             for (std::string& answer : handle_request_text(text, session->run)) {
                 session->replies->send(std::move(answer));
             }

@@ -69,7 +69,7 @@ struct SessionRequests {
     MethodRunner run;
 };
 
-// Answers `text` on a thread of its own ("tandra-ctl-req"); the 33rd text while 32 are in
+// Answers `text` on a thread of its own ("tandra-control-req"); the 33rd text while 32 are in
 // flight is refused at once with "too many requests at once".
 void dispatch_request(const std::shared_ptr<SessionRequests>& session, std::string text);
 

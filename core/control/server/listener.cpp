@@ -4,13 +4,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "base/thread.h"
 #include "control/controller/thread_entries.h"
 
 namespace tandra::control {
@@ -137,8 +137,7 @@ void accept_connections(ControlListener::Shared& shared, int socket) {
             continue;
         }
         try {
-            std::thread([serve = hooks.serve, connection] {
-                pthread_setname_np(pthread_self(), "tandra-ctl-conn");
+            NamedThread("tandra-control-conn", [serve = hooks.serve, connection] {
                 serve(connection);
             }).detach();
         } catch (const std::system_error&) {

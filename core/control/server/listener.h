@@ -1,8 +1,8 @@
 #pragma once
 // One control port: a TCP listening socket on the first free port of a short range, an accepting
 // thread ("tandra-control-<port>"; the system's copy of the name keeps its first 15 bytes) that
-// starts one thread ("tandra-ctl-conn") per connection, and a cap on the sessions that may exist
-// at once. Stopping wakes the blocked accept by connecting to the port itself.
+// starts one thread ("tandra-control-conn", kept by the system as "tandra-control-" too) per
+// connection, and a cap on the sessions that may exist at once. Stopping wakes the blocked accept by connecting to the port itself.
 
 #include <atomic>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "control/schema/setting_values.h"
 #include "control/schema/source_settings.h"
 #include "control/schema/state_schema.h"
+#include "control/topics/keyed_collections.h"
 #include "model/sources/plugin_settings.h"
-#include "model/sources/plugin_settings_json.h"
 
 namespace tandra::control {
 namespace {
@@ -27,22 +27,17 @@ json::Value plugin_source_type_schemas(ControlHost& host) {
             continue;
         }
         const json::Value* schema = kind.find("settings_schema");
-        json::Object properties;
-        for (const PluginSetting& setting :
-             parse_plugin_settings_schema(schema != nullptr ? *schema : json::Value())) {
-            if (!properties.contains(setting.key)) {
-                properties.emplace(setting.key, setting_json_schema(setting));
-            }
-        }
-        schemas.emplace(type_id,
-                        json::Object{{"title", listed_text(kind, "type_name")},
-                                     {"type", "object"},
-                                     {"properties", std::move(properties)},
-                                     {"additionalProperties", false},
-                                     {"x-plugin",
-                                      json::Object{{"id", listed_text(kind, "plugin_id")},
-                                                   {"name", listed_text(kind, "plugin_name")},
-                                                   {"version", listed_text(kind, "plugin_version")}}}});
+        schemas.emplace(
+            type_id,
+            json::Object{
+                {"title", listed_text(kind, "type_name")},
+                {"type", "object"},
+                {"properties", plugin_prop_properties(parse_plugin_settings_schema(
+                                   schema != nullptr ? *schema : json::Value()))},
+                {"additionalProperties", false},
+                {"x-plugin", json::Object{{"id", listed_text(kind, "plugin_id")},
+                                          {"name", listed_text(kind, "plugin_name")},
+                                          {"version", listed_text(kind, "plugin_version")}}}});
     }
     return schemas;
 }

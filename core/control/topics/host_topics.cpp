@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "control/topics/keyed_collections.h"
 #include "json/number_value.h"
 
 namespace tandra::control {
@@ -61,19 +62,19 @@ std::optional<json::Value> integer(const json::Object& object, std::string_view 
 }  // namespace
 
 json::Value collections_topic_state(ControlHost& host) {
+    const std::vector<CollectionEntry> collections = host.list_collections();
     json::Value current;
     json::Value current_name;
-    json::Object items;
-    for (const CollectionEntry& entry : host.list_collections()) {
-        if (entry.open && current.is_null()) {
+    for (const CollectionEntry& entry : collections) {
+        if (entry.open) {
             current = entry.key;
             current_name = entry.name;
+            break;
         }
-        items.insert_or_assign(entry.key, json::Object{{"id", entry.key}, {"name", entry.name}});
     }
     return json::Object{{"current", std::move(current)},
                         {"current_name", std::move(current_name)},
-                        {"items", std::move(items)}};
+                        {"items", collection_items(collections)}};
 }
 
 json::Value theme_topic_state(const std::optional<json::Value>& theme) {
@@ -104,7 +105,8 @@ json::Value update_topic_state(const std::optional<json::Object>& status) {
     std::string state = "idle";
     if (const json::Value* given = member(input, "state"); given && given->if_string()) {
         const std::string& word = *given->if_string();
-        for (const char* known : {"idle", "checking", "available", "downloading", "ready", "error"}) {
+        for (const char* known :
+             {"idle", "checking", "available", "downloading", "ready", "error"}) {
             if (word == known) {
                 state = word;
             }
@@ -139,11 +141,7 @@ json::Value update_topic_state(const std::optional<json::Object>& status) {
 }
 
 json::Value variables_topic_state(const std::map<std::string, std::string>& variables) {
-    json::Object items;
-    for (const auto& [name, value] : variables) {
-        items.emplace(name, json::Object{{"value", value}});
-    }
-    return json::Object{{"items", std::move(items)}};
+    return json::Object{{"items", variable_items(variables)}};
 }
 
 json::Value stream_info_topic_state(const json::Value& record) {

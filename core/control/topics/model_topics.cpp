@@ -10,6 +10,7 @@
 #include "control/schema/setting_values.h"
 #include "control/schema/source_settings.h"
 #include "control/topics/host_topics.h"
+#include "control/topics/keyed_collections.h"
 #include "control/transition_state.h"
 #include "model/audio/audio_channels.h"
 #include "model/clip_wall/clip_wall_settings.h"
@@ -569,10 +570,6 @@ json::Value clip_wall_state_json(const PropertyBag& props, int64_t now_ms) {
         moving = !drift.paused || (drift.anchor_ms != 0 &&
                                    saturating_sub(now_ms, drift.anchor_ms) < ease_to_stop_ms);
     }
-    json::Object swaps;
-    for (const auto& [tile, source] : settings.state.swaps) {
-        swaps.emplace(std::to_string(tile), id_value(source));
-    }
     const WallState& wall = settings.state;
     return json::Object{
         {"dim_others", wall.dim_others},
@@ -581,7 +578,7 @@ json::Value clip_wall_state_json(const PropertyBag& props, int64_t now_ms) {
         {"highlight", wall.highlight ? json::Value(*wall.highlight) : json::Value()},
         {"moving", moving},
         {"paused", drift.paused},
-        {"swaps", std::move(swaps)}};
+        {"swaps", clip_wall_swaps(wall.swaps)}};
 }
 
 json::Value model_topic_state(const ModelState& state, std::string_view topic, int64_t now_ms) {

@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "control/topics/keyed_collections.h"
 #include "control/transition_state.h"
 #include "json/number_value.h"
 #include "model/audio/imported_app_audio.h"
-#include "model/effects/pack_transition.h"
 #include "model/effects/pack_transition_choice.h"
 #include "model/effects/transition_names.h"
 #include "model/sources/media_speed.h"
@@ -94,27 +94,8 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The front end's destination as clients read it.
-json::Object destination_json(const json::Value& destination) {
-    json::Object out;
-    for (const char* key : {"id", "name", "kind", "audio_mix", "selected", "live"}) {
-        out.insert_or_assign(key, json_member_or_null(destination, key));
-    }
-    for (const char* key : {"platform", "protocol", "layers"}) {
-        if (const json::Value* value = member(&destination, key); value && !value->is_null()) {
-            out.insert_or_assign(key, *value);
-        }
-    }
-    return out;
-}
-
 bool healthy_entry(const json::Value* entry) {
     return entry != nullptr && live_status_verdict(*entry) == LiveVerdict::none;
-}
-
-std::string destination_id(const json::Value& destination) {
-    const std::string* id = text_member(&destination, "id");
-    return id != nullptr ? *id : std::string();
 }
 
 json::Value stream_topic(ControlHost& host, const json::Value* stream) {
@@ -189,19 +170,16 @@ json::Value vcam_topic(const json::Value* vcam, const ModelState* state) {
 }
 
 json::Value destinations_topic(ControlHost& host, const json::Value* stream) {
-    json::Object items;
+    const json::Array destinations = host.list_destinations();
     json::Value selected;
-    for (const json::Value& destination : host.list_destinations()) {
-        const json::Value* entry = destination_live_entry(stream, destination);
-        json::Object out = destination_json(destination);
-        out.insert_or_assign("live", healthy_entry(entry));
-        out.insert_or_assign("health", destination_health(entry));
-        if (selected.is_null() && flag(&destination, "selected")) {
+    for (const json::Value& destination : destinations) {
+        if (flag(&destination, "selected")) {
             selected = json_member_or_null(destination, "id");
+            break;
         }
-        items.insert_or_assign(destination_id(destination), std::move(out));
     }
-    return json::Object{{"items", std::move(items)}, {"selected", std::move(selected)}};
+    return json::Object{{"items", destination_items(destinations, stream)},
+                        {"selected", std::move(selected)}};
 }
 
 json::Value studio_page(const Source& source, const json::Value* status,
@@ -242,6 +220,19 @@ json::Value sources_with_status(const ModelState* state, const json::Object& sta
 json::Value json_member_or_null(const json::Value& holder, std::string_view key) {
     const json::Value* value = member(&holder, key);
     return value != nullptr ? *value : json::Value();
+}
+
+json::Object destination_to_json(const json::Value& destination) {
+    json::Object out;
+    for (const char* key : {"id", "name", "kind", "audio_mix", "selected", "live"}) {
+        out.insert_or_assign(key, json_member_or_null(destination, key));
+    }
+    for (const char* key : {"platform", "protocol", "layers"}) {
+        if (const json::Value* value = member(&destination, key); value && !value->is_null()) {
+            out.insert_or_assign(key, *value);
+        }
+    }
+    return out;
 }
 
 LiveVerdict live_status_verdict(const json::Value& status) {
@@ -546,12 +537,6 @@ json::Value transitions_topic_state(const ModelState* state, ControlHost& host) 
     const json::Value playback(host.transition_status());
     json::Value playing = copy_or(&playback, "transitions", json::Array{});
     const bool in_progress = playing.is_array() && !playing.if_array()->empty();
-    json::Array pack;
-    for (const PackTransition& entry : PACK_TRANSITIONS) {
-        pack.emplace_back(json::Object{{"layers", pack_transition_fits_layer(entry.id)},
-                                       {"name", entry.name},
-                                       {"word", "pack:" + std::string(entry.id)}});
-    }
     json::Array types;
     for (const char* word : {"cut", "fade", "fade_to_color", "slide", "swipe", "luma_wipe", "move",
                              "layer_by_layer", "effect", "shader", "stinger"}) {
@@ -559,7 +544,7 @@ json::Value transitions_topic_state(const ModelState* state, ControlHost& host) 
     }
     json::Object topic{{"error", json_member_or_null(playback, "error")},
                        {"in_progress", in_progress},
-                       {"pack", std::move(pack)},
+                       {"pack", pack_transition_list()},
                        {"playing", std::move(playing)},
                        {"types", std::move(types)},
                        {"default_duration_ms", json::Value()},
@@ -642,7 +627,8 @@ json::Value app_volume_topic_state(const ModelState* state, ControlHost& host) {
                 host.apply_app_volume(*identity, std::nullopt, MuteChange::Leave);
             const json::Value* reading = answer ? &*answer : nullptr;
             json::Value percent;
-            if (const std::optional<double> volume = json::number_value(member(reading, "volume"))) {
+            if (const std::optional<double> volume =
+                    json::number_value(member(reading, "volume"))) {
                 percent = finite_number(std::round(100.0 * std::clamp(*volume, 0.0, 1.0)));
             }
             const json::Value* muted = member(reading, "muted");

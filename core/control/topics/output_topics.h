@@ -19,6 +19,10 @@ namespace tandra::control {
 // A deep copy of the member, or null when the holder is no object or lacks it.
 json::Value json_member_or_null(const json::Value& holder, std::string_view key);
 
+// The front end's destination as clients read it: "id", "name", "kind", "audio_mix",
+// "selected" and "live" (null when missing), and "platform", "protocol" and "layers" when set.
+json::Object destination_to_json(const json::Value& destination);
+
 enum class LiveVerdict { failed, stopped_cleanly, none };
 
 // failed: "state" "failed" or "refused", or "stopped" with a non-empty "error"; stopped cleanly:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/schema/source_settings.h"
+#include "control/topics/keyed_collections.h"
 #include "model/sources/plugin_settings.h"
 
 namespace tandra::control {
@@ -159,14 +160,10 @@ void add_source_runtime(json::Value& sources, const ModelState& state, ControlHo
             continue;
         }
         const json::Value* schema = member_value(*listed, "settings_schema");
-        json::Object settings;
-        for (const PluginSetting& setting :
-             parse_plugin_settings_schema(schema != nullptr ? *schema : json::Value())) {
-            if (std::optional<json::Value> value = setting_current_value(setting, source->props)) {
-                settings.insert_or_assign(setting.key, std::move(*value));
-            }
-        }
-        entry->second.if_object()->insert_or_assign("settings", std::move(settings));
+        entry->second.if_object()->insert_or_assign(
+            "settings", plugin_setting_values(parse_plugin_settings_schema(
+                                                  schema != nullptr ? *schema : json::Value()),
+                                              source->props));
     }
 }
 

@@ -214,8 +214,8 @@ TEST(LiveDestination, ItsStreamSendsTheMixItAsksForAsItsOneAudioTrack) {
         {R"({"kind":"custom","url":"rtmp://h/app","key":"k"})", 0, program, push_sound_kbps},
         {R"({"kind":"custom","url":"rtmp://h/app","audio_mix":"full"})", 0, program,
          push_sound_kbps},
-        {R"({"kind":"custom","url":"rtmp://h/app","audio_mix":"VOD_SAFE"})", 0, program,
-         push_sound_kbps},
+        {R"({"kind":"custom","url":"rtmp://h/app","audio_mix":null})", 0, program, push_sound_kbps},
+        {R"({"kind":"custom","url":"rtmp://h/app","audio_mix":""})", 0, program, push_sound_kbps},
         {R"({"kind":"custom","url":"srt://h:9000","audio_mix":"vod_safe"})", 99, vod_safe,
          push_sound_kbps},
         {R"({"kind":"platform","platform":"youtube","server":"rtmp://h/app","key":"k",
@@ -315,6 +315,19 @@ TEST(LiveDestination, WhatCannotGoLiveIsRefusedWithItsSentence) {
     EXPECT_EQ(read(R"({"kind":"custom","url":"no scheme"})").error().error,
               "use an RTMP, RTMPS or SRT stream address");
     EXPECT_EQ(read("[]").error().error, "unknown destination");
+    // An Audio sent that is neither word, written in another case or not a text at all.
+    for (const char* mix : {R"("VOD_SAFE")", R"("Full")", "true", "1"}) {
+        const auto refused =
+            read(R"({"kind":"custom","url":"rtmp://h/app","audio_mix":)" + std::string(mix) + "}");
+        ASSERT_FALSE(refused) << mix;
+        EXPECT_EQ(refused.error().error,
+                  "Audio sent must be \"full\" (the full stream mix) or \"vod_safe\" (without "
+                  "Live-only sources).")
+            << mix;
+    }
+    // Orbisk takes none: it is refused for its own reason.
+    EXPECT_EQ(read(R"({"kind":"orbisk","audio_mix":true})").error().error,
+              "Sign in to Orbisk first.");
 }
 
 TEST(LiveDestination, IdentifiersAndNames) {

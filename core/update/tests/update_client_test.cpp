@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "base/hex_bytes.h"
 #include "update_test_support.h"
 
 namespace tandra::update {
@@ -133,6 +134,13 @@ TEST(ThisComputer, IsLinuxWithThePackageKindItWasInstalledAs) {
     EXPECT_EQ(config.base, "https://connect.tandra.studio/updates");
     EXPECT_EQ(config.user_agent, "TandraStudio/1.0.0");
     EXPECT_EQ(make_update_config("1.0.0", "stable", "/cache").base, "https://downloads.tandra.studio");
+}
+
+// The one key a configuration trusts is the one the build was given.
+TEST(UpdateConfig, TrustsOnlyTheBuildsSigningKey) {
+    const UpdateConfig config = make_update_config("1.0.0", "stable", "/cache");
+    ASSERT_EQ(config.trusted_keys, std::vector<Ed25519PublicKey>{release_signing_key()});
+    EXPECT_EQ(hex_lower(release_signing_key()), TANDRA_RELEASE_SIGNING_KEY);
 }
 
 }  // namespace

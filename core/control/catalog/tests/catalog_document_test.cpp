@@ -12,6 +12,7 @@
 #include "control/catalog/catalog_document.h"
 #include "control/catalog/executor.h"
 #include "control/catalog/method_entry.h"
+#include "control/catalog/param_schemas.h"
 #include "control/catalog/tests/catalog_test_support.h"
 #include "control/controller/event_table.h"
 #include "control/schema/event_schemas.h"
@@ -313,6 +314,26 @@ TEST(CatalogDocument, ASchemaRefusesWhatTheExecutorRefuses) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().code, -32602);
     }
+}
+
+// A method's parameter properties are keyed by name; of two parameters with one name the later
+// is kept.
+TEST(CatalogDocument, TheParameterPropertiesKeepTheLaterParameterOfAName) {
+    EXPECT_EQ(json::to_compact_text(request_param_properties({})), "{}");
+    const std::vector<ParamSpec> params{
+        {.name = "scene", .kind = param_kinds::Bool{}, .description = "Old."},
+        {.name = "confirm", .kind = param_kinds::Bool{}, .description = "Sure."},
+        {.name = "scene", .kind = param_kinds::Text{}, .description = "New."}};
+    const json::Value properties = request_param_properties(params);
+    EXPECT_EQ(json::to_compact_text(*properties.find("scene")),
+              json::to_compact_text(param_schema(params[2])));
+    EXPECT_EQ(json::to_compact_text(*properties.find("confirm")),
+              json::to_compact_text(param_schema(params[1])));
+    std::vector<std::string> names;
+    for (const auto& [name, schema] : *properties.if_object()) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"confirm", "scene"}));
 }
 
 }  // namespace

@@ -397,5 +397,18 @@ TEST(SettingSchemas, EachKindWritesItsSchemaAndTheCatalogDescribesEveryType) {
     }
 }
 
+// A settings schema's properties are keyed by field; of two fields with one key the later is kept.
+TEST(SettingSchemas, ThePropertiesOfAFieldListKeepTheLaterFieldOfAKey) {
+    EXPECT_EQ(json::to_compact_text(setting_field_properties({})), "{}");
+    const std::vector<SettingDef> fields{
+        {setting_kinds::Toggle{}, "mode", "Old", "", json::Value(false)},
+        {setting_kinds::Text{.max_length = 8}, "mode", "New", "The mode.", json::Value("a")},
+        {setting_kinds::Toggle{}, "flip", "Flip", "", json::Value(true)}};
+    EXPECT_EQ(json::to_compact_text(setting_field_properties(fields)),
+              R"({"flip":{"default":true,"description":"","title":"Flip","type":"boolean"},)"
+              R"("mode":{"default":"a","description":"The mode.","maxLength":8,"title":"New",)"
+              R"("type":"string"}})");
+}
+
 }  // namespace
 }  // namespace tandra::control

@@ -1,9 +1,13 @@
 #include "control/server/jsonrpc.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <condition_variable>
+#include <thread>
 
+#include "base/thread.h"
+#include "json/write.h"
 #include "testing/poll_until.h"
 
 namespace tandra::control {
@@ -127,6 +131,31 @@ TEST(JsonRpcTest, TheThirtyThirdRequestInFlightIsRefusedAndTheNextAfterOneEndsIs
     }));
     EXPECT_EQ(last,
               std::vector<std::string>{R"({"id":100,"jsonrpc":"2.0","result":{"pong":true}})"});
+}
+
+// Each request runs on a thread of its own, named for requests; the system keeps the name's first
+// 15 bytes.
+TEST(JsonRpcTest, ARequestRunsOnItsOwnThreadNamedForRequests) {
+    const std::thread::id caller = std::this_thread::get_id();
+    auto session = std::make_shared<SessionRequests>();
+    session->run = [caller](std::string_view, const json::Value&,
+                            std::vector<std::string>&) -> MethodOutcome {
+        char own[16] = {};
+        pthread_getname_np(pthread_self(), own, sizeof own);
+        return json::Value(json::Object{{"name", std::string(own)},
+                                        {"own_thread", std::this_thread::get_id() != caller}});
+    };
+    dispatch_request(session, R"({"jsonrpc":"2.0","id":1,"method":"who"})");
+    std::vector<std::string> replies;
+    EXPECT_TRUE(poll_until([&] {
+        replies = session->replies->take_all();
+        return !replies.empty();
+    }));
+    EXPECT_EQ(replies, std::vector<std::string>{R"({"id":1,"jsonrpc":"2.0","result":{"name":")" +
+                                                os_thread_name("tandra-control-req") +
+                                                R"(","own_thread":true}})"});
+    EXPECT_EQ(os_thread_name("tandra-control-req"), "tandra-control-");
+    EXPECT_TRUE(poll_until([&] { return session->in_flight.load() == 0; }));
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/thread.h"
 #include "testing/poll_until.h"
 
 namespace tandra::control {
@@ -155,6 +157,42 @@ TEST(ControlListenerTest, TheAcceptingThreadIsNamedAndMayOutliveAHolderThatLetGo
         return again >= 0;
     })) << "the accepting thread never ended";
     ::close(again);
+}
+
+// Each accepted connection is served on a thread of its own, named for connections; the system
+// keeps the name's first 15 bytes, as it does the accepting thread's.
+TEST(ControlListenerTest, EachConnectionIsServedOnItsOwnThreadNamedForConnections) {
+    std::mutex mutex;
+    std::thread::id accepting;
+    std::thread::id serving;
+    std::string name;
+    std::atomic<bool> served{false};
+    ListenerHooks hooks{[&] {
+                            std::lock_guard lock(mutex);
+                            accepting = std::this_thread::get_id();
+                            return size_t{0};
+                        },
+                        [] { return false; },
+                        [&](int socket) {
+                            char own[16] = {};
+                            pthread_getname_np(pthread_self(), own, sizeof own);
+                            {
+                                std::lock_guard lock(mutex);
+                                serving = std::this_thread::get_id();
+                                name = own;
+                            }
+                            ::close(socket);
+                            served = true;
+                        }};
+    auto listener = ControlListener::open("127.0.0.1", 20000 + getpid() % 20000, std::move(hooks));
+    ASSERT_TRUE(listener) << listener.error();
+    const int client = connect_to((*listener)->port());
+    EXPECT_TRUE(poll_until([&] { return served.load(); }));
+    ::close(client);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(name, os_thread_name("tandra-control-conn"));
+    EXPECT_NE(serving, accepting);
+    EXPECT_NE(serving, std::thread::id());
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ constexpr std::string_view listed_kinds = R"([
      {"key":"zoom","type":"float","automatable":true,"label":"Zoom","min":0.5,"max":2,
       "step":0.1,"default":1,"unit":"x"},
      {"key":"hidden","type":"bool","label":"Hidden"},
-     {"key":"smile","type":"bool","automatable":true,"label":"Smile","description":"Smiles"}]}},
+     {"key":"smile","type":"bool","automatable":true,"label":"Smile","description":"Smiles"},
+     {"key":"smile","type":"bool","automatable":true,"label":"Grin","description":"Grins"}]}},
   {"type_id":"plugin.com.example.avatars/avatar","type_name":"Second listing",
    "settings_schema":{"props":[]}},
   {"type_id":"plugin./broken","type_name":"Broken"},
@@ -56,7 +57,9 @@ TEST(CatalogSettings, EachListedPluginTypeIsAnObjectSchemaOfItsAutomatableSettin
     // Only automatable settings, in key order.
     EXPECT_EQ(keys, (std::vector<std::string>{"smile", "wave", "zoom"}));
     EXPECT_EQ(*properties.at("smile").find("type"), json::Value("boolean"));
-    EXPECT_EQ(*properties.at("smile").find("description"), json::Value("Smiles"));
+    // Of two settings with one key, the later is the schema.
+    EXPECT_EQ(*properties.at("smile").find("title"), json::Value("Grin"));
+    EXPECT_EQ(*properties.at("smile").find("description"), json::Value("Grins"));
     EXPECT_EQ(*properties.at("wave").find("x-kind"), json::Value("trigger"));
     EXPECT_EQ(*properties.at("zoom").find("x-unit"), json::Value("x"));
     EXPECT_EQ(*properties.at("zoom").find("title"), json::Value("Zoom"));
