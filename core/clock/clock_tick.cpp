@@ -228,7 +228,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         // A tick whose NDI work queued a picture is an output frame, counted once with one the
         // delivery of this tick counted.
-        if (ndi_work_phase(shared, snapshot, unix_ms)) {
+        if (ndi_work_phase(shared, *feed, snapshot, unix_ms)) {
             auto stats = shared.stats.strict();
             if (stats->output_frames == delivered_before) {
                 stats->output_frames += 1;

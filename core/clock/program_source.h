@@ -117,6 +117,18 @@ class ClockFeed {
                                        bool /*vcam_on*/) {
         return {};
     }
+    // The sources a scene shows on the main canvas at a wall-clock time, for an output that shows
+    // a scene of its own; none when the collection has no such scene. Nothing by default.
+    virtual std::vector<Uuid> scene_sources(const TickSnapshot& /*snapshot*/, const Uuid& /*scene*/,
+                                            int64_t /*unix_ms*/) {
+        return {};
+    }
+    // Whether such a scene shows a source whose picture changes by itself (a video, a camera):
+    // the collection's own test looks only at what is on air. False by default.
+    virtual bool scene_moves(const TickSnapshot& /*snapshot*/, const Uuid& /*scene*/,
+                             int64_t /*unix_ms*/) {
+        return false;
+    }
     // The automation engine that watches and notes sources' pictures; none by default.
     virtual std::shared_ptr<AutomationPictureHub> automation_hub() const { return nullptr; }
     // The same engine's slots for the studio's services; none by default.

@@ -48,6 +48,9 @@ struct NdiTickInputs {
     int64_t unix_ms = 0;
     uint64_t model_marker = 0;  // changes with every change of the collection
     bool animating = false;     // what is on show changes by itself at the tick's time
+    // Whether a scene of the main canvas shows a source whose picture changes by itself, which
+    // the collection's test above does not see off the air; none: none does.
+    std::function<bool(const Uuid& scene)> scene_moving;
     std::function<bool()> has_renderer;
     // The size of the last picture of a live source the renderer holds; none: it holds none.
     std::function<std::optional<std::pair<uint32_t, uint32_t>>(const Uuid& source)> source_size;
@@ -69,6 +72,9 @@ class NdiTickWork {
     virtual bool tick(const NdiTickInputs& inputs) = 0;
     // The sources their senders keep running though nothing shows them.
     virtual std::vector<Uuid> live_sources(const std::shared_ptr<const void>& model) = 0;
+    // The scene the extra sender shows in the collection; none while no extra sender runs or its
+    // scene is not there. The clock keeps that scene's sources running, as the program's.
+    virtual std::optional<Uuid> extra_scene(const std::shared_ptr<const void>& model) = 0;
 };
 
 }  // namespace tandra::output

@@ -51,7 +51,8 @@ bool ndi_send_pictures(ClockShared& shared, const std::vector<NdiOffer>& offers)
     return sent;
 }
 
-bool ndi_work_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
+bool ndi_work_phase(ClockShared& shared, ClockFeed& feed, const TickSnapshot& snapshot,
+                    int64_t unix_ms) {
     const std::shared_ptr<output::NdiTickWork> work = *shared.ndi_work.strict();
     if (!work || !snapshot.model) {
         return false;
@@ -61,6 +62,9 @@ bool ndi_work_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t u
     inputs.unix_ms = unix_ms;
     inputs.model_marker = snapshot.program_marker;
     inputs.animating = snapshot.animating;
+    inputs.scene_moving = [&](const Uuid& scene) {
+        return feed.scene_moves(snapshot, scene, unix_ms);
+    };
     inputs.has_renderer = [&shared] { return *shared.renderer_slot.lenient() != nullptr; };
     inputs.source_size =
         [&shared](const Uuid& source) -> std::optional<std::pair<uint32_t, uint32_t>> {

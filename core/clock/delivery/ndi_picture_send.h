@@ -21,7 +21,9 @@ bool ndi_picture_fits(const NdiOffer& offer, uint32_t width, uint32_t height);
 bool ndi_send_pictures(ClockShared& shared, const std::vector<NdiOffer>& offers);
 
 // The tick's NDI work, with the renderer's drawings of single sources and scenes (each under the
-// renderer's lock); true when it queued a source's picture. Nothing without NDI work.
-bool ndi_work_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms);
+// renderer's lock) and the model link's word on whether a scene moves; true when it queued a
+// source's picture. Nothing without NDI work.
+bool ndi_work_phase(ClockShared& shared, ClockFeed& feed, const TickSnapshot& snapshot,
+                    int64_t unix_ms);
 
 }  // namespace tandra::clock

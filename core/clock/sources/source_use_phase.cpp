@@ -11,10 +11,14 @@ SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
                                       const TickSnapshot& snapshot, int64_t unix_ms) {
     const bool vcam_on = shared.vcam.strict()->on;
     SourceUseInputs inputs = feed.source_use(snapshot, unix_ms, vcam_on);
-    // Sources sent on their own over NDI keep running though nothing shows them.
+    // Sources sent on their own over NDI keep running though nothing shows them, and so do those
+    // of the scene the extra NDI sender shows.
     if (const std::shared_ptr<output::NdiTickWork> ndi = *shared.ndi_work.strict(); ndi) {
         const std::vector<Uuid> sent = ndi->live_sources(snapshot.model);
         inputs.always_in_use.insert(inputs.always_in_use.end(), sent.begin(), sent.end());
+        if (const std::optional<Uuid> extra = ndi->extra_scene(snapshot.model)) {
+            inputs.ndi_scene_sources = feed.scene_sources(snapshot, *extra, unix_ms);
+        }
     }
     SoundUse sound = sound_use(inputs);
     shared.animation->sound_moves_picture.store(sound.moves_picture, std::memory_order_relaxed);

@@ -71,6 +71,13 @@ class FakeFeed final : public ClockFeed {
         vcam_on_asked.push_back(vcam_on);
         return use_inputs;
     }
+    std::vector<Uuid> scene_sources(const TickSnapshot&, const Uuid& scene, int64_t) override {
+        const auto found = sources_of_scenes.find(scene);
+        return found == sources_of_scenes.end() ? std::vector<Uuid>{} : found->second;
+    }
+    bool scene_moves(const TickSnapshot&, const Uuid& scene, int64_t) override {
+        return moving_scenes.contains(scene);
+    }
 
     std::shared_ptr<AutomationPictureHub> automation_hub() const override { return hub; }
     std::shared_ptr<AutomationServiceSlots> automation_services() const override {
@@ -84,6 +91,8 @@ class FakeFeed final : public ClockFeed {
     std::function<void(std::span<const CapturePicture>)> on_frame_drawn;
     SourceUseInputs use_inputs;
     std::vector<bool> vcam_on_asked;
+    std::map<Uuid, std::vector<Uuid>> sources_of_scenes;  // what scenes show off the air
+    std::set<Uuid> moving_scenes;
     uint64_t generation_value = 1;
     TickSnapshot snapshot{
         .canvas = MainCanvas{64, 36, 30, 1}, .has_on_air_scene = true, .program_marker = 7};

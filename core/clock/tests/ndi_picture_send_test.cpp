@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,9 +150,15 @@ class ScriptedNdiWork final : public output::NdiTickWork {
         if (draws) {
             drawn = inputs.draw_scene(Uuid{}, Uuid{}, width, height, ask);
         }
+        for (const Uuid& scene : scenes_asked) {
+            moving.push_back(inputs.scene_moving && inputs.scene_moving(scene));
+        }
         return queued;
     }
     std::vector<Uuid> live_sources(const std::shared_ptr<const void>&) override { return {}; }
+    std::optional<Uuid> extra_scene(const std::shared_ptr<const void>&) override {
+        return std::nullopt;
+    }
 
     bool draws = true;
     output::NdiSceneAsk ask;
@@ -160,7 +167,23 @@ class ScriptedNdiWork final : public output::NdiTickWork {
     bool queued = false;
     SharedPicture drawn;
     int ticks = 0;
+    std::vector<Uuid> scenes_asked;  // whether each moves by itself, answered into `moving`
+    std::vector<bool> moving;
 };
+
+// The work learns from the model link whether a scene it draws off the air moves by itself.
+TEST(NdiWorkPhase, WhetherASceneMovesIsTheModelLinksAnswer) {
+    ClockRig rig;
+    rig.link();
+    rig.feed->snapshot.model = std::make_shared<int>(0);
+    rig.feed->moving_scenes = {Uuid{{2}}};
+    auto work = std::make_shared<ScriptedNdiWork>();
+    work->draws = false;
+    work->scenes_asked = {Uuid{{2}}, Uuid{{3}}};
+    *rig.shared.ndi_work.strict() = work;
+    (void)ndi_work_phase(rig.shared, *rig.feed, rig.feed->snapshot, 1'700'000'000'000);
+    EXPECT_EQ(work->moving, (std::vector<bool>{true, false}));
+}
 
 TEST(NdiWorkPhase, ScenesAreDrawnInTheFormAskedAndTheProgramsFailureIsTheRenderers) {
     struct Case {
@@ -195,7 +218,7 @@ TEST(NdiWorkPhase, ScenesAreDrawnInTheFormAskedAndTheProgramsFailureIsTheRendere
         auto work = std::make_shared<ScriptedNdiWork>();
         work->ask = c.ask;
         *rig.shared.ndi_work.strict() = work;
-        EXPECT_FALSE(ndi_work_phase(rig.shared, rig.feed->snapshot, 1'700'000'000'000));
+        EXPECT_FALSE(ndi_work_phase(rig.shared, *rig.feed, rig.feed->snapshot, 1'700'000'000'000));
         EXPECT_EQ(rig.renderer->scene_nv12_asks, c.nv12_asks);
         if (c.length == 0) {
             EXPECT_EQ(work->drawn, nullptr);

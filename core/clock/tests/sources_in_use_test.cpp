@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
 #include "clock/clock_tick.h"
 #include "clock/level_trigger_flag.h"
 #include "clock/tests/clock_fakes.h"
 #include "clock/tests/output_group_fixtures.h"
+#include "output/ndi_picture_output.h"
 
 namespace tandra::clock {
 namespace {
@@ -171,6 +177,45 @@ TEST(SourcesInUseInTheTick, AnAudioLevelTriggersAnswerIsKeptInTheProcessFlag) {
     run_clock_tick(rig.shared, pacing, rig.clock);
     EXPECT_FALSE(level_trigger_flag().load());
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// NDI work whose extra sender shows a scene, or none once it stopped.
+class ExtraSenderWork final : public output::NdiTickWork {
+  public:
+    bool tick(const output::NdiTickInputs&) override { return false; }
+    std::vector<Uuid> live_sources(const std::shared_ptr<const void>&) override { return {id(7)}; }
+    std::optional<Uuid> extra_scene(const std::shared_ptr<const void>&) override { return shown; }
+    std::optional<Uuid> shown;
+};
+
+// The scene the extra NDI sender shows keeps the sources the model link finds in it in use, with
+// those sent on their own, until the sender stops.
+TEST(SourcesInUseInTheTick, TheExtraNdiSendersSceneIsInUseWhileItIsSent) {
+    ClockRig rig;
+    rig.feed->sources_of_scenes = {{id(20), {id(1), id(2)}}, {id(21), {id(3)}}};
+    auto work = std::make_shared<ExtraSenderWork>();
+    *rig.shared.ndi_work.strict() = work;
+    rig.link();
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    struct Step {
+        const char* what;
+        std::optional<Uuid> shown;
+        std::set<Uuid> in_use;
+    };
+    const Step steps[] = {
+        {"sent", id(20), {id(1), id(2), id(7)}},
+        {"another scene sent", id(21), {id(3), id(7)}},
+        {"stopped", std::nullopt, {id(7)}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        work->shown = step.shown;
+        rig.feed->snapshot.program_marker += 1;
+        rig.clock.advance_ns(40'000'000);
+        run_clock_tick(rig.shared, pacing, rig.clock);
+        ASSERT_FALSE(rig.renderer->hand_overs.empty());
+        EXPECT_EQ(rig.renderer->hand_overs.back().sources.in_use, step.in_use);
+    }
 }
 
 TEST(SourcesInUseInTheTick, WithoutARendererOnlyTheFlagIsSet) {

@@ -155,8 +155,10 @@ void NdiStudio::send_extra(const ModelState& state, const output::NdiTickInputs&
     }
     const uint32_t width = canvas->resolution.width;
     const uint32_t height = canvas->resolution.height;
-    const bool cached = extra_picture_ && extra_marker_ == inputs.model_marker &&
-                        extra_scene_ == scene && !inputs.animating;
+    // A video or camera the program does not show moves the scene all the same.
+    const bool moving = inputs.animating || (inputs.scene_moving && inputs.scene_moving(*scene));
+    const bool cached =
+        extra_picture_ && extra_marker_ == inputs.model_marker && extra_scene_ == scene && !moving;
     if (!cached) {
         if (!inputs.draw_scene) {
             return;
@@ -196,6 +198,18 @@ std::vector<Uuid> NdiStudio::live_sources(const std::shared_ptr<const void>& mod
     }
     const std::set<Uuid> sending = ndi_sending_node_ids(*state);
     return {sending.begin(), sending.end()};
+}
+
+std::optional<Uuid> NdiStudio::extra_scene(const std::shared_ptr<const void>& model) {
+    const auto* state = static_cast<const ModelState*>(model.get());
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    std::lock_guard held(lock_);
+    if (!program_ || program_->extra() == nullptr) {
+        return std::nullopt;
+    }
+    return resolve_extra_scene(program_->settings(), *state);
 }
 
 }  // namespace tandra::ndi

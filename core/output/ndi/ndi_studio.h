@@ -48,6 +48,7 @@ class NdiStudio final : public output::NdiTickWork {
     // sources; true when a program or source picture was queued.
     bool tick(const output::NdiTickInputs& inputs) override;
     std::vector<Uuid> live_sources(const std::shared_ptr<const void>& model) override;
+    std::optional<Uuid> extra_scene(const std::shared_ptr<const void>& model) override;
 
   private:
     // The program picture of a tick the clock offered none of the canvas's size: the last one

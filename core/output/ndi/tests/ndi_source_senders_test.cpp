@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -461,22 +462,32 @@ TEST_F(NdiSourceSendersTest, TheExtraSenderGetsItsSceneEveryTickDrawnOnlyWhenSom
     auto output = start_ndi_output(*ndi_send_runtime(), {settings, 8, 4, 25, 1, {}});
     ASSERT_TRUE(output) << output.error();
     ndi->program_started(*output);
+    // The scene shows a video the program does not: the collection's own test does not see it.
     struct Tick {
         uint64_t marker;
         bool animating;
+        bool scene_moving;
         int draws_after;
     };
-    const Tick ticks[] = {{1, false, 1}, {1, false, 1}, {2, false, 2}, {2, true, 3}, {2, false, 3}};
+    const Tick ticks[] = {{1, false, false, 1}, {1, false, false, 1}, {2, false, false, 2},
+                          {2, true, false, 3},  {2, false, false, 3}, {2, false, true, 4},
+                          {2, false, true, 5},  {2, false, false, 5}};
+    std::vector<Uuid> asked;
     int32_t sent = 0;
     int32_t extra_sent = 0;
     const auto program_picture = std::make_shared<const std::vector<uint8_t>>(8 * 4 * 4);
     for (const Tick& tick : ticks) {
         SCOPED_TRACE(testing::Message() << "marker " << tick.marker << " animating "
-                                        << tick.animating);
+                                        << tick.animating << " scene moving " << tick.scene_moving);
         // The clock's own program picture of each tick: the program sender draws none.
         ASSERT_TRUE((*output)->send_picture(program_picture, false));
         ASSERT_TRUE(videos_reach(++sent));
-        ndi->tick(renderer.inputs(collection, tick.marker, tick.animating));
+        output::NdiTickInputs inputs = renderer.inputs(collection, tick.marker, tick.animating);
+        inputs.scene_moving = [&](const Uuid& scene) {
+            asked.push_back(scene);
+            return tick.scene_moving;
+        };
+        ndi->tick(inputs);
         EXPECT_EQ(renderer.scene_draws, tick.draws_after);
         ASSERT_TRUE(videos_reach(++sent));
         std::vector<RecordedVideo> extra;
@@ -491,8 +502,48 @@ TEST_F(NdiSourceSendersTest, TheExtraSenderGetsItsSceneEveryTickDrawnOnlyWhenSom
         EXPECT_EQ(extra.back().line_stride, 8);
         EXPECT_EQ(extra.back().rate_n, 25);
     }
+    EXPECT_EQ(std::ranges::count(asked, id(2)), std::ssize(asked)) << "only its own scene";
     (void)ndi->program_stopped();
     output->reset();
+}
+
+// The clock keeps the sources of the extra sender's scene running: the scene is named only while
+// a program output with an extra sender runs, and goes with it.
+TEST_F(NdiSourceSendersTest, TheExtraScenesSourcesAreAskedForOnlyWhileItsSenderRuns) {
+    Collection collection;
+    collection.canvas(8, 4).scene(1, true).scene(2);
+    const std::shared_ptr<const void> model = collection.shared();
+    auto settings = [](NdiExtra extra, std::optional<std::string> scene = std::nullopt) {
+        NdiOutputSettings made;
+        made.extra = extra;
+        made.extra_scene = std::move(scene);
+        return made;
+    };
+    struct Case {
+        const char* what;
+        NdiOutputSettings settings;
+        std::optional<Uuid> running;  // the scene named while the output runs
+    };
+    const Case cases[] = {
+        {"a named scene", settings(NdiExtra::scene, "02000000-0000-0000-0000-000000000000"), id(2)},
+        {"the preview, without one: the program", settings(NdiExtra::preview), id(1)},
+        {"a deleted scene", settings(NdiExtra::scene, "09000000-0000-0000-0000-000000000000"),
+         std::nullopt},
+        {"no extra sender", settings(NdiExtra::none), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ndi = studio();
+        EXPECT_EQ(ndi->extra_scene(model), std::nullopt) << "nothing runs yet";
+        auto output = start_ndi_output(*ndi_send_runtime(), {c.settings, 8, 4, 30, 1, {}});
+        ASSERT_TRUE(output) << output.error();
+        ndi->program_started(*output);
+        EXPECT_EQ(ndi->extra_scene(model), c.running);
+        EXPECT_EQ(ndi->extra_scene(nullptr), std::nullopt) << "no collection";
+        (void)ndi->program_stopped();
+        EXPECT_EQ(ndi->extra_scene(model), std::nullopt) << "stopped";
+        output->reset();
+    }
 }
 
 // Where the clock offered no picture of the canvas's size (it draws at an encoder's size, say),

@@ -143,24 +143,35 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     out.has_studio_preview = preview_is_scene(*state);
     const Canvas* canvas = main_canvas(*state);
     if (canvas && state->vcam_scene && state->scenes.find(*state->vcam_scene)) {
-        bool moving = out.animating;
-        for (const Uuid& id :
-             scene_sources_shown(*state, canvas->id, *state->vcam_scene, unix_ms)) {
-            const Shared<Source>* source = state->sources.find(id);
-            moving = moving || (source && source_moves_by_itself(**source));
-        }
+        const bool moving =
+            out.animating || shows_moving_source(*state, main_canvas_scene_sources(
+                                                             *state, *state->vcam_scene, unix_ms));
         out.vcam_scene = VcamOwnScene{canvas->id, *state->vcam_scene, moving};
     }
     out.model = std::move(state);
     return out;
 }
 
+std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid& scene,
+                                            int64_t unix_ms) {
+    const Canvas* canvas = main_canvas(state);
+    if (canvas == nullptr || !state.scenes.find(scene)) {
+        return {};
+    }
+    return scene_sources_shown(state, canvas->id, scene, unix_ms);
+}
+
+bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources) {
+    return std::ranges::any_of(sources, [&state](const Uuid& id) {
+        const Shared<Source>* source = state.sources.find(id);
+        return source && source_moves_by_itself(**source);
+    });
+}
+
 SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on) {
     SourceUseInputs inputs;
-    const Canvas* canvas = main_canvas(state);
-    if (vcam_on && canvas && state.vcam_scene && state.scenes.find(*state.vcam_scene)) {
-        inputs.vcam_scene_sources =
-            scene_sources_shown(state, canvas->id, *state.vcam_scene, unix_ms);
+    if (vcam_on && state.vcam_scene) {
+        inputs.vcam_scene_sources = main_canvas_scene_sources(state, *state.vcam_scene, unix_ms);
     }
     for (const auto& [id, source] : state.sources) {
         inputs.some_source_records_alone =
@@ -211,6 +222,17 @@ SourceUseInputs ModelClockFeed::source_use(const TickSnapshot& snapshot, int64_t
     SourceUseInputs inputs = state ? model_source_use(*state, unix_ms, vcam_on) : SourceUseInputs{};
     add_meter_readings(inputs, render::read_meter_readings());
     return inputs;
+}
+
+std::vector<Uuid> ModelClockFeed::scene_sources(const TickSnapshot& snapshot, const Uuid& scene,
+                                                int64_t unix_ms) {
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    return state ? main_canvas_scene_sources(*state, scene, unix_ms) : std::vector<Uuid>{};
+}
+
+bool ModelClockFeed::scene_moves(const TickSnapshot& snapshot, const Uuid& scene, int64_t unix_ms) {
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    return state && shows_moving_source(*state, main_canvas_scene_sources(*state, scene, unix_ms));
 }
 
 TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {

@@ -46,6 +46,9 @@ class ModelClockFeed final : public ClockFeed {
     // a source is recorded alone and the open core's meter readings.
     SourceUseInputs source_use(const TickSnapshot& snapshot, int64_t unix_ms,
                                bool vcam_on) override;
+    std::vector<Uuid> scene_sources(const TickSnapshot& snapshot, const Uuid& scene,
+                                    int64_t unix_ms) override;
+    bool scene_moves(const TickSnapshot& snapshot, const Uuid& scene, int64_t unix_ms) override;
     void program_frame_drawn(const TickSnapshot& snapshot, std::span<const CapturePicture> pictures,
                              const std::function<void(std::string_view)>& log) override;
     // The media-end switchers on air whose member's media played out, sent through the sender
@@ -77,6 +80,13 @@ IdSet sources_on_air(const ModelState& state, int64_t unix_ms);
 // channel's peak, then its RMS) by id text; none: no core's audio hears, so there is no sink.
 void add_meter_readings(SourceUseInputs& inputs,
                         const std::optional<render::MeterReadings>& readings);
+
+// The sources a scene of the collection shows on its main canvas at a wall-clock time in Unix
+// milliseconds; none without a main canvas or that scene.
+std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid& scene,
+                                            int64_t unix_ms);
+// Whether one of those sources changes its picture by itself.
+bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources);
 
 // What one model state says of the sources in use at a wall-clock time in Unix milliseconds.
 SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on);

@@ -1,21 +1,29 @@
 // The clock's renderer keeps a source running off the program only while the clock's hand-over
 // names it: in use elsewhere, on a recording's own track or shown by a projector. Each tick's
-// hand-over replaces the one before, so a source let go is stopped on the next frame.
+// hand-over replaces the one before, so a source let go is stopped on the next frame. The scene
+// the extra NDI sender shows keeps its clips playing through the clock's own hand-over.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "clock/animation/is_animating.h"
+#include "clock/clock_shared.h"
+#include "clock/sources/source_use_phase.h"
+#include "model/records/values/property_value.h"
+#include "model/state/tests/model_fixtures.h"
+#include "output/ndi_picture_output.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/program/feeds/live_feeds.h"
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
-#include "model/state/tests/model_fixtures.h"
-#include "render/composition/layout_groups/still_picture_layout.h"
-#include "render/frame/frame_pass/render_entries.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra {
@@ -129,6 +137,82 @@ TEST(KeptLiveSources, ALaterHandOverReplacesTheEarlierOne) {
     EXPECT_EQ(rig.running_after(handing({rig.chat}, {}, {rig.other_chat})),
               (std::set<Uuid>{rig.chat, rig.other_chat}));
     EXPECT_EQ(rig.running_after(handing({rig.other_chat}, {}, {})), std::set<Uuid>{rig.other_chat});
+}
+
+// The NDI work as the clock asks it: the scene its extra sender shows, or none once it stopped.
+class ExtraSceneWork final : public output::NdiTickWork {
+  public:
+    bool tick(const output::NdiTickInputs&) override { return false; }
+    std::vector<Uuid> live_sources(const std::shared_ptr<const void>&) override { return {}; }
+    std::optional<Uuid> extra_scene(const std::shared_ptr<const void>&) override { return shown; }
+
+    std::optional<Uuid> shown;
+};
+
+// A player's feed that only tells whether it is held (out of view: its clock stands still).
+class HeldPlayerFeed final : public clock::LiveFeed {
+  public:
+    explicit HeldPlayerFeed(std::shared_ptr<std::atomic<bool>> held) : held_(std::move(held)) {}
+    std::shared_ptr<const LatestPicture> picture(int64_t) override { return nullptr; }
+    std::optional<std::string> problem() override { return std::nullopt; }
+    void hold(bool held, int64_t) override { held_->store(held); }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> held_;
+};
+
+// A clip in a scene only the extra NDI sender shows (nested in another, off the program) plays
+// while the sender shows it, through the clock's hand-over over the collection's own feed, and
+// is held once the sender stops or shows a scene the collection no longer holds.
+TEST(KeptLiveSources, TheExtraNdiSendersScenePlaysItsClipsWhileItIsSent) {
+    ModelState state = new_collection(32, 18, 30, "Main");
+    const Uuid clip = add_source(state, "Clip", "tandra.media");
+    set_source_property(state, clip, "file", Value(PropertyPath{"/nowhere/clip.mp4"}));
+    const Uuid inner = add_scene(state, "Inner");
+    add_layer(state, inner, item_contents::Source{clip});
+    const Uuid sent = add_scene(state, "Sent over NDI");
+    add_layer(state, sent, item_contents::Scene{inner});
+    auto model = std::make_shared<const ModelState>(state);
+    clock::ModelClockFeed feed(1, [model] { return model; });
+
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made = clock::make_gpu_program_renderer(
+        quiet, clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}},
+                                     {}, [held](const Source&) -> std::unique_ptr<clock::LiveFeed> {
+                                         return std::make_unique<HeldPlayerFeed>(held);
+                                     }));
+    ASSERT_TRUE(made.has_value()) << made.error().message;
+    clock::ClockShared shared;
+    *shared.renderer_slot.lenient() = std::move(*made);
+    auto work = std::make_shared<ExtraSceneWork>();
+    *shared.ndi_work.strict() = work;
+    int64_t now_ms = 1'700'000'000'000;
+    struct Step {
+        const char* what;
+        std::optional<Uuid> shown;
+        bool held;
+    };
+    const Step steps[] = {
+        {"sent", sent, false},
+        {"stopped", std::nullopt, true},
+        {"sent again", sent, false},
+        {"a scene the collection lost", Uuid{{9, 9, 9}}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        work->shown = step.shown;
+        ++now_ms;
+        const clock::TickSnapshot snapshot = feed.snapshot_at(now_ms);
+        const clock::SourcesInUse in_use =
+            clock::hand_over_sources_in_use(shared, feed, snapshot, now_ms);
+        EXPECT_EQ(in_use.in_use.contains(clip), !step.held);
+        auto renderer = shared.renderer_slot.lenient();
+        auto frame = (*renderer)->draw_program(snapshot, now_ms, 32, 18);
+        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
+        EXPECT_EQ(held->load(), step.held);
+    }
 }
 
 }  // namespace

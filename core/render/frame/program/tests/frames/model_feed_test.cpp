@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "clock/animation/collection_activity.h"
@@ -134,6 +135,43 @@ TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFla
     EXPECT_FALSE(model_source_use(c.state, 0, false).some_source_records_alone);
     set_source_property(c.state, shown, "iso_record", Value{true});
     EXPECT_TRUE(model_source_use(c.state, 0, false).some_source_records_alone);
+}
+
+// A scene an output shows on its own, off the air: the sources it shows through nested scenes,
+// and whether one of them moves by itself, so that its picture is drawn again every tick.
+TEST(ModelFeed, AScenesSourcesAndItsMotionAreFoundOffTheAir) {
+    Collection c;
+    const Uuid still = add_scene(c.state, "Still");
+    const Uuid picture = add_source(c.state, "Picture", "tandra.image");
+    add_layer(c.state, still, item_contents::Source{picture});
+    const Uuid inner = add_scene(c.state, "Inner");
+    const Uuid camera = add_source(c.state, "Camera", "tandra.camera");
+    add_layer(c.state, inner, item_contents::Source{camera});
+    const Uuid outer = add_scene(c.state, "Outer");
+    add_layer(c.state, outer, item_contents::Scene{inner});
+    add_layer(c.state, outer, item_contents::Source{picture});
+    auto state = std::make_shared<const ModelState>(c.state);
+    ModelClockFeed feed(1, [state] { return state; });
+    const TickSnapshot snapshot = feed.snapshot_at(0);
+    struct Case {
+        const char* what;
+        Uuid scene;
+        std::set<Uuid> sources;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a still scene", still, {picture}, false},
+        {"a camera in a nested scene", outer, {camera, picture}, true},
+        {"a scene that is gone", Uuid{{0x42}}, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<Uuid> shown = feed.scene_sources(snapshot, k.scene, 0);
+        EXPECT_EQ(std::set<Uuid>(shown.begin(), shown.end()), k.sources);
+        EXPECT_EQ(feed.scene_moves(snapshot, k.scene, 0), k.moves);
+    }
+    EXPECT_TRUE(ModelClockFeed(1, [] { return nullptr; }).scene_sources({}, still, 0).empty())
+        << "no collection";
 }
 
 // The tick's readings reach the collection's audio-level triggers: an enabled rule's source past
