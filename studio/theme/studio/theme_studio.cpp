@@ -17,6 +17,7 @@
 #include "diagnostics/file_watch/file_watch.h"
 #include "theme/studio/document_edits.h"
 #include "theme/studio/example_highlight.h"
+#include "theme/studio/token_row.h"
 #include "theme/studio/token_values.h"
 #include "theme/studio/vision_overlay.h"
 #include "theme/theme_manager.h"
@@ -74,7 +75,9 @@ ThemeStudio::ThemeStudio(const QString& themeId, QWidget* parent,
     refresh(false);
 }
 
-ThemeStudio::~ThemeStudio() = default;
+ThemeStudio::~ThemeStudio() {
+    qDeleteAll(rows_);
+}
 
 void ThemeStudio::openDocument(const QString& themeId) {
     ThemeManager& themes = ThemeManager::instance();
@@ -133,7 +136,7 @@ void ThemeStudio::buildLayout() {
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(16, 12, 12, 16);
     panelLayout->setSpacing(6);
-    panelLayout->addWidget(tokenPanel());
+    buildTokenRows(panelLayout);
     panelLayout->addStretch();
     tokenScroll_->setWidget(panel);
 
@@ -153,17 +156,6 @@ void ThemeStudio::buildLayout() {
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({480, 960});
-}
-
-QWidget* ThemeStudio::tokenPanel() {
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    statusLine_ = new QLabel(panel);
-    statusLine_->setObjectName(QStringLiteral("Caption"));
-    statusLine_->setWordWrap(true);
-    layout->addWidget(statusLine_);
-    return panel;
 }
 
 void ThemeStudio::showStatus(const QString& text, const QString& objectName) {
@@ -196,6 +188,7 @@ void ThemeStudio::refresh(bool noSave) {
         return;
     }
     lastLoad_ = result;
+    refreshRows();
     statusLine_->setToolTip(QDir::toNativeSeparators(writer_.path));
     showStatus(result.warnings.isEmpty()
                    ? tr("Saves to %1 in your themes folder as you edit.")

@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QImage>
 #include <QJsonObject>
+#include <QHash>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,10 @@
 #include "theme/engine/theme_file_writer.h"
 #include "theme/engine/theme_loader.h"
 
+class QBoxLayout;
 class QButtonGroup;
+class QColorDialog;
+class QGridLayout;
 class QCheckBox;
 class QListWidget;
 class QListWidgetItem;
@@ -35,6 +40,8 @@ class QVBoxLayout;
 namespace tandra {
 
 class ExampleHighlight;
+struct TokenInfo;
+struct TokenRow;
 class VisionOverlay;
 
 class ThemeStudio : public QDialog {
@@ -66,6 +73,18 @@ class ThemeStudio : public QDialog {
     // Where the token's value comes from, as its row's caption says.
     QString provenanceText(const QString& token) const;
 
+    // The token rows brought in line with the last resolved draft.
+    void refreshRows();
+    // The one colour dialog, on that token: every colour it passes through is written at once.
+    void pickColor(const QString& token);
+    QColorDialog* colorDialogFor(const QString& token);
+    // Scrolls to the token's row, marks it for a moment and puts the focus in its value field.
+    void revealToken(const QString& token);
+    // The colour row's value field; null for another row or an unknown token.
+    QLineEdit* tokenField(const QString& token) const;
+    const TokenRow* tokenRow(const QString& token) const;
+    QScrollArea* tokenScroll() const { return tokenScroll_; }
+
     void setAppearance(int buttonId);
     void rebaseTo(int index);
     void startFromTheme(const QString& builtInId);
@@ -78,6 +97,8 @@ class ThemeStudio : public QDialog {
     // The checks brought up to date with the last resolved draft; the list is rebuilt only when
     // what it shows changed.
     void refreshChecks();
+    // The row of the entry's text colour in view and focused, its background's with Shift held.
+    void editCheckedToken(QListWidgetItem* item);
     // The places of the entry outlined in the preview; none for null.
     void locatePair(QListWidgetItem* item);
     // The places the preview lacks or can't show, one line each.
@@ -126,7 +147,9 @@ class ThemeStudio : public QDialog {
     void openDocument(const QString& themeId);
     void buildLayout();
     QWidget* headerPanel();
-    QWidget* tokenPanel();
+    void buildTokenRows(QBoxLayout* layout);
+    TokenRow* buildTokenRow(QGridLayout* grid, int i, const TokenInfo& info);
+    void showLinkMenu(const TokenRow& row);
     void syncHeader();
     void showStatus(const QString& text, const QString& objectName = {});
     void watchThemeFile();
@@ -159,6 +182,9 @@ class ThemeStudio : public QDialog {
     QButtonGroup* visionGroup_ = nullptr;
     QListWidget* contrastList_ = nullptr;
     QStringList checksSignature_;
+    QHash<QString, TokenRow*> rows_;
+    QPointer<QColorDialog> colorDialog_;
+    QString pickingToken_;
 };
 
 }  // namespace tandra
