@@ -17,6 +17,7 @@
 #include "diagnostics/file_watch/file_watch.h"
 #include "theme/studio/document_edits.h"
 #include "theme/studio/example_highlight.h"
+#include "theme/studio/theme_preview.h"
 #include "theme/studio/token_row.h"
 #include "theme/studio/token_values.h"
 #include "theme/studio/vision_overlay.h"
@@ -46,6 +47,9 @@ ThemeStudio::ThemeStudio(const QString& themeId, QWidget* parent,
 
     openDocument(themeId);
     openedJson_ = document_.toJson();
+    // A file that couldn't be read counts as saved until the user changes something.
+    savedJson_ = openedJson_;
+    connect(&writer_, &ThemeFileWriter::written, this, [this] { savedJson_ = writer_.lastWritten(); });
     connect(&writer_, &ThemeFileWriter::failed, this,
             [this](const QString& message) { showStatus(message); });
 
@@ -144,11 +148,11 @@ void ThemeStudio::buildLayout() {
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    previewStage_ = new QWidget(right);
-    previewStage_->setObjectName(QStringLiteral("themePreviewStage"));
-    rightLayout->addWidget(previewStage_, 1);
-    vision_ = new VisionOverlay(previewStage_, right);
-    highlight_ = new ExampleHighlight(previewStage_, right);
+    preview_ = new ThemePreview(right);
+    rightLayout->addWidget(preview_, 1);
+    previewStage_ = preview_->stage();
+    vision_ = preview_->visionOverlay();
+    highlight_ = preview_->exampleHighlight();
     rightLayout->addWidget(checksPanel());
 
     splitter->addWidget(tokenScroll_);
@@ -211,6 +215,8 @@ void ThemeStudio::fileChanged() {
         watchThemeFile();
     bool opened = false;
     const QByteArray bytes = studioFileBytes(writer_.path, opened);
+    if (opened && bytes == document_.toJson())
+        savedJson_ = bytes;
     if (!opened || bytes == writer_.lastWritten() || bytes == document_.toJson())
         return;
     ThemeDocument fromFile;
@@ -233,6 +239,7 @@ void ThemeStudio::fileChanged() {
         notices << tr("Your unsaved edits gave way to the file's new version.");
     }
     document_ = fromFile;
+    savedJson_ = document_.toJson();
     keepUnreadFile_ = false;
     refresh(true);
     if (!notices.isEmpty() && lastLoad_.ok && statusLine_->objectName() == QLatin1String("Caption"))

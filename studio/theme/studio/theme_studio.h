@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,12 +35,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTemporaryDir;
 class QTimer;
 class QVBoxLayout;
 
 namespace tandra {
 
 class ExampleHighlight;
+class ThemePreview;
 struct TokenInfo;
 struct TokenRow;
 class VisionOverlay;
@@ -112,11 +115,14 @@ class ThemeStudio : public QDialog {
     // The document as the window opened it: compared with the current one, whether anything changed.
     const QByteArray& openedJson() const { return openedJson_; }
     const ThemeLoadResult& lastLoad() const { return lastLoad_; }
+    // The document, as theme-file text, differs from the text last saved, or waits to be saved.
+    bool hasUnsavedChanges() const { return writer_.hasPending() || document_.toJson() != savedJson_; }
     ThemeFileWriter& writer() { return writer_; }
     QString themeFile() const { return writer_.path; }
     QLabel* statusLine() const { return statusLine_; }
     // Where the draft is shown before the whole program takes it.
     QWidget* previewStage() const { return previewStage_; }
+    ThemePreview* preview() const { return preview_; }
     VisionOverlay* visionOverlay() const { return vision_; }
     bool switchedAway() const { return switchedAway_; }
 
@@ -124,6 +130,12 @@ class ThemeStudio : public QDialog {
     QDialog* descriptionSheet(bool forGallery);
     bool askDescription(bool forGallery);
     void exportTheme();
+    // Exports the theme into a folder of its own and opens the developer dialog on the bundle.
+    void submitToGallery();
+    using DeveloperOpener =
+        std::function<void(QWidget* parent, const QString& bundle, std::shared_ptr<QTemporaryDir> folder)>;
+    // Stands in for the developer dialog (tests); empty for the real one.
+    void setDeveloperOpener(DeveloperOpener opener) { developerOpener_ = std::move(opener); }
     // Empty once the bundle is written, else what to tell the user.
     QString exportTo(const QString& path);
     // The saved export ID when it is one, else the id the name proposes.
@@ -156,6 +168,7 @@ class ThemeStudio : public QDialog {
 
     ThemeDocument document_;
     QByteArray openedJson_;
+    QByteArray savedJson_;
     ThemeLoadResult lastLoad_;
     ThemeFileWriter writer_;
     QTimer* previewTimer_ = nullptr;
@@ -174,6 +187,7 @@ class ThemeStudio : public QDialog {
     QStringList baseItems_;
     QLabel* statusLine_ = nullptr;
     QScrollArea* tokenScroll_ = nullptr;
+    ThemePreview* preview_ = nullptr;
     QWidget* previewStage_ = nullptr;
     VisionOverlay* vision_ = nullptr;
     ExampleHighlight* highlight_ = nullptr;
@@ -185,6 +199,7 @@ class ThemeStudio : public QDialog {
     QHash<QString, TokenRow*> rows_;
     QPointer<QColorDialog> colorDialog_;
     QString pickingToken_;
+    DeveloperOpener developerOpener_;
 };
 
 }  // namespace tandra

@@ -206,7 +206,12 @@ TEST_F(ChecksPanel, ThePlaceSelfCheckTellsMissingAndHiddenPlaces) {
     EXPECT_TRUE(problems.contains(QString("on-air (%1) is off screen even when lit").arg(onAir->title)));
     for (const QString& problem : problems)
         EXPECT_FALSE(problem.startsWith("header ")) << problem.toStdString();
-    EXPECT_EQ(problems.size(), tokenAreas().size() - 1);  // every other place isn't there yet
+    QStringList keys;
+    for (const QString& problem : problems)
+        keys << problem.section(' ', 0, 0);
+    // The header's live badges are hidden here; the scenes, layers and inspector panels are the
+    // studio window's own; every place of the preview's samples is there and seen when lit.
+    EXPECT_EQ(keys, (QStringList{"on-air", "scenes", "layers", "inspector"})) << problems.join("\n").toStdString();
     EXPECT_TRUE(studio_->highlight()->names().isEmpty());
 }
 
