@@ -12,6 +12,8 @@ namespace tandra {
 Chip::Chip(QWidget* parent) : QToolButton(parent) {
     setFixedSize(24, 24);
     setCursor(Qt::PointingHandCursor);
+    // The ring changes under the pointer.
+    setAttribute(Qt::WA_Hover);
 }
 
 void Chip::setColor(const QColor& color) {

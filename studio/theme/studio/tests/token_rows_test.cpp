@@ -94,6 +94,20 @@ class TokenRows : public testing::Test {
     std::unique_ptr<ThemeStudio> studio_;
 };
 
+TEST(TokenChip, ATranslucentColourIsSeenOverACheckerboard) {
+    Chip chip;
+    const auto centre = [&](const QColor& colour) {
+        chip.setColor(colour);
+        return chip.grab().toImage().pixelColor(12, 7);  // inside the circle, on a white square
+    };
+    EXPECT_EQ(centre(QColor("#336699")), QColor("#336699"));
+    EXPECT_EQ(chip.accessibleName(), "Color #336699");
+    EXPECT_EQ(centre(QColor(0, 0, 0, 0)), QColor(Qt::white));
+    const QImage clear = chip.grab().toImage();
+    EXPECT_EQ(clear.pixelColor(7, 7), QColor(200, 200, 200));  // the square at 5, 5 is grey
+    EXPECT_EQ(chip.accessibleName(), "Color rgba(0, 0, 0, 0)");
+}
+
 TEST_F(TokenRows, EveryTokenHasTheEditorOfItsKind) {
     for (const TokenGroup& group : tokenGroups()) {
         for (const TokenInfo& info : group.tokens) {
