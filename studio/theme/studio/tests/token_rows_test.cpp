@@ -36,9 +36,10 @@ namespace {
 
 using testing_support::eventually;
 
-// Runs `answer` on the menu that the code under test opens with exec(), once it is up.
-void whenMenuOpens(std::function<void(QMenu*)> answer) {
-    auto* poll = new QTimer;
+// Runs `answer` on the menu that the code under test opens with exec(), once it is up; the watch
+// ends with `owner`.
+void whenMenuOpens(QObject* owner, std::function<void(QMenu*)> answer) {
+    auto* poll = new QTimer(owner);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -214,7 +215,7 @@ TEST_F(TokenRows, TheLinkMenuOffersTheOtherColoursAndKeepsTheStrength) {
         QStringList titles;
         QStringList surfaces;
         bool sawNumbers = false;
-        whenMenuOpens([&](QMenu* menu) {
+        whenMenuOpens(studio_.get(), [&](QMenu* menu) {
             QAction* accent = nullptr;
             for (QAction* action : menu->actions()) {
                 titles << action->text();
