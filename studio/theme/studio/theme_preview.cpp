@@ -43,19 +43,18 @@ ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent)
     docks_ = new QSplitter(Qt::Vertical, stage_);
     docks_->setChildrenCollapsible(false);
     layout->addWidget(docks_, 1);
-    auto* top = new QSplitter(Qt::Horizontal, docks_);
-    top->setChildrenCollapsible(false);
-    top->addWidget(dock(QCoreApplication::translate("QWidget", "Sample dock"), QStringLiteral("preview.sample"),
-                        sampleDock()));
-    top->addWidget(dock(QCoreApplication::translate("QWidget", "Chat"), QStringLiteral("preview.chat"), sampleChat()));
-    docks_->addWidget(top);
+    // The chat under the sample dock, the examples under both.
+    docks_->addWidget(dock(QCoreApplication::translate("QWidget", "Sample dock"), QStringLiteral("preview.sample"),
+                           sampleDock()));
+    docks_->addWidget(dock(QCoreApplication::translate("QWidget", "Chat"), QStringLiteral("preview.chat"), sampleChat()));
+    docks_->setStretchFactor(0, 1);
+    docks_->setStretchFactor(1, 1);
     if (withExamples) {
         examplesDock_ = dock(QCoreApplication::translate("QWidget", "More examples"), QStringLiteral("preview.examples"),
                              examplesStrip());
         examplesDock_->setMinimumHeight(examplesDock_->minimumSizeHint().height());
         docks_->addWidget(examplesDock_);
-        docks_->setStretchFactor(0, 1);
-        docks_->setStretchFactor(1, 0);
+        docks_->setStretchFactor(2, 0);
     }
 
     // Both overlays lie over the stage by geometry, out of reach of the draft's style sheet.

@@ -145,12 +145,15 @@ TEST_F(PreviewStage, TheExamplesStripIsFittedToItsContentAndOnlyWithTheStrip) {
     preview.resize(1400, 900);
     preview.show();
     EXPECT_TRUE(eventually([&] { return preview.examplesArea()->height() == fittedHeight(preview); }));
-    const QList<int> sizes = preview.docks()->sizes();
-    EXPECT_GE(sizes.first(), 120);
-    // Smaller: the pane above gives room down to its floor, never the strip.
-    preview.resize(1400, 420);
-    EXPECT_TRUE(eventually([&] { return preview.examplesArea()->height() == fittedHeight(preview); }));
-    EXPECT_TRUE(eventually([&] { return preview.docks()->sizes().first() >= 120; }));
+    // Smaller: the panes above give room in order, none below 120 pixels, the strip keeps its own.
+    const auto settled = [&] {
+        const QList<int> sizes = preview.docks()->sizes();
+        return preview.examplesArea()->height() == fittedHeight(preview) && sizes.size() == 3 &&
+               sizes[0] >= 120 && sizes[1] >= 120;
+    };
+    EXPECT_TRUE(eventually(settled));
+    preview.resize(1400, 520);
+    EXPECT_TRUE(eventually(settled));
     // A full restyle changes the sizes: fitted again.
     ASSERT_TRUE(ThemeManager::instance().apply("studio-light"));
     EXPECT_TRUE(eventually([&] { return preview.examplesArea()->height() == fittedHeight(preview); }));
@@ -216,13 +219,20 @@ TEST_F(PreviewStage, TheChatShowsTheCoresSampleEventsNumberedInOrder) {
 }
 
 TEST_F(PreviewStage, APictureOfAThemeHasExactlyTheAskedSize) {
-    const Theme& dark = ThemeManager::instance().current();
-    for (const QSize size : {QSize(1280, 800), QSize(1000, 1000), QSize(320, 200)}) {
-        const QImage picture = renderThemePreview(dark, size);
-        ASSERT_FALSE(picture.isNull()) << size.width() << "x" << size.height();
-        EXPECT_EQ(picture.size(), size);
-        // The corner is the sample dock's panel, in the theme's panel colour.
-        EXPECT_EQ(QColor(picture.pixel(1, picture.height() - 2)).name(), dark.color("color.surface").name());
+    const ThemeLoadResult light = ThemeManager::instance().load("studio-light");
+    ASSERT_TRUE(light.ok);
+    for (const Theme& theme : {ThemeManager::instance().current(), light.theme}) {
+        for (const QSize size : {QSize(1280, 800), QSize(1000, 1000), QSize(320, 200)}) {
+            SCOPED_TRACE(theme.id.toStdString() + " " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            const QImage picture = renderThemePreview(theme, size);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.size(), size);
+            // Drawn in that theme: its corner is one of the theme's own backgrounds.
+            const QString corner = QColor(picture.pixel(1, picture.height() - 2)).name();
+            EXPECT_TRUE(corner == theme.color("color.window").name() || corner == theme.color("color.surface").name())
+                << corner.toStdString();
+        }
     }
     // A theme without its tokens can't be styled: no picture.
     EXPECT_TRUE(renderThemePreview(Theme{}, QSize(1280, 800)).isNull());
