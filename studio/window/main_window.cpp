@@ -87,6 +87,7 @@
 #include "theme/appearance/appearance_dialog.h"
 #include "theme/core_theme_bundles.h"
 #include "theme/studio/theme_studio.h"
+#include "theme/studio/theme_studio_switch.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 #include "web/core_page_handlers.h"
@@ -595,6 +596,8 @@ void MainWindow::openThemeStudio(const QString& id) {
             themeStudio_->activateWindow();
             return;
         }
+        if (!confirmThemeStudioSwitch(this, *themeStudio_, id))
+            return;
         themeStudio_->writer().flush();
         themeStudio_->accept();
         if (themeStudio_ && themeStudio_->isVisible())

@@ -1,7 +1,6 @@
 #include "theme/engine/token_catalogue.h"
 
 #include <QCoreApplication>
-#include <QHash>
 
 namespace tandra {
 
@@ -36,176 +35,129 @@ QString pairKey(const ContrastResult& result) {
 
 namespace {
 
-const QHash<QString, TokenInfo>& tokenInfos() {
-    static const QHash<QString, TokenInfo> table = [] {
-        struct Row {
-            const char* name;
-            const char* label;
-            const char* description;
-            const char* group;
-        };
-        static const Row rows[] = {
-        {"color.window", QT_TRANSLATE_NOOP("ThemeTokens", "Window"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's background, behind every panel"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.surface", QT_TRANSLATE_NOOP("ThemeTokens", "Panels"), QT_TRANSLATE_NOOP("ThemeTokens", "The background of panels and docks"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.surface.raised", QT_TRANSLATE_NOOP("ThemeTokens", "Raised"), QT_TRANSLATE_NOOP("ThemeTokens", "Buttons, fields and other raised controls"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.surface.card", QT_TRANSLATE_NOOP("ThemeTokens", "Cards"), QT_TRANSLATE_NOOP("ThemeTokens", "Cards and rows inside panels"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.surface.sunken", QT_TRANSLATE_NOOP("ThemeTokens", "Sunken"), QT_TRANSLATE_NOOP("ThemeTokens", "Recessed areas such as segmented controls and meters"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.surface.overlay", QT_TRANSLATE_NOOP("ThemeTokens", "Menus"), QT_TRANSLATE_NOOP("ThemeTokens", "Menus and popups over the window"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.hover", QT_TRANSLATE_NOOP("ThemeTokens", "Hover"), QT_TRANSLATE_NOOP("ThemeTokens", "What lies over a control under the pointer"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.pressed", QT_TRANSLATE_NOOP("ThemeTokens", "Pressed"), QT_TRANSLATE_NOOP("ThemeTokens", "What lies over a control being pressed"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.selection", QT_TRANSLATE_NOOP("ThemeTokens", "Selection"), QT_TRANSLATE_NOOP("ThemeTokens", "Selected rows and text"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.border", QT_TRANSLATE_NOOP("ThemeTokens", "Border"), QT_TRANSLATE_NOOP("ThemeTokens", "Quiet borders of controls and cards"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.border.strong", QT_TRANSLATE_NOOP("ThemeTokens", "Strong border"), QT_TRANSLATE_NOOP("ThemeTokens", "Borders of buttons, menus and dialogs"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.divider", QT_TRANSLATE_NOOP("ThemeTokens", "Divider"), QT_TRANSLATE_NOOP("ThemeTokens", "Lines between parts of a panel"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
-        {"color.dropdown", QT_TRANSLATE_NOOP("ThemeTokens", "Dropdown"), QT_TRANSLATE_NOOP("ThemeTokens", "The list a dropdown opens"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Dropdowns")},
-        {"color.dropdown.border", QT_TRANSLATE_NOOP("ThemeTokens", "Dropdown border"), QT_TRANSLATE_NOOP("ThemeTokens", "The border of a dropdown's list"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Dropdowns")},
-        {"color.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text"), QT_TRANSLATE_NOOP("ThemeTokens", "Text everywhere"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Text")},
-        {"color.text.secondary", QT_TRANSLATE_NOOP("ThemeTokens", "Secondary text"), QT_TRANSLATE_NOOP("ThemeTokens", "Labels, hints and icons at rest"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Text")},
-        {"color.text.tertiary", QT_TRANSLATE_NOOP("ThemeTokens", "Captions"), QT_TRANSLATE_NOOP("ThemeTokens", "Captions and placeholder text"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Text")},
-        {"color.text.disabled", QT_TRANSLATE_NOOP("ThemeTokens", "Disabled text"), QT_TRANSLATE_NOOP("ThemeTokens", "Text of controls that can't be used"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Text")},
-        {"color.accent", QT_TRANSLATE_NOOP("ThemeTokens", "Accent"), QT_TRANSLATE_NOOP("ThemeTokens", "Primary buttons, checked boxes and highlights"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.accent.hover", QT_TRANSLATE_NOOP("ThemeTokens", "Accent under the pointer"), QT_TRANSLATE_NOOP("ThemeTokens", "A primary button under the pointer"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.accent.pressed", QT_TRANSLATE_NOOP("ThemeTokens", "Accent pressed"), QT_TRANSLATE_NOOP("ThemeTokens", "A primary button being pressed"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.accent.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on the accent"), QT_TRANSLATE_NOOP("ThemeTokens", "Text on primary buttons"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.accent.strong", QT_TRANSLATE_NOOP("ThemeTokens", "Strong accent"), QT_TRANSLATE_NOOP("ThemeTokens", "Links, checked boxes and sliders"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.live", QT_TRANSLATE_NOOP("ThemeTokens", "Live"), QT_TRANSLATE_NOOP("ThemeTokens", "The LIVE badge and the on-air dot"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.live.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on live"), QT_TRANSLATE_NOOP("ThemeTokens", "Text on the LIVE badge"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.success", QT_TRANSLATE_NOOP("ThemeTokens", "Success"), QT_TRANSLATE_NOOP("ThemeTokens", "Text and marks that say something worked"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.warning", QT_TRANSLATE_NOOP("ThemeTokens", "Warning"), QT_TRANSLATE_NOOP("ThemeTokens", "Warnings and the go-live button while reconnecting"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.warning.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on warning"), QT_TRANSLATE_NOOP("ThemeTokens", "Text on the warning colour"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.danger", QT_TRANSLATE_NOOP("ThemeTokens", "Danger"), QT_TRANSLATE_NOOP("ThemeTokens", "Errors and delete buttons"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.danger.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on danger"), QT_TRANSLATE_NOOP("ThemeTokens", "Text of delete buttons"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.focus", QT_TRANSLATE_NOOP("ThemeTokens", "Focus ring"), QT_TRANSLATE_NOOP("ThemeTokens", "The ring around the focused field"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.field.focus", QT_TRANSLATE_NOOP("ThemeTokens", "Focused field"), QT_TRANSLATE_NOOP("ThemeTokens", "The background of the focused field"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
-        {"color.preview.backdrop", QT_TRANSLATE_NOOP("ThemeTokens", "Preview backdrop"), QT_TRANSLATE_NOOP("ThemeTokens", "Around the canvas in the preview"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
-        {"color.preview.canvas-edge", QT_TRANSLATE_NOOP("ThemeTokens", "Canvas edge"), QT_TRANSLATE_NOOP("ThemeTokens", "The line around the canvas"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
-        {"color.preview.selection", QT_TRANSLATE_NOOP("ThemeTokens", "Selected layer"), QT_TRANSLATE_NOOP("ThemeTokens", "The outline of the selected layer"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
-        {"color.preview.handle", QT_TRANSLATE_NOOP("ThemeTokens", "Handles"), QT_TRANSLATE_NOOP("ThemeTokens", "The handles of the selected layer"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
-        {"color.preview.guide", QT_TRANSLATE_NOOP("ThemeTokens", "Guides"), QT_TRANSLATE_NOOP("ThemeTokens", "Snapping guides"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
-        {"color.preview.grid", QT_TRANSLATE_NOOP("ThemeTokens", "Grid"), QT_TRANSLATE_NOOP("ThemeTokens", "The preview's grid"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
-        {"color.scrollbar", QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar"), QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbars at rest"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbars and tooltips")},
-        {"color.scrollbar.hover", QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar under the pointer"), QT_TRANSLATE_NOOP("ThemeTokens", "A scrollbar under the pointer"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbars and tooltips")},
-        {"color.tooltip", QT_TRANSLATE_NOOP("ThemeTokens", "Tooltip"), QT_TRANSLATE_NOOP("ThemeTokens", "The background of tooltips"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbars and tooltips")},
-        {"color.tooltip.text", QT_TRANSLATE_NOOP("ThemeTokens", "Tooltip text"), QT_TRANSLATE_NOOP("ThemeTokens", "The text of tooltips"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbars and tooltips")},
-        {"font.family", QT_TRANSLATE_NOOP("ThemeTokens", "Font"), QT_TRANSLATE_NOOP("ThemeTokens", "The font of the whole program"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.size.body", QT_TRANSLATE_NOOP("ThemeTokens", "Body size"), QT_TRANSLATE_NOOP("ThemeTokens", "The size of most text"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.size.small", QT_TRANSLATE_NOOP("ThemeTokens", "Small size"), QT_TRANSLATE_NOOP("ThemeTokens", "Small text such as panel titles"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.size.caption", QT_TRANSLATE_NOOP("ThemeTokens", "Caption size"), QT_TRANSLATE_NOOP("ThemeTokens", "Captions and badges"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.size.title", QT_TRANSLATE_NOOP("ThemeTokens", "Title size"), QT_TRANSLATE_NOOP("ThemeTokens", "Titles of dialogs and sections"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.weight.regular", QT_TRANSLATE_NOOP("ThemeTokens", "Regular weight"), QT_TRANSLATE_NOOP("ThemeTokens", "The weight of most text"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.weight.medium", QT_TRANSLATE_NOOP("ThemeTokens", "Medium weight"), QT_TRANSLATE_NOOP("ThemeTokens", "Buttons and names"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"font.weight.semibold", QT_TRANSLATE_NOOP("ThemeTokens", "Semibold weight"), QT_TRANSLATE_NOOP("ThemeTokens", "Titles and badges"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Font")},
-        {"radius.small", QT_TRANSLATE_NOOP("ThemeTokens", "Small radius"), QT_TRANSLATE_NOOP("ThemeTokens", "Corners of badges, tooltips and small buttons"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"radius.control", QT_TRANSLATE_NOOP("ThemeTokens", "Control radius"), QT_TRANSLATE_NOOP("ThemeTokens", "Corners of buttons and fields"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"radius.panel", QT_TRANSLATE_NOOP("ThemeTokens", "Panel radius"), QT_TRANSLATE_NOOP("ThemeTokens", "Corners of panels, cards and menus"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"space.xs", QT_TRANSLATE_NOOP("ThemeTokens", "Extra small space"), QT_TRANSLATE_NOOP("ThemeTokens", "The smallest gaps"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"space.s", QT_TRANSLATE_NOOP("ThemeTokens", "Small space"), QT_TRANSLATE_NOOP("ThemeTokens", "Gaps inside controls"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"space.m", QT_TRANSLATE_NOOP("ThemeTokens", "Medium space"), QT_TRANSLATE_NOOP("ThemeTokens", "Padding of buttons"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"space.l", QT_TRANSLATE_NOOP("ThemeTokens", "Large space"), QT_TRANSLATE_NOOP("ThemeTokens", "Padding of dialogs"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Shapes and spacing")},
-        {"metric.control-height", QT_TRANSLATE_NOOP("ThemeTokens", "Control height"), QT_TRANSLATE_NOOP("ThemeTokens", "The height of buttons and fields"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.border", QT_TRANSLATE_NOOP("ThemeTokens", "Border width"), QT_TRANSLATE_NOOP("ThemeTokens", "The width of borders and dividers"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.scrollbar", QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar width"), QT_TRANSLATE_NOOP("ThemeTokens", "The width of scrollbars"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.dock-titlebar", QT_TRANSLATE_NOOP("ThemeTokens", "Panel title height"), QT_TRANSLATE_NOOP("ThemeTokens", "The height of panel title bars"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.preview.min-width", QT_TRANSLATE_NOOP("ThemeTokens", "Preview minimum width"), QT_TRANSLATE_NOOP("ThemeTokens", "The narrowest the preview gets"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.preview.min-height", QT_TRANSLATE_NOOP("ThemeTokens", "Preview minimum height"), QT_TRANSLATE_NOOP("ThemeTokens", "The lowest the preview gets"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-width", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum width"), QT_TRANSLATE_NOOP("ThemeTokens", "The narrowest the window gets; 0 for no minimum"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-height", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum height"), QT_TRANSLATE_NOOP("ThemeTokens", "The lowest the window gets; 0 for no minimum"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-width.macos", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum width on macOS"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's minimum width on macOS"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-height.macos", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum height on macOS"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's minimum height on macOS"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-width.windows", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum width on Windows"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's minimum width on Windows"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-height.windows", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum height on Windows"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's minimum height on Windows"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-width.linux", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum width on Linux"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's minimum width on Linux"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"metric.window.min-height.linux", QT_TRANSLATE_NOOP("ThemeTokens", "Window minimum height on Linux"), QT_TRANSLATE_NOOP("ThemeTokens", "The window's minimum height on Linux"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        {"icon.stroke", QT_TRANSLATE_NOOP("ThemeTokens", "Icon stroke"), QT_TRANSLATE_NOOP("ThemeTokens", "The width of the icons' lines"),
-         QT_TRANSLATE_NOOP("ThemeTokens", "Sizes")},
-        };
-        QHash<QString, TokenInfo> infos;
-        for (const Row& row : rows) {
-            infos.insert(QLatin1String(row.name),
-                         {QLatin1String(row.name), QCoreApplication::translate("ThemeTokens", row.label),
-                          QCoreApplication::translate("ThemeTokens", row.description),
-                          QCoreApplication::translate("ThemeTokens", row.group)});
-        }
-        return infos;
-    }();
-    return table;
-}
+// One entry, or with no name the title of the group the entries after it belong to.
+struct CatalogueRow {
+    const char* name;
+    const char* label;
+    const char* description = "";
+    TokenKind kind = TokenKind::Color;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 1;
+    int decimals = 0;
+};
+
+// Theme Studio shows the groups and their entries in this order.
+const CatalogueRow kCatalogue[] = {
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Surfaces")},
+        {"color.window", QT_TRANSLATE_NOOP("ThemeTokens", "Window"), QT_TRANSLATE_NOOP("ThemeTokens", "The window background and the gaps between panels.")},
+        {"color.surface", QT_TRANSLATE_NOOP("ThemeTokens", "Panels"), QT_TRANSLATE_NOOP("ThemeTokens", "Panel backgrounds.")},
+        {"color.surface.raised", QT_TRANSLATE_NOOP("ThemeTokens", "Raised"), QT_TRANSLATE_NOOP("ThemeTokens", "Inputs, buttons, the selected segment. Cards and rows, and dropdowns, follow it until you set their own.")},
+        {"color.surface.card", QT_TRANSLATE_NOOP("ThemeTokens", "Cards and rows"), QT_TRANSLATE_NOOP("ThemeTokens", "Permission rows, filter cards, banners, mixer strips, chat event cards, gallery cards. Follows Raised until you set it.")},
+        {"color.surface.sunken", QT_TRANSLATE_NOOP("ThemeTokens", "Sunken"), QT_TRANSLATE_NOOP("ThemeTokens", "Recessed areas (the workspace switcher track).")},
+        {"color.surface.overlay", QT_TRANSLATE_NOOP("ThemeTokens", "Menus"), QT_TRANSLATE_NOOP("ThemeTokens", "Menus and popovers.")},
+        {"color.hover", QT_TRANSLATE_NOOP("ThemeTokens", "Hover"), QT_TRANSLATE_NOOP("ThemeTokens", "Hover wash on rows and buttons (use a translucent color).")},
+        {"color.pressed", QT_TRANSLATE_NOOP("ThemeTokens", "Pressed"), QT_TRANSLATE_NOOP("ThemeTokens", "Pressed wash.")},
+        {"color.selection", QT_TRANSLATE_NOOP("ThemeTokens", "Selection"), QT_TRANSLATE_NOOP("ThemeTokens", "Selected rows.")},
+        {"color.border", QT_TRANSLATE_NOOP("ThemeTokens", "Border"), QT_TRANSLATE_NOOP("ThemeTokens", "Hairline borders. Dropdowns follow it until you set their own.")},
+        {"color.border.strong", QT_TRANSLATE_NOOP("ThemeTokens", "Strong border"), QT_TRANSLATE_NOOP("ThemeTokens", "Borders that need to read (buttons, menus).")},
+        {"color.divider", QT_TRANSLATE_NOOP("ThemeTokens", "Divider"), QT_TRANSLATE_NOOP("ThemeTokens", "Separators inside panels.")},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Dropdowns")},
+        {"color.dropdown", QT_TRANSLATE_NOOP("ThemeTokens", "Dropdowns"), QT_TRANSLATE_NOOP("ThemeTokens", "The box of every dropdown, apart from text and number fields. Follows Raised, with the fields, until you set it.")},
+        {"color.dropdown.border", QT_TRANSLATE_NOOP("ThemeTokens", "Dropdown border"), QT_TRANSLATE_NOOP("ThemeTokens", "The hairline around dropdowns. Follows Border until you set it.")},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Text")},
+        {"color.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text"), QT_TRANSLATE_NOOP("ThemeTokens", "Primary text.")},
+        {"color.text.secondary", QT_TRANSLATE_NOOP("ThemeTokens", "Secondary"), QT_TRANSLATE_NOOP("ThemeTokens", "Secondary text and idle icons.")},
+        {"color.text.tertiary", QT_TRANSLATE_NOOP("ThemeTokens", "Tertiary"), QT_TRANSLATE_NOOP("ThemeTokens", "Captions, section labels, empty states.")},
+        {"color.text.disabled", QT_TRANSLATE_NOOP("ThemeTokens", "Disabled"), QT_TRANSLATE_NOOP("ThemeTokens", "Disabled text and icons.")},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Accent and status")},
+        {"color.accent", QT_TRANSLATE_NOOP("ThemeTokens", "Accent"), QT_TRANSLATE_NOOP("ThemeTokens", "The one accent: primary buttons, checked boxes, the selected menu item.")},
+        {"color.accent.hover", QT_TRANSLATE_NOOP("ThemeTokens", "Accent hover"), QT_TRANSLATE_NOOP("ThemeTokens", "The accent under the pointer.")},
+        {"color.accent.pressed", QT_TRANSLATE_NOOP("ThemeTokens", "Accent pressed"), QT_TRANSLATE_NOOP("ThemeTokens", "The accent while pressed.")},
+        {"color.accent.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on accent"), QT_TRANSLATE_NOOP("ThemeTokens", "Text and icons on the accent.")},
+        {"color.accent.strong", QT_TRANSLATE_NOOP("ThemeTokens", "Accent ink"), QT_TRANSLATE_NOOP("ThemeTokens", "The accent drawn on panels: links, the active tab's underline, sliders, checkbox edges. The accent itself unless it's too pale to read there.")},
+        {"color.live", QT_TRANSLATE_NOOP("ThemeTokens", "Live"), QT_TRANSLATE_NOOP("ThemeTokens", "On air: the live dot and badges.")},
+        {"color.live.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on live"), QT_TRANSLATE_NOOP("ThemeTokens", "Text on the live badge and the Go live button.")},
+        {"color.success", QT_TRANSLATE_NOOP("ThemeTokens", "Success"), QT_TRANSLATE_NOOP("ThemeTokens", "Good status.")},
+        {"color.warning", QT_TRANSLATE_NOOP("ThemeTokens", "Warning"), QT_TRANSLATE_NOOP("ThemeTokens", "Warnings, and the Go live button while reconnecting.")},
+        {"color.warning.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on warning"), QT_TRANSLATE_NOOP("ThemeTokens", "Text on the Go live button while reconnecting.")},
+        {"color.danger", QT_TRANSLATE_NOOP("ThemeTokens", "Danger"), QT_TRANSLATE_NOOP("ThemeTokens", "Errors, and the fill of delete buttons.")},
+        {"color.danger.text", QT_TRANSLATE_NOOP("ThemeTokens", "Text on danger"), QT_TRANSLATE_NOOP("ThemeTokens", "The label on delete buttons, over the danger color.")},
+        {"color.focus", QT_TRANSLATE_NOOP("ThemeTokens", "Focus ring"), QT_TRANSLATE_NOOP("ThemeTokens", "Focus ring on inputs.")},
+        {"color.field.focus", QT_TRANSLATE_NOOP("ThemeTokens", "Focused field"), QT_TRANSLATE_NOOP("ThemeTokens", "The fill of a text field or number box while it has focus. Dropdowns keep their own color. Follows Raised until you set it.")},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Preview")},
+        {"color.preview.backdrop", QT_TRANSLATE_NOOP("ThemeTokens", "Backdrop"), QT_TRANSLATE_NOOP("ThemeTokens", "Around the canvas. Most pro apps keep this dark even in light themes so colors read true.")},
+        {"color.preview.canvas-edge", QT_TRANSLATE_NOOP("ThemeTokens", "Canvas edge"), QT_TRANSLATE_NOOP("ThemeTokens", "The canvas outline.")},
+        {"color.preview.selection", QT_TRANSLATE_NOOP("ThemeTokens", "Selection outline"), QT_TRANSLATE_NOOP("ThemeTokens", "Selected layer outline.")},
+        {"color.preview.handle", QT_TRANSLATE_NOOP("ThemeTokens", "Handles"), QT_TRANSLATE_NOOP("ThemeTokens", "Resize handles.")},
+        {"color.preview.guide", QT_TRANSLATE_NOOP("ThemeTokens", "Guides"), QT_TRANSLATE_NOOP("ThemeTokens", "Snapping guides while you drag a layer.")},
+        {"color.preview.grid", QT_TRANSLATE_NOOP("ThemeTokens", "Grid"), QT_TRANSLATE_NOOP("ThemeTokens", "The optional grid over the canvas.")},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Chrome")},
+        {"color.scrollbar", QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar"), QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar thumbs.")},
+        {"color.scrollbar.hover", QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar hover"), QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar thumbs under the pointer.")},
+        {"color.tooltip", QT_TRANSLATE_NOOP("ThemeTokens", "Tooltip"), QT_TRANSLATE_NOOP("ThemeTokens", "Tooltips and the toast.")},
+        {"color.tooltip.text", QT_TRANSLATE_NOOP("ThemeTokens", "Tooltip text"), QT_TRANSLATE_NOOP("ThemeTokens", "Text in tooltips and the toast.")},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Type")},
+        {"font.family", QT_TRANSLATE_NOOP("ThemeTokens", "Font"), QT_TRANSLATE_NOOP("ThemeTokens", "Every label. Inter ships with the app; any installed font name works."), TokenKind::Font},
+        {"font.size.body", QT_TRANSLATE_NOOP("ThemeTokens", "Body size"), QT_TRANSLATE_NOOP("ThemeTokens", "Body text, in pixels."), TokenKind::Number, 9, 24, 1, 0},
+        {"font.size.small", QT_TRANSLATE_NOOP("ThemeTokens", "Small size"), QT_TRANSLATE_NOOP("ThemeTokens", "Dock tabs, canvas size."), TokenKind::Number, 8, 22, 1, 0},
+        {"font.size.caption", QT_TRANSLATE_NOOP("ThemeTokens", "Caption size"), QT_TRANSLATE_NOOP("ThemeTokens", "Captions and section labels."), TokenKind::Number, 8, 20, 1, 0},
+        {"font.size.title", QT_TRANSLATE_NOOP("ThemeTokens", "Title size"), QT_TRANSLATE_NOOP("ThemeTokens", "Window and dialog titles."), TokenKind::Number, 10, 32, 1, 0},
+        {"font.weight.regular", QT_TRANSLATE_NOOP("ThemeTokens", "Regular weight"), QT_TRANSLATE_NOOP("ThemeTokens", "Body text weight."), TokenKind::Number, 100, 900, 100, 0},
+        {"font.weight.medium", QT_TRANSLATE_NOOP("ThemeTokens", "Medium weight"), QT_TRANSLATE_NOOP("ThemeTokens", "Medium emphasis."), TokenKind::Number, 100, 900, 100, 0},
+        {"font.weight.semibold", QT_TRANSLATE_NOOP("ThemeTokens", "Semibold weight"), QT_TRANSLATE_NOOP("ThemeTokens", "Titles, the LIVE badge."), TokenKind::Number, 100, 900, 100, 0},
+        {nullptr, QT_TRANSLATE_NOOP("ThemeTokens", "Shape and spacing")},
+        {"radius.small", QT_TRANSLATE_NOOP("ThemeTokens", "Small radius"), QT_TRANSLATE_NOOP("ThemeTokens", "Badges, small buttons."), TokenKind::Number, 0, 16, 1, 0},
+        {"radius.control", QT_TRANSLATE_NOOP("ThemeTokens", "Control radius"), QT_TRANSLATE_NOOP("ThemeTokens", "Inputs and buttons."), TokenKind::Number, 0, 20, 1, 0},
+        {"radius.panel", QT_TRANSLATE_NOOP("ThemeTokens", "Panel radius"), QT_TRANSLATE_NOOP("ThemeTokens", "Panels and cards."), TokenKind::Number, 0, 28, 1, 0},
+        {"space.xs", QT_TRANSLATE_NOOP("ThemeTokens", "Spacing XS"), QT_TRANSLATE_NOOP("ThemeTokens", "The smallest padding."), TokenKind::Number, 0, 16, 1, 0},
+        {"space.s", QT_TRANSLATE_NOOP("ThemeTokens", "Spacing S"), QT_TRANSLATE_NOOP("ThemeTokens", "Small padding."), TokenKind::Number, 0, 24, 1, 0},
+        {"space.m", QT_TRANSLATE_NOOP("ThemeTokens", "Spacing M"), QT_TRANSLATE_NOOP("ThemeTokens", "Medium padding."), TokenKind::Number, 0, 32, 1, 0},
+        {"space.l", QT_TRANSLATE_NOOP("ThemeTokens", "Spacing L"), QT_TRANSLATE_NOOP("ThemeTokens", "Large padding."), TokenKind::Number, 0, 48, 1, 0},
+        {"metric.control-height", QT_TRANSLATE_NOOP("ThemeTokens", "Control height"), QT_TRANSLATE_NOOP("ThemeTokens", "Inputs, list rows."), TokenKind::Number, 20, 44, 1, 0},
+        {"metric.border", QT_TRANSLATE_NOOP("ThemeTokens", "Border width"), QT_TRANSLATE_NOOP("ThemeTokens", "Border width."), TokenKind::Number, 0, 4, 1, 0},
+        {"metric.scrollbar", QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar width"), QT_TRANSLATE_NOOP("ThemeTokens", "Scrollbar thickness."), TokenKind::Number, 4, 20, 1, 0},
+        {"metric.dock-titlebar", QT_TRANSLATE_NOOP("ThemeTokens", "Panel title bar"), QT_TRANSLATE_NOOP("ThemeTokens", "Panel title bar height."), TokenKind::Number, 22, 48, 1, 0},
+        {"metric.preview.min-width", QT_TRANSLATE_NOOP("ThemeTokens", "Preview smallest width"), QT_TRANSLATE_NOOP("ThemeTokens", "The narrowest the preview gets; panels beside it make room first."), TokenKind::Number, 160, 960, 1, 0},
+        {"metric.preview.min-height", QT_TRANSLATE_NOOP("ThemeTokens", "Preview smallest height"), QT_TRANSLATE_NOOP("ThemeTokens", "The shortest the preview gets; the mixer under it scrolls first."), TokenKind::Number, 90, 540, 1, 0},
+        {"metric.window.min-width", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width"), QT_TRANSLATE_NOOP("ThemeTokens", "0: as narrow as the panels allow. Otherwise 640 to 2560; never below what the panels need, never wider than the screen."), TokenKind::Number, 0, 2560, 1, 0},
+        {"metric.window.min-height", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height"), QT_TRANSLATE_NOOP("ThemeTokens", "0: as short as the panels allow. Otherwise 360 to 1440; never below what the panels need, never taller than the screen."), TokenKind::Number, 0, 1440, 1, 0},
+        {"metric.window.min-width.macos", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width on macOS"), QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width, on a Mac only. Follows Window smallest width until you set it."), TokenKind::Number, 0, 2560, 1, 0},
+        {"metric.window.min-height.macos", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height on macOS"), QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height, on a Mac only (720 keeps a 720p layout there). Follows Window smallest height until you set it."), TokenKind::Number, 0, 1440, 1, 0},
+        {"metric.window.min-width.windows", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width on Windows"), QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width, on Windows only. Follows Window smallest width until you set it."), TokenKind::Number, 0, 2560, 1, 0},
+        {"metric.window.min-height.windows", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height on Windows"), QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height, on Windows only. Follows Window smallest height until you set it."), TokenKind::Number, 0, 1440, 1, 0},
+        {"metric.window.min-width.linux", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width on Linux"), QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest width, on Linux only. Follows Window smallest width until you set it."), TokenKind::Number, 0, 2560, 1, 0},
+        {"metric.window.min-height.linux", QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height on Linux"), QT_TRANSLATE_NOOP("ThemeTokens", "Window smallest height, on Linux only. Follows Window smallest height until you set it."), TokenKind::Number, 0, 1440, 1, 0},
+        {"icon.stroke", QT_TRANSLATE_NOOP("ThemeTokens", "Icon stroke"), QT_TRANSLATE_NOOP("ThemeTokens", "Icon line weight (on a 24 px grid)."), TokenKind::Number, 1, 3, 0.25, 2},
+};
 
 }  // namespace
 
+const QList<TokenGroup>& tokenGroups() {
+    static const QList<TokenGroup> groups = [] {
+        QList<TokenGroup> built;
+        for (const CatalogueRow& row : kCatalogue) {
+            if (!row.name) {
+                built.append({QCoreApplication::translate("ThemeTokens", row.label), {}});
+                continue;
+            }
+            built.last().tokens.append({QLatin1String(row.name), QCoreApplication::translate("ThemeTokens", row.label),
+                                        QCoreApplication::translate("ThemeTokens", row.description), row.kind,
+                                        row.minimum, row.maximum, row.step, row.decimals});
+        }
+        return built;
+    }();
+    return groups;
+}
+
 TokenInfo tokenInfo(const QString& token) {
-    return tokenInfos().value(token);
+    for (const TokenGroup& group : tokenGroups()) {
+        for (const TokenInfo& info : group.tokens) {
+            if (info.name == token)
+                return info;
+        }
+    }
+    return {};
 }
 
 const QList<TokenArea>& tokenAreas() {

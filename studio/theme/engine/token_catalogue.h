@@ -1,7 +1,8 @@
 #pragma once
-// Where a user sees each token and contrast pair: the contrast pairs measured on a theme, the token
-// descriptions, and a fixed catalogue of 43 screen areas with the tokens they are drawn with and the
-// pairs they show, for the theme editor to point at.
+// Where a user sees each token and contrast pair: the contrast pairs measured on a theme, the
+// tokens' names, descriptions, kinds and editor ranges in their groups, and a fixed catalogue of
+// 43 screen areas with the tokens they are drawn with and the pairs they show, for the theme
+// editor to point at.
 
 #include <QList>
 #include <QString>
@@ -35,14 +36,30 @@ QString pairKey(const ContrastResult& result);
 
 }  // namespace checks
 
-// A token's translated label and description and the heading it is grouped under.
+enum class TokenKind : int { Color = 0, Number = 1, Font = 2 };
+
+// A token's translated label and description, and how Theme Studio edits it: a number within
+// `minimum` and `maximum` in steps of `step` with `decimals` decimals (0, 0, 1, 0 for the others).
 struct TokenInfo {
     QString name;
     QString label;
     QString description;
-    QString group;
+    TokenKind kind = TokenKind::Color;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 1;
+    int decimals = 0;
 };
-// Empty fields for a token the table does not describe.
+
+struct TokenGroup {
+    QString title;
+    QList<TokenInfo> tokens;
+};
+
+// Every token of the contract once, in eight groups, in the order Theme Studio shows them;
+// translated at the first use.
+const QList<TokenGroup>& tokenGroups();
+// The entry of exactly that name (case counts), or an empty entry.
 TokenInfo tokenInfo(const QString& token);
 
 struct TokenArea {

@@ -17,6 +17,8 @@
 #include "diagnostics/file_watch/file_watch.h"
 #include "theme/studio/document_edits.h"
 #include "theme/studio/example_highlight.h"
+#include "theme/studio/theme_preview.h"
+#include "theme/studio/token_row.h"
 #include "theme/studio/token_values.h"
 #include "theme/studio/vision_overlay.h"
 #include "theme/theme_manager.h"
@@ -45,6 +47,9 @@ ThemeStudio::ThemeStudio(const QString& themeId, QWidget* parent,
 
     openDocument(themeId);
     openedJson_ = document_.toJson();
+    // A file that couldn't be read counts as saved until the user changes something.
+    savedJson_ = openedJson_;
+    connect(&writer_, &ThemeFileWriter::written, this, [this] { savedJson_ = writer_.lastWritten(); });
     connect(&writer_, &ThemeFileWriter::failed, this,
             [this](const QString& message) { showStatus(message); });
 
@@ -74,7 +79,9 @@ ThemeStudio::ThemeStudio(const QString& themeId, QWidget* parent,
     refresh(false);
 }
 
-ThemeStudio::~ThemeStudio() = default;
+ThemeStudio::~ThemeStudio() {
+    qDeleteAll(rows_);
+}
 
 void ThemeStudio::openDocument(const QString& themeId) {
     ThemeManager& themes = ThemeManager::instance();
@@ -133,7 +140,7 @@ void ThemeStudio::buildLayout() {
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(16, 12, 12, 16);
     panelLayout->setSpacing(6);
-    panelLayout->addWidget(tokenPanel());
+    buildTokenRows(panelLayout);
     panelLayout->addStretch();
     tokenScroll_->setWidget(panel);
 
@@ -141,11 +148,11 @@ void ThemeStudio::buildLayout() {
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    previewStage_ = new QWidget(right);
-    previewStage_->setObjectName(QStringLiteral("themePreviewStage"));
-    rightLayout->addWidget(previewStage_, 1);
-    vision_ = new VisionOverlay(previewStage_, right);
-    highlight_ = new ExampleHighlight(previewStage_, right);
+    preview_ = new ThemePreview(right);
+    rightLayout->addWidget(preview_, 1);
+    previewStage_ = preview_->stage();
+    vision_ = preview_->visionOverlay();
+    highlight_ = preview_->exampleHighlight();
     rightLayout->addWidget(checksPanel());
 
     splitter->addWidget(tokenScroll_);
@@ -153,17 +160,6 @@ void ThemeStudio::buildLayout() {
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({480, 960});
-}
-
-QWidget* ThemeStudio::tokenPanel() {
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    statusLine_ = new QLabel(panel);
-    statusLine_->setObjectName(QStringLiteral("Caption"));
-    statusLine_->setWordWrap(true);
-    layout->addWidget(statusLine_);
-    return panel;
 }
 
 void ThemeStudio::showStatus(const QString& text, const QString& objectName) {
@@ -196,6 +192,7 @@ void ThemeStudio::refresh(bool noSave) {
         return;
     }
     lastLoad_ = result;
+    refreshRows();
     statusLine_->setToolTip(QDir::toNativeSeparators(writer_.path));
     showStatus(result.warnings.isEmpty()
                    ? tr("Saves to %1 in your themes folder as you edit.")
@@ -218,6 +215,8 @@ void ThemeStudio::fileChanged() {
         watchThemeFile();
     bool opened = false;
     const QByteArray bytes = studioFileBytes(writer_.path, opened);
+    if (opened && bytes == document_.toJson())
+        savedJson_ = bytes;
     if (!opened || bytes == writer_.lastWritten() || bytes == document_.toJson())
         return;
     ThemeDocument fromFile;
@@ -240,6 +239,7 @@ void ThemeStudio::fileChanged() {
         notices << tr("Your unsaved edits gave way to the file's new version.");
     }
     document_ = fromFile;
+    savedJson_ = document_.toJson();
     keepUnreadFile_ = false;
     refresh(true);
     if (!notices.isEmpty() && lastLoad_.ok && statusLine_->objectName() == QLatin1String("Caption"))

@@ -10,10 +10,13 @@
 #include <QDialog>
 #include <QImage>
 #include <QJsonObject>
+#include <QHash>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +24,10 @@
 #include "theme/engine/theme_file_writer.h"
 #include "theme/engine/theme_loader.h"
 
+class QBoxLayout;
 class QButtonGroup;
+class QColorDialog;
+class QGridLayout;
 class QCheckBox;
 class QListWidget;
 class QListWidgetItem;
@@ -29,12 +35,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTemporaryDir;
 class QTimer;
 class QVBoxLayout;
 
 namespace tandra {
 
 class ExampleHighlight;
+class ThemePreview;
+struct TokenInfo;
+struct TokenRow;
 class VisionOverlay;
 
 class ThemeStudio : public QDialog {
@@ -66,6 +76,18 @@ class ThemeStudio : public QDialog {
     // Where the token's value comes from, as its row's caption says.
     QString provenanceText(const QString& token) const;
 
+    // The token rows brought in line with the last resolved draft.
+    void refreshRows();
+    // The one colour dialog, on that token: every colour it passes through is written at once.
+    void pickColor(const QString& token);
+    QColorDialog* colorDialogFor(const QString& token);
+    // Scrolls to the token's row, marks it for a moment and puts the focus in its value field.
+    void revealToken(const QString& token);
+    // The colour row's value field; null for another row or an unknown token.
+    QLineEdit* tokenField(const QString& token) const;
+    const TokenRow* tokenRow(const QString& token) const;
+    QScrollArea* tokenScroll() const { return tokenScroll_; }
+
     void setAppearance(int buttonId);
     void rebaseTo(int index);
     void startFromTheme(const QString& builtInId);
@@ -78,6 +100,8 @@ class ThemeStudio : public QDialog {
     // The checks brought up to date with the last resolved draft; the list is rebuilt only when
     // what it shows changed.
     void refreshChecks();
+    // The row of the entry's text colour in view and focused, its background's with Shift held.
+    void editCheckedToken(QListWidgetItem* item);
     // The places of the entry outlined in the preview; none for null.
     void locatePair(QListWidgetItem* item);
     // The places the preview lacks or can't show, one line each.
@@ -91,11 +115,14 @@ class ThemeStudio : public QDialog {
     // The document as the window opened it: compared with the current one, whether anything changed.
     const QByteArray& openedJson() const { return openedJson_; }
     const ThemeLoadResult& lastLoad() const { return lastLoad_; }
+    // The document, as theme-file text, differs from the text last saved, or waits to be saved.
+    bool hasUnsavedChanges() const { return writer_.hasPending() || document_.toJson() != savedJson_; }
     ThemeFileWriter& writer() { return writer_; }
     QString themeFile() const { return writer_.path; }
     QLabel* statusLine() const { return statusLine_; }
     // Where the draft is shown before the whole program takes it.
     QWidget* previewStage() const { return previewStage_; }
+    ThemePreview* preview() const { return preview_; }
     VisionOverlay* visionOverlay() const { return vision_; }
     bool switchedAway() const { return switchedAway_; }
 
@@ -103,6 +130,12 @@ class ThemeStudio : public QDialog {
     QDialog* descriptionSheet(bool forGallery);
     bool askDescription(bool forGallery);
     void exportTheme();
+    // Exports the theme into a folder of its own and opens the developer dialog on the bundle.
+    void submitToGallery();
+    using DeveloperOpener =
+        std::function<void(QWidget* parent, const QString& bundle, std::shared_ptr<QTemporaryDir> folder)>;
+    // Stands in for the developer dialog (tests); empty for the real one.
+    void setDeveloperOpener(DeveloperOpener opener) { developerOpener_ = std::move(opener); }
     // Empty once the bundle is written, else what to tell the user.
     QString exportTo(const QString& path);
     // The saved export ID when it is one, else the id the name proposes.
@@ -126,13 +159,16 @@ class ThemeStudio : public QDialog {
     void openDocument(const QString& themeId);
     void buildLayout();
     QWidget* headerPanel();
-    QWidget* tokenPanel();
+    void buildTokenRows(QBoxLayout* layout);
+    TokenRow* buildTokenRow(QGridLayout* grid, int i, const TokenInfo& info);
+    void showLinkMenu(const TokenRow& row);
     void syncHeader();
     void showStatus(const QString& text, const QString& objectName = {});
     void watchThemeFile();
 
     ThemeDocument document_;
     QByteArray openedJson_;
+    QByteArray savedJson_;
     ThemeLoadResult lastLoad_;
     ThemeFileWriter writer_;
     QTimer* previewTimer_ = nullptr;
@@ -151,6 +187,7 @@ class ThemeStudio : public QDialog {
     QStringList baseItems_;
     QLabel* statusLine_ = nullptr;
     QScrollArea* tokenScroll_ = nullptr;
+    ThemePreview* preview_ = nullptr;
     QWidget* previewStage_ = nullptr;
     VisionOverlay* vision_ = nullptr;
     ExampleHighlight* highlight_ = nullptr;
@@ -159,6 +196,10 @@ class ThemeStudio : public QDialog {
     QButtonGroup* visionGroup_ = nullptr;
     QListWidget* contrastList_ = nullptr;
     QStringList checksSignature_;
+    QHash<QString, TokenRow*> rows_;
+    QPointer<QColorDialog> colorDialog_;
+    QString pickingToken_;
+    DeveloperOpener developerOpener_;
 };
 
 }  // namespace tandra

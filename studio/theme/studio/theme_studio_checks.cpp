@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -77,6 +78,8 @@ QWidget* ThemeStudio::checksPanel() {
     layout->addWidget(contrastList_);
 
     connect(showAllBox_, &QCheckBox::toggled, this, &ThemeStudio::refreshChecks);
+    connect(contrastList_, &QListWidget::itemClicked, this, &ThemeStudio::editCheckedToken);
+    connect(contrastList_, &QListWidget::itemActivated, this, &ThemeStudio::editCheckedToken);
     connect(contrastList_, &QListWidget::itemEntered, this, &ThemeStudio::locatePair);
     connect(contrastList_, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current) { locatePair(current); });
@@ -186,6 +189,15 @@ void ThemeStudio::refreshChecks() {
         locatePair(found);
     }
     contrastList_->blockSignals(wasBlocked);
+}
+
+void ThemeStudio::editCheckedToken(QListWidgetItem* item) {
+    if (!item)
+        return;
+    const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const QString token = item->data(shift ? kShiftClickedToken : kClickedToken).toString();
+    if (!token.isEmpty())
+        revealToken(token);
 }
 
 void ThemeStudio::locatePair(QListWidgetItem* item) {

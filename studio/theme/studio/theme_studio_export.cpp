@@ -14,10 +14,13 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "library/developer/developer_opening.h"
 #include "theme/engine/theme_ids.h"
 #include "theme/studio/export_checks.h"
+#include "theme/studio/theme_preview.h"
 #include "theme/studio/theme_studio.h"
 #include "theme/theme_bundles.h"
 #include "theme/theme_manager.h"
@@ -181,6 +184,27 @@ void ThemeStudio::exportTheme() {
     showStatus(error.isEmpty() ? tr("Exported %1").arg(QDir::toNativeSeparators(path)) : error);
 }
 
+void ThemeStudio::submitToGallery() {
+    if (!askDescription(true))
+        return;
+    auto folder = std::make_shared<QTemporaryDir>();
+    if (!folder->isValid()) {
+        showStatus(tr("Studio couldn't prepare the theme export. Check that there is room on your computer."));
+        return;
+    }
+    const QString path = folder->filePath(exportId() + QStringLiteral(".tandratheme"));
+    const QString error = exportTo(path);
+    if (!error.isEmpty()) {
+        showStatus(error);
+        return;
+    }
+    // The developer dialog holds the folder, and the bundle in it, as long as it needs them.
+    if (developerOpener_)
+        developerOpener_(this, path, std::move(folder));
+    else
+        showDeveloper(this, path, std::move(folder));
+}
+
 QString ThemeStudio::exportTo(const QString& path) {
     writer_.flush();
     QHash<QString, QString> installed;
@@ -228,7 +252,11 @@ QJsonObject ThemeStudio::basedOnJson() const {
 }
 
 QImage ThemeStudio::bundlePreview() {
-    return previewStage_->grab().toImage();
+    QImage picture;
+    if (lastLoad_.ok)
+        picture = renderThemePreview(lastLoad_.theme, QSize(1280, 800));
+    // A theme that can't be drawn still has the live preview to show.
+    return picture.isNull() ? preview_->stagePicture() : picture;
 }
 
 QImage ThemeStudio::bundleIcon() const {

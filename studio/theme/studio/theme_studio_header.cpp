@@ -103,6 +103,12 @@ QWidget* ThemeStudio::headerPanel() {
     connect(exportButton, &QPushButton::clicked, this, &ThemeStudio::exportTheme);
     layout->addWidget(exportButton);
 
+    auto* submitButton = new QPushButton(tr("Submit to the gallery…"), bar);
+    submitButton->setObjectName(QStringLiteral("themeSubmit"));
+    submitButton->setToolTip(tr("Export this theme, check it, and send it to Tandra's review team"));
+    connect(submitButton, &QPushButton::clicked, this, &ThemeStudio::submitToGallery);
+    layout->addWidget(submitButton);
+
     auto* doneButton = new QPushButton(tr("Done"), bar);
     doneButton->setProperty("variant", QStringLiteral("primary"));
     doneButton->setDefault(true);

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <tuple>
+
 #include "theme/engine/built_in_themes.h"
 #include "theme/engine/theme_contract.h"
 #include "theme/engine/theme_loader.h"
@@ -39,6 +41,65 @@ TEST(TokenCatalogue, EveryContractTokenIsSeenSomewhereAndOnlyThem) {
     for (const TokenArea& area : tokenAreas())
         for (const QString& pair : area.pairs)
             EXPECT_TRUE(labels.contains(pair)) << area.key.toStdString() << ": " << pair.toStdString();
+}
+
+TEST(TokenCatalogue, TheGroupsHoldEveryContractTokenOnceInOrder) {
+    QStringList titles;
+    QStringList names;
+    QList<qsizetype> sizes;
+    for (const TokenGroup& group : tokenGroups()) {
+        titles.append(group.title);
+        sizes.append(group.tokens.size());
+        for (const TokenInfo& info : group.tokens) {
+            names.append(info.name);
+            EXPECT_FALSE(info.description.isEmpty()) << info.name.toStdString();
+            if (info.kind != TokenKind::Number) {
+                EXPECT_EQ(std::tuple(info.minimum, info.maximum, info.step, info.decimals), std::tuple(0.0, 0.0, 1.0, 0))
+                    << info.name.toStdString();
+            } else {
+                EXPECT_LT(info.minimum, info.maximum) << info.name.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(titles, (QStringList{"Surfaces", "Dropdowns", "Text", "Accent and status", "Preview", "Chrome", "Type",
+                                   "Shape and spacing"}));
+    EXPECT_EQ(sizes, (QList<qsizetype>{12, 2, 4, 14, 6, 4, 8, 22}));
+    QStringList contract = themeContract();
+    QStringList sorted = names;
+    contract.sort();
+    sorted.sort();
+    EXPECT_EQ(sorted, contract);
+    EXPECT_EQ(names.first(), "color.window");
+    EXPECT_EQ(names.last(), "icon.stroke");
+}
+
+TEST(TokenCatalogue, KindsAndEditorRanges) {
+    struct Case {
+        const char* token;
+        TokenKind kind;
+        double minimum, maximum, step;
+        int decimals;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"icon.stroke", TokenKind::Number, 1, 3, 0.25, 2, "Icon stroke"},
+        {"font.family", TokenKind::Font, 0, 0, 1, 0, "Font"},
+        {"font.weight.medium", TokenKind::Number, 100, 900, 100, 0, "Medium weight"},
+        {"metric.window.min-width", TokenKind::Number, 0, 2560, 1, 0, "Window smallest width"},
+        {"metric.preview.min-height", TokenKind::Number, 90, 540, 1, 0, "Preview smallest height"},
+        {"color.dropdown", TokenKind::Color, 0, 0, 1, 0, "Dropdowns"},
+        {"color.accent.strong", TokenKind::Color, 0, 0, 1, 0, "Accent ink"},
+        // Unknown, empty and wrongly cased names give the empty entry.
+        {"color.nowhere", TokenKind::Color, 0, 0, 1, 0, ""},
+        {"", TokenKind::Color, 0, 0, 1, 0, ""},
+        {"Color.Accent", TokenKind::Color, 0, 0, 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const TokenInfo info = tokenInfo(QString::fromLatin1(c.token));
+        EXPECT_EQ(std::tuple(info.kind, info.minimum, info.maximum, info.step, info.decimals, info.label),
+                  std::tuple(c.kind, c.minimum, c.maximum, c.step, c.decimals, QString::fromLatin1(c.label)))
+            << c.token;
+    }
 }
 
 TEST(TokenCatalogue, TheAreasOfATokenAndOfAPair) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
@@ -120,6 +122,30 @@ TEST_F(ChecksPanel, AFailingPairIsListedLocatedAndKeptSelectedByItsKey) {
     EXPECT_TRUE(studio_->highlight()->names().isEmpty());
 }
 
+TEST_F(ChecksPanel, ClickingAnEntryEditsItsColourAndShiftClickingTheOtherOne) {
+    studio_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(studio_.get()));
+    QListWidget* list = studio_->contrastList();
+    // The all-clear entry opens nothing: the focus stays with the list clicked.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    const QString accent = studio_->lastLoad().theme.color("color.accent").name().toUpper();
+    studio_->setToken("color.live", accent);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* token;
+    } cases[] = {{Qt::NoModifier, "color.live"}, {Qt::ShiftModifier, "color.accent"}, {Qt::NoModifier, "color.live"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        QListWidgetItem* item = list->item(int(identities().indexOf("color.live")));
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, c.modifiers, list->visualItemRect(item).center());
+        EXPECT_EQ(QApplication::focusWidget(), studio_->tokenField(c.token));
+    }
+}
+
 TEST_F(ChecksPanel, AStatusColourNearTheAccentIsListedWhileThePairsPass) {
     const QString accent = studio_->lastLoad().theme.color("color.accent").name().toUpper();
     studio_->setToken("color.live", accent);
@@ -180,7 +206,12 @@ TEST_F(ChecksPanel, ThePlaceSelfCheckTellsMissingAndHiddenPlaces) {
     EXPECT_TRUE(problems.contains(QString("on-air (%1) is off screen even when lit").arg(onAir->title)));
     for (const QString& problem : problems)
         EXPECT_FALSE(problem.startsWith("header ")) << problem.toStdString();
-    EXPECT_EQ(problems.size(), tokenAreas().size() - 1);  // every other place isn't there yet
+    QStringList keys;
+    for (const QString& problem : problems)
+        keys << problem.section(' ', 0, 0);
+    // The header's live badges are hidden here; the scenes, layers and inspector panels are the
+    // studio window's own; every place of the preview's samples is there and seen when lit.
+    EXPECT_EQ(keys, (QStringList{"on-air", "scenes", "layers", "inspector"})) << problems.join("\n").toStdString();
     EXPECT_TRUE(studio_->highlight()->names().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,62 @@ TEST_F(ThemeExport, AnswersAreKeptPerThemeAndACancelledFileDialogExportsNothing)
     // A stored id that isn't one is ignored.
     QSettings().setValue("themeStudio/exportIds/my-studio-dark", "Not An Id");
     EXPECT_EQ(studio.exportId(), "my-studio-dark");
+}
+
+TEST_F(ThemeExport, ASubmissionIsExportedIntoAFolderTheDeveloperDialogHolds) {
+    const struct {
+        const char* what;
+        bool accept;
+        bool writer;
+        bool opened;
+        const char* status;
+    } cases[] = {
+        {"accepted", true, true, true, nullptr},
+        {"cancelled", false, true, false, nullptr},
+        {"no bundle writer", true, false, false, "This build of Studio can't write theme bundles."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThemeStudio studio({});
+        recorded_ = {};
+        QString openedPath;
+        std::shared_ptr<QTemporaryDir> held;
+        QWidget* openedOver = nullptr;
+        studio.setDeveloperOpener([&](QWidget* parent, const QString& path, std::shared_ptr<QTemporaryDir> folder) {
+            openedOver = parent;
+            openedPath = path;
+            held = std::move(folder);
+        });
+        if (!c.writer)
+            setBundleWriterFactory({});
+        QString title;
+        whenModal([&](QDialog* sheet) {
+            title = sheet->windowTitle();
+            sheet->findChild<QLineEdit*>("themeExportId")->setText("calm-waters");
+            if (c.accept)
+                acceptButton(sheet)->click();
+            else
+                sheet->reject();
+        });
+        studio.submitToGallery();
+        EXPECT_EQ(title, "Submit to the gallery");
+        EXPECT_EQ(!openedPath.isEmpty(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(openedOver, &studio);
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(openedPath, held->filePath("calm-waters.tandratheme"));
+            EXPECT_EQ(recorded_.path, openedPath);
+            EXPECT_TRUE(QFileInfo(held->path()).isDir());
+            // The folder goes with the last holder.
+            const QString folder = held->path();
+            held.reset();
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        }
+        EXPECT_EQ(recorded_.writes, c.opened ? 1 : 0);
+        if (c.status) {
+            EXPECT_EQ(studio.statusLine()->text(), c.status);
+        }
+    }
 }
 
 TEST_F(ThemeExport, TheBundleCarriesTheSelfContainedThemeUnderItsExportId) {

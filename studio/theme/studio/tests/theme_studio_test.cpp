@@ -22,6 +22,7 @@
 #include "testing/when_modal.h"
 #include "theme/engine/palette_draft.h"
 #include "theme/studio/theme_studio.h"
+#include "theme/studio/theme_studio_switch.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -262,6 +263,7 @@ TEST_F(ThemeStudioWindow, AnOutsideEditWinsOverPendingEditsAndLeavesFileAndWindo
     ASSERT_TRUE(eventually([&] { return studio->document().tokens.value("color.accent") == "#884422"; }));
     EXPECT_FALSE(studio->writer().hasPending());
     EXPECT_TRUE(studio->statusLine()->text().contains("gave way to the file"));
+    EXPECT_FALSE(studio->hasUnsavedChanges());  // the window holds what the file holds
     clock_.advance(5000);
     EXPECT_EQ(contentOf(path), outside.toJson());
     EXPECT_EQ(studio->document().toJson(), contentOf(path));
@@ -315,6 +317,55 @@ TEST_F(ThemeStudioWindow, ClosingWithAFolderThatCantBeWrittenAsksFirst) {
     EXPECT_EQ(contentOf(folder_ + "/" + id + ".json"), studio->document().toJson());
     EXPECT_NE(contentOf(folder_ + "/" + id + ".json"), firstSave);
     EXPECT_EQ(ThemeManager::instance().currentId(), id);
+}
+
+TEST_F(ThemeStudioWindow, MovingToAnotherThemeAsksOnlyWhileAnEditIsUnsaved) {
+    putDusk();
+    auto studio = open({});
+    clock_.advance(ThemeFileWriter::kPauseMs);
+    ASSERT_FALSE(studio->hasUnsavedChanges());
+    // Nothing unsaved: no question (one left up would fail the test).
+    EXPECT_TRUE(confirmThemeStudioSwitch(studio.get(), *studio, "dusk"));
+
+    studio->setToken("color.accent", "#3366CC");
+    ASSERT_TRUE(studio->hasUnsavedChanges());
+    const struct {
+        const char* asked;
+        const char* answer;
+        bool goesOn;
+        const char* text;
+        const char* defaultButton;
+    } cases[] = {
+        {"", "Start", true, "Start a new theme?", "Start"},
+        {"dusk", "Edit", true, "Edit Dusk?", "Edit"},
+        {"dusk", "Cancel", false, "Edit Dusk?", "Edit"},
+        {"", "Cancel", false, "Start a new theme?", "Start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " " + c.answer);
+        QString title, text, informative, defaultText;
+        whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            informative = box->informativeText();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == c.answer)
+                    button->click();
+            }
+        });
+        EXPECT_EQ(confirmThemeStudioSwitch(studio.get(), *studio, c.asked), c.goesOn);
+        EXPECT_EQ(title, "Theme Studio");
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(informative, "Your changes to My Studio Dark are saved on this computer.");
+        EXPECT_EQ(defaultText, c.defaultButton);
+    }
+    // Once the pause has saved the edit, nothing is unsaved any more.
+    clock_.advance(ThemeFileWriter::kPauseMs);
+    EXPECT_FALSE(studio->hasUnsavedChanges());
+    EXPECT_TRUE(confirmThemeStudioSwitch(studio.get(), *studio, ""));
 }
 
 TEST_F(ThemeStudioWindow, ClosingWithoutSavingActivatesTheLastSavedVersion) {
