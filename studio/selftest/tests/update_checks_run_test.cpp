@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSettings>
 #include <QTcpServer>
+
+#include "testing/qt_printers.h"
 
 #include "selftest/tests/studio_run.h"
 
@@ -68,6 +71,10 @@ TEST(UpdateChannelsCheck, TeamAccessComesAndGoesWithTheAccountsAnswers) {
         EXPECT_EQ(linesWith(ended.output, "update-channels-check:"), QStringList{"update-channels-check: ok"})
             << ended.output.toStdString();
         EXPECT_EQ(ended.code, 0);
+        // The made-up answers leave no team right and no internal channel behind.
+        const QSettings kept(studio.scratch("settings/Dunmere/Tandra Studio.ini"), QSettings::IniFormat);
+        EXPECT_EQ(kept.value("updates/channel").toString(), "stable");
+        EXPECT_FALSE(kept.value("updates/internal_allowed", false).toBool());
     }
     SCOPED_TRACE("a channel forced from outside");
     env.insert("TANDRA_UPDATE_CHANNEL", "stable");

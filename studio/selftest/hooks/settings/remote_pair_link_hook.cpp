@@ -12,15 +12,15 @@ namespace {
 constexpr int kWriteAfterMs = 1500;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-QByteArray takeText(char* text) {
+QByteArray takePairLinkText(char* text) {
     QByteArray copied = text != nullptr ? QByteArray(text) : QByteArray();
     core_free_string(text);
     return copied;
 }
 
-void writeLink(const QString& path) {
+void writePairLink(const QString& path) {
     core_free_string(core_set_remote_control_settings(R"({"allow_network":true})"));
-    QByteArray state = takeText(core_remote_control_settings_json());
+    QByteArray state = takePairLinkText(core_remote_control_settings_json());
     if (state.isEmpty()) {
         state = "{}";
     }
@@ -47,7 +47,7 @@ HookRow remotePairLinkHook() {
     row.exitCodes = {};
     row.arm = [](HookFrame& frame, const QString& path) {
         if (frame.window != nullptr) {
-            QTimer::singleShot(kWriteAfterMs, frame.window, [path] { writeLink(path); });
+            QTimer::singleShot(kWriteAfterMs, frame.window, [path] { writePairLink(path); });
         }
     };
     return row;

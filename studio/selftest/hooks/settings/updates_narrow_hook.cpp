@@ -29,35 +29,35 @@ int lastRowOf(const QRect& rect) {
     return rect.top() + rect.height() - 1;
 }
 
-QJsonObject updateState(QJsonObject partial) {
+QJsonObject withRunningVersion(QJsonObject partial) {
     partial.insert(QStringLiteral("current_version"), QStringLiteral("0.9.9-beta.98"));
     partial.insert(QStringLiteral("channel"), QStringLiteral("beta"));
     return partial;
 }
 
-struct Fixture {
+struct CardFixture {
     QString name;
     QJsonObject status;
 };
 
-QList<Fixture> fixtures(qint64 startMs) {
+QList<CardFixture> cardFixtures(qint64 startMs) {
     return {
-        {QStringLiteral("nothing-offered"), updateState({{"state", "idle"}, {"last_checked_ms", startMs}})},
+        {QStringLiteral("nothing-offered"), withRunningVersion({{"state", "idle"}, {"last_checked_ms", startMs}})},
         {QStringLiteral("not-allowed"),
-         updateState({{"state", "error"},
+         withRunningVersion({{"state", "error"},
                       {"error_kind", "not_allowed"},
                       {"error", "Internal builds are for the Tandra team: sign in to Tandra Connect with your team "
                                 "account."}})},
         {QStringLiteral("network"),
-         updateState({{"state", "error"},
+         withRunningVersion({{"state", "error"},
                       {"error_kind", "network"},
                       {"error", QStringLiteral("Couldn't reach Tandra's downloads: io: Connection refused (os error "
                                                "111) while asking ") +
                                     kDownloadsHost + QStringLiteral(" for the beta channel")}})},
         {QStringLiteral("pending"),
-         updateState({{"state", "available"}, {"version", "0.9.9-beta.99"}, {"install_pending", true}})},
+         withRunningVersion({{"state", "available"}, {"version", "0.9.9-beta.99"}, {"install_pending", true}})},
         {QStringLiteral("uptodate"),
-         updateState({{"state", "idle"}, {"latest", "0.9.9-beta.98"}, {"last_checked_ms", startMs}})},
+         withRunningVersion({{"state", "idle"}, {"latest", "0.9.9-beta.98"}, {"last_checked_ms", startMs}})},
     };
 }
 
@@ -82,14 +82,14 @@ int updatesNarrowCheck(QWidget* main, UpdateController& controller, const QStrin
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
     QStringList failures;
     TypeSizeOverride type(QStringLiteral("updates-narrow-check"), QStringLiteral("Updates narrow check"), failures);
-    const QJsonObject reset = updateState({{"state", "idle"}});
+    const QJsonObject reset = withRunningVersion({{"state", "idle"}});
     const int body = type.base().body;
     int layouts = 0;
     bool wrapped = false;
     for (int size : {body, body + 4}) {
         type.apply(size);
         pumpEvents(30);
-        for (const Fixture& fixture : fixtures(startMs)) {
+        for (const CardFixture& fixture : cardFixtures(startMs)) {
             auto* dialog = new UpdatesSettingsDialog(&controller, main);
             emit controller.statusChanged(reset);
             dialog->show();

@@ -23,22 +23,22 @@ constexpr int kMenuPollMs = 100;
 constexpr int kWrittenMs = 3000;
 constexpr int kShortestPerfMs = 1000;
 
-QString readWhole(const QString& path) {
+QString readLogFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString tr(const char* text) {
+QString uiText(const char* text) {
     return QCoreApplication::translate("QObject", text);
 }
 
-void fail(const QString& reason) {
+void failFreshLog(const QString& reason) {
     endRun(freshLogFail(reason));
 }
 
-void secondLook(const QString& newPath) {
-    if (const std::optional<QString> problem = freshLogProblem(readWhole(newPath))) {
-        fail(*problem);
+void freshLogSecondLook(const QString& newPath) {
+    if (const std::optional<QString> problem = freshLogProblem(readLogFile(newPath))) {
+        failFreshLog(*problem);
         return;
     }
     qInfo().noquote() << QStringLiteral("fresh-log-check: ok");
@@ -49,14 +49,14 @@ void secondLook(const QString& newPath) {
 bool startFreshLogFromMenu(QMenu* menu) {
     QMenu* help = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->menu() != nullptr && action->text() == tr("Help")) {
+        if (action->menu() != nullptr && action->text() == uiText("Help")) {
             help = action->menu();
         }
     }
     bool done = false;
     if (help != nullptr) {
         for (QAction* action : help->actions()) {
-            if (action->text() == tr("Start a Fresh Log")) {
+            if (action->text() == uiText("Start a Fresh Log")) {
                 action->trigger();
                 done = true;
             }
@@ -66,19 +66,19 @@ bool startFreshLogFromMenu(QMenu* menu) {
     return done;
 }
 
-void firstLook(QWidget* window) {
+void freshLogFirstLook(QWidget* window) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->close();
     }
     const QString oldPath = sessionlog::currentPath();
     QToolButton* settings = nullptr;
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
-        if (button->toolTip() == tr("Settings")) {
+        if (button->toolTip() == uiText("Settings")) {
             settings = button;
         }
     }
     if (settings == nullptr || oldPath.isEmpty()) {
-        fail(QStringLiteral("no Settings button or no log"));
+        failFreshLog(QStringLiteral("no Settings button or no log"));
         return;
     }
     auto done = std::make_shared<bool>(false);
@@ -89,35 +89,35 @@ void firstLook(QWidget* window) {
     });
     settings->click();
     if (!*done) {
-        fail(QStringLiteral("Help › Start a Fresh Log wasn't in the menu"));
+        failFreshLog(QStringLiteral("Help › Start a Fresh Log wasn't in the menu"));
         return;
     }
     const QString newPath = sessionlog::currentPath();
     if (newPath == oldPath || sessionlog::previousPath() != oldPath) {
-        fail(QStringLiteral("current/previous not moved on: %1 / %2").arg(newPath, sessionlog::previousPath()));
+        failFreshLog(QStringLiteral("current/previous not moved on: %1 / %2").arg(newPath, sessionlog::previousPath()));
         return;
     }
     auto* status = window->findChild<QStatusBar*>();
-    if (status != nullptr && status->isVisible() && status->currentMessage() != tr("Started a fresh log")) {
-        fail(QStringLiteral("status bar says \"%1\"").arg(status->currentMessage()));
+    if (status != nullptr && status->isVisible() && status->currentMessage() != uiText("Started a fresh log")) {
+        failFreshLog(QStringLiteral("status bar says \"%1\"").arg(status->currentMessage()));
         return;
     }
     if (!sessionlog::waitForFreshLog(kWrittenMs)) {
-        fail(QStringLiteral("the switch wasn't made"));
+        failFreshLog(QStringLiteral("the switch wasn't made"));
         return;
     }
-    const QStringList oldLines = readWhole(oldPath).trimmed().split(QLatin1Char('\n'));
+    const QStringList oldLines = readLogFile(oldPath).trimmed().split(QLatin1Char('\n'));
     const QString last = oldLines.last();
     if (!last.contains(QLatin1String(sessionlog::kEndWords)) || !last.contains(QFileInfo(newPath).fileName())) {
-        fail(QStringLiteral("the old log ends with \"%1\"").arg(last));
+        failFreshLog(QStringLiteral("the old log ends with \"%1\"").arg(last));
         return;
     }
     if (!oldLines.join(QLatin1Char('\n')).contains(QLatin1String("[perf] "))) {
-        fail(QStringLiteral("no [perf] line in the old log"));
+        failFreshLog(QStringLiteral("no [perf] line in the old log"));
         return;
     }
     QTimer::singleShot(freshLogSecondLookMs(qgetenv("TANDRA_LOG_PERF_MS")), window,
-                       [newPath] { secondLook(newPath); });
+                       [newPath] { freshLogSecondLook(newPath); });
 }
 
 HookRow freshLogRow() {
@@ -128,7 +128,7 @@ HookRow freshLogRow() {
     row.exitCodes = {0, 1};
     row.arm = [](HookFrame& frame, const QString&) {
         if (QWidget* window = frame.window) {
-            QTimer::singleShot(kFirstLookMs, window, [window] { firstLook(window); });
+            QTimer::singleShot(kFirstLookMs, window, [window] { freshLogFirstLook(window); });
         }
     };
     return row;

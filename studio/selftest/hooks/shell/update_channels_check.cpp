@@ -21,6 +21,7 @@ namespace {
 
 const QString kInternal = QStringLiteral("internal");
 const QString kStoredChannel = QStringLiteral("updates/channel");
+const QString kInternalAllowed = QStringLiteral("updates/internal_allowed");
 // Where the settings dialog keeps each channel's key (a standard item's default data role).
 constexpr int kChannelKeyRole = Qt::UserRole + 1;
 
@@ -110,10 +111,9 @@ class ChannelCheck {
     }
 
   private:
-    void feed(const QJsonObject& answer) {
-        controller_.applyEntitlement(answer);
-        QCoreApplication::sendPostedEvents();
-    }
+    // Pinned: the account service's own answer, asked when the dialog opens, never lands in
+    // between the made-up ones.
+    void feed(const QJsonObject& answer) { controller_.pinEntitlement(answer); }
     void note(bool held, const QString& failure) {
         if (!held) {
             failures_ << failure;
@@ -163,9 +163,17 @@ UpdateBases builtInUpdateBases() {
 }
 
 QStringList updateChannelFailures(UpdateController& controller, QWidget* parent, const UpdateBases& bases) {
+    // The made-up answers leave the account's right as it was stored before, not the team's.
+    const QVariant allowedBefore = QSettings().value(kInternalAllowed);
     UpdatesSettingsDialog dialog(&controller, parent);
     dialog.show();
-    return ChannelCheck(controller, &dialog, bases).run();
+    const QStringList failures = ChannelCheck(controller, &dialog, bases).run();
+    if (allowedBefore.isValid()) {
+        QSettings().setValue(kInternalAllowed, allowedBefore);
+    } else {
+        QSettings().remove(kInternalAllowed);
+    }
+    return failures;
 }
 
 std::vector<HookRow> updateChannelHooks() {

@@ -30,7 +30,8 @@ struct UpdateBases {
 UpdateBases builtInUpdateBases();
 
 // Runs the check on the controller with its settings dialog over `parent`; the failures in order,
-// none when everything held. The stored channel is "stable" again afterwards.
+// none when everything held. Afterwards the stored channel is "stable" and the stored right to
+// the internal channel what it was.
 QStringList updateChannelFailures(UpdateController& controller, QWidget* parent, const UpdateBases& bases);
 
 std::vector<HookRow> updateChannelHooks();

@@ -44,11 +44,11 @@ struct SheetRun {
 };
 using Run = std::shared_ptr<SheetRun>;
 
-QJsonObject statusOf(const Run& run) {
+QJsonObject sheetStatus(const Run& run) {
     return run->controller ? run->controller->status() : QJsonObject();
 }
 
-void finish(const Run& run, int code) {
+void endSheetRun(const Run& run, int code) {
     if (run->ended) {
         return;
     }
@@ -57,30 +57,30 @@ void finish(const Run& run, int code) {
     run->end(code);
 }
 
-void shoot(const Run& run, const QString& state) {
+void shootSheet(const Run& run, const QString& state) {
     saveUpdateSheetShot(run->base, run->sheet.data(), state);
 }
 
-void finalShot(const Run& run, const QString& state) {
+void finalSheetShot(const Run& run, const QString& state) {
     run->poll->stop();
     QTimer::singleShot(kFinalShotMs, run->context.data(), [run, state] {
-        finish(run, saveUpdateSheetShot(run->base, run->sheet.data(), state) ? 0 : 3);
+        endSheetRun(run, saveUpdateSheetShot(run->base, run->sheet.data(), state) ? 0 : 3);
     });
 }
 
 // Shows the sheet again from the controller's status with `busy` standing for the studio's.
-void showAs(const Run& run, const QString& busy) {
+void showSheetAs(const Run& run, const QString& busy) {
     auto* dialog = qobject_cast<UpdateDialog*>(run->sheet.data());
     if (dialog == nullptr) {
         return;
     }
     dialog->setBusyOverride(busy);
-    dialog->showStatus(statusOf(run));
+    dialog->showStatus(sheetStatus(run));
 }
 
 // Scrolls the notes so the second top-level heading (the first earlier release) stands just below
 // the top; a single heading leaves them where they are.
-void scrollToFirstEarlier(QTextBrowser* notes) {
+void scrollToFirstEarlierRelease(QTextBrowser* notes) {
     int headings = 0;
     for (QTextBlock block = notes->document()->begin(); block.isValid(); block = block.next()) {
         if (block.blockFormat().headingLevel() != 1 || ++headings < 2) {
@@ -93,9 +93,9 @@ void scrollToFirstEarlier(QTextBrowser* notes) {
     }
 }
 
-void liveStep(const Run& run) {
-    shoot(run, QStringLiteral("live"));
-    showAs(run, QString());
+void sheetLiveStep(const Run& run) {
+    shootSheet(run, QStringLiteral("live"));
+    showSheetAs(run, QString());
     QTimer::singleShot(kInstallMs, run->context.data(), [run] {
         if (run->controller) {
             run->controller->installNow();
@@ -104,54 +104,54 @@ void liveStep(const Run& run) {
     });
 }
 
-void availableStep(const Run& run) {
-    shoot(run, QStringLiteral("available"));
+void sheetAvailableStep(const Run& run) {
+    shootSheet(run, QStringLiteral("available"));
     auto* notes = run->sheet ? run->sheet->findChild<QTextBrowser*>(QStringLiteral("ReleaseNotes")) : nullptr;
-    if (notes != nullptr && !statusOf(run).value(QLatin1String("earlier")).toArray().isEmpty()) {
-        scrollToFirstEarlier(notes);
-        shoot(run, QStringLiteral("available-earlier"));
+    if (notes != nullptr && !sheetStatus(run).value(QLatin1String("earlier")).toArray().isEmpty()) {
+        scrollToFirstEarlierRelease(notes);
+        shootSheet(run, QStringLiteral("available-earlier"));
         notes->verticalScrollBar()->setValue(notes->verticalScrollBar()->maximum());
-        shoot(run, QStringLiteral("available-end"));
+        shootSheet(run, QStringLiteral("available-end"));
         notes->verticalScrollBar()->setValue(0);
     }
-    showAs(run, QStringLiteral("live"));
-    QTimer::singleShot(kLiveMs, run->context.data(), [run] { liveStep(run); });
+    showSheetAs(run, QStringLiteral("live"));
+    QTimer::singleShot(kLiveMs, run->context.data(), [run] { sheetLiveStep(run); });
 }
 
 // The offer's earlier releases come with a later status: waits for them a little, then goes on.
-void earlierWait(const Run& run, int tries) {
-    if (statusOf(run).value(QLatin1String("earlier")).toArray().isEmpty() && tries < kEarlierTries) {
-        QTimer::singleShot(kEarlierPollMs, run->context.data(), [run, tries] { earlierWait(run, tries + 1); });
+void sheetEarlierWait(const Run& run, int tries) {
+    if (sheetStatus(run).value(QLatin1String("earlier")).toArray().isEmpty() && tries < kEarlierTries) {
+        QTimer::singleShot(kEarlierPollMs, run->context.data(), [run, tries] { sheetEarlierWait(run, tries + 1); });
         return;
     }
-    QTimer::singleShot(kAvailableMs, run->context.data(), [run] { availableStep(run); });
+    QTimer::singleShot(kAvailableMs, run->context.data(), [run] { sheetAvailableStep(run); });
 }
 
-void pollTick(const Run& run) {
-    const QJsonObject status = statusOf(run);
+void sheetPollTick(const Run& run) {
+    const QJsonObject status = sheetStatus(run);
     const QString state = status.value(QLatin1String("state")).toString();
     if (run->phase == 0) {
         if (state == QLatin1String("idle") && !status.value(QLatin1String("latest")).toString().isEmpty()) {
-            finalShot(run, QStringLiteral("uptodate"));
+            finalSheetShot(run, QStringLiteral("uptodate"));
         } else if (state == QLatin1String("error")) {
-            finalShot(run, QStringLiteral("error"));
+            finalSheetShot(run, QStringLiteral("error"));
         } else if (state == QLatin1String("available")) {
             run->phase = 1;
             run->poll->stop();
-            earlierWait(run, 0);
+            sheetEarlierWait(run, 0);
         }
         return;
     }
     if (run->phase == 1 && state == QLatin1String("downloading") &&
         status.value(QLatin1String("progress")).toDouble() > kDownloadShownAt) {
         run->phase = 2;
-        shoot(run, QStringLiteral("downloading"));
+        shootSheet(run, QStringLiteral("downloading"));
     } else if (state == QLatin1String("ready")) {
-        finalShot(run, QStringLiteral("ready"));
+        finalSheetShot(run, QStringLiteral("ready"));
     } else if (state == QLatin1String("error")) {
         run->poll->stop();
-        shoot(run, QStringLiteral("download-error"));
-        finish(run, 6);
+        shootSheet(run, QStringLiteral("download-error"));
+        endSheetRun(run, 6);
     }
 }
 
@@ -195,8 +195,8 @@ void followUpdateSheet(UpdateController* controller, QObject* context, const QSt
     run->poll->setInterval(kPollMs);
     controller->check(true);
     run->sheet = controller->showDialog();
-    QTimer::singleShot(kCheckingShotMs, context, [run] { shoot(run, QStringLiteral("checking")); });
-    QObject::connect(run->poll, &QTimer::timeout, context, [run] { pollTick(run); });
+    QTimer::singleShot(kCheckingShotMs, context, [run] { shootSheet(run, QStringLiteral("checking")); });
+    QObject::connect(run->poll, &QTimer::timeout, context, [run] { sheetPollTick(run); });
     run->poll->start();
 }
 
