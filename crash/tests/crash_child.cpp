@@ -8,6 +8,8 @@
 
 #include "tandra_crash.h"
 
+#include "base/thread.h"
+
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -88,6 +90,15 @@ __attribute__((noinline)) int recurseForever(int depth) {
 __attribute__((noinline)) void overflowingWorker() {
     library.guardThread();
     recurseForever(0);
+}
+
+// A thread of the core's own asks the library for nothing: naming it gives it its alternate stack.
+__attribute__((noinline)) void overflowingNamedWorker() {
+    recurseForever(0);
+}
+
+__attribute__((noinline)) void mainWaitsForNamedWorker(tandra::NamedThread& worker) {
+    worker.join();
 }
 
 __attribute__((noinline)) void writeThroughNullTogether() {
@@ -236,6 +247,9 @@ int main(int argc, char** argv) {
     } else if (mode == "overflow-thread") {
         std::thread worker(overflowingWorker);
         mainWaitsForWorker(worker);
+    } else if (mode == "overflow-named-thread") {
+        tandra::NamedThread worker("overflowing", overflowingNamedWorker);
+        mainWaitsForNamedWorker(worker);
     } else if (mode == "two-threads") {
         std::thread first(writeThroughNullTogether);
         std::thread second(writeThroughNullTogether);

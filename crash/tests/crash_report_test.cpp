@@ -39,6 +39,7 @@ struct CrashCase {
     int signal;
     const char* crashedLine;                // a regular expression for the report's second line
     std::vector<std::string> stackNames;  // functions the stacks file names
+    const char* threadName = "tandra_crash_ch";  // the crashing thread's, as the system keeps it
 };
 
 class CrashKinds : public testing::TestWithParam<CrashCase> {};
@@ -82,7 +83,7 @@ TEST_P(CrashKinds, LeaveOneReportAndEveryThreadsNamedStack) {
     EXPECT_EQ(report.find("\nended: "), std::string::npos) << "it ended by itself";
 
     const std::string stacks = readFile(folder.path / "session.stacks.txt");
-    EXPECT_NE(stacks.find("thread " + thread[1].str() + " \"tandra_crash_ch\" (the crashing thread):"),
+    EXPECT_NE(stacks.find("thread " + thread[1].str() + " \"" + c.threadName + "\" (the crashing thread):"),
               std::string::npos)
         << stacks;
     for (const std::string& name : c.stackNames) {
@@ -102,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "crashed: signal 11 \\(SIGSEGV writing 0x[0-9a-f]+\\) at "
                   "tandra_crash_child\\+0x[0-9a-f]+",
                   {"recurseForever", "mainWaitsForWorker"}},
+        // A thread started as the core starts its own, with no call to the library.
+        CrashCase{"overflow-named-thread", SIGSEGV,
+                  "crashed: signal 11 \\(SIGSEGV writing 0x[0-9a-f]+\\) at "
+                  "tandra_crash_child\\+0x[0-9a-f]+",
+                  {"recurseForever", "mainWaitsForNamedWorker"},
+                  "overflowing"},
         CrashCase{"two-threads", SIGSEGV,
                   "crashed: signal 11 \\(SIGSEGV writing 0x0\\) at tandra_crash_child\\+0x[0-9a-f]+",
                   {"writeThroughNullTogether", "mainWaitsForWorker"}}),

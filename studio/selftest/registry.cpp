@@ -13,7 +13,10 @@
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
+#include "selftest/hooks/shell/fresh_log_check.h"
+#include "selftest/hooks/shell/update_channels_check.h"
 #include "selftest/hooks/shell/update_hooks.h"
+#include "selftest/hooks/shell/update_sheet_hook.h"
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/header_pictures.h"
 
@@ -24,7 +27,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));

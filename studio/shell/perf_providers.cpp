@@ -32,6 +32,18 @@ QJsonObject audioStats(TandraCore* core) {
 
 }  // namespace
 
+QJsonArray namedPluginFigures(const QJsonObject& answer, const std::function<QString(const QString&)>& sourceName) {
+    QJsonArray named;
+    for (const QJsonValue& value : answer.value(QLatin1String("plugins")).toArray()) {
+        QJsonObject entry = value.toObject();
+        const QString source = entry.value(QLatin1String("source")).toString();
+        const QString name = sourceName ? sourceName(source) : QString();
+        entry.insert(QStringLiteral("name"), name.isEmpty() ? source : name);
+        named.append(entry);
+    }
+    return named;
+}
+
 sessionlog::PerfProviders perfProviders(MainWindow& window, CoreClient& client) {
     QPointer<MainWindow> shown(&window);
     const auto renderer = [shown]() -> TandraRenderer* { return shown ? shown->renderer() : nullptr; };
@@ -54,6 +66,21 @@ sessionlog::PerfProviders perfProviders(MainWindow& window, CoreClient& client) 
     providers.liveStatus = [core] {
         return core && core->handle() != nullptr ? parseObject(takeCoreString(core_live_status(core->handle())))
                                                  : QJsonObject();
+    };
+    // The automation rules' costs since the last period (the engine starts a new one).
+    providers.detectorCosts = [core] {
+        return core && core->handle() != nullptr ? parseArray(takeCoreString(core_automation_costs(core->handle())))
+                                                 : QJsonArray();
+    };
+    providers.pluginStats = [core] {
+        if (!core || core->handle() == nullptr) {
+            return QJsonArray();
+        }
+        const QJsonObject answer =
+            QJsonDocument::fromJson(takeCoreString(core_plugin_request(R"({"op":"perf"})"))).object();
+        return namedPluginFigures(answer, [core](const QString& id) {
+            return core ? core->readers().source(id).value(QLatin1String("name")).toString() : QString();
+        });
     };
     return providers;
 }

@@ -728,5 +728,61 @@ TEST(RemoteControlDialogOverTheCore, SwitchesTheLoopbackServerAndRenewsTheToken)
     EXPECT_EQ(renewed, takeCoreJson(table.settings()).value("token").toString());
 }
 
+// Pairing over the core's own service with its home-network listener on: the card shows the
+// offer the core really made (its code, its link and its QR matrix), and closing the card ends
+// the core's pairing window. It needs this computer to have a network address.
+TEST(RemoteControlDialogOverTheCore, PairingShowsTheCoresOwnOffer) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qunsetenv("TANDRA_NO_REMOTE_SERVER");
+    // Set, even empty, it keeps the listener from announcing itself on the network.
+    qputenv("TANDRA_NO_MDNS", "");
+    const QByteArray path = folder.path().toUtf8();
+    core_free_string(core_remote_start(path.constData(), "1.0.0", [](void*, uint64_t, const char*) {}, nullptr));
+    struct Stop {
+        ~Stop() {
+            core_remote_stop();
+            qputenv("TANDRA_NO_REMOTE_SERVER", "1");
+            qunsetenv("TANDRA_NO_MDNS");
+        }
+    } stop;
+    RemoteControlCore table = remoteControlFromCore();
+    QJsonObject offered;
+    const auto begin = table.beginPairing;
+    table.beginPairing = [&offered, begin] {
+        const QByteArray answer = begin();
+        offered = takeCoreJson(answer);
+        return answer;
+    };
+    RemoteControlDialog dialog(nullptr, table);
+    QCheckBox* network = controlWithText<QCheckBox>(dialog, "Allow devices on my network");
+    if (!network->isChecked()) {
+        network->click();
+    }
+    ASSERT_TRUE(testing_support::eventually([&] {
+        dialog.refresh(takeCoreJson(table.settings()));
+        return dialog.state().value("network_port").toInt() > 0;
+    })) << remoteText(dialog.state()).toStdString();
+
+    controlWithText<QPushButton>(dialog, QString::fromUtf8("Pair a device…"))->click();
+    ASSERT_FALSE(offered.contains("error")) << remoteText(offered).toStdString();
+    ASSERT_FALSE(pairingCardOf(dialog)->isHidden());
+    const QString code = offered.value("code").toString();
+    EXPECT_EQ(code.size(), 9) << code.toStdString();
+    EXPECT_TRUE(shownLabelTexts(dialog).contains(code));
+    EXPECT_EQ(dialog.pairingLink(), offered.value("payload").toString());
+    EXPECT_TRUE(dialog.pairingLink().contains(offered.value("host").toString()));
+    const QJsonObject qr = offered.value("qr").toObject();
+    const int size = qr.value("size").toInt();
+    EXPECT_GE(size, 21);
+    EXPECT_EQ(qr.value("modules").toString().size(), size * size);
+    EXPECT_EQ(dialog.findChild<QrCodeView*>()->moduleCount(), size);
+    EXPECT_TRUE(takeCoreJson(table.settings()).value("pairing").toBool());
+
+    dialog.endPairing();
+    EXPECT_TRUE(pairingCardOf(dialog)->isHidden());
+    EXPECT_FALSE(takeCoreJson(table.settings()).value("pairing").toBool());
+}
+
 }  // namespace
 }  // namespace tandra

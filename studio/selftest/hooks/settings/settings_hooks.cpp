@@ -9,6 +9,8 @@
 #include "selftest/hooks/settings/canvas_custom_hook.h"
 #include "selftest/hooks/settings/permission_rows_hook.h"
 #include "selftest/hooks/settings/recordings_folder_hook.h"
+#include "selftest/hooks/settings/remote_pair_link_hook.h"
+#include "selftest/hooks/settings/updates_narrow_hook.h"
 #include "selftest/harness/switches.h"
 #include "settings/about_dialog.h"
 #include "window/main_window.h"
@@ -59,7 +61,7 @@ std::vector<HookRow> settingsHooks() {
             }
         });
     };
-    return {about, folders, canvasCustomHook(), recordingsFolderHook(), permissionRowsHook()};
+    return {about, folders, canvasCustomHook(), recordingsFolderHook(), permissionRowsHook(), updatesNarrowHook(), remotePairLinkHook()};
 }
 
 }  // namespace tandra::selftest

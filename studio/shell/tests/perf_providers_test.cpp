@@ -1,0 +1,43 @@
+// The session log's figures of the plug-ins, named after their sources, and the automation and
+// plug-in figures read from the real core, which has neither an engine nor a plug-in host here.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "core/core_client.h"
+#include "shell/perf_providers.h"
+#include "testing/qt_printers.h"
+#include "window/main_window.h"
+
+namespace tandra {
+namespace {
+
+TEST(PerfProviders, APluginsFiguresAreNamedAfterItsSourceOrItsIdWhenItHasNoName) {
+    const QJsonObject answer = QJsonDocument::fromJson(R"({"plugins": [
+        {"source": "s-1", "frames": 10}, {"source": "s-2", "late": 1}, {"frames": 2}]})").object();
+    const QJsonArray named = namedPluginFigures(answer, [](const QString& id) {
+        return id == "s-1" ? QStringLiteral("Clock") : QString();
+    });
+    EXPECT_EQ(named, QJsonDocument::fromJson(R"([{"source": "s-1", "frames": 10, "name": "Clock"},
+        {"source": "s-2", "late": 1, "name": "s-2"}, {"frames": 2, "name": ""}])").array());
+    EXPECT_TRUE(namedPluginFigures(QJsonObject{{"error", "no plugin host is running"}}, {}).isEmpty());
+}
+
+TEST(PerfProviders, TheCoreWithoutAnEngineOrAPluginHostGivesEmptyFigures) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CoreClient core;
+    QString error;
+    ASSERT_TRUE(core.open(folder.filePath("collection"), &error)) << error.toStdString();
+    MainWindow window(core, "collection", folder.filePath("data"));
+    const sessionlog::PerfProviders providers = perfProviders(window, core);
+    ASSERT_TRUE(providers.detectorCosts && providers.pluginStats);
+    EXPECT_EQ(providers.detectorCosts(), QJsonArray());
+    EXPECT_EQ(providers.pluginStats(), QJsonArray());
+}
+
+}  // namespace
+}  // namespace tandra
