@@ -1,7 +1,7 @@
 // The gallery window over a scripted core: the index from the cache and the refresh with its
 // stale notice and "Try again", the pictures asked once per checksum, navigation and its way
-// back, and installs, updates and removals with the hardware verdict, the import and the theme
-// record.
+// back, themes' previews and colour words from their downloaded bundles, and installs, updates and
+// removals with the hardware verdict, the import and the theme record.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,9 @@
 #include <QTest>
 
 #include "library/gallery/gallery_records.h"
+#include "theme/engine/built_in_themes.h"
+#include "theme/engine/theme.h"
+#include "theme/engine/theme_loader.h"
 #include "library/gallery_window/gallery_dialog.h"
 #include "library/gallery_window/gallery_theme_files.h"
 #include "scripted_gallery.h"
@@ -194,6 +197,90 @@ TEST_F(GalleryDialogTest, EachPictureIsAskedOnceByItsChecksumAndNotAgainWhileInF
     dialog.reset();
     script.runPending();
     EXPECT_EQ(script.count("asset"), 1);
+}
+
+TEST_F(GalleryDialogTest, ThemesAreDownloadedOnceRenderedOneByOneAndGiveTheirAccentsWords) {
+    const QString bundleFile = themesDir.filePath("ember.tandratheme");
+    QFile bundle(bundleFile);
+    ASSERT_TRUE(bundle.open(QIODevice::WriteOnly) && bundle.write("bundle bytes") > 0);
+    bundle.close();
+    const QByteArray emberJson = R"({"format": "tandra-theme/1", "id": "ember", "name": "Ember",
+        "extends": "studio-dark", "tokens": {"color.accent": "#ff00ff"}})";
+    QJsonObject builtIn = themeItem("com.example.studio-dark", "Studio Dark", "cc");
+    builtIn.insert("theme", QJsonObject{{"id", "studio-dark"}, {"built_in", true}});
+    script.answer("cached", QJsonObject{{"ok", true},
+                                        {"index", indexOf({themeItem("com.example.ember", "Ember", "aa"),
+                                                           themeItem("com.example.gone", "Gone", "bb"), builtIn,
+                                                           pluginItem("com.example.waves", "Waves")},
+                                                          1)}});
+    script.answers.insert("download", [bundleFile](const QJsonObject& request) {
+        return request.value("id") == "com.example.ember" ? QJsonObject{{"ok", true}, {"path", bundleFile}}
+                                                          : QJsonObject{{"error", "Not found."}};
+    });
+    QList<QByteArray> read;
+    QStringList rendered;
+    GalleryServices services = script.services();
+    services.readThemeBundle = [&read, emberJson](const QByteArray& bytes) {
+        read.append(bytes);
+        return QJsonObject{{"ok", true}, {"id", "ember"}, {"theme_json", QString::fromUtf8(emberJson)}};
+    };
+    services.loadTheme = [](const QString& id, const QByteArray& json) {
+        QHash<QString, QString> paths;
+        for (const ThemeSummary& theme : builtInThemes()) {
+            paths.insert(theme.id, theme.path);
+        }
+        ThemeLoader loader(paths);
+        if (!json.isEmpty()) {
+            loader.setOverride(id, json);
+        }
+        return loader.load(id);
+    };
+    services.renderThemePreview = [&rendered](const Theme& theme, QSize size) {
+        rendered.append(theme.id);
+        EXPECT_EQ(size, QSize(2048, 1280));
+        QImage picture(32, 20, QImage::Format_RGB32);
+        picture.fill(theme.color("color.accent"));
+        return picture;
+    };
+    auto dialog = std::make_unique<GalleryDialog>(services);
+    QSignalSpy done(dialog.get(), &GalleryDialog::previewsDone);
+    const QJsonArray items = dialog->index().value("items").toArray();
+    const QJsonObject ember = items.at(0).toObject();
+    const QJsonObject gone = items.at(1).toObject();
+    // Before its bundle is here a downloaded theme has no words, and they are not kept empty.
+    EXPECT_EQ(dialog->themeColourWords(ember), QStringList());
+    EXPECT_FALSE(dialog->themeColourWords(items.at(2).toObject()).isEmpty()) << "a built-in theme loads at once";
+    EXPECT_EQ(dialog->themeColourWords(items.at(3).toObject()), QStringList()) << "a plug-in has no theme";
+
+    script.runPending();
+    ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
+    EXPECT_EQ(script.count("download"), 2) << "the built-in theme needs no download";
+    for (const QJsonObject& request : script.requests) {
+        if (request.value("op") == "download") {
+            EXPECT_EQ(request.value("preview"), QJsonValue(true));
+        }
+    }
+    EXPECT_EQ(read, QList<QByteArray>{"bundle bytes"});
+    EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
+    EXPECT_EQ(dialog->themeColourWords(ember), (QStringList{"pink", "magenta"}));
+    EXPECT_EQ(dialog->cardArt(ember).pixelColor(0, 0), QColor("#ff00ff")) << "the preview wins over the cover";
+    EXPECT_TRUE(dialog->cardArt(gone).isNull()) << "a failed download keeps the cover, not fetched here";
+
+    // A later index downloads nothing it already has and renders nothing again.
+    done.clear();
+    dialog->applyIndex(indexOf(items, 2), {});
+    script.runPending();
+    ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
+    EXPECT_EQ(script.count("download"), 3) << "only the failed one is asked again";
+    EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
+}
+
+TEST_F(GalleryDialogTest, WithoutThemesThePreviewsAreDoneAtOnce) {
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf({pluginItem("com.example.waves", "Waves")}, 1)}});
+    auto dialog = open();
+    QSignalSpy done(dialog.get(), &GalleryDialog::previewsDone);
+    ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
+    EXPECT_EQ(script.count("download"), 0);
 }
 
 TEST_F(GalleryDialogTest, TheWayBackLeadsFromAnItemToItsPublisherThenToTheSection) {
