@@ -17,12 +17,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "library/gallery/gallery_records.h"
 #include "theme/engine/built_in_themes.h"
 #include "theme/engine/theme.h"
 #include "theme/engine/theme_loader.h"
 #include "library/gallery_window/gallery_dialog.h"
+#include "library/gallery_window/gallery_pages.h"
+#include "library/gallery_window/gallery_views.h"
 #include "library/gallery_window/gallery_theme_files.h"
 #include "scripted_gallery.h"
 #include "testing/scratch_settings.h"
@@ -281,6 +284,81 @@ TEST_F(GalleryDialogTest, WithoutThemesThePreviewsAreDoneAtOnce) {
     QSignalSpy done(dialog.get(), &GalleryDialog::previewsDone);
     ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
     EXPECT_EQ(script.count("download"), 0);
+}
+
+// The views of one class under `root` (the gallery's painted views have no meta-object of their own).
+template <class View>
+QList<View*> viewsOf(const QWidget* root) {
+    QList<View*> found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(widget)) {
+            found.append(view);
+        }
+    }
+    return found;
+}
+
+TEST_F(GalleryDialogTest, AnItemPageShowsItsScreenshotsAndUpToFourMoreOfItsCreatorsItems) {
+    QJsonObject dusk = themeItem("com.example.dusk", "Dusk", "aa");
+    dusk.insert("art", QJsonObject{{"screenshots", QJsonArray{QJsonObject{{"sha256", "s1"}, {"caption", "The mixer"}},
+                                                              QJsonObject{{"sha256", "s2"}}}}});
+    QJsonArray items{dusk};
+    for (const char* name : {"One", "Two", "Three", "Four", "Five"}) {
+        items.append(themeItem(QStringLiteral("com.example.%1").arg(name).toLower(), name, "cc"));
+    }
+    QJsonObject loner = pluginItem("com.other.loner", "Loner");
+    loner.insert("publisher", QJsonObject{{"name", "Other"}, {"key", "zzz"}});
+    items.append(loner);
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf(items, 1)}});
+    auto dialog = open();
+    dialog->openItem("com.example.dusk");
+    QList<ArtView*> shots;
+    for (ArtView* view : viewsOf<ArtView>(dialog->currentPage())) {
+        if (view->size() == QSize(384, 240)) {
+            shots.append(view);
+        }
+    }
+    ASSERT_EQ(shots.size(), 2);
+    EXPECT_EQ(shots.first()->glyph, "image");
+    const QStringList texts = shownTexts(*dialog);
+    EXPECT_TRUE(texts.contains("Screenshots"));
+    EXPECT_TRUE(texts.contains("The mixer"));
+    EXPECT_TRUE(texts.contains("More by Example Studio"));
+    QList<GalleryCardGrid*> grids = viewsOf<GalleryCardGrid>(dialog->currentPage());
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_EQ(grids.first()->cards().size(), 4) << "five others, four shown";
+    QToolButton* seeAll = nullptr;
+    for (QToolButton* button : dialog->currentPage()->findChildren<QToolButton*>()) {
+        if (button->text() == "See all") {
+            seeAll = button;
+        }
+    }
+    ASSERT_NE(seeAll, nullptr);
+    seeAll->click();
+    EXPECT_TRUE(dialog->currentItemId().isEmpty());
+    EXPECT_TRUE(shownTexts(*dialog).contains("Everything by Example Studio"));
+
+    // The one item of its creator has neither block.
+    dialog->openItem("com.other.loner");
+    EXPECT_TRUE(viewsOf<GalleryCardGrid>(dialog->currentPage()).isEmpty());
+    EXPECT_FALSE(shownTexts(*dialog).contains("Screenshots"));
+
+    // The viewer is titled by the caption and waits with its default size for a missing picture.
+    std::unique_ptr<QDialog> viewer(GalleryPages::screenshotViewer(*dialog, QJsonObject{{"sha256", "s1"}, {"caption", "The mixer"}}));
+    EXPECT_EQ(viewer->windowTitle(), "The mixer");
+    const QList<ArtView*> shown = viewsOf<ArtView>(viewer.get());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->size(), QSize(1024, 640));
+    viewer.reset(GalleryPages::screenshotViewer(*dialog, QJsonObject{{"sha256", "s2"}}));
+    EXPECT_EQ(viewer->windowTitle(), "Screenshot");
+}
+
+TEST(GalleryScreenshotViewer, PicturesAreFittedInto1200By760) {
+    const std::pair<QSize, QSize> cases[] = {
+        {{600, 300}, {1200, 600}}, {{800, 800}, {760, 760}}, {{2400, 1520}, {1200, 760}}, {{0, 0}, {1024, 640}}};
+    for (const auto& [picture, shown] : cases) {
+        EXPECT_EQ(screenshotViewSize(picture), shown) << picture.width() << "x" << picture.height();
+    }
 }
 
 TEST_F(GalleryDialogTest, TheWayBackLeadsFromAnItemToItsPublisherThenToTheSection) {
