@@ -631,5 +631,84 @@ TEST_F(DeveloperDialogTest, AFailedSignOutStillSignsOut) {
               "Studio creates your developer key when you first check a submission.");
 }
 
+TEST_F(DeveloperDialogTest, EditingTheFormAfterAPassingCheckReleasesItsTokenOnce) {
+    const std::pair<const char*, std::function<void(DeveloperDialog&)>> edits[] = {
+        {"version", [](DeveloperDialog& d) { child<QLineEdit>(d, "galleryVersion")->setText("2"); }},
+        {"category", [](DeveloperDialog& d) { child<QComboBox>(d, "galleryCategory")->setCurrentIndex(4); }},
+        {"listed item", [](DeveloperDialog& d) { child<QComboBox>(d, "galleryListedId")->setEditText("com.example.x"); }},
+        {"notes", [](DeveloperDialog& d) { child<QTextEdit>(d, "galleryNotes")->setPlainText("New."); }},
+        {"file", [](DeveloperDialog& d) { child<QLineEdit>(d, "galleryFile")->setText("/tmp/other.tandrapreset"); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        auto dialog = openSignedIn("/tmp/waves.tandraplugin");
+        answers.insert("prepare", QJsonObject{{"passed", true}, {"prepared", "token-3"}});
+        child<QPushButton>(*dialog, "galleryCheck")->click();
+        runPending();
+        ASSERT_TRUE(child<QPushButton>(*dialog, "gallerySubmit")->isEnabled()) << what;
+        sent.clear();
+        edit(*dialog);
+        edit(*dialog);
+        child<QLineEdit>(*dialog, "galleryVersion")->setText("3.0.0");
+        runPending();
+        EXPECT_EQ(sent, QList<QJsonObject>{QJsonObject({{"op", "discard"}, {"prepared", "token-3"}})}) << what;
+        EXPECT_FALSE(child<QPushButton>(*dialog, "gallerySubmit")->isEnabled()) << what;
+        dialog.reset();
+        runPending();
+        EXPECT_EQ(sent.size(), 1) << what << ": nothing is left to release when the dialog goes";
+    }
+}
+
+TEST_F(DeveloperDialogTest, ASubmittedFileShowsOnMySubmissionsAndIsSelectedAgainAfterTheRefresh) {
+    auto dialog = openSignedIn("/tmp/waves.tandraplugin");
+    answers.insert("prepare", QJsonObject{{"passed", true}, {"prepared", "token-4"}});
+    child<QPushButton>(*dialog, "galleryCheck")->click();
+    runPending();
+    const QJsonObject record{{"id", "s9"}, {"status", "in_review"}, {"version", "1.0.0"}, {"file_name", "waves.tandraplugin"},
+                             {"notes", "First."}};
+    answers.insert("submit", record);
+    answers.insert("submissions",
+                   QJsonObject{{"submissions", QJsonArray{QJsonObject{{"id", "s1"}, {"status", "listed"}}, record}}});
+    sent.clear();
+    child<QPushButton>(*dialog, "gallerySubmit")->click();
+    runPending();
+    EXPECT_EQ(sent.first(), (QJsonObject{{"op", "submit"}, {"prepared", "token-4"}}));
+    EXPECT_EQ(child<QTabWidget>(*dialog, "")->currentIndex(), 2);
+    auto* list = child<QListWidget>(*dialog, "gallerySubmissions");
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QString::fromUtf8("In review \u00B7 1.0.0 \u00B7 waves.tandraplugin"));
+    EXPECT_EQ(dialog->currentSubmissionId(), "s9");
+    EXPECT_EQ(child<QTextBrowser>(*dialog, "gallerySubmissionDetails")->toPlainText(),
+              "In review\nSubmission: s9\n\nRelease notes\nFirst.\n\nReview notes\n\n\n");
+    EXPECT_EQ(dialog->preparedToken(), "token-4") << "a submit keeps the token until the form changes";
+    // Activating the entry asks for its latest state.
+    answers.insert("submission", QJsonObject{{"id", "s9"}, {"status", "changes_requested"}});
+    sent.clear();
+    emit list->itemActivated(list->currentItem());
+    runPending();
+    EXPECT_EQ(sent.first(), (QJsonObject{{"op", "submission"}, {"id", "s9"}}));
+    EXPECT_EQ(child<QLabel>(*dialog, "gallerySubmissionStatus")->property("tone").toString(), "warning");
+}
+
+TEST_F(DeveloperDialogTest, TheDialogTakesTheHeightOfItsCurrentTab) {
+    auto dialog = openSignedIn();
+    dialog->show();
+    auto* tabs = child<QTabWidget>(*dialog, "");
+    const auto settledHeight = [&dialog] {
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        return dialog->height();
+    };
+    tabs->setCurrentIndex(1);
+    const int submit = settledHeight();
+    const int width = dialog->width();
+    tabs->setCurrentIndex(2);
+    const int submissions = settledHeight();
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(settledHeight(), submit) << "back to the same tab, back to its height";
+    EXPECT_EQ(dialog->width(), width);
+    EXPECT_NE(submissions, submit) << "two tabs of different contents, two heights";
+}
+
 }  // namespace
 }  // namespace tandra
