@@ -16,18 +16,14 @@
 #include <memory>
 #include <string>
 
-#include "connect/actions/connect_actions.h"
-#include "connect/client.h"
-#include "connect/tests/scripted_service.h"
-#include "json/text_reader.h"
-#include "json/write.h"
+#include "connect_stand_in.h"
 #include "library/developer/developer_dialog.h"
-#include "secrets/memory_secret_store.h"
+#include "scripted_service.h"
 
 namespace tandra {
 namespace {
 
-using connect_testing::Answer;
+using connect_testing::ConnectStandIn;
 using connect_testing::ScriptedService;
 
 struct Queued {
@@ -37,8 +33,6 @@ struct Queued {
 };
 
 TEST(DeveloperDialogOverConnect, TheAccountChainAndAListingsCancelReachTheServiceAsTheDialogMeantThem) {
-    MemorySecretStore store;
-    ASSERT_TRUE(store.set("connect-session", R"({"token":"tok","account":"dev"})"));
     const std::string listings = R"({"listings": [{"item_id": "com.example.dusk", "name": "Dusk",
         "listed_version": "1.0.0", "requests": [
             {"id": 7, "kind": "edit", "status": "pending", "summary": "Calmer"},
@@ -53,14 +47,13 @@ TEST(DeveloperDialogOverConnect, TheAccountChainAndAListingsCancelReachTheServic
         {"200 OK", R"({"ok": true})"},
         {"200 OK", R"({"listings": []})"},
     });
-    connect::ConnectClient client(service.address(), store, connect::UploadLedger::in_memory());
+    ConnectStandIn core(service.address());
 
     QList<Queued> queue;
     DeveloperServices services;
-    services.request = [&client](const QJsonObject& request) {
+    services.request = [&core](const QJsonObject& request) {
         const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
-        auto parsed = json::parse_json_value(std::string_view(text.constData(), text.size()));
-        const std::string answer = json::to_compact_text(run_connect_action(client, parsed ? *parsed : json::Value()));
+        const std::string answer = core.run(std::string_view(text.constData(), text.size()));
         return QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object();
     };
     services.offThread = [&queue](QObject* guard, std::function<QJsonObject()> job,
