@@ -16,6 +16,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "library/developer/developer_opening.h"
+#include "library/gallery_window/gallery_theme_preview.h"
 #include "library/plugin_updates.h"
 #include "theme/core_theme_bundles.h"
 #include "sources/packages/import_sheet.h"
@@ -121,6 +122,7 @@ GalleryServices studioGalleryServices(CoreClient& core,
     services.rescanThemes = [] { ThemeManager::instance().rescan(); };
     services.loadTheme = [](const QString& id, const QByteArray& json) { return ThemeManager::instance().load(id, json); };
     services.readThemeBundle = &readThemeBundleReply;
+    services.renderThemePreview = &paintThemePreview;
     services.ask = [](QWidget* parent, const QString& title, const QString& text) {
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
