@@ -1,6 +1,7 @@
 #include "library/developer/gallery_text_editor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QJsonArray>
@@ -14,6 +15,14 @@
 #include "library/gallery/gallery_versions.h"
 
 namespace tandra::developer {
+namespace {
+
+// The editor's words belong with the developer dialog's.
+QString editorText(const char* text) {
+    return QCoreApplication::translate("DeveloperDialog", text);
+}
+
+}  // namespace
 
 GalleryTextEditor::GalleryTextEditor(QWidget* parent, const QString& title, const QString& intro,
                                      const QString& okText, const QJsonObject& record, std::optional<bool> beta,
@@ -27,32 +36,32 @@ GalleryTextEditor::GalleryTextEditor(QWidget* parent, const QString& title, cons
     summary_ = new QLineEdit(record.value("summary").toString());
     summary_->setObjectName(QStringLiteral("galleryListingSummary"));
     summary_->setMaxLength(140);
-    summary_->setPlaceholderText(tr("One line under the name"));
-    summary_->setAccessibleName(tr("Summary"));
-    form->addRow(tr("&Summary"), summary_);
+    summary_->setPlaceholderText(editorText("One line under the name"));
+    summary_->setAccessibleName(editorText("Summary"));
+    form->addRow(editorText("&Summary"), summary_);
     description_ = new QPlainTextEdit(record.value("description").toString());
     description_->setObjectName(QStringLiteral("galleryListingDescription"));
-    description_->setAccessibleName(tr("Description"));
-    form->addRow(tr("&Description"), description_);
+    description_->setAccessibleName(editorText("Description"));
+    form->addRow(editorText("&Description"), description_);
     QStringList tags;
     for (const QJsonValue& tag : record.value("tags").toArray()) {
         tags.append(tag.toString());
     }
     tags_ = new QLineEdit(tags.join(QStringLiteral(", ")));
     tags_->setObjectName(QStringLiteral("galleryListingTags"));
-    tags_->setPlaceholderText(tr("Separated by commas, up to 10"));
-    tags_->setAccessibleName(tr("Tags"));
-    form->addRow(tr("&Tags"), tags_);
+    tags_->setPlaceholderText(editorText("Separated by commas, up to 10"));
+    tags_->setAccessibleName(editorText("Tags"));
+    form->addRow(editorText("&Tags"), tags_);
     if (beta) {
         const bool byNumber = gallery::isBetaVersion(version);
-        beta_ = new QCheckBox(tr("Show a &Beta badge on this version"));
+        beta_ = new QCheckBox(editorText("Show a &Beta badge on this version"));
         beta_->setObjectName(QStringLiteral("galleryListingBeta"));
         beta_->setChecked(byNumber || *beta);
         beta_->setEnabled(!byNumber);
-        beta_->setToolTip(byNumber ? tr("Version %1 shows the Beta badge by its number (0.x, or -beta, -rc and the "
+        beta_->setToolTip(byNumber ? editorText("Version %1 shows the Beta badge by its number (0.x, or -beta, -rc and the "
                                         "like).")
                                          .arg(version)
-                                   : tr("For a 1.0-or-later version that isn't finished. Studio never updates "
+                                   : editorText("For a 1.0-or-later version that isn't finished. Studio never updates "
                                         "someone's finished version to a beta."));
         form->addRow(beta_);
     }
