@@ -202,6 +202,18 @@ TEST_F(GalleryDialogTest, EachPictureIsAskedOnceByItsChecksumAndNotAgainWhileInF
     EXPECT_EQ(script.count("asset"), 1);
 }
 
+// The views of one class under `root` (the gallery's painted views have no meta-object of their own).
+template <class View>
+QList<View*> viewsOf(const QWidget* root) {
+    QList<View*> found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(widget)) {
+            found.append(view);
+        }
+    }
+    return found;
+}
+
 TEST_F(GalleryDialogTest, ThemesAreDownloadedOnceRenderedOneByOneAndGiveTheirAccentsWords) {
     const QString bundleFile = themesDir.filePath("ember.tandratheme");
     QFile bundle(bundleFile);
@@ -269,12 +281,28 @@ TEST_F(GalleryDialogTest, ThemesAreDownloadedOnceRenderedOneByOneAndGiveTheirAcc
     EXPECT_EQ(dialog->cardArt(ember).pixelColor(0, 0), QColor("#ff00ff")) << "the preview wins over the cover";
     EXPECT_TRUE(dialog->cardArt(gone).isNull()) << "a failed download keeps the cover, not fetched here";
 
+    // A search by the accent's colour word finds the theme.
+    dialog->showSection("themes");
+    dialog->setSearch("magenta");
+    QStringList found;
+    for (GalleryCard* card : viewsOf<GalleryCard>(dialog->currentPage())) {
+        found.append(card->item.value("id").toString());
+    }
+    EXPECT_EQ(found, QStringList{"com.example.ember"});
+    dialog->setSearch({});
+
     // A later index downloads nothing it already has and renders nothing again.
     done.clear();
     dialog->applyIndex(indexOf(items, 2), {});
     script.runPending();
     ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
     EXPECT_EQ(script.count("download"), 3) << "only the failed one is asked again";
+    EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
+
+    // A download still on its way when the gallery closes touches nothing when it ends.
+    dialog->applyIndex(indexOf(items, 3), {});
+    dialog.reset();
+    script.runPending();
     EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
 }
 
@@ -284,18 +312,6 @@ TEST_F(GalleryDialogTest, WithoutThemesThePreviewsAreDoneAtOnce) {
     QSignalSpy done(dialog.get(), &GalleryDialog::previewsDone);
     ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
     EXPECT_EQ(script.count("download"), 0);
-}
-
-// The views of one class under `root` (the gallery's painted views have no meta-object of their own).
-template <class View>
-QList<View*> viewsOf(const QWidget* root) {
-    QList<View*> found;
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (auto* view = dynamic_cast<View*>(widget)) {
-            found.append(view);
-        }
-    }
-    return found;
 }
 
 TEST_F(GalleryDialogTest, AnItemPageShowsItsScreenshotsAndUpToFourMoreOfItsCreatorsItems) {
