@@ -191,6 +191,7 @@ void DeveloperDialog::buildAccountTab(QWidget* page) {
     accountPanel_ = new QWidget;
     auto* account = new QVBoxLayout(accountPanel_);
     account->setContentsMargins(0, 0, 0, 0);
+    account->setSpacing(spacing("space.m", 12));
     accountEmail_ = namedLabel(QString(), "connectAccountEmail");
     accountEmail_->setAccessibleName(tr("Signed-in email"));
     accountEmail_->setTextFormat(Qt::PlainText);
@@ -270,7 +271,7 @@ void DeveloperDialog::buildAccountTab(QWidget* page) {
     continueSubmit_->setProperty("variant", QStringLiteral("primary"));
     agreementButtons->addStretch();
     account->addLayout(agreementButtons);
-    column->addWidget(accountPanel_);
+    column->addWidget(accountPanel_, 1);
     column->addStretch();
     setDeveloperKey({});
 }
@@ -286,6 +287,7 @@ void DeveloperDialog::buildSubmitTab(QWidget* page) {
     chooseFile_->setObjectName(QStringLiteral("galleryChooseFile"));
     chooseFile_->setAutoDefault(false);
     auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(spacing("space.s", 8));
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(chooseFile_);
     form->addRow(tr("&File"), fileRow);

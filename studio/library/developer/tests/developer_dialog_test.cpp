@@ -701,6 +701,7 @@ TEST_F(DeveloperDialogTest, TheDialogTakesTheHeightOfItsCurrentTab) {
     };
     tabs->setCurrentIndex(1);
     const int submit = settledHeight();
+
     const int width = dialog->width();
     tabs->setCurrentIndex(2);
     const int submissions = settledHeight();
