@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -491,6 +492,16 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 
 int main(int argc, char** argv) {
     using namespace tandra::web_helper;
+    // The studio's end is the helper's, however the studio ends: the kernel ends the helper when
+    // the studio's thread that started it ends. A studio gone before this line is seen by the
+    // helper having another parent already.
+    if (const char* parent = std::getenv("TANDRA_WEB_PARENT"); parent != nullptr && *parent != '\0') {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != static_cast<pid_t>(std::atoll(parent))) {
+            return 1;
+        }
+        ::unsetenv("TANDRA_WEB_PARENT");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
