@@ -118,6 +118,11 @@ QWebEngineProfile* Pool::take_profile(const PageOptions& options) {
     if (shared.profile == nullptr) {
         if (key.empty()) {
             shared.profile = new QWebEngineProfile();  // keeps nothing on disk
+            // What the engine still writes for it goes into the studio's cache folder for this
+            // helper, which the studio removes after it.
+            if (const QString cache = qEnvironmentVariable("TANDRA_WEB_CACHE"); !cache.isEmpty()) {
+                shared.profile->setPersistentStoragePath(cache);
+            }
         } else {
             QDir().mkpath(QString::fromStdString(key));
             shared.profile = new QWebEngineProfile(QStringLiteral("tandra"));
