@@ -148,11 +148,14 @@ Result<RunFolder> make_run_folder(const std::filesystem::path& runs, bool privat
     if (failed) {
         return fail(folder_error(folder, failed.message()));
     }
-    const int lock = ::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The lock file is locked under another name and then renamed into place: another run's
+    // clearing never finds a ".lock" here that nobody holds (and takes it for an ended run's).
+    const std::filesystem::path locking = folder / ".lock-taking";
+    const int lock = ::open(locking.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0) {
         return fail(std::string("a folder for web overlays: ") + std::strerror(errno));
     }
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::rename(locking.c_str(), (folder / ".lock").c_str()) != 0) {
         const int why = errno;
         ::close(lock);
         return fail(std::string("a folder for web overlays: ") + std::strerror(why));
