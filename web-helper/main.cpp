@@ -85,6 +85,7 @@ class Pool {
     void open(const CommandLine& line, const std::vector<std::string_view>& words);
     QWebEngineProfile* take_profile(const PageOptions& options);
     void let_profile_go(const std::string& key, int64_t renderer);
+    void retire(std::map<std::string, SharedProfile>::iterator found);
     void release_retired();
     void close_page(uint64_t number);
     void close_everything();
@@ -108,7 +109,7 @@ std::string profile_key(const PageOptions& options) {
 QWebEngineProfile* Pool::take_profile(const PageOptions& options) {
     const std::string key = profile_key(options);
     if (!profiles_.contains(key)) {
-        // A folder's profile still retiring serves its next page: one profile a folder.
+        // The private pages' profile still retiring serves their next page.
         if (const auto retired = retiring_.find(key); retired != retiring_.end()) {
             profiles_[key] = std::move(retired->second);
             retiring_.erase(retired);
@@ -144,12 +145,19 @@ void Pool::let_profile_go(const std::string& key, int64_t renderer) {
         return;
     }
     found->second.renderers.push_back(renderer);
-    if (--found->second.pages > 0) {
+    // A store folder's profile stays until the helper quits: a page opened on the folder later
+    // shares it, and two profiles never have one folder open at once (the one going still
+    // writing what its pages kept while the new one reads). The private pages' goes with them.
+    if (--found->second.pages > 0 || (!key.empty() && !quitting_)) {
         return;
     }
+    retire(found);
+}
+
+void Pool::retire(std::map<std::string, SharedProfile>::iterator found) {
     // A renderer that doesn't end in this long is stuck; the profile goes anyway.
     found->second.given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    retiring_[key] = std::move(found->second);
+    retiring_[found->first] = std::move(found->second);
     profiles_.erase(found);
     // Not before the loop has run: the engine finishes with a closed page in tasks of its own.
     if (!retire_timer_.isActive()) {
@@ -214,6 +222,9 @@ void Pool::quit() {
     quitting_ = true;
     while (!pages_.empty()) {
         close_page(pages_.begin()->first);
+    }
+    while (!profiles_.empty()) {
+        retire(profiles_.begin());
     }
     if (retiring_.empty()) {
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
