@@ -510,10 +510,12 @@ int main(int argc, char** argv) {
     using namespace tandra::web_helper;
     // The studio's end is the helper's, however the studio ends: the kernel ends the helper when
     // the studio's thread that started it ends. A studio gone before this line is seen by the
-    // helper having another parent already.
+    // helper having another parent already while the studio's process has ended (another
+    // parent alone may be a program the studio runs the helper through).
     if (const char* parent = std::getenv("TANDRA_WEB_PARENT"); parent != nullptr && *parent != '\0') {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != static_cast<pid_t>(std::atoll(parent))) {
+        const auto studio = static_cast<pid_t>(std::atoll(parent));
+        if (::getppid() != studio && process_ended(studio)) {
             return 1;
         }
         ::unsetenv("TANDRA_WEB_PARENT");

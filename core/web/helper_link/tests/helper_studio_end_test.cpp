@@ -166,5 +166,40 @@ TEST(HelperStudioEnd, AHelperAndItsBrowserProcessesEndWhenTheStudioIsKilled) {
     }
 }
 
+// The helper's status when started by this process with TANDRA_WEB_PARENT naming `studio` and
+// no arguments (with which, past its first check, it ends with 2 at once).
+std::optional<int> status_naming(pid_t studio) {
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "TANDRA_WEB_PARENT=" + std::to_string(studio)};
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::string helper = TANDRA_WEB_HELPER_TEST_PROGRAM;
+    char* argv[] = {helper.data(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        return std::nullopt;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
+}
+
+// A helper whose studio ended before it got going ends at once; one started through another
+// program of a studio that still runs goes on.
+TEST(HelperStudioEnd, AHelperWhoseStudioHasAlreadyEndedEndsAtOnce) {
+    pid_t ended = -1;
+    char truth[] = "/bin/true";
+    char* argv[] = {truth, nullptr};
+    ASSERT_EQ(::posix_spawn(&ended, truth, nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    EXPECT_EQ(status_naming(ended), 1);
+    EXPECT_EQ(status_naming(::getppid()), 2);
+    EXPECT_EQ(status_naming(::getpid()), 2);
+}
+
 }  // namespace
 }  // namespace tandra::web::testing
