@@ -130,6 +130,18 @@ std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
 }
 
 std::optional<int> startEarly(const std::vector<HookRow>& rows, const Launch& launch) {
+    // A hook's switch without its value, where the hook would have armed with one.
+    const bool pictureRun = !switchValue(launch.arguments, kSnapshot).isEmpty();
+    for (const HookRow& row : rows) {
+        const bool armsHere = row.run == RunKind::Early || (row.run == RunKind::Picture) == pictureRun;
+        if (row.needsValue && armsHere && hasSwitch(launch.arguments, row.name) &&
+            switchValue(launch.arguments, row.name).isEmpty()) {
+            if (!row.withoutValue.isEmpty()) {
+                write(launch, row.withoutValue);
+            }
+            return 2;
+        }
+    }
     const std::vector<const HookRow*> taken = chosen(rows, launch.arguments);
     for (const HookRow* row : taken) {
         if (const std::optional<Refusal> refused = refusal(*row, launch)) {
