@@ -18,6 +18,7 @@
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
+#include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
 
 namespace tandra::selftest {
@@ -35,6 +36,7 @@ std::vector<HookRow> everyRow() {
     }
     rows.push_back(categorySearchHook());
     rows.push_back(themeStudioHook());
+    rows.push_back(screenshotMenusHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
