@@ -82,7 +82,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--permissions-state"),
                                  // the theme studio pictures' companions
                                  QStringLiteral("--studio-size"), QStringLiteral("--description"),
-                                 QStringLiteral("--export"), QStringLiteral("--image")};
+                                 QStringLiteral("--export"), QStringLiteral("--image"),
+                                 // the automation editor picture's size
+                                 QStringLiteral("--size")};
 
 }  // namespace
 

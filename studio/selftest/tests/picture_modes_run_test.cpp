@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include "selftest/hooks/window/picture_modes.h"
+#include "settings/screenshot_hotkey.h"
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -64,6 +68,25 @@ TEST(PictureModes, ThePermissionsDialogShowsTheGivenPlatformsRows) {
     ASSERT_FALSE(linux.isNull());
     EXPECT_LT(mac.width(), 1000) << "the dialog, not the window";
     EXPECT_NE(mac.size(), linux.size());
+}
+
+TEST(PictureModes, AnAutomationOfTheCollectionOpensInItsEditorAndAMissingOneEndsWithEight) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(studio.edit("Seed automation", [](const StateReaders&) {
+        QJsonObject rule = screenshots::newRule(QJsonObject{{"kind", "program"}}, "Program picture");
+        rule.insert("id", CoreClient::newId());
+        return QJsonArray{QJsonObject{{"cmd", "create_rule"}, {"rule", rule}}};
+    }));
+    const QImage editor =
+        pictured(studio, "editor.png", {"--edit-automation", "Program picture", "--size", "900x640", "--wait", "200"});
+    EXPECT_EQ(editor.size(), QSize(900, 640));
+
+    const QString missing = studio.scratch("missing.png");
+    const StudioEnded none = studio.run({"--snapshot", missing, "--edit-automation", "No such rule"});
+    ASSERT_TRUE(none.finished) << none.output.toStdString();
+    EXPECT_EQ(none.code, 8);
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 }  // namespace

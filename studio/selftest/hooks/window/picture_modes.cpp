@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "automation/editor/automation_editor.h"
+#include "core/core_client.h"
 #include "selftest/harness/picture_exits.h"
 #include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
@@ -32,6 +34,8 @@ constexpr int kRecordingPictureMs = 900;
 constexpr int kPermissionsPictureMs = 1200;
 constexpr int kDropMs = 900;
 constexpr int kDropPictureMs = 2200;
+constexpr int kEditorPictureMs = 400;
+constexpr int kNoSuchRule = 8;
 
 HookRow pictureRow(const QString& name, ValueKind value = ValueKind::Flag) {
     HookRow row;
@@ -153,6 +157,38 @@ HookRow dropRow() {
     return row;
 }
 
+// The collection's first automation of that name; empty when it holds none.
+QJsonObject ruleNamed(const CoreClient& client, const QString& name) {
+    for (const QJsonValue& rule : client.readers().collection().value(QStringLiteral("rules")).toArray()) {
+        if (rule.toObject().value(QStringLiteral("name")).toString() == name) {
+            return rule.toObject();
+        }
+    }
+    return {};
+}
+
+HookRow editAutomationRow() {
+    HookRow row = pictureRow(QStringLiteral("--edit-automation"), ValueKind::Text);
+    row.exitCodes = {0, 3, kNoSuchRule};
+    row.arm = [](HookFrame& frame, const QString& name) {
+        if (endWithoutWindow(frame) || frame.client == nullptr) {
+            return;
+        }
+        const QJsonObject rule = ruleNamed(*frame.client, name);
+        if (rule.isEmpty()) {
+            QTimer::singleShot(0, frame.app, [] { endRun(kNoSuchRule); });
+            return;
+        }
+        auto* editor = new AutomationEditor(*frame.client, rule, frame.window);
+        const QStringList size = switchValue(frame.arguments, QStringLiteral("--size")).split(QLatin1Char('x'));
+        if (size.size() == 2 && numberIn(size.at(0)) >= 1 && numberIn(size.at(1)) >= 1) {
+            editor->resize(numberIn(size.at(0)), numberIn(size.at(1)));
+        }
+        showAndPicture(frame, editor, switchNumber(frame.arguments, QStringLiteral("--wait")) + kEditorPictureMs);
+    };
+    return row;
+}
+
 }  // namespace
 
 int appearanceWidth(const QString& given, int hintWidth) {
@@ -178,7 +214,7 @@ DropAnswer dropFile(QWidget* target, const QString& file) {
 }
 
 std::vector<HookRow> pictureModeHooks() {
-    return {appearanceRow(), recordingSettingsRow(), permissionsDialogRow(), dropRow()};
+    return {appearanceRow(), recordingSettingsRow(), permissionsDialogRow(), dropRow(), editAutomationRow()};
 }
 
 }  // namespace tandra::selftest

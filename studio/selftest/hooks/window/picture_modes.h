@@ -11,6 +11,8 @@
 // "--drop <file>": at 900 ms the file is dragged onto the middle of the window and dropped (the
 // lines "drop: enter accepted" and "drop: accepted", each "true" or "false"); at 2200 ms the dialog
 // the drop brought up is pictured and closed.
+// "--edit-automation <name>": the automation editor on the collection's rule of that name ("--size"
+// WxH when both are 1 or more), pictured at "--wait" + 400 ms and left open; 8 at once without one.
 
 #include <QList>
 
