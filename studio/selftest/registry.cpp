@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
+#include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
@@ -19,6 +20,9 @@
 #include "selftest/hooks/shell/update_sheet_hook.h"
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/header_pictures.h"
+#include "selftest/hooks/window/picture_modes.h"
+#include "selftest/hooks/window/screenshot_menus_hook.h"
+#include "selftest/hooks/window/theme_studio_hook.h"
 
 namespace tandra::selftest {
 namespace {
@@ -32,6 +36,12 @@ std::vector<HookRow> everyRow() {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
+    }
+    rows.push_back(categorySearchHook());
+    rows.push_back(themeStudioHook());
+    rows.push_back(screenshotMenusHook());
+    for (HookRow& row : pictureModeHooks()) {
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -69,7 +79,15 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
                                  // the follow test's length
-                                 QStringLiteral("--follow-seconds")};
+                                 QStringLiteral("--follow-seconds"),
+                                 // the picture modes' companions
+                                 QStringLiteral("--appearance-width"), QStringLiteral("--permissions-platform"),
+                                 QStringLiteral("--permissions-state"),
+                                 // the theme studio pictures' companions
+                                 QStringLiteral("--studio-size"), QStringLiteral("--description"),
+                                 QStringLiteral("--export"), QStringLiteral("--image"),
+                                 // the automation editor picture's size
+                                 QStringLiteral("--size")};
 
 }  // namespace
 
