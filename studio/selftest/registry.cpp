@@ -66,7 +66,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
                                  // the follow test's length
-                                 QStringLiteral("--follow-seconds")};
+                                 QStringLiteral("--follow-seconds"),
+                                 // the move-layer check's rounds of random placements
+                                 QStringLiteral("--move-layer-property")};
 
 }  // namespace
 

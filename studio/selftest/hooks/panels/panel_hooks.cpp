@@ -14,6 +14,8 @@
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
 #include "selftest/hooks/panels/dynamic_library_hooks.h"
+#include "selftest/hooks/panels/move_layer_hook.h"
+#include "selftest/hooks/panels/multi_select_hook.h"
 #include "selftest/hooks/panels/style_copy_hooks.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
@@ -83,7 +85,7 @@ std::vector<HookRow> panelHooks() {
             });
         });
     };
-    return {scroll, dynamicLibraryHook(), styleCopyHook()};
+    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook()};
 }
 
 }  // namespace tandra::selftest
