@@ -10,6 +10,7 @@
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
+#include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
@@ -24,7 +25,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
@@ -68,7 +69,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
                                  // the move-layer check's rounds of random placements
-                                 QStringLiteral("--move-layer-property")};
+                                 QStringLiteral("--move-layer-property"),
+                                 // the transition picker's longer wait
+                                 QStringLiteral("--picker-wait")};
 
 }  // namespace
 
