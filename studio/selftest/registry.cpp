@@ -11,6 +11,7 @@
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/preview/transition_hooks.h"
+#include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
@@ -26,6 +27,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+                                           {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));

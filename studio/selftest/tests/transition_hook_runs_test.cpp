@@ -1,5 +1,6 @@
-// The transitions bar's checks in the real program under an X server: the bar squeezed and its
-// Hide preview button, the picker's open list pictured, and the list hovered once settled.
+// The checks around the preview in the real program under an X server: the transitions bar
+// squeezed and its Hide preview button, the picker's open list pictured and hovered once
+// settled, and the vertical canvas pinned to a scene from the canvas header.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "selftest/tests/hook_output.h"
 #include "selftest/tests/studio_run.h"
+#include "testing/studio_fixture.h"
 
 namespace tandra::selftest {
 namespace {
@@ -87,6 +89,43 @@ TEST(TransitionHookRuns, TheHoverCheckFindsTheHoveredRowStillAndTheListQuiet) {
         << ended.output.toStdString();
     EXPECT_TRUE(ended.output.contains("transition-hover: ok\n")) << ended.output.toStdString();
     expectPictures(folder, {"before.png", "after.png"});
+}
+
+TEST(TransitionHookRuns, TheVerticalPinCheckPinsFollowsAgainAndUndoes) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString folder = studio.scratch("pictures/pin");
+    {
+        SCOPED_TRACE("without a vertical canvas");
+        const StudioEnded ended = studio.run({"--vertical-pin", folder});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 12) << ended.output.toStdString();
+        EXPECT_FALSE(ended.output.contains("vertical-pin:")) << ended.output.toStdString();
+    }
+    // An active vertical canvas, and three layers in the scene on air.
+    ASSERT_TRUE(studio.edit("Vertical canvas", [](const StateReaders& state) {
+        const QString canvas = state.mainCanvas().value("id").toString();
+        QJsonArray commands{QJsonObject{{"cmd", "add_canvas"},
+                                        {"id", CoreClient::newId()},
+                                        {"role", "vertical"},
+                                        {"resolution", QJsonArray{1080, 1920}},
+                                        {"fps", QJsonObject{{"num", 60}, {"den", 1}}}}};
+        for (int i = 0; i < 3; ++i) {
+            const QString source = CoreClient::newId();
+            commands.append(testing_support::colourSource(source, QStringLiteral("Layer %1").arg(i), 0.2 * i, 0.5, 0.3));
+            QJsonObject add = testing_support::fullLayer(state.programScene(), canvas, CoreClient::newId(), source);
+            QJsonObject item = add.value("item").toObject();
+            item.insert("scene_item_id", 60 + i);
+            add.insert("item", item);
+            commands.append(add);
+        }
+        return commands;
+    }));
+    const StudioEnded ended = studio.run({"--vertical-pin", folder});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("vertical-pin: ok\n")) << ended.output.toStdString();
+    expectPictures(folder, {"menu.png", "pinned.png", "pinned-header.png", "deleted.png", "deleted-header.png"});
 }
 
 }  // namespace
