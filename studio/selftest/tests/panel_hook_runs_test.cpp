@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 
 #include "selftest/tests/hook_output.h"
 #include "selftest/tests/studio_run.h"
+#include "testing/studio_fixture.h"
 
 namespace tandra::selftest {
 namespace {
@@ -71,6 +74,29 @@ TEST(PanelHookRuns, TheMoveLayerCheckKeepsCornersAndMoveSettingsAcrossTheNestedS
     EXPECT_TRUE(lineFrom(ended.output, "move-layer: out of the scene").endsWith("| own Move settings went with it true"))
         << ended.output.toStdString();
     EXPECT_TRUE(lineFrom(ended.output, "move-layer-property:").endsWith("| failed 0")) << ended.output.toStdString();
+
+    // A layer of the edited scene whose source is already named "Inside" is the one found: it
+    // never was in the nested scene, so its Move settings did not travel and undo leaves it on top.
+    StudioRun taken;
+    ASSERT_TRUE(taken.ready());
+    ASSERT_TRUE(taken.edit("Another Inside", [](const StateReaders& state) {
+        const QString source = CoreClient::newId();
+        QJsonObject add = testing_support::fullLayer(state.editScene(), state.mainCanvas().value("id").toString(),
+                                                     CoreClient::newId(), source);
+        QJsonObject item = add.value("item").toObject();
+        item.insert("scene_item_id", 70);
+        add.insert("item", item);
+        return QJsonArray{testing_support::colourSource(source, "Inside", 0.1, 0.2, 0.3), add};
+    }));
+    const StudioEnded wrong = taken.run({"--move-layer"});
+    ASSERT_TRUE(wrong.finished) << wrong.output.toStdString();
+    EXPECT_EQ(wrong.code, 8) << wrong.output.toStdString();
+    EXPECT_TRUE(lineFrom(wrong.output, "move-layer: out of the scene").endsWith("| own Move settings went with it false"))
+        << wrong.output.toStdString();
+    EXPECT_TRUE(lineFrom(wrong.output, "move-layer: undone -> top top")
+                    .startsWith("move-layer: undone -> top top | moved "))
+        << wrong.output.toStdString();
+    EXPECT_TRUE(lineFrom(wrong.output, "move-layer-property:").isEmpty()) << wrong.output.toStdString();
 }
 
 }  // namespace
