@@ -54,12 +54,12 @@ TEST(PanelHookRuns, TheMultiSelectCheckEditsThreeLayersAsOneAndSaysSo) {
                    {"multi-paste.png", "multi-preview.png", "inspector-multi.png", "corners.png", "opacity.png"});
 }
 
-// The scripted moves with their measurements, then seeded rounds of random placements; the count
-// of moves shows the rounds ran (two moves a round).
+// The scripted moves with their measurements, seeded rounds of random placements (the count of
+// moves shows the rounds ran, two a round), then the linked vertical copy crossing with its layer.
 TEST(PanelHookRuns, TheMoveLayerCheckKeepsCornersAndMoveSettingsAcrossTheNestedSceneEdge) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
-    const StudioEnded ended = studio.run({"--move-layer", "--move-layer-property", "6"});
+    const StudioEnded ended = studio.run({"--move-layer", "--move-layer-property", "6", "--move-vertical"});
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_FALSE(ended.output.contains("move-layer: refused:")) << ended.output.toStdString();
@@ -68,12 +68,19 @@ TEST(PanelHookRuns, TheMoveLayerCheckKeepsCornersAndMoveSettingsAcrossTheNestedS
                               "move-layer: a turned layer out of a stretched scene (sheared there) -> corners moved ",
                               "move-layer: into a turned, stretched scene (sheared there) -> inner | corners moved ",
                               "move-layer: undone -> inner top | moved ",
-                              "move-layer-property: 12 moves (and undos), worst corner shift "}) {
+                              "move-layer-property: 12 moves (and undos), worst corner shift ",
+                              "move-vertical: out of the scene -> main top | vertical copy top | corners moved ",
+                              "move-vertical: undone -> main inner | vertical copy inner | corners moved ",
+                              "move-vertical: into a scene with no vertical layout -> unlinked true | vertical copy "
+                              "stays inner",
+                              "move-vertical: undone -> linked again true"}) {
         EXPECT_FALSE(lineFrom(ended.output, start).isEmpty()) << start << "\n" << ended.output.toStdString();
     }
     EXPECT_TRUE(lineFrom(ended.output, "move-layer: out of the scene").endsWith("| own Move settings went with it true"))
         << ended.output.toStdString();
     EXPECT_TRUE(lineFrom(ended.output, "move-layer-property:").endsWith("| failed 0")) << ended.output.toStdString();
+    EXPECT_TRUE(lineFrom(ended.output, "move-vertical: out of the scene").endsWith("| still linked true"))
+        << ended.output.toStdString();
 
     // A layer of the edited scene whose source is already named "Inside" is the one found: it
     // never was in the nested scene, so its Move settings did not travel and undo leaves it on top.

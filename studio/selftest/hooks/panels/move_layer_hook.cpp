@@ -22,6 +22,7 @@
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "sources/layer_placement.h"
 #include "sources/new_source_values.h"
 #include "theme/reorder_list.h"
 
@@ -37,6 +38,8 @@ constexpr int kEditedCanvasChoice = 0;
 constexpr quint32 kRoundSeed = 20261007;
 constexpr int kDetailedFailures = 5;
 const QString kRoundsSwitch = QStringLiteral("--move-layer-property");
+const QString kVerticalSwitch = QStringLiteral("--move-vertical");
+constexpr int kVerticalCanvasChoice = 2;
 
 struct MoveLayerRun {
     QPointer<QWidget> window;
@@ -44,6 +47,7 @@ struct MoveLayerRun {
     QString folder;  // the layer showing "Inner" in the edited scene
     QString inner;   // the scene "Inner"
     int rounds = 0;
+    bool vertical = false;
 };
 
 void settleOnce() {
@@ -218,6 +222,94 @@ bool roundTrip(const MoveLayerRun& run, const SceneGeometry& geometry, ReorderLi
     return failed == 0;
 }
 
+QString linkedItem(const SceneGeometry& geometry, const CoreClient& client, const QString& layer) {
+    return itemRecord(geometry, client, layer).value("linked_item").toString();
+}
+
+// The vertical stage: both scenes get a vertical layout copied from the main one, and a layer's
+// linked vertical copy crosses the nested scene's edge with it, or is unlinked where the scene it
+// goes into has no vertical layout; whether every check held.
+bool verticalCopies(const MoveLayerRun& run, const SceneGeometry& main, ReorderList* list) {
+    CoreClient& client = *run.client;
+    const QString editScene = client.readers().editScene();
+    client.setVerticalCanvas(true);
+    const QString verticalCanvas = client.readers().activeVerticalCanvas().value("id").toString();
+    const QString mainCanvas = client.readers().mainCanvas().value("id").toString();
+    for (const QString& scene : {editScene, run.inner}) {
+        client.transact(QStringLiteral("Make vertical layout"),
+                        QJsonArray{QJsonObject{{"cmd", "create_layout"},
+                                               {"scene", scene},
+                                               {"canvas", verticalCanvas},
+                                               {"from", QJsonObject{{"kind", "copy_from"}, {"canvas", mainCanvas}}}}});
+    }
+    settleOnce();
+    const SceneGeometry vertical(client.readers(), kVerticalCanvasChoice);
+    setTransform(client, linkedItem(main, client, run.folder), transformAt({0.1, 0.4}, {0, 0}, {0.4, 0.7}, -20));
+    const QString inside = layerIdByName(client, run.inner, QStringLiteral("Inside"));
+    const QString copy = linkedItem(main, client, inside);
+    const QList<QPointF> copyWas = layerCorners(vertical, client, copy);
+    const QList<QPointF> insideWas = layerCorners(main, client, inside);
+    const auto verticalSceneOf = [&](const QString& layer) { return layerHome(vertical, client, layer, run.inner); };
+    const auto shifts = [&] {
+        return std::pair{cornerError(insideWas, layerCorners(main, client, inside)),
+                         cornerError(copyWas, layerCorners(vertical, client, copy))};
+    };
+    const auto linked = [&] {
+        return !copy.isEmpty() && linkedItem(main, client, inside) == copy && linkedItem(vertical, client, copy) == inside;
+    };
+    bool ok = true;
+
+    emit list->dropped(inside, layerIdByName(client, run.inner, QStringLiteral("Top")), ReorderList::Above);
+    settleOnce();
+    {
+        const auto [mainShift, copyShift] = shifts();
+        const bool still = linked();
+        qInfo().noquote() << "move-vertical: out of the scene -> main" << sceneOfLayer(main, client, inside, run.inner)
+                          << "| vertical copy" << verticalSceneOf(copy) << "| corners moved" << mainShift << copyShift
+                          << "| still linked" << said(still);
+        ok = ok && sceneOfLayer(main, client, inside, run.inner) == "top" && verticalSceneOf(copy) == "top" &&
+             mainShift < kSameCorners && copyShift < kSameCorners && still;
+    }
+    client.undo();
+    settleOnce();
+    {
+        const auto [mainShift, copyShift] = shifts();
+        qInfo().noquote() << "move-vertical: undone -> main" << sceneOfLayer(main, client, inside, run.inner)
+                          << "| vertical copy" << verticalSceneOf(copy) << "| corners moved" << mainShift << copyShift;
+        ok = ok && sceneOfLayer(main, client, inside, run.inner) == "inner" && verticalSceneOf(copy) == "inner" &&
+             mainShift < kSameCorners && copyShift < kSameCorners;
+    }
+    const QString bare = CoreClient::newId();
+    client.transact(QStringLiteral("Add scene"),
+                    QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", bare}, {"name", "Bare"}}});
+    client.transact(QStringLiteral("Nest"), placementCommands(client, QStringLiteral("scene"), bare, {}));
+    QString bareLayer;
+    for (const QJsonValue& value : client.readers().mainItems(editScene)) {
+        if (value.toObject().value("content").toObject().value("scene").toString() == bare) {
+            bareLayer = value.toObject().value("id").toString();
+        }
+    }
+    settleOnce();
+    emit list->dropped(inside, bareLayer, ReorderList::Onto);
+    settleOnce();
+    {
+        const bool unlinked = linkedItem(main, client, inside).isEmpty() &&
+                              !itemRecord(vertical, client, copy).isEmpty() &&
+                              linkedItem(vertical, client, copy).isEmpty();
+        qInfo().noquote() << "move-vertical: into a scene with no vertical layout -> unlinked" << said(unlinked)
+                          << "| vertical copy stays" << verticalSceneOf(copy);
+        ok = ok && unlinked && verticalSceneOf(copy) == "inner";
+    }
+    client.undo();
+    settleOnce();
+    {
+        const bool again = linked();
+        qInfo().noquote() << "move-vertical: undone -> linked again" << said(again);
+        ok = ok && again;
+    }
+    return ok;
+}
+
 void runMoveLayer(const MoveLayerRun& run) {
     auto* panel = run.window != nullptr ? run.window->findChild<LayersPanel*>() : nullptr;
     auto* list = panel != nullptr ? panel->findChild<ReorderList*>() : nullptr;
@@ -304,6 +396,9 @@ void runMoveLayer(const MoveLayerRun& run) {
     if (run.rounds > 0) {
         ok = roundTrip(run, geometry, list) && ok;
     }
+    if (run.vertical) {
+        ok = verticalCopies(run, geometry, list) && ok;
+    }
     endRun(ok ? 0 : kMoveLayerFailed);
 }
 
@@ -313,6 +408,7 @@ void armMoveLayer(HookFrame& frame) {
     run.window = frame.window;
     run.client = frame.client;
     run.rounds = switchNumber(frame.arguments, kRoundsSwitch);
+    run.vertical = hasSwitch(frame.arguments, kVerticalSwitch);
     run.inner = CoreClient::newId();
     client.transact(QStringLiteral("Add scene"),
                     QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", run.inner}, {"name", "Inner"}}});
