@@ -24,6 +24,7 @@
 #include "selftest/harness/switches.h"
 #include "sources/layer_placement.h"
 #include "sources/new_source_values.h"
+#include "sources/source_names.h"
 #include "theme/reorder_list.h"
 
 namespace tandra::selftest {
@@ -61,7 +62,9 @@ QJsonObject transformAt(QJsonArray pos, QJsonArray anchor, QJsonArray scale, dou
 // A colour source and its layer in `scene` (free at the origin, or filling the scene), one step.
 QString addColourInto(CoreClient& client, const QString& scene, const QString& name, bool fillsScene) {
     QJsonArray commands;
-    commands.append(newSourceValues(client, QStringLiteral("tandra.color"), name, {}, false, {}).at(0));
+    commands.append(
+        newSourceValues(client, QStringLiteral("tandra.color"), uniqueName(client.readers(), name), {}, false, {})
+            .at(0));
     const QString source = commands.at(0).toObject().value("id").toString();
     for (const QJsonValue& layout : client.ensureLayoutCommand(scene)) {
         commands.append(layout);
@@ -340,8 +343,6 @@ void runMoveLayer(const MoveLayerRun& run) {
     };
     const QString inside = idOf("Inside");
     const QString topB = idOf("Top B");
-    QObject::connect(&client, &CoreClient::commitRejected, qApp,
-                     [](const QString& message) { qWarning().noquote() << "move-layer: refused:" << message; });
     const QList<QPointF> insideWas = cornersOf(inside);
     const QList<QPointF> topBWas = cornersOf(topB);
     bool ok = !inside.isEmpty() && !topB.isEmpty();
@@ -404,6 +405,9 @@ void runMoveLayer(const MoveLayerRun& run) {
 
 void armMoveLayer(HookFrame& frame) {
     CoreClient& client = *frame.client;
+    // Every edit the core refuses is told, the set-up's own too.
+    QObject::connect(&client, &CoreClient::commitRejected, frame.app,
+                     [](const QString& message) { qWarning().noquote() << "move-layer: refused:" << message; });
     MoveLayerRun run;
     run.window = frame.window;
     run.client = frame.client;
@@ -418,13 +422,13 @@ void armMoveLayer(HookFrame& frame) {
     const QString editScene = client.readers().editScene();
     addColourInto(client, editScene, QStringLiteral("Top"), false);
     addColourInto(client, editScene, QStringLiteral("Top B"), false);
-    const QJsonObject nest = itemJson(QStringLiteral("scene"), run.inner, 0, 0, 1, 0);
-    run.folder = nest.value("id").toString();
-    client.transact(QStringLiteral("Nest"),
-                    QJsonArray{QJsonObject{{"cmd", "add_item"},
-                                           {"scene", editScene},
-                                           {"canvas", client.readers().editCanvas().value("id")},
-                                           {"item", nest}}});
+    client.transact(QStringLiteral("Nest"), placementCommands(client, QStringLiteral("scene"), run.inner, {}));
+    // The nested layer: the last layer of the edited scene showing a scene.
+    for (const QJsonValue& value : client.readers().mainItems(editScene)) {
+        if (value.toObject().value("content").toObject().value("kind").toString() == "scene") {
+            run.folder = value.toObject().value("id").toString();
+        }
+    }
     setTransform(client, run.folder, transformAt({0.3, 0.2}, {0, 0}, {0.5, 0.8}, 15));
     setTransform(client, inside, transformAt({0.4, 0.3}, {0.5, 0.5}, {-0.4, 0.3}, 0));
     client.transact(QStringLiteral("Own move"),
