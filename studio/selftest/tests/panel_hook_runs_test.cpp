@@ -106,5 +106,16 @@ TEST(PanelHookRuns, TheMoveLayerCheckKeepsCornersAndMoveSettingsAcrossTheNestedS
     EXPECT_TRUE(lineFrom(wrong.output, "move-layer-property:").isEmpty()) << wrong.output.toStdString();
 }
 
+TEST(PanelHookRuns, TheComingFromCheckPicksPairsAndASectionsRuleAndClearsThem) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString folder = studio.scratch("pictures/coming-from");
+    const StudioEnded ended = studio.run({"--coming-from", folder});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("coming-from: ok\n")) << ended.output.toStdString();
+    expectPictures(folder, {"menu.png"});
+}
+
 }  // namespace
 }  // namespace tandra::selftest

@@ -13,6 +13,7 @@
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/panels/coming_from_hook.h"
 #include "selftest/hooks/panels/dynamic_library_hooks.h"
 #include "selftest/hooks/panels/move_layer_hook.h"
 #include "selftest/hooks/panels/multi_select_hook.h"
@@ -85,7 +86,7 @@ std::vector<HookRow> panelHooks() {
             });
         });
     };
-    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook()};
+    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook()};
 }
 
 }  // namespace tandra::selftest
