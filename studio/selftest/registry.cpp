@@ -11,6 +11,8 @@
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
+#include "selftest/hooks/preview/transition_hooks.h"
+#include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
@@ -31,7 +33,8 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+                                           {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
@@ -87,7 +90,11 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--studio-size"), QStringLiteral("--description"),
                                  QStringLiteral("--export"), QStringLiteral("--image"),
                                  // the automation editor picture's size
-                                 QStringLiteral("--size")};
+                                 QStringLiteral("--size"),
+                                 // the move-layer check's rounds of random placements
+                                 QStringLiteral("--move-layer-property"),
+                                 // the transition picker's longer wait
+                                 QStringLiteral("--picker-wait")};
 
 }  // namespace
 
