@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kPinFailed = 12;
 constexpr int kFollowAfterMs = 900;
-constexpr int kMenuAfterMs = 500;
+constexpr int kPinMenuAfterMs = 500;
 constexpr int kPinnedAfterMs = 400;
 constexpr int kDeleteAfterMs = 900;
 constexpr int kDeletedAfterMs = 400;
@@ -198,7 +198,7 @@ void followingStep(const VerticalPinRun& run) {
     expectThat(run, !picker->property("pinned").toBool(), "styled pinned while following");
     expectThat(run, run.client->readers().verticalProgramScene() == run.onAir,
                "vertical doesn't show the scene on air");
-    QTimer::singleShot(kMenuAfterMs, run.app, [run] { pickerMenuStep(run); });
+    QTimer::singleShot(kPinMenuAfterMs, run.app, [run] { pickerMenuStep(run); });
     picker->showMenu();
 }
 
