@@ -63,19 +63,11 @@ TEST(ScreenshotMenus, TheMenusScreenshotsAndHotkeyHoldOnTheRealWindow) {
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     const QString line = summaryLine(ended.output, "screenshot-menus");
     ASSERT_FALSE(line.isEmpty()) << ended.output.toStdString();
-    if (ended.code == 0) {
-        EXPECT_TRUE(line.startsWith("screenshot-menus: ok source Screenshot 20")) << line.toStdString();
-        EXPECT_TRUE(line.contains("; program ")) << line.toStdString();
-        EXPECT_TRUE(line.contains("; scene ")) << line.toStdString();
-        EXPECT_TRUE(line.endsWith("; hotkey automation")) << line.toStdString();
-    } else {
-        // The core takes a source's screenshot at the source's own size, not the size its padding
-        // filter gives it: that check alone may fail until the core measures the padded picture.
-        EXPECT_EQ(ended.code, 6);
-        QStringList failures = line.mid(QString("screenshot-menus: FAIL ").size()).split("; ");
-        failures.removeIf([](const QString& failure) { return failure.startsWith("the padded source "); });
-        EXPECT_TRUE(failures.isEmpty()) << line.toStdString() << "\n" << ended.output.toStdString();
-    }
+    EXPECT_EQ(ended.code, 0) << line.toStdString() << "\n" << ended.output.toStdString();
+    EXPECT_TRUE(line.startsWith("screenshot-menus: ok source Screenshot 20")) << line.toStdString();
+    EXPECT_TRUE(line.contains("; program ")) << line.toStdString();
+    EXPECT_TRUE(line.contains("; scene ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("; hotkey automation")) << line.toStdString();
     // Three screenshots in the media folder of the run's home, one automation for the hotkey.
     const QDir media(studio.scratch("home/Videos/Tandra"));
     EXPECT_EQ(media.entryList({"*.png"}, QDir::Files).size(), 3) << media.absolutePath().toStdString();
