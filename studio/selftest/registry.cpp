@@ -6,6 +6,9 @@
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/gallery/gallery_hook.h"
+#include "selftest/hooks/gallery/plugin_runtime_check.h"
+#include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
@@ -28,7 +31,8 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
+                                           galleryHooks(), publishingHooks(), pluginRuntimeHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -69,7 +73,14 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
                                  // the follow test's length
-                                 QStringLiteral("--follow-seconds")};
+                                 QStringLiteral("--follow-seconds"),
+                                 // the gallery picture's size and search
+                                 QStringLiteral("--size"), QStringLiteral("--gallery-search"),
+                                 QStringLiteral("--gallery-filter"), QStringLiteral("--gallery-sort"),
+                                 // the plug-in runtime check's pictures
+                                 QStringLiteral("--plugin-runtime-shots"),
+                                 // the developer dialog's file (the switch also stands alone)
+                                 QStringLiteral("--developer")};
 
 }  // namespace
 
