@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -178,6 +180,37 @@ TEST_F(GalleryHookTest, AnItemOrCreatorIsShownAndTheFinalPictureGivesTheCode) {
         EXPECT_EQ(QImage(snapshot).isNull(), c.code != 0);
         EXPECT_EQ(gallery.currentItemId(), c.item);
     }
+}
+
+TEST_F(GalleryHookTest, AnInstallationIsPicturedDownloadingAndWithItsSheetWhichItAccepts) {
+    script.answer("download", QJsonObject{{"ok", true}, {"path", shots.filePath("tool3.tandrapack")},
+                                          {"version", "1.0.0"}, {"sha256", "ab"}});
+    GalleryServices services = script.services();
+    QPointer<QDialog> sheet;
+    bool accepted = false;
+    // The import sheet as the studio opens it: a window of the gallery's own.
+    services.openImportSheet = [&](QWidget* parent, const QString&, std::function<void(const QJsonObject&)> done) {
+        sheet = new QDialog(parent);
+        sheet->resize(300, 200);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(sheet, &QDialog::accepted, [&accepted, done] {
+            accepted = true;
+            done(QJsonObject{{"can_apply", false}});
+        });
+        sheet->show();
+    };
+    GalleryDialog gallery(services);
+    gallery.resize(700, 500);
+    gallery.show();
+    const QString snapshot = shots.filePath("install.png");
+    EXPECT_EQ(runHook(gallery, {}, "install:com.example.tool3", snapshot), 0);
+    EXPECT_EQ(gallery.currentItemId(), "com.example.tool3");
+    EXPECT_EQ(script.count("download"), 1);
+    EXPECT_TRUE(accepted) << "the sheet was accepted, so the installation went on";
+    EXPECT_FALSE(QImage(shots.filePath("install-downloading.png")).isNull());
+    const QImage withSheet(shots.filePath("install-sheet.png"));
+    ASSERT_FALSE(withSheet.isNull());
+    EXPECT_EQ(withSheet.size(), QImage(snapshot).size()) << "the sheet drawn over the gallery's picture";
 }
 
 TEST_F(GalleryHookTest, AnIndexThatNeverComesEndsTheRunWithThreeAtTheTimeOut) {
