@@ -21,18 +21,18 @@
 namespace tandra::selftest {
 namespace {
 
-const QString kBottom = QStringLiteral("@bottom");
-constexpr int kLoadTickMs = 100;
-constexpr qint64 kLoadLimitMs = 60000;
-constexpr int kActAfterLoadMs = 1500;
-constexpr int kSearchAfterMs = 200;
-constexpr int kScrollAfterMs = 900;
-constexpr int kPictureAfterScrollMs = 300;
-constexpr int kInstallAfterMs = 600;
-constexpr int kSheetShotMs = 700;
-constexpr int kAfterSheetMs = 1500;
+const QString kGalleryBottom = QStringLiteral("@bottom");
+constexpr int kGalleryTickMs = 100;
+constexpr qint64 kGalleryLoadLimitMs = 60000;
+constexpr int kGalleryActAfterLoadMs = 1500;
+constexpr int kGallerySearchAfterMs = 200;
+constexpr int kGalleryScrollAfterMs = 900;
+constexpr int kGalleryPictureAfterScrollMs = 300;
+constexpr int kGalleryInstallAfterMs = 600;
+constexpr int kGallerySheetShotMs = 700;
+constexpr int kGalleryAfterSheetMs = 1500;
 
-void finishRun(const GalleryRun& run, int code) {
+void finishGalleryRun(const GalleryRun& run, int code) {
     if (run.end) {
         run.end(code);
     } else {
@@ -41,12 +41,12 @@ void finishRun(const GalleryRun& run, int code) {
 }
 
 void galleryPictureAndExit(const GalleryRun& run, GalleryDialog* gallery) {
-    finishRun(run, pictureOf(gallery, run.snapshot));
+    finishGalleryRun(run, pictureOf(gallery, run.snapshot));
 }
 
-using GalleryRef = QPointer<GalleryDialog>;
+using GalleryPointer = QPointer<GalleryDialog>;
 
-void scrollStep(const GalleryRun& run, GalleryRef gallery, bool bottom) {
+void galleryScrollStep(const GalleryRun& run, GalleryPointer gallery, bool bottom) {
     if (bottom && gallery) {
         for (QScrollArea* area : gallery->findChildren<QScrollArea*>(QStringLiteral("GalleryScroll"))) {
             QScrollBar* bar = area->verticalScrollBar();
@@ -55,10 +55,10 @@ void scrollStep(const GalleryRun& run, GalleryRef gallery, bool bottom) {
             }
         }
     }
-    QTimer::singleShot(kPictureAfterScrollMs, run.owner, [run, gallery] { galleryPictureAndExit(run, gallery.data()); });
+    QTimer::singleShot(kGalleryPictureAfterScrollMs, run.owner, [run, gallery] { galleryPictureAndExit(run, gallery.data()); });
 }
 
-void sweep(const GalleryRun& run, const QString& page) {
+void gallerySweep(const GalleryRun& run, const QString& page) {
     GalleryDialog* gallery = run.gallery;
     gallery->showSection(page);
     QCoreApplication::processEvents();
@@ -79,7 +79,7 @@ void sweep(const GalleryRun& run, const QString& page) {
 }
 
 // The sheet the installation waits on: a visible window of the gallery's own.
-QDialog* gallerySheet(GalleryDialog* gallery) {
+QDialog* galleryTermsSheet(GalleryDialog* gallery) {
     QDialog* found = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(top);
@@ -90,8 +90,8 @@ QDialog* gallerySheet(GalleryDialog* gallery) {
     return found;
 }
 
-void sheetShot(const GalleryRun& run, GalleryRef gallery, const QString& base) {
-    QPointer<QDialog> sheet = gallery ? gallerySheet(gallery) : nullptr;
+void gallerySheetShot(const GalleryRun& run, GalleryPointer gallery, const QString& base) {
+    QPointer<QDialog> sheet = gallery ? galleryTermsSheet(gallery) : nullptr;
     if (gallery && sheet) {
         QImage picture = gallery->grab().toImage();
         const QImage sheetPicture = sheet->grab().toImage();
@@ -103,38 +103,38 @@ void sheetShot(const GalleryRun& run, GalleryRef gallery, const QString& base) {
         picture.save(base + QStringLiteral("-sheet.png"));
         sheet->accept();
     }
-    QTimer::singleShot(kAfterSheetMs, run.owner, [run, gallery] { galleryPictureAndExit(run, gallery.data()); });
+    QTimer::singleShot(kGalleryAfterSheetMs, run.owner, [run, gallery] { galleryPictureAndExit(run, gallery.data()); });
 }
 
-void installStep(const GalleryRun& run, GalleryRef gallery, const QString& id, const QString& base) {
+void galleryInstallStep(const GalleryRun& run, GalleryPointer gallery, const QString& id, const QString& base) {
     if (!gallery) {
-        finishRun(run, 3);
+        finishGalleryRun(run, 3);
         return;
     }
     gallery->install(id);
     savePicture(gallery, base + QStringLiteral("-downloading.png"));
     // No limit of its own: an installation that asks nothing keeps the run waiting.
     auto* wait = new QTimer(run.owner);
-    wait->setInterval(kLoadTickMs);
+    wait->setInterval(kGalleryTickMs);
     QObject::connect(wait, &QTimer::timeout, run.owner, [run, base, wait, gallery] {
-        if (gallery && gallerySheet(gallery) != nullptr) {
+        if (gallery && galleryTermsSheet(gallery) != nullptr) {
             wait->stop();
             wait->deleteLater();
-            QTimer::singleShot(kSheetShotMs, run.owner, [run, gallery, base] { sheetShot(run, gallery, base); });
+            QTimer::singleShot(kGallerySheetShotMs, run.owner, [run, gallery, base] { gallerySheetShot(run, gallery, base); });
         }
     });
     wait->start();
 }
 
-void actStep(const GalleryRun& run) {
+void galleryActStep(const GalleryRun& run) {
     const GalleryTarget target = galleryTarget(run.value);
     GalleryDialog* gallery = run.gallery;
     if (hasSwitch(run.arguments, QStringLiteral("--gallery-sweep"))) {
         QString page = run.value;
-        if (page.endsWith(kBottom)) {
-            page.chop(kBottom.size());
+        if (page.endsWith(kGalleryBottom)) {
+            page.chop(kGalleryBottom.size());
         }
-        sweep(run, page);
+        gallerySweep(run, page);
         return;
     }
     switch (target.form) {
@@ -147,9 +147,9 @@ void actStep(const GalleryRun& run) {
         case GalleryTarget::Form::Install: {
             gallery->openItem(target.key);
             const QString base = pictureBase(run.snapshot);
-            QTimer::singleShot(kInstallAfterMs, run.owner,
-                               [run, guarded = GalleryRef(gallery), id = target.key, base] {
-                                   installStep(run, guarded, id, base);
+            QTimer::singleShot(kGalleryInstallAfterMs, run.owner,
+                               [run, guarded = GalleryPointer(gallery), id = target.key, base] {
+                                   galleryInstallStep(run, guarded, id, base);
                                });
             return;
         }
@@ -157,15 +157,15 @@ void actStep(const GalleryRun& run) {
             gallery->showSection(target.key);
             break;
     }
-    const GalleryRef guarded = gallery;
+    const GalleryPointer guarded = gallery;
     const QStringList arguments = run.arguments;
-    QTimer::singleShot(kSearchAfterMs, run.owner, [guarded, arguments] {
+    QTimer::singleShot(kGallerySearchAfterMs, run.owner, [guarded, arguments] {
         if (guarded) {
             applyGallerySearch(*guarded, arguments);
         }
     });
-    QTimer::singleShot(kScrollAfterMs, run.owner, [run, guarded, bottom = target.bottom] {
-        scrollStep(run, guarded, bottom);
+    QTimer::singleShot(kGalleryScrollAfterMs, run.owner, [run, guarded, bottom = target.bottom] {
+        galleryScrollStep(run, guarded, bottom);
     });
 }
 
@@ -195,8 +195,8 @@ HookRow galleryRow() {
 GalleryTarget galleryTarget(const QString& value) {
     GalleryTarget target;
     QString text = value;
-    if (text.endsWith(kBottom)) {
-        text.chop(kBottom.size());
+    if (text.endsWith(kGalleryBottom)) {
+        text.chop(kGalleryBottom.size());
         target.bottom = true;
     }
     if (text.startsWith(QLatin1String("item:"))) {
@@ -250,18 +250,18 @@ bool galleryLoaded(const GalleryDialog& gallery) {
 
 void startGalleryRun(const GalleryRun& run) {
     auto* wait = new QTimer(run.owner);
-    wait->setInterval(kLoadTickMs);
+    wait->setInterval(kGalleryTickMs);
     QPointer<GalleryDialog> gallery = run.gallery;
     QObject::connect(wait, &QTimer::timeout, run.owner, [run, wait, gallery] {
         if (!gallery) {
             wait->stop();
-            finishRun(run, 3);
+            finishGalleryRun(run, 3);
             return;
         }
-        if (run.elapsed() > kLoadLimitMs) {
+        if (run.elapsed() > kGalleryLoadLimitMs) {
             wait->stop();
             qWarning().noquote() << "gallery: didn't load:" << gallery->loadState();
-            finishRun(run, 3);
+            finishGalleryRun(run, 3);
             return;
         }
         if (!galleryLoaded(*gallery)) {
@@ -269,11 +269,11 @@ void startGalleryRun(const GalleryRun& run) {
         }
         wait->stop();
         wait->deleteLater();
-        QTimer::singleShot(kActAfterLoadMs, run.owner, [run, gallery] {
+        QTimer::singleShot(kGalleryActAfterLoadMs, run.owner, [run, gallery] {
             if (gallery) {
-                actStep(run);
+                galleryActStep(run);
             } else {
-                finishRun(run, 3);
+                finishGalleryRun(run, 3);
             }
         });
     });

@@ -24,11 +24,11 @@
 namespace tandra::selftest {
 namespace {
 
-constexpr int kWatchTickMs = 100;
-constexpr qint64 kWatchLimitMs = 600000;
-constexpr int kReportAfterCloseMs = 200;
+constexpr int kRuntimeWatchTickMs = 100;
+constexpr qint64 kRuntimeWatchLimitMs = 600000;
+constexpr int kRuntimeReportAfterCloseMs = 200;
 
-QString compact(const QJsonObject& object) {
+QString runtimeCompactJson(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -60,7 +60,7 @@ QPushButton* findVisibleButton(QWidget* dialog, const QString& text) {
     return nullptr;
 }
 
-void report(const std::shared_ptr<RuntimeWatch>& watch) {
+void reportRuntimeCheck(const std::shared_ptr<RuntimeWatch>& watch) {
     const bool passed = watch->failures.isEmpty();
     qInfo().noquote() << "plugin-runtime:"
                       << (passed ? QStringLiteral("ok")
@@ -72,12 +72,12 @@ void report(const std::shared_ptr<RuntimeWatch>& watch) {
     }
 }
 
-void stopWatch(const std::shared_ptr<RuntimeWatch>& watch) {
+void stopRuntimeWatch(const std::shared_ptr<RuntimeWatch>& watch) {
     watch->timer->stop();
     watch->timer->deleteLater();
 }
 
-void checkTerms(RuntimeWatch& watch, QDialog* dialog) {
+void checkRuntimeTerms(RuntimeWatch& watch, QDialog* dialog) {
     const QJsonArray packages = watch.terms.value("packages").toArray();
     QSet<QString> licenseFiles;
     for (const QJsonValue& entry : packages) {
@@ -96,7 +96,7 @@ void checkTerms(RuntimeWatch& watch, QDialog* dialog) {
 }
 
 // The offer's last words: the status that says the runtime is installed or why it isn't.
-QString screenText(QDialog* dialog) {
+QString runtimeScreenText(QDialog* dialog) {
     QString said;
     if (dialog == nullptr) {
         return said;
@@ -111,13 +111,13 @@ QString screenText(QDialog* dialog) {
     return said;
 }
 
-void finish(const std::shared_ptr<RuntimeWatch>& watch, QDialog* dialog) {
-    stopWatch(watch);
+void finishRuntimeCheck(const std::shared_ptr<RuntimeWatch>& watch, QDialog* dialog) {
+    stopRuntimeWatch(watch);
     if (watch->stage < 2) {
         qInfo().noquote() << "plugin-runtime: finished before the progress was seen";
     }
     saveShotInFolder(watch->check.shots, dialog, QStringLiteral("3-done.png"));
-    const QString said = screenText(dialog);
+    const QString said = runtimeScreenText(dialog);
     qInfo().noquote() << "plugin-runtime: the screen says:" << said;
     if (watch->result != 1) {
         watch->failures << QStringLiteral("the download didn't finish: ") + said;
@@ -128,37 +128,37 @@ void finish(const std::shared_ptr<RuntimeWatch>& watch, QDialog* dialog) {
     const QJsonObject after = watch->check.ask(watch->hardwareRequest);
     const QJsonObject receipt = after.value("runtime_installed").toObject();
     if (receipt.value("runtime").toString() != watch->runtimeId || receipt.value("files").toArray().isEmpty()) {
-        watch->failures << QStringLiteral("no receipt after: ") + compact(after);
+        watch->failures << QStringLiteral("no receipt after: ") + runtimeCompactJson(after);
     } else {
-        qInfo().noquote() << "plugin-runtime: receipt" << compact(receipt);
+        qInfo().noquote() << "plugin-runtime: receipt" << runtimeCompactJson(receipt);
     }
     if (dialog != nullptr) {
         if (QPushButton* close = findVisibleButton(dialog, QObject::tr("Close"))) {
             close->click();
         }
     }
-    QTimer::singleShot(kReportAfterCloseMs, watch->check.owner, [watch] { report(watch); });
+    QTimer::singleShot(kRuntimeReportAfterCloseMs, watch->check.owner, [watch] { reportRuntimeCheck(watch); });
 }
 
-void tick(const std::shared_ptr<RuntimeWatch>& watch) {
+void runtimeWatchTick(const std::shared_ptr<RuntimeWatch>& watch) {
     QDialog* dialog = findPluginRuntimeDialog();
-    if (watch->check.elapsed() > kWatchLimitMs) {
+    if (watch->check.elapsed() > kRuntimeWatchLimitMs) {
         watch->failures << QStringLiteral("timed out at stage %1").arg(watch->stage);
-        stopWatch(watch);
-        report(watch);
+        stopRuntimeWatch(watch);
+        reportRuntimeCheck(watch);
         return;
     }
     if (watch->stage == 0) {
         if (dialog == nullptr) {
             return;
         }
-        checkTerms(*watch, dialog);
+        checkRuntimeTerms(*watch, dialog);
         saveShotInFolder(watch->check.shots, dialog, QStringLiteral("1-licenses.png"));
         QPushButton* accept = findVisibleButton(dialog, QObject::tr("Accept and download"));
         if (accept == nullptr) {
             watch->failures << QStringLiteral("no Accept and download button");
-            stopWatch(watch);
-            report(watch);
+            stopRuntimeWatch(watch);
+            reportRuntimeCheck(watch);
             return;
         }
         accept->click();
@@ -173,7 +173,7 @@ void tick(const std::shared_ptr<RuntimeWatch>& watch) {
         }
     }
     if (watch->result != -1) {
-        finish(watch, dialog);
+        finishRuntimeCheck(watch, dialog);
     }
 }
 
@@ -234,7 +234,7 @@ void startRuntimeCheck(const RuntimeCheck& check) {
             .value("terms")
             .toObject();
     if (watch->runtimeId.isEmpty() || hardware.value("verdict").toString() == QLatin1String("none")) {
-        watch->failures << QStringLiteral("the hardware check names no runtime: ") + compact(hardware);
+        watch->failures << QStringLiteral("the hardware check names no runtime: ") + runtimeCompactJson(hardware);
     }
     if (hardware.value("runtime_installed").isObject()) {
         watch->failures << QStringLiteral("the runtime was already installed before the check");
@@ -244,7 +244,7 @@ void startRuntimeCheck(const RuntimeCheck& check) {
         watch->failures << QStringLiteral("no license terms");
     }
     if (!watch->failures.isEmpty()) {
-        QTimer::singleShot(0, check.owner, [watch] { report(watch); });
+        QTimer::singleShot(0, check.owner, [watch] { reportRuntimeCheck(watch); });
         return;
     }
     qInfo().noquote() << "plugin-runtime:" << check.pluginId << "needs its" << watch->runtimeId
@@ -253,8 +253,8 @@ void startRuntimeCheck(const RuntimeCheck& check) {
                          watch->terms.value("plugin_name").toString(), hardware,
                          [watch](bool installed) { watch->result = installed ? 1 : 0; });
     watch->timer = new QTimer(check.owner);
-    QObject::connect(watch->timer, &QTimer::timeout, watch->timer, [watch] { tick(watch); });
-    watch->timer->start(kWatchTickMs);
+    QObject::connect(watch->timer, &QTimer::timeout, watch->timer, [watch] { runtimeWatchTick(watch); });
+    watch->timer->start(kRuntimeWatchTickMs);
 }
 
 std::vector<HookRow> pluginRuntimeHooks() {
