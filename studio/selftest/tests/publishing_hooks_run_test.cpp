@@ -119,6 +119,15 @@ TEST(PublishingHooks, TheDeveloperSwitchTakesTheNextArgumentUnlessItIsASwitch) {
     }
     // The file is the dialog's, never a file the launch opens.
     EXPECT_EQ(argumentsOnTheirOwn({"studio", "--developer", "/tmp/a.tandratheme"}), QStringList{"studio"});
+    // One switch: a picture run pictures the dialog, a normal run only opens it.
+    for (const bool picture : {false, true}) {
+        const QStringList arguments = picture ? QStringList{"studio", "--snapshot", "d.png", "--developer"}
+                                              : QStringList{"studio", "--developer"};
+        const std::vector<const HookRow*> armed = chosen(registry(), arguments);
+        ASSERT_EQ(armed.size(), 1u);
+        EXPECT_EQ(armed.front()->name, "--developer");
+        EXPECT_EQ(armed.front()->run, picture ? RunKind::Picture : RunKind::Normal);
+    }
 }
 
 }  // namespace
