@@ -6,6 +6,9 @@
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/gallery/gallery_hook.h"
+#include "selftest/hooks/gallery/plugin_runtime_check.h"
+#include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
@@ -35,7 +38,8 @@ std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
                                            {verticalPinHook()},
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
+                                           galleryHooks(), publishingHooks(), pluginRuntimeHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -89,12 +93,19 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the theme studio pictures' companions
                                  QStringLiteral("--studio-size"), QStringLiteral("--description"),
                                  QStringLiteral("--export"), QStringLiteral("--image"),
-                                 // the automation editor picture's size
+                                 // the automation editor's and the gallery picture's size
                                  QStringLiteral("--size"),
                                  // the move-layer check's rounds of random placements
                                  QStringLiteral("--move-layer-property"),
                                  // the transition picker's longer wait
-                                 QStringLiteral("--picker-wait")};
+                                 QStringLiteral("--picker-wait"),
+                                 // the gallery picture's search
+                                 QStringLiteral("--gallery-search"),
+                                 QStringLiteral("--gallery-filter"), QStringLiteral("--gallery-sort"),
+                                 // the plug-in runtime check's pictures
+                                 QStringLiteral("--plugin-runtime-shots"),
+                                 // the developer dialog's file (the switch also stands alone)
+                                 QStringLiteral("--developer")};
 
 }  // namespace
 
