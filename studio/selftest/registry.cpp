@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
@@ -27,7 +28,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
@@ -68,6 +69,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--permission-platform"),
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
+                                 // the chat alert sound's picture and sounds menu
+                                 QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds")};
 
