@@ -7,6 +7,9 @@
 #include <QDataStream>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "core/core_client.h"
@@ -108,6 +111,28 @@ TEST(ChatAlertHookRuns, TheWordsHookFillsAndSavesTheAlertWordsThenSendsAFollow) 
     EXPECT_TRUE(output.contains("alert-words: follow sent 1\n")) << output.toStdString();
     const QImage picture(words);
     EXPECT_FALSE(picture.isNull()) << output.toStdString();
+}
+
+// The levels line ends the run with 0: the core's meters as JSON, one entry per metered source,
+// each with its channels' peaks.
+TEST(ChatAlertHookRuns, TheLevelsLineEndsTheRunWithTheMeters) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(addChatOverlay(studio));
+    const QString sound = studio.scratch("ding.wav");
+    ASSERT_TRUE(writeSilentWave(sound));
+    const testing::StudioEnded ended =
+        studio.run({"--select", "Chat", "--chat-alert-sound", sound, "--levels-after", "3000"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    const qsizetype at = ended.output.indexOf("levels: ");
+    ASSERT_GE(at, 0) << ended.output.toStdString();
+    const QString text = ended.output.mid(at + 8, ended.output.indexOf('\n', at) - at - 8);
+    const QJsonDocument levels = QJsonDocument::fromJson(text.toUtf8());
+    ASSERT_TRUE(levels.isArray()) << text.toStdString();
+    for (const QJsonValue& meter : levels.array()) {
+        EXPECT_TRUE(meter.toObject().value("peak_db").isArray()) << text.toStdString();
+    }
 }
 
 }  // namespace

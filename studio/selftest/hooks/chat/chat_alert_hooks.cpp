@@ -15,6 +15,7 @@
 #include "ffi/chat/chat_entries.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/chat/levels_hook.h"
 #include "selftest/harness/switches.h"
 
 namespace tandra::selftest {
@@ -148,7 +149,7 @@ std::vector<HookRow> chatAlertHooks() {
     HookRow words = sound;
     words.name = QStringLiteral("--chat-alert-words");
     words.arm = armAlertWords;
-    return {sound, words};
+    return {sound, words, levelsHook()};
 }
 
 }  // namespace tandra::selftest

@@ -4,6 +4,7 @@
 //
 //   "--chat-alert-sound <sound>" with "--chat-alert-image <picture>" and "--chat-alert-menu <png>"
 //   "--chat-alert-words <png>"   the alert words dialog's picture, its first line filled and saved
+// and the meter levels line that ends their runs ("--levels-after").
 
 #include <vector>
 
