@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/chat/rumble_test_hook.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
@@ -28,7 +29,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
@@ -71,6 +72,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--tp-page"),
                                  // the chat alert sound's picture and sounds menu
                                  QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
+                                 // the chat replayed into a platform chat hook's run
+                                 QStringLiteral("--chat-replay"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds")};
 
