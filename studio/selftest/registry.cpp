@@ -74,6 +74,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
                                  // the chat replayed into a platform chat hook's run
                                  QStringLiteral("--chat-replay"),
+                                 // the chat injection's interval
+                                 QStringLiteral("--chat-inject-every"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds")};
 

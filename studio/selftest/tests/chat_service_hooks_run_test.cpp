@@ -1,12 +1,15 @@
-// The Rumble chat hook in the real program under an X server, its chat aimed at a stand-in of
-// rumble.com on this machine: the key check's line for a usable key and for one the core
-// refuses, and the main window's picture that ends the run.
+// The hooks that feed the chat: the injection's schedule, its report line in the real program,
+// and the Rumble chat hook under an X server, its chat aimed at a stand-in of rumble.com on this
+// machine: the key check's line for a usable key and for one the core refuses, and the main
+// window's picture that ends the run.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QProcessEnvironment>
 
+#include "selftest/hooks/chat/chat_inject_hook.h"
 #include "selftest/tests/studio_run.h"
 #include "testing/python_stand_in.h"
 
@@ -15,6 +18,54 @@ namespace {
 
 using testing::StudioEnded;
 using testing::StudioRun;
+
+// Blank lines take no turn; a line goes in as the file has it; no interval puts every line at
+// the first one's time.
+TEST(ChatInjectSchedule, CountingLinesFollowEachOtherByTheInterval) {
+    const QByteArray text = "{\"a\":1}\n   \n\t{\"b\":2} \n\n{\"c\":3}";
+    const struct {
+        int everyMs;
+        QList<int> due;
+    } cases[] = {{250, {1200, 1450, 1700}}, {0, {1200, 1200, 1200}}};
+    for (const auto& schedule : cases) {
+        const QList<DueLine> due = injectionSchedule(text, schedule.everyMs);
+        QList<int> times;
+        QList<QByteArray> lines;
+        for (const DueLine& line : due) {
+            times.append(line.dueMs);
+            lines.append(line.line);
+        }
+        EXPECT_EQ(times, schedule.due) << schedule.everyMs;
+        EXPECT_EQ(lines, (QList<QByteArray>{"{\"a\":1}", "\t{\"b\":2} ", "{\"c\":3}"}));
+    }
+    EXPECT_TRUE(injectionSchedule(" \n\n\t", 100).isEmpty());
+}
+
+// The report comes right after arming, before any line is due; the levels line ends the run.
+TEST(ChatServiceHookRuns, TheInjectionSaysHowManyRowsAndHowOftenBeforeTheyGoIn) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString chat = studio.scratch("chat.jsonl");
+    QFile file(chat);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"orbisk_live\":\"channel.raid\",\"data\":{\"fromUsername\":\"ann\",\"viewers\":3}}\n \n"
+               "{\"orbisk_live\":\"channel.follow\",\"data\":{\"username\":\"bo\"}}\n");
+    file.close();
+    const struct {
+        QStringList arguments;
+        const char* line;
+    } cases[] = {
+        {{"--chat-inject", chat, "--chat-inject-every", "250"}, "chat-inject: 2 rows, every 250 ms\n"},
+        {{"--chat-inject", studio.scratch("missing.jsonl"), "--chat-inject-every", "often"},
+         "chat-inject: 0 rows, every 0 ms\n"},
+    };
+    for (const auto& run : cases) {
+        const StudioEnded ended = studio.run(run.arguments + QStringList{"--levels-after", "1"});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+        EXPECT_TRUE(ended.output.contains(run.line)) << ended.output.toStdString();
+    }
+}
 
 TEST(ChatServiceHookRuns, TheRumbleTestSaysWhetherItsKeyStartedTheChat) {
     ::tandra::testing::PythonStandIn rumble(TANDRA_CHAT_API_STAND_IN,

@@ -10,6 +10,7 @@
 #include "ffi/tandra_core.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_inject_hook.h"
 #include "window/dock_layer.h"
 #include "window/main_window.h"
 
@@ -80,7 +81,7 @@ std::vector<HookRow> chatServiceHooks() {
     row.run = RunKind::Picture;
     row.exitCodes = {0, 3};
     row.arm = armRumbleTest;
-    return {row};
+    return {row, chatInjectHook()};
 }
 
 }  // namespace tandra::selftest

@@ -11,7 +11,7 @@
 
 namespace tandra::selftest {
 
-// The hooks of the platforms' chats: "--rumble-test".
+// The hooks that feed the chat as from the platforms: "--rumble-test" and "--chat-inject".
 std::vector<HookRow> chatServiceHooks();
 
 }  // namespace tandra::selftest
