@@ -72,8 +72,6 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--tp-page"),
                                  // the chat alert sound's picture and sounds menu
                                  QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
-                                 // the chat replayed into a platform chat hook's run
-                                 QStringLiteral("--chat-replay"),
                                  // the chat injection's interval
                                  QStringLiteral("--chat-inject-every"),
                                  // the follow test's length

@@ -67,6 +67,28 @@ TEST(ChatServiceHookRuns, TheInjectionSaysHowManyRowsAndHowOftenBeforeTheyGoIn) 
     }
 }
 
+// The whole file goes in at once, and the line carries what the core made of it: the one message
+// and not the line that isn't JSON. The window's picture ends the run.
+TEST(ChatServiceHookRuns, AReplayIsInjectedWholeAndTheWindowPictured) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString replay = studio.scratch("replay.jsonl");
+    QFile file(replay);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"eid":0,"platform":"twitch","channel":"replayed","native_id":"m-1","ts":1,)"
+               R"("kind":"message","parts":[],"text":"hello from the file","flags":)"
+               R"({"first_message":false,"highlighted":false,"edited":false,"own":false},)"
+               R"("state":{"t":"live"},"meta":null})"
+               "\n\nnot json at all\n");
+    file.close();
+    const QString picture = studio.scratch("replay.png");
+    const StudioEnded ended = studio.run({"--chat-replay", replay, "--snapshot", picture});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("chat-replay: injected 1\n")) << ended.output.toStdString();
+    EXPECT_FALSE(QImage(picture).isNull());
+}
+
 TEST(ChatServiceHookRuns, TheRumbleTestSaysWhetherItsKeyStartedTheChat) {
     ::tandra::testing::PythonStandIn rumble(TANDRA_CHAT_API_STAND_IN,
                                             ::tandra::testing::fresh_test_folder("rumble-hook"), "rumble.com");

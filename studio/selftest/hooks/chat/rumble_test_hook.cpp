@@ -1,7 +1,6 @@
 #include "selftest/hooks/chat/rumble_test_hook.h"
 
 #include <QApplication>
-#include <QDockWidget>
 #include <QFile>
 #include <QTabBar>
 #include <QTimer>
@@ -11,8 +10,7 @@
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_inject_hook.h"
-#include "window/dock_layer.h"
-#include "window/main_window.h"
+#include "selftest/hooks/chat/chat_replay_hook.h"
 
 namespace tandra::selftest {
 namespace {
@@ -54,12 +52,7 @@ void armRumbleTest(HookFrame& frame, const QString& key) {
     if (window == nullptr) {
         return;
     }
-    if (frame.main != nullptr) {
-        if (QDockWidget* chat = frame.main->docks()->panel(QStringLiteral("tandra.chat"))) {
-            chat->show();
-            chat->raise();
-        }
-    }
+    raiseChatDock(frame);
     core_free_string(core_credential_slot_set(kTestAccount, "rumble-api", key.toUtf8().constData()));
     QObject* application = frame.app != nullptr ? static_cast<QObject*>(frame.app) : window;
     QTimer::singleShot(kConnectAfterMs, application, checkKey);
@@ -81,7 +74,7 @@ std::vector<HookRow> chatServiceHooks() {
     row.run = RunKind::Picture;
     row.exitCodes = {0, 3};
     row.arm = armRumbleTest;
-    return {row, chatInjectHook()};
+    return {row, chatReplayHook(), chatInjectHook()};
 }
 
 }  // namespace tandra::selftest

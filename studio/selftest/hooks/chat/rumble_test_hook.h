@@ -11,7 +11,8 @@
 
 namespace tandra::selftest {
 
-// The hooks that feed the chat as from the platforms: "--rumble-test" and "--chat-inject".
+// The hooks that feed the chat as from the platforms: "--rumble-test" (which plays "--chat-replay"
+// itself), "--chat-replay" and "--chat-inject".
 std::vector<HookRow> chatServiceHooks();
 
 }  // namespace tandra::selftest
