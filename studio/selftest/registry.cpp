@@ -7,6 +7,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/chat/chat_look_hooks.h"
 #include "selftest/hooks/chat/rumble_test_hook.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
@@ -29,7 +30,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));

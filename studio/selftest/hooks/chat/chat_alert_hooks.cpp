@@ -12,11 +12,11 @@
 #include <QWidget>
 
 #include "core/core_client.h"
-#include "ffi/chat/chat_entries.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "selftest/harness/steps.h"
 #include "selftest/hooks/chat/levels_hook.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_core_calls.h"
 
 namespace tandra::selftest {
 namespace {
@@ -35,7 +35,7 @@ ChatOverlaySection* overlaySection(QWidget* window) {
 // Fires a test follow alert and writes the line with what the core answered.
 void followAlert(QObject* context, int afterMs, const QString& line) {
     QTimer::singleShot(afterMs, context, [line] {
-        const int sent = core_send_test_alert("follow");
+        const int sent = sendTestAlert("follow");
         qInfo().noquote() << line << sent;
     });
 }

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ffi/chat/chat_entries.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_core_calls.h"
 
 namespace tandra::selftest {
 namespace {
@@ -37,7 +37,7 @@ HookRow chatInjectHook() {
         if (frame.window != nullptr) {
             for (const DueLine& line : due) {
                 QTimer::singleShot(line.dueMs, frame.window,
-                                   [copy = line.line] { core_chat_inject(copy.constData()); });
+                                   [copy = line.line] { injectChat(copy); });
             }
         }
         qInfo().noquote() << QStringLiteral("chat-inject:") << due.size() << QStringLiteral("rows, every") << everyMs

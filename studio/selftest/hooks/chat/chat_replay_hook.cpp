@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTimer>
 
-#include "ffi/chat/chat_entries.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_core_calls.h"
 #include "window/dock_layer.h"
 #include "window/main_window.h"
 
@@ -41,7 +41,7 @@ void armChatReplay(HookFrame& frame, const QString& path) {
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QObject* application = frame.app != nullptr ? static_cast<QObject*>(frame.app) : window;
     QTimer::singleShot(kInjectAfterMs, application, [text] {
-        const qint64 injected = core_chat_inject(text.constData());
+        const qint64 injected = injectChat(text);
         qInfo().noquote() << QStringLiteral("chat-replay: injected") << injected;
     });
     if (goesOnFromTheReplay(frame.arguments)) {

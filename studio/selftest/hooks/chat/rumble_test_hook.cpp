@@ -5,10 +5,10 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include "ffi/chat/chat_entries.h"
 #include "ffi/tandra_core.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_core_calls.h"
 #include "selftest/hooks/chat/chat_inject_hook.h"
 #include "selftest/hooks/chat/chat_replay_hook.h"
 
@@ -23,10 +23,7 @@ constexpr int kTabAfterMs = 2500;
 constexpr int kPictureAfterMs = 3500;
 
 void checkKey() {
-    char* answer = core_rumble_check_key(kTestAccount, kTestChannel);
-    const QString told = answer != nullptr ? QString::fromUtf8(answer) : QStringLiteral("started");
-    core_free_string(answer);
-    qInfo().noquote() << QStringLiteral("rumble-test: connect") << told;
+    qInfo().noquote() << QStringLiteral("rumble-test: connect") << rumbleCheckKey(kTestAccount, kTestChannel);
 }
 
 // The replay file's text handed to the chat as from the platforms; a file that can't be read
@@ -34,7 +31,7 @@ void checkKey() {
 void playReplay(const QString& path) {
     QFile file(path);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    core_chat_inject(text.constData());
+    injectChat(text);
 }
 
 void showRumbleTabs(QWidget* window) {
