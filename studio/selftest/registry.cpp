@@ -5,7 +5,10 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/chat/chat_look_hooks.h"
+#include "selftest/hooks/chat/rumble_test_hook.h"
 #include "selftest/hooks/gallery/gallery_hook.h"
 #include "selftest/hooks/gallery/plugin_runtime_check.h"
 #include "selftest/hooks/gallery/publishing_hooks.h"
@@ -36,7 +39,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
                                            {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
                                            galleryHooks(), publishingHooks(), pluginRuntimeHooks()}) {
@@ -85,6 +88,10 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--permission-platform"),
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
+                                 // the chat alert sound's picture and sounds menu
+                                 QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
+                                 // the chat injection's interval
+                                 QStringLiteral("--chat-inject-every"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
                                  // the picture modes' companions
