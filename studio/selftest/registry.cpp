@@ -7,7 +7,9 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
+#include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/settings/settings_hooks.h"
@@ -25,7 +27,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks()}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), inspectorHooks(), mixerHooks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -66,7 +68,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
                                  // the follow test's length
-                                 QStringLiteral("--follow-seconds")};
+                                 QStringLiteral("--follow-seconds"),
+                                 // the width the inspector's pages must fit, the type of the reach check's layer
+                                 QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type")};
 
 }  // namespace
 

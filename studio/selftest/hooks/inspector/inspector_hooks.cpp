@@ -1,0 +1,14 @@
+#include "selftest/hooks/inspector/inspector_hooks.h"
+
+#include "selftest/hooks/inspector/inspector_fit_hook.h"
+#include "selftest/hooks/inspector/inspector_reach_hook.h"
+#include "selftest/hooks/inspector/sound_from_hook.h"
+#include "selftest/hooks/inspector/timer_narrow_hook.h"
+
+namespace tandra::selftest {
+
+std::vector<HookRow> inspectorHooks() {
+    return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), soundFromHook()};
+}
+
+}  // namespace tandra::selftest
