@@ -1,0 +1,54 @@
+// The mixer's live check in the real program under an X server: each layout of a stand-alone mixer
+// follows volume, mute and monitoring changes made through the core in place and rebuilds only
+// for a new source with sound; a layout it doesn't know ends the run before it starts.
+
+#include <gtest/gtest.h>
+
+#include "selftest/tests/hook_output.h"
+#include "selftest/tests/studio_run.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+// One layout a run: each run takes a while.
+void expectLiveMixer(const char* view) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--mixer-live", view});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    for (const char* check : {"the fader follows every change\n", "nothing is sent back (the model keeps -24.83 dB, has -24.83)\n",
+                              "a held fader isn't pulled from under the hand\n", "nor does What viewers can mix (rebuilt 0)\n",
+                              "adding a source with sound still rebuilds (rebuilt ", "its rows are new\n"}) {
+        EXPECT_TRUE(ended.output.contains(QStringLiteral("mixer-live: ok   ") + check)) << check << ended.output.toStdString();
+    }
+    EXPECT_FALSE(ended.output.contains("mixer-live: FAIL")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("\nmixer-live: ok\n")) << ended.output.toStdString();
+}
+
+TEST(MixerHookRuns, TheRowsFollowOutsideChangesInPlace) {
+    expectLiveMixer("rows");
+}
+
+TEST(MixerHookRuns, TheCompactMixerFollowsOutsideChangesInPlace) {
+    expectLiveMixer("compact");
+}
+
+TEST(MixerHookRuns, TheVerticalStripsFollowOutsideChangesInPlace) {
+    expectLiveMixer("vertical");
+}
+
+TEST(MixerHookRuns, ALayoutItDoesntKnowEndsTheRunWithTwo) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--mixer-live", "sideways"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 2) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("mixer-live:")) << ended.output.toStdString();
+}
+
+}  // namespace
+}  // namespace tandra::selftest
