@@ -70,7 +70,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
                                  // the width the inspector's pages must fit, the type of the reach check's layer
-                                 QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type")};
+                                 QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type"),
+                                 // the mixer watch's length
+                                 QStringLiteral("--mixer-live-seconds")};
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // The mixer's live check in the real program under an X server: each layout of a stand-alone mixer
 // follows volume, mute and monitoring changes made through the core in place and rebuilds only
-// for a new source with sound; a layout it doesn't know ends the run before it starts.
+// for a new source with sound; a layout it doesn't know ends the run before it starts; the watch
+// of the main window's mixer tells the remote control's state and ticks once a second.
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include "selftest/tests/hook_output.h"
 #include "selftest/tests/studio_run.h"
@@ -48,6 +51,34 @@ TEST(MixerHookRuns, ALayoutItDoesntKnowEndsTheRunWithTwo) {
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 2) << ended.output.toStdString();
     EXPECT_FALSE(ended.output.contains("mixer-live:")) << ended.output.toStdString();
+}
+
+TEST(MixerHookRuns, TheWatchTellsTheRemoteControlAndATickEverySecond) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--mixer-live", "watch", "--mixer-live-seconds", "2"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    // A running server tells its port; one that isn't (another test's studio may hold the port)
+    // tells why.
+    static const QRegularExpression control(QStringLiteral(R"(mixer-live: control API running=([01]) port=(\d+) error=([^\n]*)\n)"));
+    const QRegularExpressionMatch server = control.match(ended.output);
+    ASSERT_TRUE(server.hasMatch()) << ended.output.toStdString();
+    const bool running = server.captured(1) == "1";
+    EXPECT_EQ(server.captured(2).toInt() > 0, running) << ended.output.toStdString();
+    EXPECT_EQ(server.captured(3).isEmpty(), running) << ended.output.toStdString();
+    static const QRegularExpression watching(QStringLiteral(R"(mixer-live: watching for 2 s, scrolled to (\d+) of (\d+)\n)"));
+    const QRegularExpressionMatch start = watching.match(ended.output);
+    ASSERT_TRUE(start.hasMatch()) << ended.output.toStdString();
+    EXPECT_GT(start.captured(2).toInt(), 0) << "twelve microphones scroll";
+    static const QRegularExpression tick(
+        QStringLiteral(R"(mixer-live: rebuilt mixer (\d+) \| scrolled to (\d+) \| Mic 1 fader at (-?\d+)\n)"));
+    QStringList faders;
+    for (auto match = tick.globalMatch(ended.output); match.hasNext();) {
+        faders << match.next().captured(3);
+    }
+    // The microphones start at 0 dB, the fader's top.
+    EXPECT_EQ(faders, QStringList({"1000", "1000"})) << ended.output.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The audio mixer's self-checks: a stand-alone mixer following changes made through the core in
-// place ("--mixer-live"); each check has its own file.
+// place, or the main window's mixer watched while others change it ("--mixer-live"); each check
+// has its own file.
 
 #include <vector>
 

@@ -24,6 +24,8 @@
 #include "panels/rebuild_counts.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
+#include "selftest/harness/switches.h"
+#include "selftest/hooks/mixer/mixer_watch.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
 #include "sources/typed_values.h"
@@ -234,13 +236,14 @@ HookRow mixerLiveHook() {
     row.value = ValueKind::Text;
     row.run = RunKind::Normal;
     row.editsCollection = true;
-    row.exitCodes = {0, 2, 4, 9};
+    row.exitCodes = {0, 2, 4, 5, 9};
     row.arm = [](HookFrame& frame, const QString& view) {
-        if (view != QLatin1String("rows") && view != QLatin1String("compact") && view != QLatin1String("vertical")) {
+        const bool watch = view == QLatin1String("watch");
+        if (!watch && view != QLatin1String("rows") && view != QLatin1String("compact") && view != QLatin1String("vertical")) {
             QTimer::singleShot(0, frame.app, [] { endRun(2); });
             return;
         }
-        QSettings().setValue(QStringLiteral("mixer/view"), view);
+        QSettings().setValue(QStringLiteral("mixer/view"), watch ? QStringLiteral("rows") : view);
         auto run = std::make_shared<LiveRun>();
         run->client = frame.client;
         run->vertical = view == QLatin1String("vertical");
@@ -251,6 +254,10 @@ HookRow mixerLiveHook() {
                 return;
             }
             run->mics << id;
+        }
+        if (watch) {
+            startMixerWatch(frame, mixerWatchSeconds(switchValue(frame.arguments, QStringLiteral("--mixer-live-seconds"))));
+            return;
         }
         auto* mixer = new MixerPanel(*frame.client);
         mixer->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,7 +4,8 @@
 // monitoring move the existing fader and button with no rebuild, no lost scrolling, nothing sent
 // back and no fader pulled from under a hand that holds it; a new source with sound still rebuilds
 // both and keeps the scrolling. One "mixer-live:" line per check, then "mixer-live: ok" (0) or
-// "mixer-live: FAILED" (4); 9 when the microphones can't be added, 2 for another value.
+// "mixer-live: FAILED" (4); 9 when the microphones can't be added, 2 for another value. The value
+// "watch" keeps the main window open over the same microphones instead (its own file).
 
 #include <QJsonValue>
 #include <QString>
