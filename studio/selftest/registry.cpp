@@ -17,6 +17,7 @@
 #include "selftest/hooks/shell/first_run_check.h"
 #include "selftest/hooks/shell/update_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
+#include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
 
 namespace tandra::selftest {
@@ -27,7 +28,8 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), inspectorHooks(), mixerHooks()}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), inspectorHooks(), mixerHooks(),
+                                           std::vector<HookRow>{fitReportHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }

@@ -1,7 +1,8 @@
 // The inspector's checks in the real program under an X server: the fit check's verdict line per
 // type given, a width that is no number failing every page; the Timer section measured and
 // pictured at each width of a narrowing dock; the end of a long page at every height of a short dock, and the
-// set-up's exits; a game capture's sound source before and after an app is chosen.
+// set-up's exits; a game capture's sound source before and after an app is chosen; the window's
+// fit report beside another hook.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,23 @@ TEST(InspectorHookRuns, AGameCaptureStartsOnAutomaticAndShowsTheAppChosen) {
     EXPECT_EQ(testing::summaryLine(ended.output, "sound-from-check"), "sound-from-check: ok")
         << ended.output.toStdString();
     testing::expectPictures(folder, {"sound-from-automatic.png", "sound-from-one-app.png"});
+}
+
+TEST(InspectorHookRuns, TheFitReportRunsBesideAHookThatEndsTheRun) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended =
+        studio.run({"--fit-report", "--inspector-scroll", "40", "--mixer-live", "watch", "--mixer-live-seconds", "1"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    static const QRegularExpression report(QStringLiteral(
+        R"(fit: work area \d+x\d+ \| window \d+x\d+ (maximized|normal) \| minimumSize \d+x\d+ minimumSizeHint \d+x\d+\n)"));
+    EXPECT_TRUE(report.match(ended.output).hasMatch()) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("fit: title bar minimum ")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("fit: panel tandra.inspector ")) << ended.output.toStdString();
+    static const QRegularExpression verdict(
+        QStringLiteral(R"(fit: (ok|FAIL) \d+x\d+ in \d+x\d+ \| maximized \d+x\d+ (stays|LOST)\n)"));
+    EXPECT_TRUE(verdict.match(ended.output).hasMatch()) << ended.output.toStdString();
 }
 
 }  // namespace
