@@ -52,6 +52,9 @@ TEST(InspectorHookRuns, TheFitCheckMeasuresEachTypeGivenInTurn) {
         // A page wider than it must fit names its widest widgets.
         EXPECT_EQ(ended.output.contains("  wide: "), !c.verdicts.isEmpty()) << ended.output.toStdString();
         EXPECT_FALSE(ended.output.contains("can't be added")) << ended.output.toStdString();
+        // Nothing of a colour layer's page reaches past the view (a number box beside its slider
+        // once had no width of its own there and spilled its text field over the edge).
+        EXPECT_FALSE(ended.output.contains("  sticks out to ")) << ended.output.toStdString();
     }
 }
 
