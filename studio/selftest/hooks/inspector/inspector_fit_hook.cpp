@@ -14,6 +14,8 @@
 
 #include "core/core_client.h"
 #include "selftest/harness/layout_size.h"
+#include "selftest/harness/page_measures.h"
+#include "selftest/harness/self_steps.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "sources/new_source_values.h"
@@ -39,14 +41,6 @@ std::optional<QString> fitOwnText(const QWidget& widget) {
         return box->currentText();
     }
     return std::nullopt;
-}
-
-int fitRightEdge(const QWidget& widget, const QWidget& page) {
-    return widget.mapTo(&page, QPoint(widget.width(), 0)).x();
-}
-
-bool shownOnFitPage(const QWidget& widget, const QWidget& page) {
-    return widget.isVisibleTo(&page) && !widget.isWindow();
 }
 
 // A label without word wrap that shows a text, or a button: what a squeeze cuts short.
@@ -131,18 +125,11 @@ FitMeasure measureInspectorFit(const QScrollArea& area, const QString& typeId, i
     QStringList sticking;
     QStringList squeezed;
     for (const QWidget* widget : widgets) {
-        if (!shownOnFitPage(*widget, *page)) {
+        if (!shownOnPage(*widget, *page)) {
             continue;
         }
-        const int right = fitRightEdge(*widget, *page);
-        if (right > has + 1) {
-            const QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-            const bool deeperSticksOut = std::any_of(children.begin(), children.end(), [&](const QWidget* child) {
-                return shownOnFitPage(*child, *page) && fitRightEdge(*child, *page) > has + 1;
-            });
-            if (!deeperSticksOut) {
-                sticking << QStringLiteral("  sticks out to %1: %2").arg(right).arg(describeFitWidget(*widget));
-            }
+        if (innermostPast(*widget, *page, has + 1)) {
+            sticking << QStringLiteral("  sticks out to %1: %2").arg(rightEdgeInPage(*widget, *page)).arg(describeFitWidget(*widget));
         }
         if (widget->width() > 0 && cutByASqueeze(*widget) &&
             widget->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored &&
@@ -165,7 +152,7 @@ FitMeasure measureInspectorFit(const QScrollArea& area, const QString& typeId, i
         std::vector<Wide> wide;
         for (const QWidget* widget : widgets) {
             const int width = smallestLayoutSize(*widget).width();
-            if (shownOnFitPage(*widget, *page) && width > mustFit / 2) {
+            if (shownOnPage(*widget, *page) && width > mustFit / 2) {
                 wide.push_back({width, widget});
             }
         }
@@ -197,13 +184,7 @@ HookRow inspectorFitHook() {
             QTimer::singleShot(0, frame.app, [] { endRun(11); });
             return;
         }
-        auto steps = std::make_shared<std::function<void(int)>>();
-        *steps = [run, weak = std::weak_ptr<std::function<void(int)>>(steps)](int index) {
-            if (const StepFunction self = weak.lock()) {
-                fitStep(run, self, index);
-            }
-        };
-        // The chain holds the only strong reference from here on, one timer at a time.
+        const StepFunction steps = selfStep([run](const StepFunction& self, int index) { fitStep(run, self, index); });
         startChain(frame.app, kFitFirstStepMs, steps);
     };
     return row;

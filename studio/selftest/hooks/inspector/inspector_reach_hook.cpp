@@ -13,6 +13,8 @@
 
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
+#include "selftest/harness/named_layers.h"
+#include "selftest/harness/self_steps.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "sources/new_source_values.h"
@@ -79,18 +81,6 @@ void reachStep(const ReachRunPtr& run, const StepFunction& steps, int index) {
     });
 }
 
-// The source of the edited scene's last layer shown under that name; empty without one.
-QString reachLayerSource(const StateReaders& state, const QString& name) {
-    QString found;
-    for (const QJsonValue& item : state.editItems(state.editScene())) {
-        const QString source = item.toObject().value("content").toObject().value("source").toString();
-        if (!source.isEmpty() && state.displayName(source) == name) {
-            found = source;
-        }
-    }
-    return found;
-}
-
 std::optional<int> prepareReachRun(ReachRun& run, HookFrame& frame) {
     QDir().mkpath(run.folder);
     run.window = frame.window;
@@ -109,7 +99,7 @@ std::optional<int> prepareReachRun(ReachRun& run, HookFrame& frame) {
     if (run.area == nullptr || layer.isEmpty()) {
         return 11;
     }
-    const QString source = reachLayerSource(client.readers(), layer);
+    const QString source = sourceOfLayerNamed(client.readers(), layer);
     if (source.isEmpty()) {
         return 11;
     }
@@ -180,12 +170,7 @@ HookRow inspectorReachHook() {
             QTimer::singleShot(0, frame.app, [code = *refused] { endRun(code); });
             return;
         }
-        auto steps = std::make_shared<std::function<void(int)>>();
-        *steps = [run, weak = std::weak_ptr<std::function<void(int)>>(steps)](int index) {
-            if (const StepFunction self = weak.lock()) {
-                reachStep(run, self, index);
-            }
-        };
+        const StepFunction steps = selfStep([run](const StepFunction& self, int index) { reachStep(run, self, index); });
         startChain(frame.app, kReachFirstStepMs, steps);
     };
     return row;

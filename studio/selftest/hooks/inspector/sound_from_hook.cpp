@@ -17,6 +17,7 @@
 
 #include "core/core_client.h"
 #include "mixer/apps/application_audio_picker.h"
+#include "selftest/harness/named_layers.h"
 #include "selftest/harness/steps.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
@@ -99,13 +100,7 @@ std::optional<int> prepareSoundFromRun(SoundFromRun& run, HookFrame& frame) {
         !frame.main->selectLayerNamed(kCaptureName)) {
         return 13;
     }
-    const StateReaders& state = client.readers();
-    for (const QJsonValue& item : state.editItems(state.editScene())) {
-        const QString source = item.toObject().value("content").toObject().value("source").toString();
-        if (!source.isEmpty() && state.displayName(source) == kCaptureName) {
-            run.sourceId = source;
-        }
-    }
+    run.sourceId = sourceOfLayerNamed(client.readers(), kCaptureName);
     run.window = frame.window;
     run.area = frame.window->findChild<QScrollArea*>(QStringLiteral("InspectorScroll"));
     run.client = &client;

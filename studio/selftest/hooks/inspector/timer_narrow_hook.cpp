@@ -20,6 +20,9 @@
 
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
+#include "selftest/harness/page_measures.h"
+#include "selftest/harness/named_layers.h"
+#include "selftest/harness/self_steps.h"
 #include "selftest/harness/steps.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
@@ -55,14 +58,6 @@ QString timerWidthLabel(int width) {
     return width == 0 ? QStringLiteral("page-narrowest") : QString::number(width);
 }
 
-bool onTimerPage(const QWidget& widget, const QWidget& page) {
-    return widget.isVisibleTo(&page) && !widget.isWindow();
-}
-
-int timerRightEdge(const QWidget& widget, const QWidget& page) {
-    return widget.mapTo(&page, QPoint(widget.width(), 0)).x();
-}
-
 struct NarrowRun {
     QScrollArea* area = nullptr;
     InspectorPanel* panel = nullptr;
@@ -88,7 +83,7 @@ void nameTheWidest(const QWidget& page, const QWidget& section) {
     std::vector<Wide> leaves;
     std::vector<Wide> parts;
     for (const QWidget* widget : page.findChildren<QWidget*>()) {
-        if (!onTimerPage(*widget, page)) {
+        if (!shownOnPage(*widget, page)) {
             continue;
         }
         const int width = widget->minimumSizeHint().width();
@@ -122,19 +117,12 @@ QStringList timerIssuesAt(const NarrowRun& run, const QWidget& page, const QWidg
         issues << QStringLiteral("the page needs %1 px, the view has %2").arg(needs).arg(view);
     }
     for (const QWidget* widget : page.findChildren<QWidget*>()) {
-        if (!onTimerPage(*widget, page) || timerRightEdge(*widget, page) <= view + 1) {
-            continue;
-        }
-        const QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        const bool deeper = std::any_of(children.begin(), children.end(), [&](const QWidget* child) {
-            return onTimerPage(*child, page) && timerRightEdge(*child, page) > view + 1;
-        });
-        if (!deeper) {
-            issues << QStringLiteral("%1 reaches %2 px").arg(describeTimerWidget(*widget)).arg(timerRightEdge(*widget, page));
+        if (shownOnPage(*widget, page) && innermostPast(*widget, page, view + 1)) {
+            issues << QStringLiteral("%1 reaches %2 px").arg(describeTimerWidget(*widget)).arg(rightEdgeInPage(*widget, page));
         }
     }
     for (const QWidget* widget : section.findChildren<QWidget*>()) {
-        if (!onTimerPage(*widget, page) || widget->width() <= 0) {
+        if (!shownOnPage(*widget, page) || widget->width() <= 0) {
             continue;
         }
         const auto* label = qobject_cast<const QLabel*>(widget);
@@ -234,14 +222,7 @@ std::optional<int> prepareNarrowRun(NarrowRun& run, HookFrame& frame) {
         !client.transact(QStringLiteral("Add"), newSourceValues(client, QStringLiteral("tandra.timer"), kTimerName, {}, false, {}))) {
         return 11;
     }
-    QString sourceId;
-    const StateReaders& state = client.readers();
-    for (const QJsonValue& item : state.editItems(state.editScene())) {
-        const QString source = item.toObject().value("content").toObject().value("source").toString();
-        if (!source.isEmpty() && state.displayName(source) == kTimerName) {
-            sourceId = source;
-        }
-    }
+    const QString sourceId = sourceOfLayerNamed(client.readers(), kTimerName);
     if (sourceId.isEmpty() ||
         !client.transact(QStringLiteral("Starts at"), QJsonArray{QJsonObject{{"cmd", "set_property"},
                                                                              {"node", sourceId},
@@ -297,12 +278,7 @@ HookRow timerNarrowHook() {
             QTimer::singleShot(0, frame.app, [code = *refused] { endRun(code); });
             return;
         }
-        auto steps = std::make_shared<std::function<void(int)>>();
-        *steps = [run, weak = std::weak_ptr<std::function<void(int)>>(steps)](int index) {
-            if (const StepFunction self = weak.lock()) {
-                narrowStep(run, self, index);
-            }
-        };
+        const StepFunction steps = selfStep([run](const StepFunction& self, int index) { narrowStep(run, self, index); });
         startChain(frame.app, kNarrowFirstStepMs, steps);
     };
     return row;
