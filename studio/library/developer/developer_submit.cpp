@@ -62,8 +62,8 @@ void DeveloperDialog::prepare() {
                         {"listed_id", listed}};
     if (QFileInfo(path).suffix().compare(QLatin1String("tandratheme"), Qt::CaseInsensitive) == 0) {
         const QJsonObject design = services_.checkTheme ? services_.checkTheme(path)
-                                                        : QJsonObject{{"ok", false},
-                                                                      {"error", tr("This theme couldn't be read.")}};
+                                                        : QJsonObject{{QStringLiteral("ok"), false},
+                                                                      {QStringLiteral("error"), tr("This theme couldn't be read.")}};
         if (design.contains("error")) {
             status(design.value("error").toString());
             return;
