@@ -608,6 +608,10 @@ void MainWindow::openThemeStudio(const QString& id) {
     themeStudio_->show();
 }
 
+ThemeStudio* MainWindow::themeStudio() const {
+    return themeStudio_;
+}
+
 void MainWindow::takeDroppedBundle(const QString& path) {
     const bool taken = fileOpener_ ? fileOpener_(path) : files_->open(path);
     if (taken && !keepDroppedBundle(path, ThemeManager::userThemesDir())) {
