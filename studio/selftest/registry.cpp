@@ -17,6 +17,7 @@
 #include "selftest/hooks/shell/update_channels_check.h"
 #include "selftest/hooks/shell/update_hooks.h"
 #include "selftest/hooks/shell/update_sheet_hook.h"
+#include "selftest/hooks/theme/theme_coverage_hook.h"
 #include "selftest/hooks/theme/theme_done_hook.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
@@ -30,7 +31,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook()}}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook(), themeCoverageHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }

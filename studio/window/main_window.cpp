@@ -86,6 +86,7 @@
 #include "sources/tandra_files.h"
 #include "theme/appearance/appearance_dialog.h"
 #include "theme/core_theme_bundles.h"
+#include "theme/studio/theme_preview.h"
 #include "theme/studio/theme_studio.h"
 #include "theme/studio/theme_studio_switch.h"
 #include "theme/theme_manager.h"
@@ -162,6 +163,15 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
     headerBar_ = new HeaderBar(core_, collectionName_, nullptr);
+    // Theme Studio's preview shows this same bar, live and recording.
+    setPreviewHeaderBarMaker([this] {
+        auto* bar = new HeaderBar(core_, collectionName_, nullptr);
+        const auto text = [](const char* source) { return QCoreApplication::translate("QWidget", source); };
+        bar->setWorkspaces({text("Streaming"), text("Compact")}, text("Streaming"));
+        bar->setLive(true, text("LIVE 1:02:13"), {}, false);
+        bar->setRecording(true, text("REC 1:02:13"), {});
+        return bar;
+    });
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(6, 6, 6, 6);
@@ -294,6 +304,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 }
 
 MainWindow::~MainWindow() {
+    setPreviewHeaderBarMaker({});
     removeRemoteHandler(this);
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();

@@ -55,25 +55,28 @@ TEST(ThemeSwitchHooks, SwitchingUnderAnOpenStudioKeepsTheThemeSwitchedTo) {
     }
 }
 
-TEST(ThemeSwitchHooks, TheQuestionIsAnsweredAsTheValueSays) {
-    struct Case {
-        const char* answer;
-        bool edited;  // Edit saved the first theme's new accent
-    };
-    for (const Case& c : {Case{"cancel", false}, Case{"Cancel", true}}) {
-        SCOPED_TRACE(c.answer);
-        StudioRun studio;
-        ASSERT_TRUE(studio.ready());
-        const QString prefix = studio.scratch("confirm");
-        const StudioEnded ended = studio.run({"--snapshot", prefix, "--theme-studio-switch-confirm", c.answer});
-        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-        EXPECT_TRUE(ended.output.contains("theme-studio-switch-confirm: ok")) << ended.output.toStdString();
-        EXPECT_FALSE(QImage(prefix + "-confirm-dialog.png").isNull());
-        if (c.edited) {
-            EXPECT_EQ(themesHolding(studio, "#339911").size(), 1) << ended.output.toStdString();
-        }
+// The question answered with `answer`; `edited`: Edit saved the first theme's new accent.
+void expectAnswered(const char* answer, bool edited) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString prefix = studio.scratch("confirm");
+    const StudioEnded ended = studio.run({"--snapshot", prefix, "--theme-studio-switch-confirm", answer});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("theme-studio-switch-confirm: ok")) << ended.output.toStdString();
+    EXPECT_FALSE(QImage(prefix + "-confirm-dialog.png").isNull());
+    if (edited) {
+        EXPECT_EQ(themesHolding(studio, "#339911").size(), 1) << ended.output.toStdString();
     }
+}
+
+TEST(ThemeSwitchHooks, CancelKeepsTheStudioOnTheFirstTheme) {
+    expectAnswered("cancel", false);
+}
+
+// Only the exact "cancel" means Cancel.
+TEST(ThemeSwitchHooks, AnyOtherAnswerEditsTheSecondTheme) {
+    expectAnswered("Cancel", true);
 }
 
 }  // namespace

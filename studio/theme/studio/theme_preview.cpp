@@ -26,7 +26,16 @@ bool insideStage(QObject* receiver, const QWidget* stage) {
     return widget && (widget == stage || stage->isAncestorOf(widget));
 }
 
+HeaderBarMaker& previewHeaderBarMaker() {
+    static HeaderBarMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void setPreviewHeaderBarMaker(HeaderBarMaker maker) {
+    previewHeaderBarMaker() = std::move(maker);
+}
 
 ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
@@ -40,6 +49,15 @@ ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    if (QWidget* bar = previewHeaderBarMaker() ? previewHeaderBarMaker()() : nullptr) {
+        bar->setParent(stage_);
+        tagExample(bar, {QStringLiteral("header")});
+        for (const QString& button : {QStringLiteral("LiveButton"), QStringLiteral("RecordButton")}) {
+            if (auto* onAir = bar->findChild<QWidget*>(button))
+                tagExample(onAir, {QStringLiteral("on-air")});
+        }
+        layout->addWidget(bar);
+    }
     docks_ = new QSplitter(Qt::Vertical, stage_);
     docks_->setChildrenCollapsible(false);
     layout->addWidget(docks_, 1);

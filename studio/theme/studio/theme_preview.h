@@ -69,6 +69,12 @@ class ThemePreview : public QWidget {
     QWidget* examplesDock_ = nullptr;
 };
 
+// Makes the studio's own header bar, with sample state, for the preview's stage: the main window,
+// which this library doesn't link, sets it (and clears it as it goes). Without one the stage has no
+// header bar.
+using HeaderBarMaker = std::function<QWidget*()>;
+void setPreviewHeaderBarMaker(HeaderBarMaker maker);
+
 // The Sample dock's content: the standard controls an extension's dock uses.
 QWidget* sampleDock();
 // The Chat dock's content: the core's sample chat events, painted by the chat's own delegate;

@@ -11,11 +11,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -72,6 +75,41 @@ class PreviewStage : public testing::Test {
     QTemporaryDir settings_;
     QByteArray saved_;
 };
+
+// The window hands the preview its own header bar: it goes on top of the stage, marked as the
+// header, its live and record buttons as what is on air; without a maker there is none.
+TEST_F(PreviewStage, TheWindowsHeaderBarTopsTheStageWithItsOnAirButtons) {
+    QPointer<QWidget> made;
+    setPreviewHeaderBarMaker([&made] {
+        auto* bar = new QWidget;
+        auto* row = new QHBoxLayout(bar);
+        for (const char* name : {"LiveButton", "RecordButton", "SettingsButton"}) {
+            auto* button = new QToolButton(bar);
+            button->setObjectName(name);
+            button->setText(name);
+            row->addWidget(button);
+        }
+        made = bar;
+        return bar;
+    });
+    {
+        ThemePreview preview;
+        setPreviewHeaderBarMaker({});
+        preview.resize(1200, 900);
+        preview.show();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(preview.stage()->layout()->itemAt(0)->widget(), made.data());
+        EXPECT_EQ(preview.widgetsFor("header"), QList<QWidget*>{made.data()});
+        QStringList onAir;
+        for (QWidget* widget : preview.widgetsFor("on-air"))
+            onAir << widget->objectName();
+        EXPECT_EQ(onAir, (QStringList{"LiveButton", "RecordButton"}));
+        EXPECT_FALSE(preview.visibleRect(made).isEmpty());
+    }
+    EXPECT_TRUE(made.isNull());
+    ThemePreview bare;
+    EXPECT_TRUE(bare.widgetsFor("header").isEmpty());
+}
 
 TEST_F(PreviewStage, NothingOnTheStageTakesKeysFocusOrClicksWhileTheEditorBesideItDoes) {
     QWidget window;
