@@ -172,6 +172,21 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
         bar->setRecording(true, text("REC 1:02:13"), {});
         return bar;
     });
+    // And the window's own panels over the running core, the inspector on the program's first layer.
+    setPreviewPanelMaker([this](const QString& place) -> QWidget* {
+        if (place == QLatin1String("scenes"))
+            return new ScenesPanel(core_);
+        if (place == QLatin1String("layers"))
+            return new LayersPanel(core_);
+        if (place != QLatin1String("inspector"))
+            return nullptr;
+        auto* inspector = new InspectorPanel(core_);
+        const StateReaders& state = core_.readers();
+        const QJsonArray items = state.mainItems(state.programScene());
+        if (!items.isEmpty())
+            inspector->showItem(items.first().toObject().value(QLatin1String("id")).toString());
+        return inspector;
+    });
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(6, 6, 6, 6);
@@ -305,6 +320,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 
 MainWindow::~MainWindow() {
     setPreviewHeaderBarMaker({});
+    setPreviewPanelMaker({});
     removeRemoteHandler(this);
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();

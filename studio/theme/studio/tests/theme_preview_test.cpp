@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -109,6 +111,38 @@ TEST_F(PreviewStage, TheWindowsHeaderBarTopsTheStageWithItsOnAirButtons) {
     EXPECT_TRUE(made.isNull());
     ThemePreview bare;
     EXPECT_TRUE(bare.widgetsFor("header").isEmpty());
+}
+
+// The window's panels: Scenes over Layers on the left, the inspector on the right, each marked as
+// its place, and the examples under all of them.
+TEST_F(PreviewStage, TheWindowsPanelsFlankTheDocksWithTheExamplesUnderAll) {
+    QHash<QString, QPointer<QWidget>> made;
+    setPreviewPanelMaker([&made](const QString& place) -> QWidget* {
+        auto* panel = new QLabel(place);
+        panel->setMinimumSize(160, 160);
+        made.insert(place, panel);
+        return panel;
+    });
+    ThemePreview preview;
+    setPreviewPanelMaker({});
+    preview.resize(1600, 1000);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(made.size(), 3);
+    const auto at = [&](QWidget* widget) { return widget->mapTo(preview.stage(), QPoint(0, 0)); };
+    for (const QString& place : {QString("scenes"), QString("layers"), QString("inspector")}) {
+        SCOPED_TRACE(place.toStdString());
+        ASSERT_FALSE(made.value(place).isNull());
+        EXPECT_EQ(preview.widgetsFor(place), QList<QWidget*>{made.value(place).data()});
+        EXPECT_FALSE(preview.visibleRect(made.value(place)).isEmpty());
+    }
+    EXPECT_LT(at(made.value("scenes")).y(), at(made.value("layers")).y());
+    EXPECT_LT(at(made.value("scenes")).x(), at(preview.docks()).x());
+    EXPECT_GT(at(made.value("inspector")).x(), at(preview.docks()).x());
+    ASSERT_NE(preview.examplesDock(), nullptr);
+    const int examplesTop = at(preview.examplesDock()).y();
+    for (QWidget* above : std::initializer_list<QWidget*>{made.value("layers"), made.value("inspector"), preview.docks()})
+        EXPECT_LE(at(above).y() + above->height(), examplesTop);
 }
 
 TEST_F(PreviewStage, NothingOnTheStageTakesKeysFocusOrClicksWhileTheEditorBesideItDoes) {
