@@ -19,6 +19,7 @@
 #include "selftest/hooks/shell/update_sheet_hook.h"
 #include "selftest/hooks/theme/theme_coverage_hook.h"
 #include "selftest/hooks/theme/theme_done_hook.h"
+#include "selftest/hooks/theme/theme_studio_pages.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/header_pictures.h"
@@ -31,7 +32,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook(), themeCoverageHook()}}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook(), themeCoverageHook(), themeStudioPagesHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -72,7 +73,10 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
                                  // the follow test's length
-                                 QStringLiteral("--follow-seconds")};
+                                 QStringLiteral("--follow-seconds"),
+                                 // Theme Studio's pictured pages
+                                 QStringLiteral("--studio-size"), QStringLiteral("--description"),
+                                 QStringLiteral("--export"), QStringLiteral("--image")};
 
 }  // namespace
 
