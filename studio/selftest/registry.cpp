@@ -19,6 +19,7 @@
 #include "selftest/hooks/shell/update_sheet_hook.h"
 #include "selftest/hooks/theme/theme_coverage_hook.h"
 #include "selftest/hooks/theme/theme_done_hook.h"
+#include "selftest/hooks/theme/theme_scrub_hook.h"
 #include "selftest/hooks/theme/theme_studio_pages.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
@@ -32,7 +33,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook(), themeCoverageHook(), themeStudioPagesHook()}}) {
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook(), themeCoverageHook(), themeStudioPagesHook(), themeScrubHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
