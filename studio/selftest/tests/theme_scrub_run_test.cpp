@@ -37,5 +37,15 @@ TEST(ThemeScrubHook, TheBodySizeFieldScrubsAndTheThemeKeepsIt) {
     }
 }
 
+// Based on nothing, the document's own value is the one the file keeps.
+TEST(ThemeScrubHook, AThemeBasedOnNothingScrubsTheSame) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--theme-studio-scrub", "unbased"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("theme-studio-scrub: ok")) << ended.output.toStdString();
+}
+
 }  // namespace
 }  // namespace tandra::selftest
