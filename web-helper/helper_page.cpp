@@ -210,13 +210,20 @@ HelperPage::HelperPage(uint64_t number, PageOptions options, QWebEngineProfile* 
 }
 
 HelperPage::~HelperPage() {
+    // What the page says while it goes (an ended load, its renderer) is no longer this page's.
+    disconnect(page_, nullptr, this, nullptr);
     timer_.stop();
     local_pages_->forget_page(number_);
     delete view_;  // before its page
+    view_ = nullptr;
     delete page_;
     page_ = nullptr;
     ::munmap(block_, block_size_);
     ::close(wake_);
+}
+
+int64_t HelperPage::renderer() const {
+    return page_->renderProcessPid();
 }
 
 QQuickWidget* HelperPage::inner() const {

@@ -68,6 +68,8 @@ class HelperPage : public QObject {
     void set_fps(int64_t fps);
     void poke(int64_t type);
     void input(const std::vector<std::string_view>& words);
+    // The process id of the page's renderer, 0 while it has none.
+    int64_t renderer() const;
 
   private:
     void load();

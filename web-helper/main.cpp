@@ -3,7 +3,9 @@
 // memory and their events, one JSON object a line, to standard output. Without --pool, one page
 // described by the helper's own arguments, its handles the first line of standard input.
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +15,13 @@
 #include <QWebEngineProfile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -30,16 +34,39 @@ namespace tandra::web_helper {
 namespace {
 
 // A profile and the count of pages using it; one per store folder, one for the private pages.
+// The renderers of its closed pages are kept: the engine lets go of a closed page only when
+// its renderer has ended, and a profile deleted before that leaves the engine holding a page
+// of a context that no longer exists.
 struct SharedProfile {
     QWebEngineProfile* profile = nullptr;
     int pages = 0;
+    std::vector<int64_t> renderers;
+    std::chrono::steady_clock::time_point given_up{};  // while retiring: when to stop waiting
 };
+
+// Whether the process `pid` has ended (gone, or a zombie its parent hasn't reaped yet).
+bool process_ended(int64_t pid) {
+    if (pid <= 0) {
+        return true;
+    }
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        return true;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || line.size() < name_end + 3 || line[name_end + 2] == 'Z';
+}
 
 struct LineHandles;
 
 class Pool {
   public:
-    Pool() = default;
+    Pool() {
+        retire_timer_.setInterval(10);
+        QObject::connect(&retire_timer_, &QTimer::timeout, &retire_timer_, [this] { release_retired(); });
+    }
     ~Pool() { close_everything(); }
 
     void run_line(const CommandLine& line);
@@ -57,7 +84,9 @@ class Pool {
   private:
     void open(const CommandLine& line, const std::vector<std::string_view>& words);
     QWebEngineProfile* take_profile(const PageOptions& options);
-    void let_profile_go(const std::string& key);
+    void let_profile_go(const std::string& key, int64_t renderer);
+    void retire(std::map<std::string, SharedProfile>::iterator found);
+    void release_retired();
     void close_page(uint64_t number);
     void close_everything();
 
@@ -66,6 +95,9 @@ class Pool {
     std::map<uint64_t, std::unique_ptr<HelperPage>> pages_;
     std::map<uint64_t, std::string> page_profile_;  // page -> profile key
     std::map<std::string, SharedProfile> profiles_;
+    // Profiles whose pages have all closed, deleted once the engine has let go of those pages.
+    std::map<std::string, SharedProfile> retiring_;
+    QTimer retire_timer_;
     bool quitting_ = false;
     int map_error_ = 0;
 };
@@ -76,10 +108,22 @@ std::string profile_key(const PageOptions& options) {
 
 QWebEngineProfile* Pool::take_profile(const PageOptions& options) {
     const std::string key = profile_key(options);
+    if (!profiles_.contains(key)) {
+        // The private pages' profile still retiring serves their next page.
+        if (const auto retired = retiring_.find(key); retired != retiring_.end()) {
+            profiles_[key] = std::move(retired->second);
+            retiring_.erase(retired);
+        }
+    }
     SharedProfile& shared = profiles_[key];
     if (shared.profile == nullptr) {
         if (key.empty()) {
             shared.profile = new QWebEngineProfile();  // keeps nothing on disk
+            // What the engine still writes for it goes into the studio's cache folder for this
+            // helper, which the studio removes after it.
+            if (const QString cache = qEnvironmentVariable("TANDRA_WEB_CACHE"); !cache.isEmpty()) {
+                shared.profile->setPersistentStoragePath(cache);
+            }
         } else {
             QDir().mkpath(QString::fromStdString(key));
             shared.profile = new QWebEngineProfile(QStringLiteral("tandra"));
@@ -95,14 +139,50 @@ QWebEngineProfile* Pool::take_profile(const PageOptions& options) {
     return shared.profile;
 }
 
-void Pool::let_profile_go(const std::string& key) {
+void Pool::let_profile_go(const std::string& key, int64_t renderer) {
     const auto found = profiles_.find(key);
     if (found == profiles_.end()) {
         return;
     }
-    if (--found->second.pages <= 0) {
-        delete found->second.profile;  // after its pages: their cookies go to its folder
-        profiles_.erase(found);
+    found->second.renderers.push_back(renderer);
+    // A store folder's profile stays until the helper quits: a page opened on the folder later
+    // shares it, and two profiles never have one folder open at once (the one going still
+    // writing what its pages kept while the new one reads). The private pages' goes with them.
+    if (--found->second.pages > 0 || (!key.empty() && !quitting_)) {
+        return;
+    }
+    retire(found);
+}
+
+void Pool::retire(std::map<std::string, SharedProfile>::iterator found) {
+    // A renderer that doesn't end in this long is stuck; the profile goes anyway.
+    found->second.given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    retiring_[found->first] = std::move(found->second);
+    profiles_.erase(found);
+    // Not before the loop has run: the engine finishes with a closed page in tasks of its own.
+    if (!retire_timer_.isActive()) {
+        retire_timer_.start();
+    }
+}
+
+// Deletes the retiring profiles whose pages' renderers have ended (their cookies go to their
+// folders as they are deleted); the last one ends a quit.
+void Pool::release_retired() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = retiring_.begin(); it != retiring_.end();) {
+        const std::vector<int64_t>& renderers = it->second.renderers;
+        if (now < it->second.given_up && !std::all_of(renderers.begin(), renderers.end(), process_ended)) {
+            ++it;
+            continue;
+        }
+        delete it->second.profile;
+        it = retiring_.erase(it);
+    }
+    if (retiring_.empty()) {
+        retire_timer_.stop();
+        if (quitting_) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
     }
 }
 
@@ -111,29 +191,44 @@ void Pool::close_page(uint64_t number) {
     if (found == pages_.end()) {
         return;
     }
+    const int64_t renderer = found->second->renderer();
     pages_.erase(found);
     const auto key = page_profile_.find(number);
     if (key != page_profile_.end()) {
         const std::string name = key->second;
         page_profile_.erase(key);
-        let_profile_go(name);
+        let_profile_go(name, renderer);
     }
 }
 
+// At the helper's end, after the loop: pages, then every profile at once.
 void Pool::close_everything() {
+    retire_timer_.stop();
+    pages_.clear();
+    page_profile_.clear();
+    for (auto* held : {&profiles_, &retiring_}) {
+        for (auto& [key, shared] : *held) {
+            delete shared.profile;
+        }
+        held->clear();
+    }
+}
+
+// Closes every page; the loop ends once their profiles have gone.
+void Pool::quit() {
+    if (quitting_) {
+        return;
+    }
+    quitting_ = true;
     while (!pages_.empty()) {
         close_page(pages_.begin()->first);
     }
-    for (auto& [key, shared] : profiles_) {
-        delete shared.profile;
+    while (!profiles_.empty()) {
+        retire(profiles_.begin());
     }
-    profiles_.clear();
-}
-
-void Pool::quit() {
-    quitting_ = true;
-    close_everything();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (retiring_.empty()) {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
 }
 
 void refuse(uint64_t number, std::string_view text, const std::vector<int>& descriptors) {
@@ -413,6 +508,18 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 
 int main(int argc, char** argv) {
     using namespace tandra::web_helper;
+    // The studio's end is the helper's, however the studio ends: the kernel ends the helper when
+    // the studio's thread that started it ends. A studio gone before this line is seen by the
+    // helper having another parent already while the studio's process has ended (another
+    // parent alone may be a program the studio runs the helper through).
+    if (const char* parent = std::getenv("TANDRA_WEB_PARENT"); parent != nullptr && *parent != '\0') {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const auto studio = static_cast<pid_t>(std::atoll(parent));
+        if (::getppid() != studio && process_ended(studio)) {
+            return 1;
+        }
+        ::unsetenv("TANDRA_WEB_PARENT");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
@@ -451,8 +558,10 @@ int main(int argc, char** argv) {
     write_line(R"({"audio_output":"system","audio_service":"separate"})");
 
     // The reader thread outlives the application when "quit" came before the end of the input:
-    // after this flag drops, what it reads goes nowhere.
-    static std::atomic<bool> serving{true};
+    // after this flag drops, what it reads goes nowhere. It posts to the application only while
+    // holding `posting`, so the flag can't drop between its look and its post.
+    static std::mutex posting;
+    static bool serving = true;
     auto pool = std::make_unique<Pool>();
     Pool* reached = pool.get();
     std::unique_ptr<SinglePage> single;
@@ -463,7 +572,8 @@ int main(int argc, char** argv) {
     SinglePage* one = single.get();
     start_command_reader(
         [reached, one](CommandLine line) {
-            if (!serving.load()) {
+            const std::lock_guard hold(posting);
+            if (!serving) {
                 return;
             }
             QMetaObject::invokeMethod(
@@ -478,7 +588,8 @@ int main(int argc, char** argv) {
                 Qt::QueuedConnection);
         },
         [reached, one] {
-            if (serving.load()) {
+            const std::lock_guard hold(posting);
+            if (serving) {
                 QMetaObject::invokeMethod(
                     qApp,
                     [reached, one] {
@@ -495,6 +606,9 @@ int main(int argc, char** argv) {
     pool.reset();  // pages, then their profiles: their cookies go to their folders
     // Events the closing pages queued run before the engine ends.
     QCoreApplication::processEvents();
-    serving.store(false);
+    {
+        const std::lock_guard hold(posting);
+        serving = false;
+    }
     return status;
 }

@@ -521,8 +521,9 @@ void FieldRow::show() {
             // focus leaving it later has nothing stale to send.
             if (number_ && !(slider_ && slider_->isSliderDown())) {
                 const QSignalBlocker quiet(number_);
-                number_->setValue(field_.shown.toDouble());
-                number_->setSpecialValueText(QString());
+                // Layers that differ read "Mixed" (the lowest value's text) until one is set.
+                number_->setValue(field_.mixed ? number_->minimum() : field_.shown.toDouble());
+                number_->setSpecialValueText(field_.mixed ? tr("Mixed") : QString());
                 if (slider_) {
                     const QSignalBlocker quietSlider(slider_);
                     slider_->setValue(

@@ -429,6 +429,9 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
             continue;
         }
         auto* row = new FieldRow(field, hooks, block->parentWidget());
+        if (QDoubleSpinBox* box = row->numberBox()) {
+            box->setAccessibleName(field.label);
+        }
         addRow(block, row);
         layerRows_ << row;
     }
@@ -943,8 +946,10 @@ void InspectorPanel::refresh() {
 void InspectorPanel::rebuildMulti(const QStringList& ids) {
     multiIds_ = ids;
     formKey_ = QStringLiteral("multi:") + ids.join(',');
-    auto* title = new QLabel(tr("%n layers", nullptr, static_cast<int>(ids.size())), formHost_);
+    // The name field of one layer's header, read-only: several layers have no one name.
+    auto* title = new QLineEdit(tr("%n layers", nullptr, static_cast<int>(ids.size())), formHost_);
     title->setObjectName(QStringLiteral("InspectorName"));
+    title->setReadOnly(true);
     form_->addWidget(title);
     QList<QJsonObject> items;
     for (const QString& id : ids) {

@@ -77,6 +77,9 @@ class ScenesPanel : public QWidget {
                             const QString& title);
     // "Transition into this scene" with its "When coming from…" submenu of the other scenes.
     void addTransitionMenus(QMenu* menu, const QString& sceneId);
+    // After a separator, "When coming from…": a picker per section and per other scene (marked
+    // with its own pair into this scene when it has one) and "Clear all"; the submenu.
+    QMenu* addComingFromMenu(QMenu* menu, const QString& sceneId);
 
     // Where the state of each web page comes from; the marks are refreshed every second from
     // the first installation on.

@@ -175,8 +175,14 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
             core_.setSceneTransition(sceneId, transition);
         },
         tr("Transition into this scene"));
-    into->addSeparator();
-    QMenu* coming = into->addMenu(tr("When coming from…"));
+    addComingFromMenu(into, sceneId);
+}
+
+QMenu* ScenesPanel::addComingFromMenu(QMenu* menu, const QString& sceneId) {
+    const StateReaders& state = core_.readers();
+    const QJsonObject defaults = state.defaultTransition();
+    menu->addSeparator();
+    QMenu* coming = menu->addMenu(tr("When coming from…"));
     coming->setObjectName(QStringLiteral("ComingFromMenu"));
     const QJsonObject ownIn = state.sceneTransitionIn(sceneId);
     const QJsonObject usual = ownIn.isEmpty() ? defaults : ownIn;
@@ -237,7 +243,17 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
                                             ? state.pairTransition(sectionOf.value(from), sceneId)
                                             : QJsonObject();
         const bool bySection = !sectionPair.isEmpty();
-        QMenu* entry = coming->addMenu(menuText(state.displayName(from)));
+        QString title = state.displayName(from);
+        if (!pair.isEmpty()) {
+            // A scene with a transition of its own into this one says which.
+            const QString type = pair.value("type").toString();
+            const QString label = CoreClient::transitionLabel(pair);
+            title += QStringLiteral(" (%1)").arg(
+                type == QLatin1String("cut") || type == QLatin1String("stinger")
+                    ? label
+                    : tr("%1, %2 ms").arg(label).arg(pair.value("duration_ms").toInt()));
+        }
+        QMenu* entry = coming->addMenu(menuText(title));
         fillTransitionMenu(
             entry, pair, bySection ? sectionPair : usual,
             bySection
@@ -269,6 +285,7 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
                 });
     }
     coming->setEnabled(any);
+    return coming;
 }
 
 }  // namespace tandra

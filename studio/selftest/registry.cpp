@@ -7,9 +7,12 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
+#include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
+#include "selftest/hooks/preview/transition_hooks.h"
+#include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
@@ -20,10 +23,12 @@
 #include "selftest/hooks/theme/theme_coverage_hook.h"
 #include "selftest/hooks/theme/theme_done_hook.h"
 #include "selftest/hooks/theme/theme_scrub_hook.h"
-#include "selftest/hooks/theme/theme_studio_pages.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/header_pictures.h"
+#include "selftest/hooks/window/picture_modes.h"
+#include "selftest/hooks/window/screenshot_menus_hook.h"
+#include "selftest/hooks/window/theme_studio_hook.h"
 
 namespace tandra::selftest {
 namespace {
@@ -32,11 +37,19 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(),
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(), {themeDoneHook(), themeCoverageHook(), themeStudioPagesHook(), themeScrubHook()}}) {
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+                                           {verticalPinHook()},
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(),
+                                           {themeDoneHook(), themeCoverageHook(), themeScrubHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
+    }
+    rows.push_back(categorySearchHook());
+    rows.push_back(themeStudioHook());
+    rows.push_back(screenshotMenusHook());
+    for (HookRow& row : pictureModeHooks()) {
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -75,9 +88,18 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--tp-page"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
-                                 // Theme Studio's pictured pages
+                                 // the picture modes' companions
+                                 QStringLiteral("--appearance-width"), QStringLiteral("--permissions-platform"),
+                                 QStringLiteral("--permissions-state"),
+                                 // the theme studio pictures' companions
                                  QStringLiteral("--studio-size"), QStringLiteral("--description"),
-                                 QStringLiteral("--export"), QStringLiteral("--image")};
+                                 QStringLiteral("--export"), QStringLiteral("--image"),
+                                 // the automation editor picture's size
+                                 QStringLiteral("--size"),
+                                 // the move-layer check's rounds of random placements
+                                 QStringLiteral("--move-layer-property"),
+                                 // the transition picker's longer wait
+                                 QStringLiteral("--picker-wait")};
 
 }  // namespace
 
@@ -138,6 +160,18 @@ std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
 }
 
 std::optional<int> startEarly(const std::vector<HookRow>& rows, const Launch& launch) {
+    // A hook's switch without its value, where the hook would have armed with one.
+    const bool pictureRun = !switchValue(launch.arguments, kSnapshot).isEmpty();
+    for (const HookRow& row : rows) {
+        const bool armsHere = row.run == RunKind::Early || (row.run == RunKind::Picture) == pictureRun;
+        if (row.needsValue && armsHere && hasSwitch(launch.arguments, row.name) &&
+            switchValue(launch.arguments, row.name).isEmpty()) {
+            if (!row.withoutValue.isEmpty()) {
+                write(launch, row.withoutValue);
+            }
+            return 2;
+        }
+    }
     const std::vector<const HookRow*> taken = chosen(rows, launch.arguments);
     for (const HookRow* row : taken) {
         if (const std::optional<Refusal> refused = refusal(*row, launch)) {

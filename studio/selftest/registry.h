@@ -47,6 +47,9 @@ struct HookRow {
     QList<int> exitCodes;
     // Without test hooks: the line written before the run ends with 2 (empty: no line).
     QString withoutTestHooks;
+    // The switch is nothing without its value: given alone, it ends the run with 2 and this line.
+    bool needsValue = false;
+    QString withoutValue;
     // An early hook runs to its end with its switch's value and gives the exit code.
     std::function<int(const Launch& launch, const QString& value)> runEarly;
     // A hook of the picture or normal run arms its steps on the built window.

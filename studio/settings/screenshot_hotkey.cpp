@@ -53,16 +53,28 @@ QString hotkeyActionText(const QString& label, const QString& hotkey) {
 
 namespace {
 
+RuleEditor& installedEditor() {
+    static RuleEditor editor;
+    return editor;
+}
+
 QJsonArray rulesOf(const CoreClient& client) {
     return client.readers().collection().value(QStringLiteral("rules")).toArray();
 }
 
 }  // namespace
 
+void setRuleEditor(RuleEditor editor) {
+    installedEditor() = std::move(editor);
+}
+
 bool setHotkey(CoreClient& client, const QJsonObject& target, const QString& name,
                QWidget* parent) {
     const QJsonObject existing = findRule(rulesOf(client), target);
     QJsonObject rule = existing.isEmpty() ? newRule(target, name) : existing;
+    if (installedEditor()) {
+        return installedEditor()(client, rule, parent ? parent->window() : nullptr);
+    }
     if (!rule.contains(QStringLiteral("id"))) {
         rule.insert(QStringLiteral("id"), CoreClient::newId());
     }

@@ -2,12 +2,15 @@
 // A screenshot's hotkey is an automation of the collection whose only step takes the screenshot:
 // finding it for a target, making a new one, the menu entry that shows its hotkey, and setting
 // the hotkey (one undoable edit). Until the automation editor is in the front end, the hotkey is
-// set in a small dialog of its own that edits only the hotkey of the rule.
+// set in a small dialog of its own that edits only the hotkey of the rule; the window installs the
+// automation editor in its place.
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+
+#include <functional>
 
 class QKeySequenceEdit;
 class QMenu;
@@ -25,6 +28,11 @@ QJsonObject findRule(const QJsonArray& rules, const QJsonObject& target);
 QJsonObject newRule(const QJsonObject& target, const QString& name);
 // "%1…", or "%1 (%2)…" with the hotkey.
 QString hotkeyActionText(const QString& label, const QString& hotkey);
+// Opens the rule (no "id" for a new one) in the automation editor with its hotkey field focused,
+// modal on `parent`, and sends what was saved; false when cancelled or refused. The editor lives
+// above this library, so the window installs it; until then the small dialog below stands in.
+using RuleEditor = std::function<bool(CoreClient& client, const QJsonObject& rule, QWidget* parent)>;
+void setRuleEditor(RuleEditor editor);
 // Finds or makes the target's automation, lets the user set its hotkey and sends it as
 // "New automation" or "Edit automation". False when cancelled or refused.
 bool setHotkey(CoreClient& client, const QJsonObject& target, const QString& name,

@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "automation/avatars/avatars_dialog.h"
+#include "automation/editor/automation_editor.h"
 #include "automation/detect/capture_region.h"
 #include "automation/detect/detect_panel.h"
 #include "automation/panel/automations_panel.h"
@@ -157,6 +158,10 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     qApp->installEventFilter(new QuitThroughMainWindow(this));
     // The screen and the computer stay awake while the studio is live or recording.
     new StayAwake(this);
+    // A screenshot's hotkey is set in its automation, in the automation editor.
+    screenshots::setRuleEditor([](CoreClient& client, const QJsonObject& rule, QWidget* parent) {
+        return editAutomation(client, rule, parent, true);
+    });
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);

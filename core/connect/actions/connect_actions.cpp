@@ -24,6 +24,23 @@ std::string text_argument(const json::Value& request, std::string_view name) {
     return text != nullptr ? *text : std::string();
 }
 
+// An id the service handed out, sent back as it came: a text, or a whole number written in
+// decimal (the service numbers some records, and the dialog passes their ids on unchanged).
+std::string id_argument(const json::Value& request, std::string_view name) {
+    const json::Value* found = request.is_object() ? request.find(name) : nullptr;
+    if (found == nullptr) {
+        return {};
+    }
+    if (const auto* number = std::get_if<uint64_t>(&found->data)) {
+        return std::to_string(*number);
+    }
+    if (const auto* number = std::get_if<int64_t>(&found->data)) {
+        return std::to_string(*number);
+    }
+    const std::string* text = found->if_string();
+    return text != nullptr ? *text : std::string();
+}
+
 // The texts of the "tags" array; other elements are left out.
 std::vector<std::string> tags_argument(const json::Value& request) {
     std::vector<std::string> tags;
@@ -105,12 +122,12 @@ json::Value run_connect_action(connect::ConnectClient& client, const json::Value
     } else if (op == "prepare") {
         answer = run_prepare_action(client, request);
     } else if (op == "edit_listing") {
-        answer = edit_listing(client, text("item_id"), text("summary"), text("description"),
+        answer = edit_listing(client, id_argument(request, "item_id"), text("summary"), text("description"),
                               tags_argument(request));
     } else if (op == "remove_listing") {
-        answer = remove_listing(client, text("item_id"), text("reason"));
+        answer = remove_listing(client, id_argument(request, "item_id"), text("reason"));
     } else if (op == "cancel_listing_request") {
-        answer = cancel_listing_request(client, text("id"));
+        answer = cancel_listing_request(client, id_argument(request, "id"));
     } else if (op == "submission_details") {
         answer = update_submission_details(client, text("id"), text("summary"),
                                            text("description"), tags_argument(request),

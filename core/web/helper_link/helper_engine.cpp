@@ -116,6 +116,10 @@ struct Pool {
     // Another studio has the folder: the helper waits for it up to here, asked again each tick.
     std::optional<NavClock::time_point> hold_wait_until;
     std::unique_ptr<WebHelperLink> link;
+    // The helper's cache folder, chosen at its first start and kept for the later ones: the
+    // store folder, or a "pool-" folder of the run's own, removed once the pool's helper quit.
+    std::optional<std::filesystem::path> cache;
+    bool cache_is_pools = false;
     uint64_t generation = 0;
     NavClock::time_point started{};
     HelperRestarts restarts;
@@ -138,23 +142,44 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     static constexpr size_t retiring_bound = 4;
     std::mutex retire_lock;
     std::condition_variable retire_wake;
-    // A helper to quit and the hold on its store folder, let go after it has quit.
+    // A helper to quit and the hold on its store folder, let go after it has quit, and the
+    // pool's own cache folder, removed then.
     struct Retiring {
         std::unique_ptr<WebHelperLink> link;
         std::optional<ProfileLock> store_hold;
+        std::optional<std::filesystem::path> cache;
     };
     std::deque<Retiring> retiring;
     bool reaper_stopping = false;
     std::thread reaper;
 
-    void retire(std::unique_ptr<WebHelperLink> link, std::optional<ProfileLock> store_hold = {}) {
+    void retire(std::unique_ptr<WebHelperLink> link, std::optional<ProfileLock> store_hold = {},
+                std::optional<std::filesystem::path> cache = {}) {
         if (!link) {
-            return;  // the hold, if any, goes now: no helper uses the folder
+            // The hold, if any, goes now: no helper uses the folder, nor the cache folder.
+            remove_cache(cache);
+            return;
         }
         std::unique_lock hold(retire_lock);
         retire_wake.wait(hold, [&] { return retiring.size() < retiring_bound; });
-        retiring.push_back(Retiring{std::move(link), std::move(store_hold)});
+        retiring.push_back(Retiring{std::move(link), std::move(store_hold), std::move(cache)});
         retire_wake.notify_all();
+    }
+
+    // The cache folder a pool of its own had.
+    static void retire_pool(Inner& inner, Pool& pool) {
+        std::optional<std::filesystem::path> cache;
+        if (pool.cache_is_pools) {
+            cache = pool.cache;
+        }
+        inner.retire(std::move(pool.link), std::move(pool.hold), std::move(cache));
+    }
+
+    static void remove_cache(const std::optional<std::filesystem::path>& cache) {
+        if (cache) {
+            std::error_code ignored;
+            std::filesystem::remove_all(*cache, ignored);
+        }
     }
 
     void reap() {
@@ -169,6 +194,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             hold.unlock();
             job.link.reset();  // asks it to quit, ends it after 2 s
             job.store_hold.reset();
+            remove_cache(job.cache);
             hold.lock();
             retiring.pop_front();
             retire_wake.notify_all();
@@ -232,10 +258,27 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                     ")");
             }
         }
+        if (!pool.cache) {
+            if (pool.store && !pool.store_refused) {
+                pool.cache = std::filesystem::path(*pool.store);
+            } else {
+                const auto run = options.run_folder();
+                if (!run) {
+                    pool.start_error = run.error().message;
+                    return;
+                }
+                static std::atomic<uint64_t> pools_made{0};
+                pool.cache = *run / ("pool-" + std::to_string(pools_made++));
+                pool.cache_is_pools = true;
+            }
+        }
+        std::error_code made;
+        std::filesystem::create_directories(*pool.cache, made);
         HelperLaunch launch;
         launch.program = options.program;
         launch.arguments = {"--pool"};
         launch.environment = options.environment;
+        launch.environment.emplace_back("TANDRA_WEB_CACHE", pool.cache->string());
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
         // A helper built without H.264 and AAC withholds them from pages and says when one asks.
         if (helper_has_codecs(options.program)) {
@@ -436,6 +479,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     void close_page(const EnginePage& page) {
         std::unique_ptr<WebHelperLink> quitting;
         std::optional<ProfileLock> store_hold;
+        std::optional<std::filesystem::path> cache;
         {
             const std::lock_guard hold(lock);
             const auto pool = pools.find(page.pool_key);
@@ -451,10 +495,13 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 // and then its hold on the store folder goes.
                 quitting = std::move(pool->second.link);
                 store_hold = std::move(pool->second.hold);
+                if (pool->second.cache_is_pools) {
+                    cache = pool->second.cache;
+                }
                 pools.erase(pool);
             }
         }
-        retire(std::move(quitting), std::move(store_hold));
+        retire(std::move(quitting), std::move(store_hold), std::move(cache));
     }
 };
 
@@ -510,8 +557,9 @@ class HelperPageHandle final : public PageHandle {
                     PagePicture{picture.width, picture.height, picture.pixels}));
             }
         }
-        const BlockRect& changed = picture.changed;
-        const bool partial = changed.width > 0 && changed.height > 0;
+        const std::optional<PageDirtyRect> changed =
+            used_changed_rect(picture.changed, picture.width, picture.height, engine_->options.dirty_rects);
+        const bool partial = changed.has_value();
         bool fresh = false;
         uint64_t skipped = 0;
         {
@@ -529,10 +577,7 @@ class HelperPageHandle final : public PageHandle {
             // across them is the whole picture.
             std::optional<std::vector<ChangedRect>> rects;
             if (partial) {
-                rects = std::vector<ChangedRect>{{static_cast<uint32_t>(std::max(changed.x, 0)),
-                                                  static_cast<uint32_t>(std::max(changed.y, 0)),
-                                                  static_cast<uint32_t>(changed.width),
-                                                  static_cast<uint32_t>(changed.height)}};
+                rects = std::vector<ChangedRect>{{changed->x, changed->y, changed->width, changed->height}};
             }
             view()->record_change(picture.number, std::move(rects));
             const uint64_t bytes = picture.pixels.size();
@@ -552,10 +597,7 @@ class HelperPageHandle final : public PageHandle {
         frame.made = engine_->options.clock.now();
         if (partial) {
             frame.kind = PageFrameKind::memory_with_rects;
-            frame.rects[0] = PageDirtyRect{static_cast<uint32_t>(std::max(changed.x, 0)),
-                                           static_cast<uint32_t>(std::max(changed.y, 0)),
-                                           static_cast<uint32_t>(changed.width),
-                                           static_cast<uint32_t>(changed.height)};
+            frame.rects[0] = *changed;
             frame.rect_count = 1;
         }
         frame.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(picture.pixels));
@@ -707,7 +749,7 @@ HelperPageEngine::~HelperPageEngine() {
         pools.swap(inner_->pools);
     }
     for (auto& [key, pool] : pools) {
-        inner_->retire(std::move(pool.link), std::move(pool.hold));
+        Inner::retire_pool(*inner_, pool);
     }
     {
         const std::lock_guard hold(inner_->retire_lock);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "web/helper_link/helper_settings.h"
 #include "web/page_health/load_failures.h"
 #include "web/page_link.h"
 
@@ -41,6 +43,10 @@ struct HelperEngineOptions {
     bool supervise = true;
     // Where the helpers' diagnostic lines go (standard error when empty).
     std::function<void(const std::string&)> log;
+    // Whether a picture's changed rectangle is passed on (TANDRA_WEB_DIRTY).
+    bool dirty_rects = web_dirty_enabled();
+    // The folder under which a pool whose pages keep nothing gets its helper's cache folder.
+    std::function<Result<std::filesystem::path>()> run_folder = [] { return web_run_folder(); };
 };
 
 class HelperPageEngine : public PageEngine, public std::enable_shared_from_this<HelperPageEngine> {

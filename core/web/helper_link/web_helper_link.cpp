@@ -12,9 +12,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <map>
 
 #include "base/broken_pipe.h"
 #include "base/thread.h"
@@ -42,6 +45,59 @@ void close_quietly(int& fd) {
         fd = -1;
     }
 }
+
+// The thread every helper is started from. A helper asks the kernel to end it when the thread
+// that started it ends (the kernel ties that signal to the thread, not to the studio's
+// process), so that thread lasts as long as the studio does; a page engine's own threads come
+// and go.
+class LaunchThread {
+  public:
+    static LaunchThread& get() {
+        static LaunchThread* const one = new LaunchThread();  // never ends, never destroyed
+        return *one;
+    }
+
+    // Runs `work` there and gives its result.
+    int run(const std::function<int()>& work) {
+        std::unique_lock hold(lock_);
+        const uint64_t ticket = ++asked_;
+        jobs_.push_back({ticket, &work});
+        changed_.notify_all();
+        changed_.wait(hold, [&] { return done_ >= ticket; });
+        return results_.extract(ticket).mapped();
+    }
+
+  private:
+    struct Job {
+        uint64_t ticket;
+        const std::function<int()>* work;
+    };
+
+    LaunchThread() {
+        std::thread([this] {
+            set_current_thread_name("tandra-web-launch");
+            std::unique_lock hold(lock_);
+            for (;;) {
+                changed_.wait(hold, [&] { return !jobs_.empty(); });
+                const Job job = jobs_.front();
+                jobs_.pop_front();
+                hold.unlock();
+                const int result = (*job.work)();
+                hold.lock();
+                results_[job.ticket] = result;
+                done_ = job.ticket;
+                changed_.notify_all();
+            }
+        }).detach();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    std::map<uint64_t, int> results_;
+    uint64_t asked_ = 0;
+    uint64_t done_ = 0;
+};
 
 }  // namespace
 
@@ -136,6 +192,7 @@ Result<std::unique_ptr<WebHelperLink>> WebHelperLink::start(const HelperLaunch& 
         for (const std::string& key : launch.removed) {
             replaced = replaced || key == name;
         }
+        replaced = replaced || name == web_helper_parent_variable;
         if (!replaced) {
             environment.emplace_back(text);
         }
@@ -143,6 +200,8 @@ Result<std::unique_ptr<WebHelperLink>> WebHelperLink::start(const HelperLaunch& 
     for (const auto& [key, value] : launch.environment) {
         environment.push_back(key + "=" + value);
     }
+    // The helper ends with the studio: it checks that it is still this process's child.
+    environment.push_back(std::string(web_helper_parent_variable) + "=" + std::to_string(::getpid()));
     std::vector<char*> envp;
     for (auto& entry : environment) {
         envp.push_back(entry.data());
@@ -176,8 +235,10 @@ Result<std::unique_ptr<WebHelperLink>> WebHelperLink::start(const HelperLaunch& 
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, launch.program.c_str(), &actions, &attributes,
-                                      argv.data(), envp.data());
+    const int spawned = LaunchThread::get().run([&] {
+        return ::posix_spawn(&pid, launch.program.c_str(), &actions, &attributes, argv.data(),
+                             envp.data());
+    });
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(socket_ends[1]);

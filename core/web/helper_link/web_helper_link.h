@@ -36,6 +36,11 @@ std::optional<HelperEvent> parse_helper_event(std::string_view line);
 // program, else on PATH; none when none of them is a file that can be run.
 std::optional<std::string> find_web_helper();
 
+// Set in every helper's environment to the studio's process id. The helper asks the kernel to
+// end it when the studio's thread that started it ends, and ends at once when its parent is
+// already another process.
+inline constexpr const char* web_helper_parent_variable = "TANDRA_WEB_PARENT";
+
 struct HelperLaunch {
     std::string program;
     std::vector<std::string> arguments;  // after the program's own name

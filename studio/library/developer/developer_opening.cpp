@@ -7,15 +7,21 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "library/developer/developer_dialog.h"
+#include "library/developer/theme_check.h"
 
 namespace tandra {
 
-DeveloperDialog* showDeveloper(QWidget* parent, const QString& path, std::shared_ptr<QTemporaryDir> folder) {
-    DeveloperServices services;
-    services.request = [folder](const QJsonObject& request) {
+std::function<QJsonObject(const QJsonObject&)> connectRequestFunction(std::shared_ptr<QTemporaryDir> folder) {
+    return [folder](const QJsonObject& request) {
         const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
         return parseObject(takeCoreString(core_connect_request(text.constData())));
     };
+}
+
+DeveloperDialog* showDeveloper(QWidget* parent, const QString& path, std::shared_ptr<QTemporaryDir> folder) {
+    DeveloperServices services;
+    services.request = connectRequestFunction(std::move(folder));
+    services.checkTheme = [](const QString& file) { return developer::checkThemeFile(file); };
     services.offThread = [](QObject* guard, std::function<QJsonObject()> job,
                             std::function<void(const QJsonObject&)> done) {
         offThread(guard, nullptr, std::move(job), std::move(done));

@@ -1,10 +1,16 @@
 // The gallery's pictures: every asset of the index fetched once through the core (one request
 // per checksum, on the bounded pool, dropped when the dialog closes), kept decoded for the
-// dialog's life and handed to the cards and pages.
+// dialog's life and handed to the cards and pages; and the themes' own pictures, each theme's
+// bundle downloaded once, its theme rendered one per turn of the event loop, and its accent
+// colour's words for search.
 
+#include <QFile>
 #include <QJsonArray>
 #include <QPainter>
+#include <QTimer>
 
+#include "library/gallery/gallery_finding.h"
+#include "library/gallery/gallery_search.h"
 #include "library/gallery_window/gallery_dialog.h"
 #include "library/gallery_window/gallery_views.h"
 #include "theme/colour/colour.h"
@@ -31,6 +37,116 @@ void GalleryDialog::requestArt() {
         for (const QJsonValue& screenshot : art.value("screenshots").toArray()) {
             fetchAsset(screenshot.toObject());
         }
+        const QString id = value.toObject().value("id").toString();
+        if (previewDownloads_.contains(id) && !themeJson_.contains(id)) {
+            downloadThemeBundle(id);
+        }
+    }
+}
+
+void GalleryDialog::queuePreviews() {
+    colourWordsCache_.clear();
+    previewQueue_.clear();
+    for (const QJsonValue& value : index_.value("items").toArray()) {
+        const QJsonObject item = value.toObject();
+        const QString id = item.value("id").toString();
+        if (item.value("category").toString() != QLatin1String("themes") || previews_.contains(id)) {
+            continue;
+        }
+        if (item.value("theme").toObject().value("built_in").toBool()) {
+            previewQueue_.append(id);
+        } else {
+            previewDownloads_.insert(id);
+        }
+    }
+    requestArt();
+    QTimer::singleShot(0, this, &GalleryDialog::renderNextPreview);
+}
+
+void GalleryDialog::downloadThemeBundle(const QString& id) {
+    auto ask = services_.galleryRequest;
+    auto read = services_.readThemeBundle;
+    const QJsonObject request{{"op", "download"}, {"id", id}, {"preview", true}};
+    services_.offThread(
+        this,
+        [ask, read, request, closed = closed_]() -> QJsonObject {
+            if (closed->load()) {
+                return {};
+            }
+            const QJsonObject reply = ask(request);
+            if (reply.value("ok").toBool() != true) {
+                return reply;
+            }
+            QFile bundle(reply.value("path").toString());
+            if (!bundle.open(QIODevice::ReadOnly)) {
+                return {{"error", "unreadable"}};
+            }
+            return read ? read(bundle.readAll()) : QJsonObject();
+        },
+        [this, id](const QJsonObject& result) {
+            previewDownloads_.remove(id);
+            if (result.value("ok").toBool() != true) {
+                if (previewQueue_.isEmpty() && previewDownloads_.isEmpty()) {
+                    emit previewsDone();
+                }
+                return;
+            }
+            themeJson_.insert(id, result.value("theme_json").toString().toUtf8());
+            previewQueue_.append(id);
+            QTimer::singleShot(0, this, &GalleryDialog::renderNextPreview);
+        });
+}
+
+ThemeLoadResult GalleryDialog::loadItemTheme(const QJsonObject& item) const {
+    const QString themeId = item.value("theme").toObject().value("id").toString();
+    if (!services_.loadTheme) {
+        return {};
+    }
+    return services_.loadTheme(themeId, themeJson_.value(item.value("id").toString()));
+}
+
+void GalleryDialog::renderNextPreview() {
+    if (previewQueue_.isEmpty()) {
+        if (previewDownloads_.isEmpty()) {
+            emit previewsDone();
+        }
+        return;
+    }
+    const QString id = previewQueue_.takeFirst();
+    const ThemeLoadResult loaded = loadItemTheme(gallery::itemById(index_, id));
+    if (loaded.ok && services_.renderThemePreview) {
+        const QImage preview = services_.renderThemePreview(loaded.theme, QSize(2048, 1280));
+        if (!preview.isNull()) {
+            previews_.insert(id, preview);
+        }
+    }
+    repaintAll();
+    QTimer::singleShot(0, this, &GalleryDialog::renderNextPreview);
+}
+
+QStringList GalleryDialog::themeColourWords(const QJsonObject& item) const {
+    const QString id = item.value("id").toString();
+    if (item.value("theme").toObject().value("id").toString().isEmpty()) {
+        return {};
+    }
+    const auto cached = colourWordsCache_.constFind(id);
+    if (cached != colourWordsCache_.constEnd()) {
+        return *cached;
+    }
+    if (!item.value("theme").toObject().value("built_in").toBool() && !themeJson_.contains(id)) {
+        // Not cached: the words come once the bundle is here.
+        return {};
+    }
+    const ThemeLoadResult loaded = loadItemTheme(item);
+    const QStringList words =
+        loaded.ok ? gallery::colourWords(loaded.theme.color(QStringLiteral("color.accent"))) : QStringList();
+    colourWordsCache_.insert(id, words);
+    return words;
+}
+
+void GalleryDialog::repaintAll() {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->update();
     }
 }
 
@@ -55,9 +171,7 @@ void GalleryDialog::fetchAsset(const QJsonObject& asset) {
                             }
                             artCache_.insert(sha, picture);
                             emit artChanged();
-                            for (QWidget* child : findChildren<QWidget*>()) {
-                                child->update();
-                            }
+                            repaintAll();
                         });
 }
 
@@ -66,6 +180,10 @@ QPixmap GalleryDialog::assetPixmap(const QJsonObject& asset) const {
 }
 
 QImage GalleryDialog::cardArt(const QJsonObject& item) const {
+    const auto preview = previews_.constFind(item.value("id").toString());
+    if (preview != previews_.constEnd()) {
+        return *preview;
+    }
     const QJsonObject art = item.value("art").toObject();
     const QPixmap cover = assetPixmap(art.value("cover").toObject());
     if (!cover.isNull()) {

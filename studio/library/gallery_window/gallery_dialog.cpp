@@ -334,7 +334,7 @@ void GalleryDialog::applyIndex(const QJsonObject& newIndex, const QString& messa
     index_ = newIndex;
     loadMessage_ = message;
     if (changed) {
-        requestArt();
+        queuePreviews();
     }
     updatePluginBadge();
     rebuild();

@@ -72,8 +72,12 @@ class GalleryDialog : public QDialog {
     QWidget* currentPage() const;
     // The fetched picture of an asset object ({"url", "sha256", "size"}); null while it is missing.
     QPixmap assetPixmap(const QJsonObject& asset) const;
-    // A card's and an item page's picture: the cover, else the first screenshot.
+    // A card's and an item page's picture: the theme's rendered preview, else the cover, else the
+    // first screenshot.
     QImage cardArt(const QJsonObject& item) const;
+    // A theme item's accent colour words for search, once its theme can be loaded ("red", "pink"
+    // and "magenta"…); empty before a downloaded theme's bundle has arrived.
+    QStringList themeColourWords(const QJsonObject& item) const;
     // The item's icon for the surface it is drawn on; the puzzle glyph for a plug-in without one.
     QPixmap itemIcon(const QJsonObject& item, QSize size, double ratio) const;
     // The card's state chip; empty for none.
@@ -87,6 +91,8 @@ class GalleryDialog : public QDialog {
     void indexChanged();
     void pluginUpdatesChanged(int count);
     void artChanged();
+    // No theme preview waits to be rendered or downloaded.
+    void previewsDone();
 
   private:
     friend struct GalleryPages;
@@ -99,6 +105,11 @@ class GalleryDialog : public QDialog {
     void reloadInstalledPlugins();
     void requestArt();
     void fetchAsset(const QJsonObject& asset);
+    void queuePreviews();
+    void downloadThemeBundle(const QString& id);
+    void renderNextPreview();
+    ThemeLoadResult loadItemTheme(const QJsonObject& item) const;
+    void repaintAll();
     void downloadAndImport(const QString& id, const QString& version);
     void importAccepted(const QString& id, const QString& version, const QString& sha,
                         const QString& path, const QJsonObject& sheet);
@@ -131,6 +142,13 @@ class GalleryDialog : public QDialog {
     QSet<QString> hardwareRequested_;
     QHash<QString, QPixmap> artCache_;
     QSet<QString> artInFlight_;
+    // Rendered theme previews and the downloaded theme texts, by item id.
+    QHash<QString, QImage> previews_;
+    QHash<QString, QByteArray> themeJson_;
+    QStringList previewQueue_;
+    QSet<QString> previewDownloads_;
+    // Filled by the look-up, which searches call on a const dialog.
+    mutable QHash<QString, QStringList> colourWordsCache_;
     // Set when the dialog goes: picture fetches still queued on the pool then ask nothing.
     std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -430,6 +430,9 @@ QScrollArea* GalleryPages::buildDetail(GalleryDialog& dialog, const QJsonObject&
     }
     info->addStretch();
     layout->addLayout(header);
+    if (QWidget* screenshots = screenshotStrip(dialog, item)) {
+        layout->addWidget(screenshots);
+    }
 
     auto* lower = new QHBoxLayout;
     lower->setSpacing(26);
@@ -544,6 +547,9 @@ QScrollArea* GalleryPages::buildDetail(GalleryDialog& dialog, const QJsonObject&
     lower->addLayout(left, 3);
     lower->addLayout(right, 2);
     layout->addLayout(lower);
+    if (QWidget* more = moreFromPublisher(dialog, item)) {
+        layout->addWidget(more);
+    }
     layout->addStretch();
     return scrollPage(page);
 }

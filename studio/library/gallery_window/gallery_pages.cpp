@@ -71,8 +71,8 @@ QJsonArray GalleryPages::filtered(const GalleryDialog& dialog, const QJsonArray&
     search.text = dialog.searchText_;
     search.themeFilter = dialog.themeFilter_;
     search.sortOrder = dialog.sortOrder_;
-    // A theme's colour words come with its downloaded theme text, which this window doesn't fetch.
-    return gallery::filteredItems(items, search, [](const QJsonObject&) { return QStringList(); });
+    return gallery::filteredItems(items, search,
+                                  [&dialog](const QJsonObject& item) { return dialog.themeColourWords(item); });
 }
 
 QWidget* GalleryPages::cardGrid(GalleryDialog& dialog, const QJsonArray& items, int minCardWidth) {

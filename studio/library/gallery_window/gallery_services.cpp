@@ -16,7 +16,9 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "library/developer/developer_opening.h"
+#include "library/gallery_window/gallery_theme_preview.h"
 #include "library/plugin_updates.h"
+#include "theme/core_theme_bundles.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/plugins/plugin_values.h"
 #include "theme/theme_manager.h"
@@ -118,6 +120,9 @@ GalleryServices studioGalleryServices(CoreClient& core,
     services.userThemesDir = [] { return ThemeManager::userThemesDir(); };
     services.applyTheme = [](const QString& id) { ThemeManager::instance().apply(id); };
     services.rescanThemes = [] { ThemeManager::instance().rescan(); };
+    services.loadTheme = [](const QString& id, const QByteArray& json) { return ThemeManager::instance().load(id, json); };
+    services.readThemeBundle = &readThemeBundleReply;
+    services.renderThemePreview = &paintThemePreview;
     services.ask = [](QWidget* parent, const QString& title, const QString& text) {
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;

@@ -4,18 +4,24 @@
 // downloaded package, the theme manager, the questions and warnings it shows, its toasts and the
 // developer dialog. The studio fills it with the real ones; tests script the answers.
 
+#include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
+#include <QSize>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+
+#include "theme/engine/theme_loader.h"
 
 class QWidget;
 
 namespace tandra {
 
 class CoreClient;
+struct Theme;
 
 struct GalleryServices {
     using Request = std::function<QJsonObject(const QJsonObject&)>;
@@ -43,6 +49,14 @@ struct GalleryServices {
     std::function<QString()> userThemesDir;
     std::function<void(const QString& id)> applyTheme;
     std::function<void()> rescanThemes;
+    // The theme `id` built with `json` as its text (empty: from the studio's own list).
+    std::function<ThemeLoadResult(const QString& id, const QByteArray& json)> loadTheme;
+    // The core's reading of a theme bundle's bytes: {"ok": true, "theme_json", ...} or {"error"};
+    // safe on any thread.
+    std::function<QJsonObject(const QByteArray& bundle)> readThemeBundle;
+    // A picture of the studio in `theme` at `size`; empty (or a null image) leaves a theme's card
+    // on its cover.
+    std::function<QImage(const Theme& theme, QSize size)> renderThemePreview;
 
     // Message boxes: a question answered Yes (true) or not, an information and a warning.
     std::function<bool(QWidget* parent, const QString& title, const QString& text)> ask;

@@ -38,6 +38,8 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     }
     if (row.sceneState >= 0) {
         expand_ = rowButton();
+        // As wide as the indent of the rows inside, so that their names line up under it.
+        expand_->setFixedSize(20, 20);
         connect(expand_, &QToolButton::clicked, this, &LayerRowWidget::expandClicked);
         layout->addWidget(expand_);
     } else if (row.depth > 0) {

@@ -219,6 +219,25 @@ TEST(ScenesMenu, TransitionsIntoAScene) {
     }
     EXPECT_EQ(client.readers().pairTransition(ids.one, ids.two).value("type"), "cut");
     {
+        // The scene with a pair of its own says which; a cut has no length to tell.
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        QMenu* coming = submenu(submenu(&menu, "Transition into this scene"), "When coming from…");
+        const QString cut = CoreClient::transitionLabel(CoreClient::transitionInfo("cut", 0));
+        QMenu* fromOne = submenu(coming, "One (" + cut + ")");
+        ASSERT_NE(fromOne, nullptr);
+        menuEntry(*fromOne, CoreClient::transitionLabel(CoreClient::transitionInfo("fade", 0)))->trigger();
+        const QJsonObject fade = client.readers().pairTransition(ids.one, ids.two);
+        ASSERT_EQ(fade.value("type"), "fade");
+        QMenu again;
+        panel.fillSceneMenu(&again, ids.two);
+        QMenu* comingAgain = submenu(submenu(&again, "Transition into this scene"), "When coming from…");
+        EXPECT_NE(submenu(comingAgain, QString("One (%1, %2 ms)")
+                                           .arg(CoreClient::transitionLabel(fade))
+                                           .arg(fade.value("duration_ms").toInt())),
+                  nullptr);
+    }
+    {
         QMenu menu;
         panel.fillSceneMenu(&menu, ids.two);
         submenu(&menu, "Transition into this scene")->actions().first()->trigger();

@@ -156,8 +156,8 @@ QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
     const QJsonArray items = editSpaceItems();
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
-        if (!item.value("visible").toBool(true) || !isPictureItem(item) || locked(item) ||
-            fullCanvas(item)) {
+        // A layer covering the whole canvas is where a band starts, as empty canvas is.
+        if (!item.value("visible").toBool(true) || !isPictureItem(item) || coversCanvas(item)) {
             continue;
         }
         QPainterPath outline;

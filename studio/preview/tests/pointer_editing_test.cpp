@@ -327,6 +327,21 @@ TEST_F(PointerEditing, ShiftClicksAddALayerToTheSelectionAndTakeItOut) {
     EXPECT_EQ(client.layerSelection(), (QStringList{layerA, layerB}));
 }
 
+// A band drawn from a backdrop as large as the canvas picks the layers it meets, never the
+// backdrop it started on and also meets.
+TEST_F(PointerEditing, ABandStartedOnABackdropPicksTheLayersItMeetsButNotTheBackdrop) {
+    QJsonObject background = freeLayer(layerB, red, {0, 0}, 1.0);
+    background["scene_item_id"] = 8;
+    ASSERT_TRUE(client.transact("Background", QJsonArray{QJsonObject{{"cmd", "add_item"},
+                                                                      {"scene", ids.one},
+                                                                      {"canvas", canvas},
+                                                                      {"item", background},
+                                                                      {"index", 0}}}));
+    drag(at(QPointF(1.6, 0.9)), at(QPointF(0.2, 0.1)));
+    EXPECT_EQ(client.layerSelection(), QStringList{layerA});
+    EXPECT_EQ(preview.selectedItem(), layerA);
+}
+
 // A press on the pixels of a layer lying over the selected one takes that layer and drags it,
 // every time, even over a selected layer that fills the canvas; only the selected layer's own
 // handles are still its own.

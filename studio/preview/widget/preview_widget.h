@@ -201,7 +201,8 @@ class PreviewWidget : public QWidget {
     QTransform canvasToWidget() const;
     QSizeF editSpaceSize() const;
     QJsonArray editSpaceItems() const;
-    // The movable layers of the edit space whose outline meets `rect`, topmost first.
+    // The movable layers of the edit space whose outline meets `rect`, topmost first; none that
+    // covers the whole canvas.
     QStringList itemsInRect(const QRectF& rect) const;
     // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers
     // are selected here; -1 otherwise.

@@ -41,6 +41,29 @@ void waitInLoop(int ms) {
     loop.exec();
 }
 
+bool waitForCondition(const std::function<bool()>& holds, int limitMs, int sliceMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds()) {
+        if (waited.elapsed() > limitMs) {
+            return false;
+        }
+        waitInLoop(sliceMs);
+    }
+    return true;
+}
+
+void pauseInSlices(int ms, int sliceMs, const std::function<void()>& afterSlice) {
+    QElapsedTimer paused;
+    paused.start();
+    while (paused.elapsed() < ms) {
+        waitInLoop(sliceMs);
+        if (afterSlice) {
+            afterSlice();
+        }
+    }
+}
+
 void flushEvents() {
     for (int pass = 0; pass < 5; ++pass) {
         QCoreApplication::processEvents();

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWindow>
 
+#include <functional>
+
 class QWidget;
 
 namespace tandra {
@@ -26,6 +28,11 @@ qint64 pumpFor(int ms);
 void waitInLoop(int ms);
 // Serves the pending events five times over.
 void flushEvents();
+// True as soon as `holds` does (tested first, then after each nested event loop of `sliceMs`);
+// false once more than `limitMs` passed without it.
+bool waitForCondition(const std::function<bool()>& holds, int limitMs, int sliceMs);
+// Runs nested event loops of `sliceMs` until `ms` have passed, `afterSlice` after each.
+void pauseInSlices(int ms, int sliceMs, const std::function<void()>& afterSlice = {});
 
 // Mouse events as the platform delivers them to one window, each stamped 16 ms after the last.
 class WindowMouse {

@@ -75,6 +75,8 @@ TEST(HookChoice, AHookThatMayNotArmEndsTheLaunchWithTwoBeforeAnyHookRuns) {
     rows[4].editsCollection = true;
     rows[5].needsTestHooks = true;
     rows[5].withoutTestHooks = "plugin-shots: needs TANDRA_TEST_HOOKS";
+    rows[4].needsValue = true;
+    rows[4].withoutValue = "chat-inject: needs a text";
     const QString needsCollection = "chat-inject: needs a collection named on the command line";
     const struct {
         QStringList arguments;
@@ -93,6 +95,11 @@ TEST(HookChoice, AHookThatMayNotArmEndsTheLaunchWithTwoBeforeAnyHookRuns) {
         {{"studio", "--early-a", "/tmp/a"}, false, false, 0, {}, 1},
         // In a picture run the normal hooks are not armed, so they refuse nothing.
         {{"studio", "--snapshot", "a.png", "--chat-inject", "hi"}, false, false, std::nullopt, {}, 0},
+        // A switch that is nothing without its value, given alone: 2 and its line, before
+        // anything else runs; not in a run that wouldn't arm it anyway.
+        {{"studio", "--chat-inject"}, true, true, 2, {"chat-inject: needs a text"}, 0},
+        {{"studio", "--early-a", "/tmp/a", "--chat-inject"}, true, true, 2, {"chat-inject: needs a text"}, 0},
+        {{"studio", "--snapshot", "a.png", "--chat-inject"}, true, true, std::nullopt, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -45,6 +47,18 @@ TEST(HarnessRoutines, MouseInputArrivesThroughTheWindowSystemSixteenMilliseconds
 TEST(HarnessRoutines, WaitsCornersAndReaders) {
     EXPECT_EQ(pumpFor(0), 0);
     EXPECT_GE(pumpFor(100), 100);
+
+    // A condition a timer makes true ends the wait; one that never holds ends it after its limit.
+    bool set = false;
+    QTimer::singleShot(30, [&set] { set = true; });
+    EXPECT_TRUE(waitForCondition([&set] { return set; }, 60000, 5));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(waitForCondition([] { return false; }, 50, 5));
+    EXPECT_GT(waited.elapsed(), 50);
+    int slices = 0;
+    pauseInSlices(60, 20, [&slices] { ++slices; });
+    EXPECT_GE(slices, 1);
 
     const QList<QPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     EXPECT_EQ(cornerError(square, square), 0);

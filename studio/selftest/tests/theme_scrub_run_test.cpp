@@ -1,10 +1,9 @@
-// Theme Studio's scrub hook: the value a scrub must show, and in the real program under an X server
-// the test starts, over the run's own themes folder, the Body size field scrubbed through the
-// window system, with and without a long rest at the far end.
+// Theme Studio's scrub hook in the real program under an X server the test starts, over the run's
+// own themes folder: the Body size field scrubbed through the window system, with and without a
+// long rest at the far end.
 
 #include <gtest/gtest.h>
 
-#include "selftest/hooks/theme/theme_scrub_hook.h"
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -12,18 +11,6 @@ namespace {
 
 using testing::StudioEnded;
 using testing::StudioRun;
-
-TEST(ThemeScrubHook, OneStepForEveryWhole3PixelsWithinTheRange) {
-    const struct {
-        double before;
-        int offset;
-        double shown;
-    } cases[] = {{13, 2, 13}, {13, 3, 14}, {13, 5, 14}, {13, 36, 24}, {22, 12, 24}, {9, 0, 9}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(scrubbedValue(c.before, 1, c.offset, 9, 24), c.shown) << c.before << " +" << c.offset;
-    }
-    EXPECT_EQ(scrubbedValue(1.5, 0.5, 9, 0, 10), 3.0);
-}
 
 TEST(ThemeScrubHook, TheBodySizeFieldScrubsAndTheThemeKeepsIt) {
     StudioRun studio;

@@ -63,5 +63,17 @@ TEST(WebHookRuns, TheInteractCheckFailsWhenItsPageCantBeWritten) {
     EXPECT_FALSE(ended.output.contains("a web page layer")) << ended.output.toStdString();
 }
 
+// The switch alone: the launch ends with 2 and says why, the studio never starts its session.
+TEST(WebHookRuns, TheInteractCheckWithoutAFolderEndsWithTwo) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run({"--web-interact"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 2) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("web-interact: needs a folder\n")) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("web-interact: ok")) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("web-interact: FAIL")) << ended.output.toStdString();
+}
+
 }  // namespace
 }  // namespace tandra::selftest

@@ -116,6 +116,15 @@ TEST(ConnectActions, AccountAndGalleryActionsTakeTheirArgumentsFromTheRequest) {
               R"({"error":"Use an HTTPS address for your website, or leave it empty.",)"
               R"("error_kind":"profile","report":null})");
     EXPECT_EQ(sent.size(), 4u);
+
+    // Ids the service numbers go back as they came, in decimal.
+    for (const char* request : {R"({"op": "cancel_listing_request", "id": 9})",
+                                R"({"op": "cancel_listing_request", "id": "9"})"}) {
+        sent.clear();
+        EXPECT_EQ(act(client, request), R"({"ok":1})");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].address, "https://connect.example.com/gallery/listing-requests/9/cancel") << request;
+    }
 }
 
 // The preparation's own rules are its tests'; here: the request read as a draft, the earlier

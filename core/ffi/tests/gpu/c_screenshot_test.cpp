@@ -534,6 +534,40 @@ TEST(CScreenshot, APictureSourceShotAloneIsTakenAtItsFilesOwnSize) {
     }
 }
 
+// A colour source padded by its crop filter is taken at the padded size: the padding transparent,
+// the colour unsqueezed between.
+TEST(CScreenshot, APaddedSourceIsTakenWithItsPadding) {
+    // Not on the program: drawn alone for its shot.
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid square = add_source(state, "Square", "tandra.color");
+    set_source_property(state, square, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, square, "size", Value(std::pair<double, double>{1, 1}));
+    edit_source(state, square, [](Source& s) {
+        Filter pad;
+        pad.id = new_id();
+        pad.name = "Crop/Pad";
+        pad.type_id = "tandra.filter.crop";
+        pad.props.values.emplace("left", Value(-10.0));
+        pad.props.values.emplace("right", Value(-10.0));
+        s.filters.push_back(std::move(pad));
+    });
+    Renderer renderer = showing(state);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+
+    const std::vector<fs::path> paths = answered_paths(
+        shoot(renderer.get(), R"({"kind":"source","source":")" + uuid_text(square) + "\"}"));
+    ASSERT_EQ(paths.size(), 1u);
+    const Png png = read_png(paths[0]);
+    ASSERT_EQ(png.width, 56u);
+    ASSERT_EQ(png.height, 36u);
+    EXPECT_EQ(png.at(4, 18)[3], 0) << "the padding is transparent";
+    EXPECT_EQ(png.at(51, 18)[3], 0) << "on both sides";
+    for (const uint32_t x : {11u, 28u, 44u}) {
+        EXPECT_EQ(png.at(x, 18), (std::array<uint8_t, 4>{255, 0, 0, 255})) << x;
+    }
+}
+
 // A frozen scene is kept under a "tandra-still:" key, and a picture source whose file is that key
 // shows it in the program.
 TEST(CScreenshot, AFrozenStillIsAPictureThatAPictureSourceShowsByItsKey) {

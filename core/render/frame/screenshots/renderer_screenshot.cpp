@@ -12,7 +12,9 @@
 #include "model/state/model_queries.h"
 #include "render/frame/canvas_capture/canvas_capture.h"
 #include "render/images/natural_sizes/natural_size.h"
+#include "render/composition/layout_groups/filtered_layer_pictures.h"
 #include "render/passes/filter_params/pass_records.h"
+#include "render/passes/layer_crops/crop_filter_steps.h"
 #include "render/passes/filter_passes/filter_pass.h"
 #include "render/passes/filter_passes/pass_target.h"
 
@@ -150,6 +152,15 @@ ScreenshotSize source_size(const ScreenshotRenderer& renderer, const ModelState&
         return source_natural_size(state, source, fallback,
                                    RendererSeenSizes{renderer.live_size, renderer.still_size});
     };
+    // A source drawn through its filters is shot whole, padding and all, never squeezed into its
+    // unfiltered size.
+    if (const Shared<Source>* own = state.sources.find(source);
+        own && *own && layer_shows_filtered(**own)) {
+        inputs.filtered_size = [&filters = (*own)->filters](ScreenshotSize size) {
+            const std::vector<CropStep> crops = crop_filter_steps(filters, size.first, size.second);
+            return crops.empty() ? size : ScreenshotSize{crops.back().width, crops.back().height};
+        };
+    }
     return source_shot_size(inputs);
 }
 

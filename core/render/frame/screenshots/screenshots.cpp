@@ -102,6 +102,9 @@ ScreenshotSize source_shot_size(const SourceScreenshotSize& in) {
     if (in.natural_size) {
         size = in.natural_size(size).value_or(size);
     }
+    if (in.filtered_size) {
+        size = in.filtered_size(size);
+    }
     return {std::clamp(size.first, smallest_source_side, largest_source_side),
             std::clamp(size.second, smallest_source_side, largest_source_side)};
 }

@@ -50,10 +50,14 @@ struct SourceScreenshotSize {
     ScreenshotSize canvas{1920, 1080};
     // The source's own size, given the default; none: the default stands.
     std::function<std::optional<ScreenshotSize>(ScreenshotSize)> natural_size;
+    // What the source's own crop filters leave of a picture of that size (negative values pad
+    // it), for a source drawn through its filters; none: the size stands.
+    std::function<ScreenshotSize(ScreenshotSize)> filtered_size;
 };
 
 // The live picture's size, or the canvas size; generated looks with a positive "size" are taken
-// at that many canvas heights; the source's own size wins; each side then 16 to 16384.
+// at that many canvas heights; the source's own size wins, then what its crop filters make of it;
+// each side then 16 to 16384.
 ScreenshotSize source_shot_size(const SourceScreenshotSize& inputs);
 
 // What a screenshot asks of the renderer. Draws return the read-back pixels as drawn

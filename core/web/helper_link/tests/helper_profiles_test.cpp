@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "helper_fixture.h"
 
 namespace tandra::web::testing {
@@ -41,6 +44,36 @@ TEST(HelperProfiles, APagesStoreKeepsItsCookieForTheNextRunAndAPrivatePageKeepsN
         // Closing the page and ending the helper leaves the cookie in the profile's folder.
         helper.send("1 close");
     }
+}
+
+// A page opened on a folder whose last page has just closed shares that page's profile, sign-in
+// and all, and the helper still ends cleanly with both gone.
+TEST(HelperProfiles, APageOpenedAsTheLastOneOnItsStoreClosesSeesItsCookie) {
+    ScratchFolder site;
+    site.write("signin.html",
+               "<html><body><script>"
+               "console.warn('had ' + (document.cookie || 'nothing'));"
+               "document.cookie = 'signed=yes; max-age=3600; path=/';"
+               "console.warn('kept');</script></body></html>");
+    ScratchWebServer server(site.path());
+    ScratchFolder stores;
+    const std::string store = "--store=" + (stores.path() / "web").string();
+    HelperUnderTest helper;
+    helper.open(1, server.address("signin.html"), 32, 32, {store});
+    const size_t kept = helper.wait_console(1, "kept");
+    helper.send("1 close");
+    helper.open(2, server.address("signin.html"), 32, 32, {store});
+    const size_t had = helper.wait_event(2, [](const json::Value& o) {
+        return text_member(o, "console").starts_with("had ");
+    }, kept);
+    EXPECT_EQ(text_member(helper.event(had), "console"), "had signed=yes");
+    helper.send("2 close");
+    helper.send("quit");
+    const auto limit = std::chrono::steady_clock::now() + hang_bound;
+    while (!helper.link().ended_status() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(helper.link().ended_status(), 0) << helper.link().error_text();
 }
 
 }  // namespace

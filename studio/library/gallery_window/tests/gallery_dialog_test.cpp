@@ -1,7 +1,7 @@
 // The gallery window over a scripted core: the index from the cache and the refresh with its
 // stale notice and "Try again", the pictures asked once per checksum, navigation and its way
-// back, and installs, updates and removals with the hardware verdict, the import and the theme
-// record.
+// back, themes' previews and colour words from their downloaded bundles, and installs, updates and
+// removals with the hardware verdict, the import and the theme record.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "library/gallery/gallery_records.h"
+#include "theme/engine/built_in_themes.h"
+#include "theme/engine/theme.h"
+#include "theme/engine/theme_loader.h"
 #include "library/gallery_window/gallery_dialog.h"
+#include "library/gallery_window/gallery_pages.h"
+#include "library/gallery_window/gallery_views.h"
 #include "library/gallery_window/gallery_theme_files.h"
 #include "scripted_gallery.h"
 #include "testing/scratch_settings.h"
@@ -194,6 +200,181 @@ TEST_F(GalleryDialogTest, EachPictureIsAskedOnceByItsChecksumAndNotAgainWhileInF
     dialog.reset();
     script.runPending();
     EXPECT_EQ(script.count("asset"), 1);
+}
+
+// The views of one class under `root` (the gallery's painted views have no meta-object of their own).
+template <class View>
+QList<View*> viewsOf(const QWidget* root) {
+    QList<View*> found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(widget)) {
+            found.append(view);
+        }
+    }
+    return found;
+}
+
+TEST_F(GalleryDialogTest, ThemesAreDownloadedOnceRenderedOneByOneAndGiveTheirAccentsWords) {
+    const QString bundleFile = themesDir.filePath("ember.tandratheme");
+    QFile bundle(bundleFile);
+    ASSERT_TRUE(bundle.open(QIODevice::WriteOnly) && bundle.write("bundle bytes") > 0);
+    bundle.close();
+    const QByteArray emberJson = R"({"format": "tandra-theme/1", "id": "ember", "name": "Ember",
+        "extends": "studio-dark", "tokens": {"color.accent": "#ff00ff"}})";
+    QJsonObject builtIn = themeItem("com.example.studio-dark", "Studio Dark", "cc");
+    builtIn.insert("theme", QJsonObject{{"id", "studio-dark"}, {"built_in", true}});
+    script.answer("cached", QJsonObject{{"ok", true},
+                                        {"index", indexOf({themeItem("com.example.ember", "Ember", "aa"),
+                                                           themeItem("com.example.gone", "Gone", "bb"), builtIn,
+                                                           pluginItem("com.example.waves", "Waves")},
+                                                          1)}});
+    script.answers.insert("download", [bundleFile](const QJsonObject& request) {
+        return request.value("id") == "com.example.ember" ? QJsonObject{{"ok", true}, {"path", bundleFile}}
+                                                          : QJsonObject{{"error", "Not found."}};
+    });
+    QList<QByteArray> read;
+    QStringList rendered;
+    GalleryServices services = script.services();
+    services.readThemeBundle = [&read, emberJson](const QByteArray& bytes) {
+        read.append(bytes);
+        return QJsonObject{{"ok", true}, {"id", "ember"}, {"theme_json", QString::fromUtf8(emberJson)}};
+    };
+    services.loadTheme = [](const QString& id, const QByteArray& json) {
+        QHash<QString, QString> paths;
+        for (const ThemeSummary& theme : builtInThemes()) {
+            paths.insert(theme.id, theme.path);
+        }
+        ThemeLoader loader(paths);
+        if (!json.isEmpty()) {
+            loader.setOverride(id, json);
+        }
+        return loader.load(id);
+    };
+    services.renderThemePreview = [&rendered](const Theme& theme, QSize size) {
+        rendered.append(theme.id);
+        EXPECT_EQ(size, QSize(2048, 1280));
+        QImage picture(32, 20, QImage::Format_RGB32);
+        picture.fill(theme.color("color.accent"));
+        return picture;
+    };
+    auto dialog = std::make_unique<GalleryDialog>(services);
+    QSignalSpy done(dialog.get(), &GalleryDialog::previewsDone);
+    const QJsonArray items = dialog->index().value("items").toArray();
+    const QJsonObject ember = items.at(0).toObject();
+    const QJsonObject gone = items.at(1).toObject();
+    // Before its bundle is here a downloaded theme has no words, and they are not kept empty.
+    EXPECT_EQ(dialog->themeColourWords(ember), QStringList());
+    EXPECT_FALSE(dialog->themeColourWords(items.at(2).toObject()).isEmpty()) << "a built-in theme loads at once";
+    EXPECT_EQ(dialog->themeColourWords(items.at(3).toObject()), QStringList()) << "a plug-in has no theme";
+
+    script.runPending();
+    ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
+    EXPECT_EQ(script.count("download"), 2) << "the built-in theme needs no download";
+    for (const QJsonObject& request : script.requests) {
+        if (request.value("op") == "download") {
+            EXPECT_EQ(request.value("preview"), QJsonValue(true));
+        }
+    }
+    EXPECT_EQ(read, QList<QByteArray>{"bundle bytes"});
+    EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
+    EXPECT_EQ(dialog->themeColourWords(ember), (QStringList{"pink", "magenta"}));
+    EXPECT_EQ(dialog->cardArt(ember).pixelColor(0, 0), QColor("#ff00ff")) << "the preview wins over the cover";
+    EXPECT_TRUE(dialog->cardArt(gone).isNull()) << "a failed download keeps the cover, not fetched here";
+
+    // A search by the accent's colour word finds the theme.
+    dialog->showSection("themes");
+    dialog->setSearch("magenta");
+    QStringList found;
+    for (GalleryCard* card : viewsOf<GalleryCard>(dialog->currentPage())) {
+        found.append(card->item.value("id").toString());
+    }
+    EXPECT_EQ(found, QStringList{"com.example.ember"});
+    dialog->setSearch({});
+
+    // A later index downloads nothing it already has and renders nothing again.
+    done.clear();
+    dialog->applyIndex(indexOf(items, 2), {});
+    script.runPending();
+    ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
+    EXPECT_EQ(script.count("download"), 3) << "only the failed one is asked again";
+    EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
+
+    // A download still on its way when the gallery closes touches nothing when it ends.
+    dialog->applyIndex(indexOf(items, 3), {});
+    dialog.reset();
+    script.runPending();
+    EXPECT_EQ(rendered, (QStringList{"studio-dark", "ember"}));
+}
+
+TEST_F(GalleryDialogTest, WithoutThemesThePreviewsAreDoneAtOnce) {
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf({pluginItem("com.example.waves", "Waves")}, 1)}});
+    auto dialog = open();
+    QSignalSpy done(dialog.get(), &GalleryDialog::previewsDone);
+    ASSERT_TRUE(done.wait(30000) || !done.isEmpty());
+    EXPECT_EQ(script.count("download"), 0);
+}
+
+TEST_F(GalleryDialogTest, AnItemPageShowsItsScreenshotsAndUpToFourMoreOfItsCreatorsItems) {
+    QJsonObject dusk = themeItem("com.example.dusk", "Dusk", "aa");
+    dusk.insert("art", QJsonObject{{"screenshots", QJsonArray{QJsonObject{{"sha256", "s1"}, {"caption", "The mixer"}},
+                                                              QJsonObject{{"sha256", "s2"}}}}});
+    QJsonArray items{dusk};
+    for (const char* name : {"One", "Two", "Three", "Four", "Five"}) {
+        items.append(themeItem(QStringLiteral("com.example.%1").arg(name).toLower(), name, "cc"));
+    }
+    QJsonObject loner = pluginItem("com.other.loner", "Loner");
+    loner.insert("publisher", QJsonObject{{"name", "Other"}, {"key", "zzz"}});
+    items.append(loner);
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf(items, 1)}});
+    auto dialog = open();
+    dialog->openItem("com.example.dusk");
+    QList<ArtView*> shots;
+    for (ArtView* view : viewsOf<ArtView>(dialog->currentPage())) {
+        if (view->size() == QSize(384, 240)) {
+            shots.append(view);
+        }
+    }
+    ASSERT_EQ(shots.size(), 2);
+    EXPECT_EQ(shots.first()->glyph, "image");
+    const QStringList texts = shownTexts(*dialog);
+    EXPECT_TRUE(texts.contains("Screenshots"));
+    EXPECT_TRUE(texts.contains("The mixer"));
+    EXPECT_TRUE(texts.contains("More by Example Studio"));
+    QList<GalleryCardGrid*> grids = viewsOf<GalleryCardGrid>(dialog->currentPage());
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_EQ(grids.first()->cards().size(), 4) << "five others, four shown";
+    QToolButton* seeAll = nullptr;
+    for (QToolButton* button : dialog->currentPage()->findChildren<QToolButton*>()) {
+        if (button->text() == "See all") {
+            seeAll = button;
+        }
+    }
+    ASSERT_NE(seeAll, nullptr);
+    seeAll->click();
+    EXPECT_TRUE(dialog->currentItemId().isEmpty());
+    EXPECT_TRUE(shownTexts(*dialog).contains("Everything by Example Studio"));
+
+    // The one item of its creator has neither block.
+    dialog->openItem("com.other.loner");
+    EXPECT_TRUE(viewsOf<GalleryCardGrid>(dialog->currentPage()).isEmpty());
+    EXPECT_FALSE(shownTexts(*dialog).contains("Screenshots"));
+
+    // The viewer is titled by the caption and waits with its default size for a missing picture.
+    std::unique_ptr<QDialog> viewer(GalleryPages::screenshotViewer(*dialog, QJsonObject{{"sha256", "s1"}, {"caption", "The mixer"}}));
+    EXPECT_EQ(viewer->windowTitle(), "The mixer");
+    const QList<ArtView*> shown = viewsOf<ArtView>(viewer.get());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->size(), QSize(1024, 640));
+    viewer.reset(GalleryPages::screenshotViewer(*dialog, QJsonObject{{"sha256", "s2"}}));
+    EXPECT_EQ(viewer->windowTitle(), "Screenshot");
+}
+
+TEST(GalleryScreenshotViewer, PicturesAreFittedInto1200By760) {
+    const std::pair<QSize, QSize> cases[] = {
+        {{600, 300}, {1200, 600}}, {{800, 800}, {760, 760}}, {{2400, 1520}, {1200, 760}}, {{0, 0}, {1024, 640}}};
+    for (const auto& [picture, shown] : cases) {
+        EXPECT_EQ(screenshotViewSize(picture), shown) << picture.width() << "x" << picture.height();
+    }
 }
 
 TEST_F(GalleryDialogTest, TheWayBackLeadsFromAnItemToItsPublisherThenToTheSection) {

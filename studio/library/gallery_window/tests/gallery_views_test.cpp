@@ -1,10 +1,15 @@
-// The card grid's columns and heights, and the initials a logo without a picture shows.
+// The card grid's columns and heights, the initials a logo without a picture shows, and a theme's
+// painted preview.
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
 
+#include "library/gallery_window/gallery_theme_preview.h"
 #include "library/gallery_window/gallery_views.h"
+#include "theme/engine/built_in_themes.h"
+#include "theme/engine/theme_loader.h"
 
 namespace tandra {
 namespace {
@@ -42,6 +47,33 @@ TEST(GalleryViewsTest, BannersKeepAQuarterOfTheirWidthWithinBoundsAndLogosShowIn
     for (const auto& [name, initials] : names) {
         EXPECT_EQ(logoInitials(name), initials) << name.toStdString();
     }
+}
+
+TEST(GalleryThemePreviewTest, APreviewIsPaintedInTheThemesOwnColoursAtAnySize) {
+    QHash<QString, QString> paths;
+    for (const ThemeSummary& theme : builtInThemes()) {
+        paths.insert(theme.id, theme.path);
+    }
+    ThemeLoader loader(paths);
+    loader.setOverride("ember", R"({"format": "tandra-theme/1", "id": "ember", "name": "Ember",
+        "extends": "studio-dark", "tokens": {"color.accent": "#ff00ff", "color.window": "#102030"}})");
+    const ThemeLoadResult ember = loader.load("ember");
+    ASSERT_TRUE(ember.ok) << ember.errors.join("; ").toStdString();
+    for (const QSize size : {QSize(2048, 1280), QSize(320, 200)}) {
+        const QImage picture = paintThemePreview(ember.theme, size);
+        ASSERT_EQ(picture.size(), size);
+        const double unit = size.width() / 64.0;
+        // Between the side panel and the preview the window shows.
+        EXPECT_EQ(picture.pixelColor(int(unit * 15.5), size.height() / 2), QColor("#102030"));
+        bool accent = false;
+        for (int y = 0; y < size.height() && !accent; y += 2) {
+            for (int x = 0; x < size.width() && !accent; x += 2) {
+                accent = picture.pixelColor(x, y) == QColor("#ff00ff");
+            }
+        }
+        EXPECT_TRUE(accent) << size.width();
+    }
+    EXPECT_TRUE(paintThemePreview(ember.theme, QSize()).isNull());
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/panels/coming_from_hook.h"
 #include "selftest/hooks/panels/dynamic_library_hooks.h"
+#include "selftest/hooks/panels/move_layer_hook.h"
+#include "selftest/hooks/panels/multi_select_hook.h"
 #include "selftest/hooks/panels/style_copy_hooks.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
@@ -83,7 +86,7 @@ std::vector<HookRow> panelHooks() {
             });
         });
     };
-    return {scroll, dynamicLibraryHook(), styleCopyHook()};
+    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook()};
 }
 
 }  // namespace tandra::selftest

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <memory>
 
 #include "selftest/harness/pointer_input.h"
 #include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
+#include "selftest/harness/scrub_drag.h"
 #include "selftest/probes/drag_records.h"
 #include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
@@ -30,15 +30,12 @@ namespace {
 constexpr int kScrubHookFailed = 3;
 const QString kScrubToken = QStringLiteral("font.size.body");
 
-struct ScrubDrag {
+// The drag itself and what the set-up found.
+struct ThemeScrub {
     QPointer<ThemeStudio> studio;
-    QPointer<QDoubleSpinBox> field;
     QPointer<QLineEdit> text;
-    QPointer<QWindow> window;
-    QPoint press;
-    double before = 0;
     QString mode;
-    selftest::Run record;
+    std::shared_ptr<ScrubDrag> drag = std::make_shared<ScrubDrag>();
 };
 
 void scrubPause(int ms) {
@@ -60,10 +57,6 @@ void showField(QWidget* field) {
     }
 }
 
-double expectedAt(const ScrubDrag& drag, int offset) {
-    return scrubbedValue(drag.before, drag.field->singleStep(), offset, drag.field->minimum(), drag.field->maximum());
-}
-
 double fileBodySize(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -73,75 +66,35 @@ double fileBodySize(const QString& path) {
     return value.isString() ? value.toString().toDouble() : value.toDouble(-1);
 }
 
-void finalCheck(const std::shared_ptr<ScrubDrag>& drag) {
-    QStringList& problems = drag->record.problems;
-    if (!drag->field || !drag->studio) {
-        problems << QStringLiteral("the field went away after the drag");
+void finalCheck(const QPointer<ThemeStudio>& studio, ScrubDrag& drag, QDoubleSpinBox* field, double expected) {
+    selftest::Run& record = drag.run;
+    if (field == nullptr || !studio) {
+        record.problems << QStringLiteral("the field went away after the drag");
     } else {
-        const double expected = expectedAt(*drag, drag->record.steps.last().first);
-        const double shown = drag->field->value();
+        const double shown = field->value();
         const double app = ThemeManager::instance().current().numberF(kScrubToken);
-        const double saved = fileBodySize(drag->studio->themeFile());
-        reportLine(QStringLiteral("theme-studio-scrub: field %1 app %2 file %3").arg(shown).arg(app).arg(saved));
+        const double saved = fileBodySize(studio->themeFile());
+        reportLine(QStringLiteral("theme-studio-scrub: field %1 app %2 file %3")
+                       .arg(shortestNumber(shown), shortestNumber(app), shortestNumber(saved)));
         if (shown != expected) {
-            problems << QStringLiteral("after the drag the field showed %1, not %2").arg(shown).arg(expected);
+            record.problems << QStringLiteral("after the drag the field showed %1, not %2")
+                                   .arg(shortestNumber(shown), shortestNumber(expected));
         }
         if (app != shown) {
-            problems << QStringLiteral("the app's body size is %1, not %2").arg(app).arg(shown);
+            record.problems << QStringLiteral("the app's body size is %1, not %2").arg(shortestNumber(app), shortestNumber(shown));
         }
         if (saved != shown) {
-            problems << QStringLiteral("the theme file's body size is %1, not %2").arg(saved).arg(shown);
+            record.problems << QStringLiteral("the theme file's body size is %1, not %2")
+                                   .arg(shortestNumber(saved), shortestNumber(shown));
         }
     }
-    reportLine(drag->record.verdict(QStringLiteral("theme-studio-scrub")));
-    endRun(drag->record.problems.isEmpty() ? 0 : kScrubHookFailed);
+    reportLine(record.verdict(QStringLiteral("theme-studio-scrub")));
+    endRun(record.problems.isEmpty() ? 0 : kScrubHookFailed);
 }
 
-void dragMove(const std::shared_ptr<ScrubDrag>& drag) {
-    if (!drag->field || !drag->window) {
-        drag->record.problems << QStringLiteral("the field went away mid-drag");
-        reportLine(drag->record.verdict(QStringLiteral("theme-studio-scrub")));
-        endRun(kScrubHookFailed);
-        return;
-    }
-    const auto [offset, wait] = drag->record.steps.at(drag->record.next++);
-    const QPoint at = drag->press + QPoint(offset, 0);
-    injectStampedMouseEvent(drag->window, drag->record.stamp(), QEvent::MouseMove, at, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-    const double expected = expectedAt(*drag, offset);
-    if (drag->field->value() != expected) {
-        drag->record.problems << QStringLiteral("at +%1 px the field showed %2, not %3")
-                                     .arg(offset)
-                                     .arg(drag->field->value())
-                                     .arg(expected);
-    }
-    if (wait > 100) {
-        QTimer::singleShot(wait - 20, drag->field, [drag, offset, expected] {
-            if (drag->field && drag->field->value() != expected) {
-                drag->record.problems << QStringLiteral("after resting at +%1 px the field showed %2, not %3")
-                                             .arg(offset)
-                                             .arg(drag->field->value())
-                                             .arg(expected);
-            }
-        });
-    }
-    const bool last = drag->record.next >= drag->record.steps.size();
-    QTimer::singleShot(wait, drag->field, [drag, last, at] {
-        if (!last) {
-            dragMove(drag);
-            return;
-        }
-        injectStampedMouseEvent(drag->window, drag->record.stamp(), QEvent::MouseButtonRelease, at, Qt::NoButton,
-                                Qt::LeftButton, Qt::NoModifier);
-        if (drag->field && drag->field->hasFocus()) {
-            drag->record.problems << QStringLiteral("a drag left the field in typing mode");
-        }
-        QTimer::singleShot(1200, qApp, [drag] { finalCheck(drag); });
-    });
-}
-
-void setUpAndPress(const std::shared_ptr<ScrubDrag>& drag) {
-    ThemeStudio* studio = drag->studio;
+void setUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
+    ThemeStudio* studio = scrub->studio;
+    const std::shared_ptr<ScrubDrag>& drag = scrub->drag;
     QDoubleSpinBox* field = nullptr;
     if (studio != nullptr) {
         for (QDoubleSpinBox* box : studio->findChildren<QDoubleSpinBox*>()) {
@@ -155,8 +108,8 @@ void setUpAndPress(const std::shared_ptr<ScrubDrag>& drag) {
         return;
     }
     drag->field = field;
-    drag->text = field->findChild<QLineEdit*>();
-    if (drag->mode == QLatin1String("unbased")) {
+    scrub->text = field->findChild<QLineEdit*>();
+    if (scrub->mode == QLatin1String("unbased")) {
         QComboBox* based = studio->findChild<QComboBox*>();
         for (QComboBox* combo : studio->findChildren<QComboBox*>()) {
             if (combo->accessibleName() == QLatin1String("Based on")) {
@@ -172,61 +125,74 @@ void setUpAndPress(const std::shared_ptr<ScrubDrag>& drag) {
         emit based->activated(nothing);
     }
     scrubPause(800);
-    if (!drag->field || !drag->studio) {
+    if (!drag->field || !scrub->studio || !scrub->text) {
         scrubFail(QStringLiteral("no Body size field"));
         return;
     }
     showField(drag->field);
     scrubPause(200);
-    if (!drag->field || !drag->studio) {
+    if (!drag->field || !scrub->studio || !scrub->text) {
         scrubFail(QStringLiteral("no Body size field"));
         return;
     }
-    const QPoint press = drag->text->mapTo(drag->studio, drag->text->rect().center());
-    QWidget* under = drag->studio->childAt(press);
-    if (!drag->field->isVisible() || under != drag->text) {
+    const QPoint press = scrub->text->mapTo(scrub->studio, scrub->text->rect().center());
+    QWidget* under = scrub->studio->childAt(press);
+    if (!drag->field->isVisible() || under != scrub->text) {
         scrubFail(QStringLiteral("the Body size field isn't under the pointer (%1)")
                       .arg(under != nullptr ? QString::fromLatin1(under->metaObject()->className()) : QStringLiteral("nothing")));
         return;
     }
-    drag->window = drag->studio->windowHandle();
+    drag->window = scrub->studio->windowHandle();
     if (!drag->window) {
         scrubFail(QStringLiteral("Theme Studio has no window"));
         return;
     }
-    drag->press = press;
-    drag->before = drag->field->value();
-    drag->record.steps = scrubSteps(drag->mode == QLatin1String("rest"));
+    drag->origin = press;
+    drag->startValue = drag->field->value();
+    drag->run.steps = scrubSteps(scrub->mode == QLatin1String("rest"));
+    drag->context = qApp;
+    drag->fail = [](const QString& failure) { scrubFail(failure); };
+    drag->rest = [weak = std::weak_ptr<ScrubDrag>(drag)](QDoubleSpinBox* restField, double expected, int offset) {
+        const std::shared_ptr<ScrubDrag> held = weak.lock();
+        if (held && restField->value() != expected) {
+            held->run.problems << QStringLiteral("after resting at +%1 px the field showed %2, not %3")
+                                      .arg(offset)
+                                      .arg(shortestNumber(restField->value()), shortestNumber(expected));
+        }
+    };
+    // The drag's own timers hold it until its last stage; the stages hold it weakly.
+    std::weak_ptr<ScrubDrag> weak = drag;
+    drag->then = [weak, studio = scrub->studio](QDoubleSpinBox* endField, double expected) {
+        if (const std::shared_ptr<ScrubDrag> held = weak.lock()) {
+            finalCheck(studio, *held, endField, expected);
+        }
+    };
     if (drag->field->hasFocus()) {
         scrubFail(QStringLiteral("the field had focus before the drag"));
         return;
     }
-    injectStampedMouseEvent(drag->window, drag->record.stamp(), QEvent::MouseButtonPress, press, Qt::LeftButton,
+    injectStampedMouseEvent(drag->window, drag->run.stamp(), QEvent::MouseButtonPress, press, Qt::LeftButton,
                             Qt::LeftButton, Qt::NoModifier);
-    QTimer::singleShot(16, drag->field, [drag] { dragMove(drag); });
+    QTimer::singleShot(16, qApp, [scrub] { scrubDragStep(scrub->drag); });
 }
 
 void armScrub(HookFrame& frame, const QString& mode) {
-    auto drag = std::make_shared<ScrubDrag>();
-    drag->mode = mode;
+    auto scrub = std::make_shared<ThemeScrub>();
+    scrub->mode = mode;
     MainWindow* main = frame.main;
     frame.window->resize(1600, 1000);
     frame.window->show();
-    QTimer::singleShot(1200, frame.app, [main, drag] {
+    QTimer::singleShot(1200, frame.app, [main, scrub] {
         main->openThemeStudio({});
-        drag->studio = main->themeStudio();
-        if (drag->studio) {
-            drag->studio->resize(1440, 900);
+        scrub->studio = main->themeStudio();
+        if (scrub->studio) {
+            scrub->studio->resize(1440, 900);
         }
-        QTimer::singleShot(1500, qApp, [drag] { setUpAndPress(drag); });
+        QTimer::singleShot(1500, qApp, [scrub] { setUpAndPress(scrub); });
     });
 }
 
 }  // namespace
-
-double scrubbedValue(double before, double step, int offset, double minimum, double maximum) {
-    return std::clamp(before + step * (offset / 3), minimum, maximum);
-}
 
 HookRow themeScrubHook() {
     HookRow row;

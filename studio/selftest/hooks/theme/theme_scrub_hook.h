@@ -12,7 +12,4 @@ namespace tandra::selftest {
 
 HookRow themeScrubHook();
 
-// The value a scrub shows `offset` px right of its press: one step per whole 3 px, in the range.
-double scrubbedValue(double before, double step, int offset, double minimum, double maximum);
-
 }  // namespace tandra::selftest

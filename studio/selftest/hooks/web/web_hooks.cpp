@@ -49,6 +49,8 @@ HookRow webInteractRow() {
     row.value = ValueKind::Path;
     row.editsCollection = true;
     row.exitCodes = {0, 1};
+    row.needsValue = true;
+    row.withoutValue = QStringLiteral("web-interact: needs a folder");
     row.arm = [](HookFrame& frame, const QString& folder) {
         MainWindow* main = frame.main;
         CoreClient* client = frame.client;

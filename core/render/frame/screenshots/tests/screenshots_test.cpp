@@ -72,26 +72,38 @@ TEST(Screenshots, ASourceIsTakenAtItsOwnSizeWithinSixteenTo16384) {
     auto natural = [](std::optional<ScreenshotSize> own) {
         return [own](ScreenshotSize) { return own; };
     };
+    auto padded = [](uint32_t each_side) {
+        return [each_side](ScreenshotSize size) {
+            return ScreenshotSize{size.first + 2 * each_side, size.second};
+        };
+    };
     const Case cases[] = {
         {"a live picture",
-         {ScreenshotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}},
+         {ScreenshotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}, {}},
          {640, 360}},
         {"a colour source of size (0.5, 0.25)",
-         {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}},
+         {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}, {}},
          {540, 270}},
         {"a size that is not positive",
-         {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}},
+         {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}, {}},
          {1920, 1080}},
         {"a size on another kind",
-         {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}},
+         {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}, {}},
          {1920, 1080}},
-        {"nothing of its own on a tiny canvas", {{}, "tandra.text", {}, {8, 4}, {}}, {16, 16}},
+        {"nothing of its own on a tiny canvas", {{}, "tandra.text", {}, {8, 4}, {}, {}}, {16, 16}},
         {"its own size wins",
-         {{}, "tandra.image", {}, {1920, 1080}, natural(ScreenshotSize{300, 20000})},
+         {{}, "tandra.image", {}, {1920, 1080}, natural(ScreenshotSize{300, 20000}), {}},
          {300, 16384}},
         {"a huge size property",
-         {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}},
+         {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}, {}},
          {16384, 108}},
+        // A colour square of one canvas height padded by 420 pixels each side fills the canvas.
+        {"padded by its filters",
+         {{}, "tandra.color", std::pair(1.0, 1.0), {1920, 1080}, {}, padded(420)},
+         {1920, 1080}},
+        {"padded past the largest side",
+         {{}, "tandra.image", {}, {1920, 1080}, natural(ScreenshotSize{16000, 20}), padded(420)},
+         {16384, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
