@@ -5,7 +5,13 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
+#include "selftest/hooks/chat/chat_look_hooks.h"
+#include "selftest/hooks/chat/rumble_test_hook.h"
+#include "selftest/hooks/gallery/gallery_hook.h"
+#include "selftest/hooks/gallery/plugin_runtime_check.h"
+#include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
@@ -37,9 +43,10 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
                                            {verticalPinHook()},
-                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(), themeSwitchHooks(),
+                                           importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
+                                           galleryHooks(), publishingHooks(), pluginRuntimeHooks(), themeSwitchHooks(),
                                            {themeDoneHook(), themeCoverageHook(), themeScrubHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
@@ -86,6 +93,10 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--permission-platform"),
                                  // the layer-by-layer check's Touch Portal page
                                  QStringLiteral("--tp-page"),
+                                 // the chat alert sound's picture and sounds menu
+                                 QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
+                                 // the chat injection's interval
+                                 QStringLiteral("--chat-inject-every"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
                                  // the picture modes' companions
@@ -94,12 +105,19 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the theme studio pictures' companions
                                  QStringLiteral("--studio-size"), QStringLiteral("--description"),
                                  QStringLiteral("--export"), QStringLiteral("--image"),
-                                 // the automation editor picture's size
+                                 // the automation editor's and the gallery picture's size
                                  QStringLiteral("--size"),
                                  // the move-layer check's rounds of random placements
                                  QStringLiteral("--move-layer-property"),
                                  // the transition picker's longer wait
-                                 QStringLiteral("--picker-wait")};
+                                 QStringLiteral("--picker-wait"),
+                                 // the gallery picture's search
+                                 QStringLiteral("--gallery-search"),
+                                 QStringLiteral("--gallery-filter"), QStringLiteral("--gallery-sort"),
+                                 // the plug-in runtime check's pictures
+                                 QStringLiteral("--plugin-runtime-shots"),
+                                 // the developer dialog's file (the switch also stands alone)
+                                 QStringLiteral("--developer")};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "ffi/chat/outcome_text.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
+#include "json/write.h"
 
 using namespace tandra;
 
@@ -56,6 +57,15 @@ char* core_rumble_connect(const char* destination, const char* settings) {
         return outcome_text(chat::rumble_connect(*current_chat_control(),
                                                  c_text_argument(destination),
                                                  c_text_argument(settings)));
+    });
+}
+
+char* core_rumble_check_key(const char* owner, const char* channel) {
+    return guarded_entry("core_rumble_check_key", [&] {
+        const std::string settings = json::to_compact_text(
+            json::Value(json::Object{{"name", json::Value(std::string(c_text_argument(channel)))}}));
+        return outcome_text(chat::rumble_connect(*current_chat_control(), c_text_argument(owner),
+                                                 settings));
     });
 }
 

@@ -30,6 +30,10 @@ TANDRA_API void core_twitch_disconnect(const char* destination);
 TANDRA_API void core_youtube_disconnect(const char* destination);
 TANDRA_API void core_owncast_disconnect(const char* destination);
 TANDRA_API void core_rumble_disconnect(const char* destination);
+/* Opens the owner's Rumble chat with the Live Stream API URL kept for the owner, its events
+ * carrying the channel name (null or empty: the owner's id); null when it started, else the
+ * sentence of core_rumble_connect. */
+TANDRA_API char* core_rumble_check_key(const char* owner, const char* channel);
 
 /* {"cleared", "connections", "featured", "pinned", "rows", "seq"}. */
 TANDRA_API char* core_chat_snapshot(void);

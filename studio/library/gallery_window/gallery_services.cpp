@@ -19,6 +19,7 @@
 #include "library/gallery_window/gallery_theme_preview.h"
 #include "library/plugin_updates.h"
 #include "theme/core_theme_bundles.h"
+#include "theme/studio/theme_preview.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/plugins/plugin_values.h"
 #include "theme/theme_manager.h"
@@ -122,7 +123,12 @@ GalleryServices studioGalleryServices(CoreClient& core,
     services.rescanThemes = [] { ThemeManager::instance().rescan(); };
     services.loadTheme = [](const QString& id, const QByteArray& json) { return ThemeManager::instance().load(id, json); };
     services.readThemeBundle = &readThemeBundleReply;
-    services.renderThemePreview = &paintThemePreview;
+    // Theme Studio's own preview, the studio's controls styled with the theme; the painted
+    // sketch where a theme can't style them.
+    services.renderThemePreview = [](const Theme& theme, QSize size) {
+        const QImage rendered = renderThemePreview(theme, size);
+        return rendered.isNull() ? paintThemePreview(theme, size) : rendered;
+    };
     services.ask = [](QWidget* parent, const QString& title, const QString& text) {
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;

@@ -26,6 +26,7 @@
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "testing/poll_until.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra {
 namespace {
@@ -102,6 +103,62 @@ TEST_F(ChatEntries, PlatformChatsNeedTheirSignInAndAUsableAddress) {
     // Closing what is not open is nothing.
     core_kick_disconnect("dest-1");
     core_owncast_disconnect(nullptr);
+}
+
+// The key check opens the owner's Rumble chat with its kept address, and what the chat then
+// polls arrives under the channel name the check gave; a missing or unusable key is refused.
+TEST_F(ChatEntries, RumbleKeyCheckPollsTheKeptAddressUnderTheGivenChannel) {
+    EXPECT_EQ(take(core_rumble_check_key("key-owner", "sample-den")),
+              "No Live Stream API URL kept for this Rumble destination");
+    ASSERT_EQ(take(core_credential_slot_set("key-owner", "rumble-api",
+                                            "https://rumble.com/-livestream-api/get-data?id=7")),
+              "(null)");
+    EXPECT_EQ(take(core_rumble_check_key("key-owner", "sample-den")),
+              "That isn't a Rumble Live Stream API URL (it starts with "
+              "https://rumble.com/-livestream-api/)");
+
+    testing::PythonStandIn rumble(TANDRA_CHAT_API_STAND_IN,
+                                  testing::fresh_test_folder("rumble-key"), "rumble.com");
+    ASSERT_NE(rumble.port(), 0);
+    const std::string port = std::to_string(rumble.port());
+    ffi_testing::ScopedEnv hooks{"TANDRA_TEST_HOOKS", "1"};
+    ffi_testing::ScopedEnv authority{"TANDRA_TEST_CA_FILE", rumble.cert().c_str()};
+    ffi_testing::ScopedEnv aimed{"TANDRA_TEST_RUMBLE_PORT", port.c_str()};
+    // The chat shows only what arrives after its first poll.
+    const auto answer = [&](std::string_view messages) {
+        json::Object routes;
+        routes["GET /-livestream-api/get-data?key=SECRET"] = json::Value(json::Array{
+            json::Value(200),
+            json::Value(R"({"username":"Owner","livestreams":[{"is_live":true,)"
+                        R"("created_on":"2024-05-01T10:00:00+00:00","chat":{"recent_rants":[],)"
+                        R"("recent_messages":[)" + std::string(messages) + "]}}]}")});
+        rumble.put("routes.json", json::to_compact_text(json::Value(std::move(routes))));
+    };
+    const std::string before =
+        R"({"username":"early","created_on":"2024-05-01T10:01:00+00:00","text":"before"})";
+    answer(before);
+    ASSERT_EQ(take(core_credential_slot_set("key-owner", "rumble-api",
+                                            "https://rumble.com/-livestream-api/get-data?key=SECRET")),
+              "(null)");
+
+    EXPECT_EQ(take(core_rumble_check_key("key-owner", "sample-den")), "(null)");
+    ASSERT_TRUE(poll_until([&] { return !rumble.lines("requests.log").empty(); }))
+        << rumble.text("stderr.log");
+    answer(before +
+           R"(,{"username":"cat","created_on":"2024-05-01T10:02:00+00:00","text":"checked key"})");
+    const auto channel_of_checked_row = [] {
+        const json::Value snapshot = answer_json(core_chat_snapshot());
+        for (const json::Value& row : *snapshot.find("rows")->if_array()) {
+            if (*row.find("text") == json::Value("checked key")) {
+                return *row.find("channel")->if_string();
+            }
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(poll_until([&] { return !channel_of_checked_row().empty(); }))
+        << rumble.text("requests.log") << rumble.text("stderr.log");
+    EXPECT_EQ(channel_of_checked_row(), "sample-den");
+    core_rumble_disconnect("key-owner");
 }
 
 // The ids the stream information lists as signed in.

@@ -2,6 +2,7 @@
 
 #include "selftest/hooks/live/camera_hook.h"
 #include "selftest/hooks/live/camera_source_hook.h"
+#include "selftest/hooks/live/live_menu_hook.h"
 
 namespace tandra::selftest {
 
@@ -16,7 +17,7 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.needsTestHooks = true;
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
-    return {quitWhileLive, cameraHook(), cameraSourceHook()};
+    return {quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook()};
 }
 
 }  // namespace tandra::selftest

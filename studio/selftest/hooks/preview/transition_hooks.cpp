@@ -43,7 +43,7 @@ constexpr int kSettleSliceMs = 20;
 constexpr int kHoverWatchMs = 600;
 constexpr int kHoverSliceMs = 30;
 
-QString said(bool held) {
+QString hoverSaid(bool held) {
     return held ? QStringLiteral("true") : QStringLiteral("false");
 }
 
@@ -183,10 +183,10 @@ int transitionHoverCheck(QWidget* window, const QString& folder) {
 
     const bool rowStayed = hovered.isValid() && hovered.row() == row;
     const bool stable = after == before;
-    qInfo().noquote() << "transition-hover: pictures" << said(pictures) << "| thumbnails settled" << said(settled)
-                      << "| hovered row stayed" << said(rowStayed) << "| row didn't move under the mouse"
-                      << said(stayed) << "| cell geometry stable" << said(stable)
-                      << "| model dataChanged while animating" << *animating << "| shots" << said(shots);
+    qInfo().noquote() << "transition-hover: pictures" << hoverSaid(pictures) << "| thumbnails settled" << hoverSaid(settled)
+                      << "| hovered row stayed" << hoverSaid(rowStayed) << "| row didn't move under the mouse"
+                      << hoverSaid(stayed) << "| cell geometry stable" << hoverSaid(stable)
+                      << "| model dataChanged while animating" << *animating << "| shots" << hoverSaid(shots);
     const bool passed = pictures && settled && rowStayed && stayed && stable && *animating == 0 && shots;
     qInfo().noquote() << (passed ? "transition-hover: ok" : "transition-hover: FAIL");
     return passed ? 0 : kHoverFailed;

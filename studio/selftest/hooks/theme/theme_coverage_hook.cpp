@@ -48,7 +48,7 @@ void reportCoverage(const CoverageRun& run) {
     endRun(run.failed.isEmpty() ? 0 : kCoverageHookFailed);
 }
 
-void checkDangerText(const std::shared_ptr<CoverageRun>& run, int index, QPointer<ThemeStudio> studio) {
+void coverageDangerText(const std::shared_ptr<CoverageRun>& run, int index, QPointer<ThemeStudio> studio) {
     const QString& id = run->themes.at(index);
     QListWidget* list = studio ? studio->findChild<QListWidget*>(QStringLiteral("themeContrastList")) : nullptr;
     bool found = false;
@@ -76,7 +76,7 @@ void checkDangerText(const std::shared_ptr<CoverageRun>& run, int index, QPointe
     QTimer::singleShot(300, [run, index] { run->next(index + 1); });
 }
 
-void auditPreview(const std::shared_ptr<CoverageRun>& run, int index, QPointer<ThemeStudio> studio) {
+void coverageAudit(const std::shared_ptr<CoverageRun>& run, int index, QPointer<ThemeStudio> studio) {
     const QString& id = run->themes.at(index);
     if (!studio) {
         run->failed << QStringLiteral("%1: Theme Studio closed").arg(id);
@@ -87,10 +87,10 @@ void auditPreview(const std::shared_ptr<CoverageRun>& run, int index, QPointer<T
         run->failed << QStringLiteral("%1: %2").arg(id, problem);
     }
     studio->setToken(kDangerText, QStringLiteral("#FF9A94"));
-    QTimer::singleShot(600, run->app, [run, index, studio] { checkDangerText(run, index, studio); });
+    QTimer::singleShot(600, run->app, [run, index, studio] { coverageDangerText(run, index, studio); });
 }
 
-void nextTheme(const std::shared_ptr<CoverageRun>& run, int index) {
+void coverageNextTheme(const std::shared_ptr<CoverageRun>& run, int index) {
     if (index >= run->themes.size()) {
         reportCoverage(*run);
         return;
@@ -106,7 +106,7 @@ void nextTheme(const std::shared_ptr<CoverageRun>& run, int index) {
     if (studio) {
         studio->resize(1440, 900);
     }
-    QTimer::singleShot(1500, run->app, [run, index, studio] { auditPreview(run, index, studio); });
+    QTimer::singleShot(1500, run->app, [run, index, studio] { coverageAudit(run, index, studio); });
 }
 
 void armCoverage(HookFrame& frame, const QString&) {
@@ -121,7 +121,7 @@ void armCoverage(HookFrame& frame, const QString&) {
     std::weak_ptr<CoverageRun> weak = run;
     run->next = [weak](int index) {
         if (const std::shared_ptr<CoverageRun> held = weak.lock()) {
-            nextTheme(held, index);
+            coverageNextTheme(held, index);
         }
     };
     frame.window->show();

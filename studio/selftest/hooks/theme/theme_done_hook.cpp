@@ -42,11 +42,11 @@ int doneHookWaitMs(const QString& mode) {
     return mode == QLatin1String("immediately") ? 0 : 50;
 }
 
-QString appAccent() {
+QString doneHookAccent() {
     return ThemeManager::instance().color(kDoneAccent).name();
 }
 
-void secondDone(const std::shared_ptr<DoneRun>& run, QPointer<ThemeStudio> reopened) {
+void doneHookSecondDone(const std::shared_ptr<DoneRun>& run, QPointer<ThemeStudio> reopened) {
     QLineEdit* field = reopened ? reopened->tokenField(kDoneAccent) : nullptr;
     if (field == nullptr || field->text() != QLatin1String("#FF7A45")) {
         run->failed << QStringLiteral("reopened, the accent field says %1")
@@ -55,8 +55,8 @@ void secondDone(const std::shared_ptr<DoneRun>& run, QPointer<ThemeStudio> reope
     if (reopened) {
         reopened->accept();
     }
-    if (appAccent() != run->target.name()) {
-        run->failed << QStringLiteral("after the second Done the accent is %1").arg(appAccent());
+    if (doneHookAccent() != run->target.name()) {
+        run->failed << QStringLiteral("after the second Done the accent is %1").arg(doneHookAccent());
     }
     reportLine(run->failed.isEmpty()
                    ? QStringLiteral("theme-studio-done: ok")
@@ -64,7 +64,7 @@ void secondDone(const std::shared_ptr<DoneRun>& run, QPointer<ThemeStudio> reope
     endRun(run->failed.isEmpty() ? 0 : kDoneHookFailed);
 }
 
-void checkAfterClose(const std::shared_ptr<DoneRun>& run) {
+void doneHookChecks(const std::shared_ptr<DoneRun>& run) {
     QStringList& failed = run->failed;
     ThemeManager& themes = ThemeManager::instance();
     if (run->studio && run->studio->isVisible()) {
@@ -81,23 +81,23 @@ void checkAfterClose(const std::shared_ptr<DoneRun>& run) {
     if (themes.currentId() != run->themeId) {
         failed << QStringLiteral("the app uses %1, not %2").arg(themes.currentId(), run->themeId);
     }
-    if (appAccent() != run->target.name()) {
-        failed << QStringLiteral("the app's accent is %1").arg(appAccent());
+    if (doneHookAccent() != run->target.name()) {
+        failed << QStringLiteral("the app's accent is %1").arg(doneHookAccent());
     }
     const QString saved = QSettings().value(QStringLiteral("appearance/theme")).toString();
     if (saved != run->themeId) {
         failed << QStringLiteral("the saved choice is %1").arg(saved);
     }
     themes.rescan();
-    if (!themes.apply(saved) || appAccent() != run->target.name()) {
-        failed << QStringLiteral("reloaded, the accent is %1").arg(appAccent());
+    if (!themes.apply(saved) || doneHookAccent() != run->target.name()) {
+        failed << QStringLiteral("reloaded, the accent is %1").arg(doneHookAccent());
     }
     run->main->openThemeStudio(run->themeId);
     QPointer<ThemeStudio> reopened = run->main->themeStudio();
-    QTimer::singleShot(300, run->app, [run, reopened] { secondDone(run, reopened); });
+    QTimer::singleShot(300, run->app, [run, reopened] { doneHookSecondDone(run, reopened); });
 }
 
-void dragAndClose(const std::shared_ptr<DoneRun>& run) {
+void doneHookDrag(const std::shared_ptr<DoneRun>& run) {
     QColorDialog* picker = run->studio ? run->studio->colorDialogFor(kDoneAccent) : nullptr;
     if (picker != nullptr) {
         for (int hue = 20; hue <= 32; hue += 3) {
@@ -113,7 +113,7 @@ void dragAndClose(const std::shared_ptr<DoneRun>& run) {
                 run->studio->accept();
             }
         }
-        QTimer::singleShot(400, run->app, [run] { checkAfterClose(run); });
+        QTimer::singleShot(400, run->app, [run] { doneHookChecks(run); });
     });
 }
 
@@ -130,7 +130,7 @@ void armDone(HookFrame& frame, const QString& mode) {
             run->themeId = run->studio->document().id;
             run->themeFile = run->studio->themeFile();
         }
-        QTimer::singleShot(600, run->app, [run] { dragAndClose(run); });
+        QTimer::singleShot(600, run->app, [run] { doneHookDrag(run); });
     });
 }
 

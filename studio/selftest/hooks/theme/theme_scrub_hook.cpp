@@ -49,7 +49,7 @@ void scrubFail(const QString& text) {
     endRun(kScrubHookFailed);
 }
 
-void showField(QWidget* field) {
+void showScrubField(QWidget* field) {
     for (QWidget* up = field->parentWidget(); up != nullptr; up = up->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(up)) {
             area->ensureWidgetVisible(field, 20, 40);
@@ -66,7 +66,7 @@ double fileBodySize(const QString& path) {
     return value.isString() ? value.toString().toDouble() : value.toDouble(-1);
 }
 
-void finalCheck(const QPointer<ThemeStudio>& studio, ScrubDrag& drag, QDoubleSpinBox* field, double expected) {
+void scrubFinalCheck(const QPointer<ThemeStudio>& studio, ScrubDrag& drag, QDoubleSpinBox* field, double expected) {
     selftest::Run& record = drag.run;
     if (field == nullptr || !studio) {
         record.problems << QStringLiteral("the field went away after the drag");
@@ -92,7 +92,7 @@ void finalCheck(const QPointer<ThemeStudio>& studio, ScrubDrag& drag, QDoubleSpi
     endRun(record.problems.isEmpty() ? 0 : kScrubHookFailed);
 }
 
-void setUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
+void scrubSetUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
     ThemeStudio* studio = scrub->studio;
     const std::shared_ptr<ScrubDrag>& drag = scrub->drag;
     QDoubleSpinBox* field = nullptr;
@@ -129,7 +129,7 @@ void setUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
         scrubFail(QStringLiteral("no Body size field"));
         return;
     }
-    showField(drag->field);
+    showScrubField(drag->field);
     scrubPause(200);
     if (!drag->field || !scrub->studio || !scrub->text) {
         scrubFail(QStringLiteral("no Body size field"));
@@ -164,7 +164,7 @@ void setUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
     std::weak_ptr<ScrubDrag> weak = drag;
     drag->then = [weak, studio = scrub->studio](QDoubleSpinBox* endField, double expected) {
         if (const std::shared_ptr<ScrubDrag> held = weak.lock()) {
-            finalCheck(studio, *held, endField, expected);
+            scrubFinalCheck(studio, *held, endField, expected);
         }
     };
     if (drag->field->hasFocus()) {
@@ -188,7 +188,7 @@ void armScrub(HookFrame& frame, const QString& mode) {
         if (scrub->studio) {
             scrub->studio->resize(1440, 900);
         }
-        QTimer::singleShot(1500, qApp, [scrub] { setUpAndPress(scrub); });
+        QTimer::singleShot(1500, qApp, [scrub] { scrubSetUpAndPress(scrub); });
     });
 }
 

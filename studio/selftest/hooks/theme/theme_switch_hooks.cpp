@@ -51,7 +51,7 @@ ThemeStudio* openSwitchStudio(MainWindow& main, const QString& id) {
     return main.themeStudio();
 }
 
-QString studioId(const ThemeStudio* studio) {
+QString switchHookStudioId(const ThemeStudio* studio) {
     return studio != nullptr ? studio->document().id : QString();
 }
 
@@ -61,7 +61,7 @@ void saveSwitchPicture(const SwitchRun& run, QWidget* widget, const char* suffix
     }
 }
 
-QString currentThemeId() {
+QString switchHookCurrentId() {
     return ThemeManager::instance().currentId();
 }
 
@@ -73,15 +73,15 @@ void reportSwitchHook(const SwitchRun& run, const QString& name) {
 
 // Two new themes, each made in the studio and closed with Done (the second with a pink accent when
 // `tintSecond`); then `next`.
-void makeTwoThemes(const std::shared_ptr<SwitchRun>& run, bool tintSecond, const std::function<void()>& next) {
+void switchHookTwoThemes(const std::shared_ptr<SwitchRun>& run, bool tintSecond, const std::function<void()>& next) {
     ThemeStudio* made = openSwitchStudio(*run->main, {});
-    run->firstId = studioId(made);
+    run->firstId = switchHookStudioId(made);
     if (made != nullptr) {
         made->accept();
     }
     QTimer::singleShot(300, run->app, [run, tintSecond, next] {
         ThemeStudio* other = openSwitchStudio(*run->main, {});
-        run->secondId = studioId(other);
+        run->secondId = switchHookStudioId(other);
         run->secondName = other != nullptr ? other->document().name : QString();
         if (other != nullptr) {
             if (tintSecond) {
@@ -93,13 +93,13 @@ void makeTwoThemes(const std::shared_ptr<SwitchRun>& run, bool tintSecond, const
     });
 }
 
-void switchOutcome(const std::shared_ptr<SwitchRun>& run) {
+void switchHookOutcome(const std::shared_ptr<SwitchRun>& run) {
     QStringList& failed = run->failed;
     if (run->second && run->second->isVisible()) {
         failed << QStringLiteral("the second Theme Studio is still open");
     }
-    if (currentThemeId() != run->secondId) {
-        failed << QStringLiteral("closing Theme Studio reverted the app to %1, not %2").arg(currentThemeId(), run->secondId);
+    if (switchHookCurrentId() != run->secondId) {
+        failed << QStringLiteral("closing Theme Studio reverted the app to %1, not %2").arg(switchHookCurrentId(), run->secondId);
     }
     const QString saved = QSettings().value(QStringLiteral("appearance/theme")).toString();
     if (saved != run->secondId) {
@@ -108,7 +108,7 @@ void switchOutcome(const std::shared_ptr<SwitchRun>& run) {
     reportSwitchHook(*run, QStringLiteral("theme-studio-switch"));
 }
 
-void switchAway(const std::shared_ptr<SwitchRun>& run) {
+void switchHookAway(const std::shared_ptr<SwitchRun>& run) {
     QStringList& failed = run->failed;
     saveSwitchPicture(*run, run->first, "-1-before-BUG.png");
     if (!ThemeManager::instance().apply(run->secondId)) {
@@ -117,22 +117,22 @@ void switchAway(const std::shared_ptr<SwitchRun>& run) {
     run->second = openSwitchStudio(*run->main, run->secondId);
     if (!run->second) {
         failed << QStringLiteral("openThemeStudio returned null");
-    } else if (studioId(run->second) != run->secondId) {
-        failed << QStringLiteral("Theme Studio opened on %1, not %2").arg(studioId(run->second), run->secondId);
+    } else if (switchHookStudioId(run->second) != run->secondId) {
+        failed << QStringLiteral("Theme Studio opened on %1, not %2").arg(switchHookStudioId(run->second), run->secondId);
     }
     saveSwitchPicture(*run, run->second, "-2-after-FIXED.png");
     if (run->first && run->first->isVisible()) {
         failed << QStringLiteral("the first Theme Studio is still open");
     }
     QTimer::singleShot(600, run->app, [run] {
-        if (currentThemeId() != run->secondId) {
+        if (switchHookCurrentId() != run->secondId) {
             run->failed << QStringLiteral("before closing, the app uses %1, not %2")
-                                        .arg(currentThemeId(), run->secondId);
+                                        .arg(switchHookCurrentId(), run->secondId);
         }
         if (run->second) {
             run->second->reject();
         }
-        QTimer::singleShot(400, run->app, [run] { switchOutcome(run); });
+        QTimer::singleShot(400, run->app, [run] { switchHookOutcome(run); });
     });
 }
 
@@ -143,12 +143,12 @@ void armSwitch(HookFrame& frame, const QString&) {
     run->prefix = frame.picturePath;
     frame.window->show();
     QTimer::singleShot(kSwitchFirstStepMs, run->app, [run] {
-        makeTwoThemes(run, true, [run] {
+        switchHookTwoThemes(run, true, [run] {
             run->first = openSwitchStudio(*run->main, run->firstId);
-            if (!run->first || studioId(run->first) != run->firstId) {
+            if (!run->first || switchHookStudioId(run->first) != run->firstId) {
                 run->failed << QStringLiteral("didn't reopen %1").arg(run->firstId);
             }
-            QTimer::singleShot(600, run->app, [run] { switchAway(run); });
+            QTimer::singleShot(600, run->app, [run] { switchHookAway(run); });
         });
     });
 }
@@ -164,7 +164,7 @@ QAbstractButton* switchBoxButton(QMessageBox& box, const QString& text) {
     return found;
 }
 
-void answerBox(const std::shared_ptr<SwitchRun>& run) {
+void confirmHookAnswer(const std::shared_ptr<SwitchRun>& run) {
     QStringList& failed = run->failed;
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) {
@@ -187,20 +187,20 @@ void answerBox(const std::shared_ptr<SwitchRun>& run) {
     (run->answer == QLatin1String("cancel") ? cancel : edit)->click();
 }
 
-QString themeFileText(const QString& path) {
+QString switchHookFileText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void confirmOutcome(const std::shared_ptr<SwitchRun>& run) {
+void confirmHookOutcome(const std::shared_ptr<SwitchRun>& run) {
     QStringList& failed = run->failed;
     if (run->answer == QLatin1String("cancel")) {
         if (!run->first || !run->first->isVisible()) {
             failed << QStringLiteral("cancel: the first Theme Studio closed anyway");
-        } else if (studioId(run->first) != run->firstId) {
-            failed << QStringLiteral("cancel: Theme Studio is now on %1").arg(studioId(run->first));
+        } else if (switchHookStudioId(run->first) != run->firstId) {
+            failed << QStringLiteral("cancel: Theme Studio is now on %1").arg(switchHookStudioId(run->first));
         }
-        if (currentThemeId() == run->secondId) {
+        if (switchHookCurrentId() == run->secondId) {
             failed << QStringLiteral("cancel: the app switched to %1 anyway").arg(run->secondId);
         }
         if (run->second && run->second != run->first) {
@@ -212,15 +212,15 @@ void confirmOutcome(const std::shared_ptr<SwitchRun>& run) {
         }
         if (!run->second) {
             failed << QStringLiteral("edit: openThemeStudio returned null");
-        } else if (studioId(run->second) != run->secondId) {
-            failed << QStringLiteral("edit: Theme Studio opened on %1, not %2").arg(studioId(run->second), run->secondId);
+        } else if (switchHookStudioId(run->second) != run->secondId) {
+            failed << QStringLiteral("edit: Theme Studio opened on %1, not %2").arg(switchHookStudioId(run->second), run->secondId);
         }
-        const QString saved = themeFileText(run->firstFile);
+        const QString saved = switchHookFileText(run->firstFile);
         if (!saved.contains(run->edited.name(), Qt::CaseInsensitive)) {
             failed << QStringLiteral("edit: the accent wasn't saved to %1: %2").arg(run->firstFile, saved.simplified());
         }
-        if (currentThemeId() != run->secondId) {
-            failed << QStringLiteral("edit: the app uses %1, not %2").arg(currentThemeId(), run->secondId);
+        if (switchHookCurrentId() != run->secondId) {
+            failed << QStringLiteral("edit: the app uses %1, not %2").arg(switchHookCurrentId(), run->secondId);
         }
         if (run->second) {
             run->second->reject();
@@ -229,13 +229,13 @@ void confirmOutcome(const std::shared_ptr<SwitchRun>& run) {
     reportSwitchHook(*run, QStringLiteral("theme-studio-switch-confirm"));
 }
 
-void askForSecond(const std::shared_ptr<SwitchRun>& run) {
+void confirmHookAsk(const std::shared_ptr<SwitchRun>& run) {
     if (!run->first || !run->first->hasUnsavedChanges()) {
         run->failed << QStringLiteral("hasUnsavedChanges() says no after an edit");
     }
-    QTimer::singleShot(150, run->app, [run] { answerBox(run); });
+    QTimer::singleShot(150, run->app, [run] { confirmHookAnswer(run); });
     run->second = openSwitchStudio(*run->main, run->secondId);
-    QTimer::singleShot(500, run->app, [run] { confirmOutcome(run); });
+    QTimer::singleShot(500, run->app, [run] { confirmHookOutcome(run); });
 }
 
 void armConfirm(HookFrame& frame, const QString& answer) {
@@ -247,13 +247,13 @@ void armConfirm(HookFrame& frame, const QString& answer) {
     run->edited = QColor(51, 153, 17);
     frame.window->show();
     QTimer::singleShot(kSwitchFirstStepMs, run->app, [run] {
-        makeTwoThemes(run, false, [run] {
+        switchHookTwoThemes(run, false, [run] {
             run->first = openSwitchStudio(*run->main, run->firstId);
             run->firstFile = run->first ? run->first->themeFile() : QString();
             if (run->first) {
                 run->first->setToken(kSwitchAccent, run->edited.name());
             }
-            QTimer::singleShot(200, run->app, [run] { askForSecond(run); });
+            QTimer::singleShot(200, run->app, [run] { confirmHookAsk(run); });
         });
     });
 }
