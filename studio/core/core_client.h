@@ -57,6 +57,24 @@ class CoreClient : public QObject {
     bool setPreview(const QString& sceneId);
     void take();
     bool setStudioMode(bool on);
+    // Whether studio mode is on: the collection names a preview scene that exists.
+    bool studioMode() const { return !readers_.previewScene().isEmpty(); }
+    // Where an audio source takes its sound from: the application object the picker names, or
+    // automatically again for an empty one. Each call is an undo step of its own, never merged
+    // with another; an empty id or one that names no source sends nothing.
+    void setSoundApplication(const QString& sourceId, const QJsonObject& application) {
+        if (sourceId.isEmpty() || readers_.source(sourceId).isEmpty()) {
+            return;
+        }
+        const QJsonValue value = application.isEmpty()
+                                     ? QJsonValue(QJsonValue::Null)
+                                     : QJsonValue(QJsonObject{{"t", "opaque"}, {"v", application}});
+        transact(application.isEmpty() ? tr("Sound from automatically") : tr("Sound from"),
+                 QJsonArray{QJsonObject{{"cmd", "set_property"},
+                                        {"node", sourceId},
+                                        {"key", "sound_application"},
+                                        {"value", value}}});
+    }
     // The studio-wide switches: each sends nothing when the wanted state already holds, else
     // one undoable batch; false when the core refused it.
     bool setDefaultTransition(const QJsonObject& transition);

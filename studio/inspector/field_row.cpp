@@ -244,7 +244,9 @@ void FieldRow::build(QWidget* host) {
             number_->setRange(field_.minimum, field_.maximum);
             number_->setDecimals(field_.decimals);
             number_->setSuffix(field_.suffix);
-            number_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            // Beside a slider the box keeps the width its numbers need (an ignored width would
+            // leave it none there); alone it takes the row.
+            number_->setSizePolicy(field_.continuous ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Fixed);
             if (field_.continuous) {
                 slider_ = new QSlider(Qt::Horizontal, row);
                 slider_->setRange(static_cast<int>(field_.minimum * sliderStep()),

@@ -14,7 +14,9 @@
 #include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/live/category_search_hook.h"
+#include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/preview/transition_hooks.h"
@@ -31,6 +33,7 @@
 #include "selftest/hooks/theme/theme_scrub_hook.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
+#include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
@@ -46,8 +49,9 @@ std::vector<HookRow> everyRow() {
     for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
                                            {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
-                                           galleryHooks(), publishingHooks(), pluginRuntimeHooks(), themeSwitchHooks(),
-                                           {themeDoneHook(), themeCoverageHook(), themeScrubHook()}}) {
+                                           galleryHooks(), publishingHooks(), pluginRuntimeHooks(), inspectorHooks(), mixerHooks(),
+                                           std::vector<HookRow>{fitReportHook()}, themeSwitchHooks(),
+                                           std::vector<HookRow>{themeDoneHook(), themeCoverageHook(), themeScrubHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }
@@ -117,7 +121,11 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the plug-in runtime check's pictures
                                  QStringLiteral("--plugin-runtime-shots"),
                                  // the developer dialog's file (the switch also stands alone)
-                                 QStringLiteral("--developer")};
+                                 QStringLiteral("--developer"),
+                                 // the width the inspector's pages must fit, the type of the reach check's layer
+                                 QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type"),
+                                 // the mixer watch's length
+                                 QStringLiteral("--mixer-live-seconds")};
 
 }  // namespace
 

@@ -67,11 +67,14 @@ TEST_F(CoreClientEdits, TheVerticalProgramIsSentOnlyWhenItChanges) {
 }
 
 TEST_F(CoreClientEdits, AnEmptyPreviewTurnsStudioModeOff) {
+    EXPECT_FALSE(client.studioMode());
     ASSERT_TRUE(client.setPreview(ids.two));
     ASSERT_EQ(client.readers().previewScene(), ids.two);
+    EXPECT_TRUE(client.studioMode());
     QSignalSpy sent(&client, &CoreClient::committed);
     ASSERT_TRUE(client.setPreview(QString()));
     EXPECT_EQ(client.readers().previewScene(), QString());
+    EXPECT_FALSE(client.studioMode());
     EXPECT_EQ(client.undoLabel(), "Studio mode off");
     EXPECT_TRUE(client.setPreview(QString()));  // already off: nothing sent
     EXPECT_EQ(sent.count(), 1);

@@ -19,23 +19,6 @@ QJsonObject soundApplication(const QJsonObject& source) {
     return recordValues(source).value("sound_application").toObject().value("v").toObject();
 }
 
-SourceEdit soundApplicationEdit(const QString& sourceId, const QJsonObject& identity) {
-    SourceEdit edit;
-    if (sourceId.isEmpty()) {
-        return edit;
-    }
-    const QJsonValue value = identity.isEmpty()
-                                 ? QJsonValue(QJsonValue::Null)
-                                 : QJsonValue(QJsonObject{{"t", "opaque"}, {"v", identity}});
-    edit.commands.append(QJsonObject{{"cmd", "set_property"},
-                                     {"node", sourceId},
-                                     {"key", "sound_application"},
-                                     {"value", value}});
-    edit.label = identity.isEmpty() ? CaptureSoundRows::tr("Sound from automatically")
-                                    : CaptureSoundRows::tr("Sound from");
-    return edit;
-}
-
 QString hearingText(const QJsonArray& levels, const QString& sourceId) {
     for (const QJsonValue& value : levels) {
         const QJsonObject entry = value.toObject();
@@ -79,13 +62,7 @@ CaptureSoundRows::CaptureSoundRows(CoreClient& client, const QString& sourceId, 
     picker_->hideStatusRow();
     picker_->setIdentity(soundApplication(client_.readers().source(sourceId_)));
     picker_->setSource(sourceId_, [this](const QJsonObject& identity) {
-        if (client_.readers().source(sourceId_).isEmpty()) {
-            return;
-        }
-        const SourceEdit edit = soundApplicationEdit(sourceId_, identity);
-        if (!edit.commands.isEmpty()) {
-            client_.transact(edit.label, edit.commands);
-        }
+        client_.setSoundApplication(sourceId_, identity);
     });
     // The app list of a source that goes away closes with it.
     connect(picker_, &ApplicationAudioPicker::windowOpened, this,
@@ -155,10 +132,7 @@ void CaptureSoundRows::chooseSoundFrom(int index) {
         // Nothing is sent until an app is picked.
         picker_->openPicker();
     } else if (!app && !stored.isEmpty()) {
-        const SourceEdit edit = soundApplicationEdit(sourceId_, {});
-        if (!edit.commands.isEmpty()) {
-            client_.transact(edit.label, edit.commands);
-        }
+        client_.setSoundApplication(sourceId_, {});
     }
 }
 

@@ -24,9 +24,6 @@ class CoreClient;
 // The application a game capture hears instead of the game: the stored "sound_application"
 // object, empty when it follows the game.
 QJsonObject soundApplication(const QJsonObject& source);
-// One step storing the identity as "sound_application", or null for an empty identity (the game
-// again); nothing for an empty source id.
-SourceEdit soundApplicationEdit(const QString& sourceId, const QJsonObject& identity);
 // What the source's entry among the core's audio levels says it hears; "Waiting…" without one.
 QString hearingText(const QJsonArray& levels, const QString& sourceId);
 

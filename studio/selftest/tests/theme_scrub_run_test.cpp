@@ -12,26 +12,28 @@ namespace {
 using testing::StudioEnded;
 using testing::StudioRun;
 
-TEST(ThemeScrubHook, TheBodySizeFieldScrubsAndTheThemeKeepsIt) {
+// The scrub run with `mode`; it must end "ok".
+void expectScrubbed(const char* mode) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
-    for (const char* mode : {"drag", "rest"}) {
-        SCOPED_TRACE(mode);
-        const StudioEnded ended = studio.run({"--theme-studio-scrub", mode});
-        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-        EXPECT_TRUE(ended.output.contains("theme-studio-scrub: ok")) << ended.output.toStdString();
-    }
+    const StudioEnded ended = studio.run({"--theme-studio-scrub", mode});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("theme-studio-scrub: ok")) << ended.output.toStdString();
+}
+
+TEST(ThemeScrubHook, TheBodySizeFieldScrubsAndTheThemeKeepsIt) {
+    expectScrubbed("drag");
+}
+
+// A long pause at the far end changes nothing of what the field shows.
+TEST(ThemeScrubHook, ARestAtTheFarEndKeepsTheValue) {
+    expectScrubbed("rest");
 }
 
 // Based on nothing, the document's own value is the one the file keeps.
 TEST(ThemeScrubHook, AThemeBasedOnNothingScrubsTheSame) {
-    StudioRun studio;
-    ASSERT_TRUE(studio.ready());
-    const StudioEnded ended = studio.run({"--theme-studio-scrub", "unbased"});
-    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-    EXPECT_TRUE(ended.output.contains("theme-studio-scrub: ok")) << ended.output.toStdString();
+    expectScrubbed("unbased");
 }
 
 }  // namespace

@@ -78,29 +78,35 @@ struct SoundRows {
     bool pickerShown() const { return block->isRowVisible(rows->picker()); }
 };
 
-TEST(CaptureSoundRows, TheEditsStoreOrClearTheApplication) {
-    struct {
-        QString sourceId;
-        QJsonObject identity;
-        QString label;
-        QJsonValue value;
-    } const cases[] = {
-        {gameSource, kPlayer, "Sound from", QJsonObject{{"t", "opaque"}, {"v", kPlayer}}},
-        {gameSource, {}, "Sound from automatically", QJsonValue::Null},
-        {QString(), kPlayer, QString(), QJsonValue::Undefined},
+TEST(CaptureSoundRows, EachChoiceIsAnUndoStepOfItsOwnThatStoresOrClearsTheApplication) {
+    CoreClient client;
+    ASSERT_TRUE(openWithGameCapture(client, true));
+    const QJsonValue chosen = QJsonObject{{"t", "opaque"}, {"v", kPlayer}};
+    const auto storedValue = [&client] {
+        return recordValues(client.readers().source(gameSource)).value("sound_application");
     };
-    for (const auto& c : cases) {
-        const SourceEdit edit = soundApplicationEdit(c.sourceId, c.identity);
-        EXPECT_EQ(edit.label, c.label);
-        if (c.value.isUndefined()) {
-            EXPECT_TRUE(edit.commands.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(edit.commands.size(), 1);
-        const QJsonObject command = edit.commands.at(0).toObject();
-        EXPECT_EQ(command.value("key").toString(), "sound_application");
-        EXPECT_EQ(command.value("node").toString(), c.sourceId);
-        EXPECT_EQ(command.value("value"), c.value);
+    client.setSoundApplication(gameSource, kPlayer);
+    EXPECT_EQ(client.undoLabel(), "Sound from");
+    EXPECT_EQ(storedValue(), chosen);
+    EXPECT_EQ(storedApplication(client), kPlayer);
+    // The same app again is a second step, not merged with the first.
+    client.setSoundApplication(gameSource, kPlayer);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.undoLabel(), "Sound from");
+    EXPECT_EQ(storedValue(), chosen);
+    ASSERT_TRUE(client.redo());
+
+    client.setSoundApplication(gameSource, {});
+    EXPECT_EQ(client.undoLabel(), "Sound from automatically");
+    EXPECT_TRUE(storedApplication(client).isEmpty());
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(storedApplication(client), kPlayer);
+
+    // Neither an empty id nor one that names no source sends anything.
+    for (const QString& id : {QString(), QStringLiteral("0192f3a0-7a5e-7000-8000-00000000ffff")}) {
+        client.setSoundApplication(id, {});
+        EXPECT_EQ(client.undoLabel(), "Sound from");
+        EXPECT_EQ(storedApplication(client), kPlayer);
     }
 }
 

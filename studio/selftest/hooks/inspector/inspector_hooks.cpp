@@ -1,0 +1,15 @@
+#include "selftest/hooks/inspector/inspector_hooks.h"
+
+#include "selftest/hooks/inspector/inspector_fit_hook.h"
+#include "selftest/hooks/inspector/inspector_reach_hook.h"
+#include "selftest/hooks/inspector/inspector_scroll_hook.h"
+#include "selftest/hooks/inspector/sound_from_hook.h"
+#include "selftest/hooks/inspector/timer_narrow_hook.h"
+
+namespace tandra::selftest {
+
+std::vector<HookRow> inspectorHooks() {
+    return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook()};
+}
+
+}  // namespace tandra::selftest

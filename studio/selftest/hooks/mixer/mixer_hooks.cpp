@@ -1,0 +1,11 @@
+#include "selftest/hooks/mixer/mixer_hooks.h"
+
+#include "selftest/hooks/mixer/mixer_live_hook.h"
+
+namespace tandra::selftest {
+
+std::vector<HookRow> mixerHooks() {
+    return {mixerLiveHook()};
+}
+
+}  // namespace tandra::selftest
