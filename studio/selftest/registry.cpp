@@ -28,6 +28,10 @@
 #include "selftest/hooks/shell/update_channels_check.h"
 #include "selftest/hooks/shell/update_hooks.h"
 #include "selftest/hooks/shell/update_sheet_hook.h"
+#include "selftest/hooks/theme/theme_coverage_hook.h"
+#include "selftest/hooks/theme/theme_done_hook.h"
+#include "selftest/hooks/theme/theme_scrub_hook.h"
+#include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
@@ -46,7 +50,8 @@ std::vector<HookRow> everyRow() {
                                            {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
                                            galleryHooks(), publishingHooks(), pluginRuntimeHooks(), inspectorHooks(), mixerHooks(),
-                                           std::vector<HookRow>{fitReportHook()}}) {
+                                           std::vector<HookRow>{fitReportHook()}, themeSwitchHooks(),
+                                           std::vector<HookRow>{themeDoneHook(), themeCoverageHook(), themeScrubHook()}}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }

@@ -98,6 +98,8 @@ class ThemeManager : public QObject {
     // restyles the parts that need it over several turns of the event loop. False (after
     // themeError) when the draft can't be loaded or styled.
     bool previewDraft(const QString& id, const QByteArray& text, QWidget* within);
+    // Whether a draft of `id` stands in for its file.
+    bool holdsDraft(const QString& id) const { return drafts_.contains(id); }
     // Drops the draft of `id` and the icon pictures drawn for style sheets.
     void clearDraft(const QString& id);
     // A widget made by `make`, drawn off screen in `theme` at `size` (device pixel ratio `dpr`);

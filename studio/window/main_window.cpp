@@ -87,6 +87,7 @@
 #include "sources/tandra_files.h"
 #include "theme/appearance/appearance_dialog.h"
 #include "theme/core_theme_bundles.h"
+#include "theme/studio/theme_preview.h"
 #include "theme/studio/theme_studio.h"
 #include "theme/studio/theme_studio_switch.h"
 #include "theme/theme_manager.h"
@@ -167,6 +168,30 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
     headerBar_ = new HeaderBar(core_, collectionName_, nullptr);
+    // Theme Studio's preview shows this same bar, live and recording.
+    setPreviewHeaderBarMaker([this] {
+        auto* bar = new HeaderBar(core_, collectionName_, nullptr);
+        const auto text = [](const char* source) { return QCoreApplication::translate("QWidget", source); };
+        bar->setWorkspaces({text("Streaming"), text("Compact")}, text("Streaming"));
+        bar->setLive(true, text("LIVE 1:02:13"), {}, false);
+        bar->setRecording(true, text("REC 1:02:13"), {});
+        return bar;
+    });
+    // And the window's own panels over the running core, the inspector on the program's first layer.
+    setPreviewPanelMaker([this](const QString& place) -> QWidget* {
+        if (place == QLatin1String("scenes"))
+            return new ScenesPanel(core_);
+        if (place == QLatin1String("layers"))
+            return new LayersPanel(core_);
+        if (place != QLatin1String("inspector"))
+            return nullptr;
+        auto* inspector = new InspectorPanel(core_);
+        const StateReaders& state = core_.readers();
+        const QJsonArray items = state.mainItems(state.programScene());
+        if (!items.isEmpty())
+            inspector->showItem(items.first().toObject().value(QLatin1String("id")).toString());
+        return inspector;
+    });
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(6, 6, 6, 6);
@@ -299,6 +324,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 }
 
 MainWindow::~MainWindow() {
+    setPreviewHeaderBarMaker({});
+    setPreviewPanelMaker({});
     removeRemoteHandler(this);
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();
@@ -611,6 +638,10 @@ void MainWindow::openThemeStudio(const QString& id) {
     themeStudio_ = new ThemeStudio(id, this);
     themeStudio_->setAttribute(Qt::WA_DeleteOnClose);
     themeStudio_->show();
+}
+
+ThemeStudio* MainWindow::themeStudio() const {
+    return themeStudio_;
 }
 
 void MainWindow::takeDroppedBundle(const QString& path) {

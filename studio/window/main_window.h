@@ -156,6 +156,8 @@ class MainWindow : public QMainWindow {
     // Theme Studio on the user theme `id`, or on a new theme from the active one for an empty id;
     // one at a time: a window on another theme saves and closes first.
     void openThemeStudio(const QString& id);
+    // The Theme Studio now open; null when there is none.
+    ThemeStudio* themeStudio() const;
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
     // transform, copied; pasted onto the layers the selection's actions apply to. Each says
     // in the toast what it did; nothing happens without a selected layer.

@@ -34,11 +34,16 @@ QPoint thirdIntoRow(const QRect& rect, int y) {
 void injectMouseEvent(QWindow* window, int& clock, QEvent::Type type, QPointF local, Qt::MouseButtons buttons,
                       Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     clock += kInjectedStepMs;
+    injectStampedMouseEvent(window, clock, type, local, buttons, button, modifiers);
+}
+
+void injectStampedMouseEvent(QWindow* window, int stamp, QEvent::Type type, QPointF local, Qt::MouseButtons buttons,
+                             Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     if (window == nullptr) {
         return;
     }
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, static_cast<ulong>(clock), local, window->mapToGlobal(local), buttons, button, type, modifiers);
+        window, static_cast<ulong>(stamp), local, window->mapToGlobal(local), buttons, button, type, modifiers);
 }
 
 void injectDragTo(QWindow* window, int& clock, QPointF from, QPointF to) {

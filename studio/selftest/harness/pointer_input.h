@@ -24,6 +24,9 @@ void injectDragTo(QWindow* window, int& clock, QPointF from, QPointF to);
 // with the clock; delivered before it returns.
 void injectMouseEvent(QWindow* window, int& clock, QEvent::Type type, QPointF local, Qt::MouseButtons buttons,
                       Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+// The same with the event's own time stamp (a check that keeps its clock elsewhere).
+void injectStampedMouseEvent(QWindow* window, int stamp, QEvent::Type type, QPointF local, Qt::MouseButtons buttons,
+                             Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 // A left press and release at the point of the widget, sent straight to it.
 void clickWidgetAt(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -23,7 +23,7 @@ struct ScrubDrag {
     QPointer<QWindow> window;  // receives the drag's events
     QPointF origin;            // the press point, in the window's coordinates
     double startValue = 0;
-    Run run;  // the steps, the next one, the events' clock and the failures
+    selftest::Run run;  // the steps, the next one, the events' clock and the failures
     // The check's failure operation: the drag ends with it when the field goes away.
     std::function<void(const QString& failure)> fail;
     // Run `delay` - 20 ms into a wait longer than 100 ms, with what the field must still show.

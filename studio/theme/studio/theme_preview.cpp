@@ -26,7 +26,25 @@ bool insideStage(QObject* receiver, const QWidget* stage) {
     return widget && (widget == stage || stage->isAncestorOf(widget));
 }
 
+HeaderBarMaker& previewHeaderBarMaker() {
+    static HeaderBarMaker maker;
+    return maker;
+}
+
+PreviewPanelMaker& previewPanelMaker() {
+    static PreviewPanelMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void setPreviewHeaderBarMaker(HeaderBarMaker maker) {
+    previewHeaderBarMaker() = std::move(maker);
+}
+
+void setPreviewPanelMaker(PreviewPanelMaker maker) {
+    previewPanelMaker() = std::move(maker);
+}
 
 ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
@@ -40,21 +58,41 @@ ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    if (QWidget* bar = previewHeaderBarMaker() ? previewHeaderBarMaker()() : nullptr) {
+        bar->setParent(stage_);
+        tagExample(bar, {QStringLiteral("header")});
+        for (const QString& button : {QStringLiteral("LiveButton"), QStringLiteral("RecordButton")}) {
+            if (auto* onAir = bar->findChild<QWidget*>(button))
+                tagExample(onAir, {QStringLiteral("on-air")});
+        }
+        layout->addWidget(bar);
+    }
     docks_ = new QSplitter(Qt::Vertical, stage_);
     docks_->setChildrenCollapsible(false);
-    layout->addWidget(docks_, 1);
     // The chat under the sample dock, the examples under both.
     docks_->addWidget(dock(QCoreApplication::translate("QWidget", "Sample dock"), QStringLiteral("preview.sample"),
                            sampleDock()));
     docks_->addWidget(dock(QCoreApplication::translate("QWidget", "Chat"), QStringLiteral("preview.chat"), sampleChat()));
     docks_->setStretchFactor(0, 1);
     docks_->setStretchFactor(1, 1);
+    // With the window's panels: Scenes over Layers on the left, the inspector on the right, and the
+    // examples under all of them.
+    QSplitter* examplesHome = docks_;
+    if (QSplitter* columns = panelColumns()) {
+        examplesHome = new QSplitter(Qt::Vertical, stage_);
+        examplesHome->setChildrenCollapsible(false);
+        examplesHome->addWidget(columns);
+        examplesHome->setStretchFactor(0, 1);
+        layout->addWidget(examplesHome, 1);
+    } else {
+        layout->addWidget(docks_, 1);
+    }
     if (withExamples) {
         examplesDock_ = dock(QCoreApplication::translate("QWidget", "More examples"), QStringLiteral("preview.examples"),
                              examplesStrip());
         examplesDock_->setMinimumHeight(examplesDock_->minimumSizeHint().height());
-        docks_->addWidget(examplesDock_);
-        docks_->setStretchFactor(2, 0);
+        examplesHome->addWidget(examplesDock_);
+        examplesHome->setStretchFactor(examplesHome->indexOf(examplesDock_), 0);
     }
 
     // Both overlays lie over the stage by geometry, out of reach of the draft's style sheet.
@@ -63,6 +101,41 @@ ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent)
     highlight_ = new ExampleHighlight(stage_, this);
     highlight_->hide();
     qApp->installEventFilter(this);
+}
+
+QSplitter* ThemePreview::panelColumns() {
+    const PreviewPanelMaker& make = previewPanelMaker();
+    if (!make)
+        return nullptr;
+    const auto panel = [&](const char* place, const char* title) -> QWidget* {
+        QWidget* content = make(QLatin1String(place));
+        if (!content)
+            return nullptr;
+        tagExample(content, {QLatin1String(place)});
+        return dock(QCoreApplication::translate("QWidget", title), QStringLiteral("preview.") + QLatin1String(place),
+                    content);
+    };
+    QWidget* scenes = panel("scenes", "Scenes");
+    QWidget* layers = panel("layers", "Layers");
+    QWidget* inspector = panel("inspector", "Inspector");
+    if (!scenes && !layers && !inspector)
+        return nullptr;
+    auto* columns = new QSplitter(Qt::Horizontal);
+    columns->setChildrenCollapsible(false);
+    if (scenes || layers) {
+        auto* left = new QSplitter(Qt::Vertical, columns);
+        left->setChildrenCollapsible(false);
+        for (QWidget* pane : {scenes, layers}) {
+            if (pane)
+                left->addWidget(pane);
+        }
+        columns->addWidget(left);
+    }
+    columns->addWidget(docks_);
+    columns->setStretchFactor(columns->indexOf(docks_), 1);
+    if (inspector)
+        columns->addWidget(inspector);
+    return columns;
 }
 
 ThemePreview::~ThemePreview() {

@@ -56,6 +56,8 @@ class ThemePreview : public QWidget {
 
   private:
     QWidget* examplesStrip();
+    // The window's panels around the docks, or null when it gives none.
+    QSplitter* panelColumns();
     QWidget* dock(const QString& title, const QString& objectName, QWidget* content);
     void fitExamples();
 
@@ -68,6 +70,17 @@ class ThemePreview : public QWidget {
     QScrollArea* examplesArea_ = nullptr;
     QWidget* examplesDock_ = nullptr;
 };
+
+// Makes the studio's own header bar, with sample state, for the preview's stage: the main window,
+// which this library doesn't link, sets it (and clears it as it goes). Without one the stage has no
+// header bar.
+using HeaderBarMaker = std::function<QWidget*()>;
+void setPreviewHeaderBarMaker(HeaderBarMaker maker);
+// Makes the window's own panel for a place of the preview ("scenes", "layers", "inspector"), bound
+// to the running core; set and cleared by the main window like the header bar's. Null, or no
+// maker: the preview has no such panel.
+using PreviewPanelMaker = std::function<QWidget*(const QString& place)>;
+void setPreviewPanelMaker(PreviewPanelMaker maker);
 
 // The Sample dock's content: the standard controls an extension's dock uses.
 QWidget* sampleDock();

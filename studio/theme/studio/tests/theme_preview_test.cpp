@@ -11,11 +11,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -72,6 +77,73 @@ class PreviewStage : public testing::Test {
     QTemporaryDir settings_;
     QByteArray saved_;
 };
+
+// The window hands the preview its own header bar: it goes on top of the stage, marked as the
+// header, its live and record buttons as what is on air; without a maker there is none.
+TEST_F(PreviewStage, TheWindowsHeaderBarTopsTheStageWithItsOnAirButtons) {
+    QPointer<QWidget> made;
+    setPreviewHeaderBarMaker([&made] {
+        auto* bar = new QWidget;
+        auto* row = new QHBoxLayout(bar);
+        for (const char* name : {"LiveButton", "RecordButton", "SettingsButton"}) {
+            auto* button = new QToolButton(bar);
+            button->setObjectName(name);
+            button->setText(name);
+            row->addWidget(button);
+        }
+        made = bar;
+        return bar;
+    });
+    {
+        ThemePreview preview;
+        setPreviewHeaderBarMaker({});
+        preview.resize(1200, 900);
+        preview.show();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(preview.stage()->layout()->itemAt(0)->widget(), made.data());
+        EXPECT_EQ(preview.widgetsFor("header"), QList<QWidget*>{made.data()});
+        QStringList onAir;
+        for (QWidget* widget : preview.widgetsFor("on-air"))
+            onAir << widget->objectName();
+        EXPECT_EQ(onAir, (QStringList{"LiveButton", "RecordButton"}));
+        EXPECT_FALSE(preview.visibleRect(made).isEmpty());
+    }
+    EXPECT_TRUE(made.isNull());
+    ThemePreview bare;
+    EXPECT_TRUE(bare.widgetsFor("header").isEmpty());
+}
+
+// The window's panels: Scenes over Layers on the left, the inspector on the right, each marked as
+// its place, and the examples under all of them.
+TEST_F(PreviewStage, TheWindowsPanelsFlankTheDocksWithTheExamplesUnderAll) {
+    QHash<QString, QPointer<QWidget>> made;
+    setPreviewPanelMaker([&made](const QString& place) -> QWidget* {
+        auto* panel = new QLabel(place);
+        panel->setMinimumSize(160, 160);
+        made.insert(place, panel);
+        return panel;
+    });
+    ThemePreview preview;
+    setPreviewPanelMaker({});
+    preview.resize(1600, 1000);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(made.size(), 3);
+    const auto at = [&](QWidget* widget) { return widget->mapTo(preview.stage(), QPoint(0, 0)); };
+    for (const QString& place : {QString("scenes"), QString("layers"), QString("inspector")}) {
+        SCOPED_TRACE(place.toStdString());
+        ASSERT_FALSE(made.value(place).isNull());
+        EXPECT_EQ(preview.widgetsFor(place), QList<QWidget*>{made.value(place).data()});
+        EXPECT_FALSE(preview.visibleRect(made.value(place)).isEmpty());
+    }
+    EXPECT_LT(at(made.value("scenes")).y(), at(made.value("layers")).y());
+    EXPECT_LT(at(made.value("scenes")).x(), at(preview.docks()).x());
+    EXPECT_GT(at(made.value("inspector")).x(), at(preview.docks()).x());
+    ASSERT_NE(preview.examplesDock(), nullptr);
+    const int examplesTop = at(preview.examplesDock()).y();
+    for (QWidget* above : std::initializer_list<QWidget*>{made.value("layers"), made.value("inspector"), preview.docks()})
+        EXPECT_LE(at(above).y() + above->height(), examplesTop);
+}
 
 TEST_F(PreviewStage, NothingOnTheStageTakesKeysFocusOrClicksWhileTheEditorBesideItDoes) {
     QWidget window;
