@@ -205,22 +205,27 @@ TEST(GameFollow, AFollowingSourceTakesTheGameInFrontAndKeepsItWhileAWindowOfNoGa
         set_followed_game(source.id, std::nullopt);
         EXPECT_EQ(followed_or_front_game(source), std::nullopt) << "nothing in front";
 
-        const auto following = [&](Window window) {
-            std::optional<CaptureWindow> game;
+        // The foreground watch hears of a new front window in its own time: the game followed is
+        // read until it is the one expected (or a hang's bound passed).
+        const auto following = [&](Window window, const std::string& expected) {
+            std::string title = "(none)";
             poll_until([&] {
                 const std::optional<capture::WindowRecord> front = capture::current_foreground();
-                game = followed_or_front_game(source);
-                return front && front->window == window;
+                const std::optional<CaptureWindow> game = followed_or_front_game(source);
+                title = game ? game->spec.title : std::string("(none)");
+                return front && front->window == window && title == expected;
             });
-            return game ? game->spec.title : std::string("(none)");
+            return title;
         };
         desktop.bring_to_front(racing);
-        EXPECT_EQ(following(racing), "Racer");
-        EXPECT_EQ(followed_game_lookup(source.id)->spec.exe, "racer") << "recorded for the source";
+        EXPECT_EQ(following(racing, "Racer"), "Racer");
+        const std::optional<CaptureWindow> recorded = followed_game_lookup(source.id);
+        ASSERT_TRUE(recorded) << "recorded for the source";
+        EXPECT_EQ(recorded->spec.exe, "racer");
         desktop.bring_to_front(notes);
-        EXPECT_EQ(following(notes), "Racer") << "a window that is no game changes nothing";
+        EXPECT_EQ(following(notes, "Racer"), "Racer") << "a window that is no game changes nothing";
         desktop.bring_to_front(flying);
-        EXPECT_EQ(following(flying), "Flyer");
+        EXPECT_EQ(following(flying, "Flyer"), "Flyer");
 
         // A source that names its window follows nothing.
         Source chosen = source;
