@@ -132,7 +132,8 @@ TEST(SeventvEventFeed, AStopEndsTheFeedsAndALaterStartRunsThemAgain) {
             starter.join();
         }
         ASSERT_TRUE(poll_until([&] { return connections.load() == round; })) << round;
-        EXPECT_TRUE(feed_threads_run(true)) << round;
+        // Each thread names itself as it starts: the refresh may not have yet when the feed connects.
+        EXPECT_TRUE(poll_until([] { return feed_threads_run(true); })) << round;
         loader.start_emote_feeds();  // started already: nothing more
         std::atomic<bool> stopped{false};
         std::thread stopper([&] {

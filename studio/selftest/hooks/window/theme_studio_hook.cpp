@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -82,19 +83,23 @@ void dangerCheckStep(ThemeStudio* studio) {
 }
 
 // Presses the start-from button and pops its menu up below it; 400 ms later the menu is pictured
-// beside the snapshot (whether it was written does not count).
-void startFromStep(ThemeStudio* studio, const QString& picturePath) {
+// beside the snapshot (whether it was written does not count), and then the run goes on to its
+// end: on a loaded machine a fixed end could come before the menu's picture.
+void startFromStep(ThemeStudio* studio, const QString& picturePath, std::function<void()> then) {
     auto* button = studio != nullptr ? studio->findChild<QPushButton*>(QStringLiteral("themeStartFrom")) : nullptr;
     if (button == nullptr || button->menu() == nullptr) {
+        then();
         return;
     }
     button->setDown(true);
     button->menu()->popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
-    QTimer::singleShot(kStartFromMenuMs, qApp, [menu = QPointer<QMenu>(button->menu()), picturePath] {
-        if (menu) {
-            savePicture(menu, besidePicture(picturePath, QStringLiteral("-menu.png")));
-        }
-    });
+    QTimer::singleShot(kStartFromMenuMs, qApp,
+                       [menu = QPointer<QMenu>(button->menu()), picturePath, then = std::move(then)] {
+                           if (menu) {
+                               savePicture(menu, besidePicture(picturePath, QStringLiteral("-menu.png")));
+                           }
+                           then();
+                       });
 }
 
 void exportStep(const QPointer<ThemeStudio>& studio, const QString& picturePath, const QString& exportPath) {
@@ -184,7 +189,13 @@ void armThemeStudio(HookFrame& frame, const QString& mode) {
             later(kContrastJumpMs, contrastJumpStep);
         }
     } else if (mode == QLatin1String("start-from")) {
-        later(kStartFromMs, [picturePath](ThemeStudio* shown) { startFromStep(shown, picturePath); });
+        QTimer::singleShot(kStartFromMs, frame.app,
+                           [studio, picturePath, exportPath = switchValue(arguments, QStringLiteral("--export"))] {
+                               startFromStep(studio.data(), picturePath, [studio, picturePath, exportPath] {
+                                   exportStep(studio, picturePath, exportPath);
+                               });
+                           });
+        return;
     } else if (mode == QLatin1String("danger-check")) {
         studio->setToken(QStringLiteral("color.danger.text"), QStringLiteral("#FF9A94"));
         later(kDangerCheckMs, dangerCheckStep);
