@@ -29,6 +29,7 @@
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
 #include "preview/widget/layer_menu_filler.h"
+#include "selftest/harness/routines.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
 #include "web/interact_window.h"
@@ -65,28 +66,22 @@ document.getElementById("t2").addEventListener("input", function (e) { if (e.tar
 </body></html>
 )page";
 
+// Deletions asked for meanwhile (a window closed) wait for the loop they were asked in, which
+// the nested loops of these waits never return to: they are done at each slice.
+void finishDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 // True as soon as `holds` does; false once more than `limitMs` passed. The loop runs meanwhile.
 bool waitUntil(const std::function<bool()>& holds, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (true) {
-        if (holds()) {
-            return true;
-        }
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-        // Deletions asked for meanwhile (a window closed) wait for the loop they were asked in,
-        // which these nested loops never return to: they are done here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    return waitForCondition(
+        [&] {
+            finishDeletions();
+            return holds();
+        },
+        limitMs, 20);
 }
 
 void pause(int ms) {
-    waitUntil([] { return false; }, ms);
+    pauseInSlices(ms, 20, finishDeletions);
 }
 
 void reportCheck(int& failures, bool passed, const QString& text) {
