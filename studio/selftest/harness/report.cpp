@@ -19,4 +19,8 @@ int reportJson(const QJsonObject& report) {
     return report.value(QStringLiteral("ok")).toBool() ? 0 : 1;
 }
 
+QString trueOrFalse(bool holds) {
+    return holds ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 }  // namespace tandra::selftest

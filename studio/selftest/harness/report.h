@@ -11,5 +11,7 @@ namespace tandra::selftest {
 void reportLine(const QString& line);
 // Writes the report as indented JSON; the exit code is 0 when its "ok" holds, else 1.
 int reportJson(const QJsonObject& report);
+// "true" or "false", as the report lines write a check's outcome.
+QString trueOrFalse(bool holds);
 
 }  // namespace tandra::selftest

@@ -19,6 +19,7 @@
 #include "preview/geometry/scene_geometry.h"
 #include "selftest/harness/fixture_commands.h"
 #include "selftest/harness/geometry_probes.h"
+#include "selftest/harness/report.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
@@ -151,10 +152,6 @@ double layerSkew(const SceneGeometry& geometry, const CoreClient& client, const 
         .toDouble(0);
 }
 
-QString said(bool held) {
-    return held ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // The seeded round trip: random placements of the nested layer and of the two moving layers,
 // each moved across the nested scene's edge and back; whether no move failed.
 bool roundTrip(const MoveLayerRun& run, const SceneGeometry& geometry, ReorderList* list) {
@@ -212,8 +209,8 @@ bool roundTrip(const MoveLayerRun& run, const SceneGeometry& geometry, ReorderLi
             }
             if (++failed <= kDetailedFailures) {
                 const QJsonObject folder = itemRecord(geometry, client, run.folder).value("placement").toObject();
-                qWarning().noquote() << "move-layer-property: round" << round << move.entry << "landed" << said(landed)
-                                     << "moved" << moved << "undo" << said(back) << undone << "\n  before"
+                qWarning().noquote() << "move-layer-property: round" << round << move.entry << "landed" << trueOrFalse(landed)
+                                     << "moved" << moved << "undo" << trueOrFalse(back) << undone << "\n  before"
                                      << QJsonDocument(placement).toJson(QJsonDocument::Compact) << "\n  folder"
                                      << QJsonDocument(folder).toJson(QJsonDocument::Compact);
             }
@@ -269,7 +266,7 @@ bool verticalCopies(const MoveLayerRun& run, const SceneGeometry& main, ReorderL
         const bool still = linked();
         qInfo().noquote() << "move-vertical: out of the scene -> main" << sceneOfLayer(main, client, inside, run.inner)
                           << "| vertical copy" << verticalSceneOf(copy) << "| corners moved" << mainShift << copyShift
-                          << "| still linked" << said(still);
+                          << "| still linked" << trueOrFalse(still);
         ok = ok && sceneOfLayer(main, client, inside, run.inner) == "top" && verticalSceneOf(copy) == "top" &&
              mainShift < kSameCorners && copyShift < kSameCorners && still;
     }
@@ -299,7 +296,7 @@ bool verticalCopies(const MoveLayerRun& run, const SceneGeometry& main, ReorderL
         const bool unlinked = linkedItem(main, client, inside).isEmpty() &&
                               !itemRecord(vertical, client, copy).isEmpty() &&
                               linkedItem(vertical, client, copy).isEmpty();
-        qInfo().noquote() << "move-vertical: into a scene with no vertical layout -> unlinked" << said(unlinked)
+        qInfo().noquote() << "move-vertical: into a scene with no vertical layout -> unlinked" << trueOrFalse(unlinked)
                           << "| vertical copy stays" << verticalSceneOf(copy);
         ok = ok && unlinked && verticalSceneOf(copy) == "inner";
     }
@@ -307,7 +304,7 @@ bool verticalCopies(const MoveLayerRun& run, const SceneGeometry& main, ReorderL
     settleOnce();
     {
         const bool again = linked();
-        qInfo().noquote() << "move-vertical: undone -> linked again" << said(again);
+        qInfo().noquote() << "move-vertical: undone -> linked again" << trueOrFalse(again);
         ok = ok && again;
     }
     return ok;
@@ -355,7 +352,7 @@ void runMoveLayer(const MoveLayerRun& run) {
         const double shift = cornerError(insideWas, cornersOf(inside));
         const bool settingsWent = moveSkip(client, editScene, inside) && !moveSkip(client, inner, inside);
         qInfo().noquote() << "move-layer: out of the scene ->" << sceneOf(inside) << "| moved on screen" << shift
-                          << "| own Move settings went with it" << said(settingsWent);
+                          << "| own Move settings went with it" << trueOrFalse(settingsWent);
         ok = ok && sceneOf(inside) == "top" && shift < kSameCorners && settingsWent;
     }
     const QString insideC = idOf("Inside C");

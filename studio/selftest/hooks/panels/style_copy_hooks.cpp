@@ -15,6 +15,7 @@
 #include "looks/border_store.h"
 #include "panels/layers_panel.h"
 #include "panels/style_clipboard.h"
+#include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
 
 namespace tandra::selftest {
@@ -93,11 +94,8 @@ void arm(HookFrame& frame, const QString& folder) {
     const bool allPassed =
         after.value("border") == topBorder && after.value("radius").toDouble(0) == 28;
     borders::save({QStringLiteral("Race card"), goldLook(), false});
-    const auto said = [](bool passed) {
-        return passed ? QStringLiteral("true") : QStringLiteral("false");
-    };
-    qInfo().noquote() << "style-copy: copied" << said(copied) << "| border" << said(borderPassed)
-                      << borderStatus << "| undo" << said(undoPassed) << "| all" << said(allPassed)
+    qInfo().noquote() << "style-copy: copied" << trueOrFalse(copied) << "| border" << trueOrFalse(borderPassed)
+                      << borderStatus << "| undo" << trueOrFalse(undoPassed) << "| all" << trueOrFalse(allPassed)
                       << allStatus;
     auto* panel = frame.window->findChild<LayersPanel*>();
     auto* menu = new QMenu(frame.window);

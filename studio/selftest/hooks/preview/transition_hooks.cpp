@@ -19,6 +19,7 @@
 
 #include "preview/transitions/transition_bar.h"
 #include "preview/widget/preview_widget.h"
+#include "selftest/harness/report.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
@@ -42,10 +43,6 @@ constexpr int kSettleSpellMs = 150;
 constexpr int kSettleSliceMs = 20;
 constexpr int kHoverWatchMs = 600;
 constexpr int kHoverSliceMs = 30;
-
-QString hoverSaid(bool held) {
-    return held ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // The transitions bar's picker list opened, when the window has a bar.
 void openTransitionPicker(QWidget* window) {
@@ -183,10 +180,10 @@ int transitionHoverCheck(QWidget* window, const QString& folder) {
 
     const bool rowStayed = hovered.isValid() && hovered.row() == row;
     const bool stable = after == before;
-    qInfo().noquote() << "transition-hover: pictures" << hoverSaid(pictures) << "| thumbnails settled" << hoverSaid(settled)
-                      << "| hovered row stayed" << hoverSaid(rowStayed) << "| row didn't move under the mouse"
-                      << hoverSaid(stayed) << "| cell geometry stable" << hoverSaid(stable)
-                      << "| model dataChanged while animating" << *animating << "| shots" << hoverSaid(shots);
+    qInfo().noquote() << "transition-hover: pictures" << trueOrFalse(pictures) << "| thumbnails settled" << trueOrFalse(settled)
+                      << "| hovered row stayed" << trueOrFalse(rowStayed) << "| row didn't move under the mouse"
+                      << trueOrFalse(stayed) << "| cell geometry stable" << trueOrFalse(stable)
+                      << "| model dataChanged while animating" << *animating << "| shots" << trueOrFalse(shots);
     const bool passed = pictures && settled && rowStayed && stayed && stable && *animating == 0 && shots;
     qInfo().noquote() << (passed ? "transition-hover: ok" : "transition-hover: FAIL");
     return passed ? 0 : kHoverFailed;

@@ -141,9 +141,8 @@ HookRow dropRow() {
         }
         QTimer::singleShot(kDropMs, frame.window, [window = frame.window, file] {
             const DropAnswer answer = dropFile(window, file);
-            const auto said = [](bool accepted) { return accepted ? QStringLiteral("true") : QStringLiteral("false"); };
-            reportLine(QStringLiteral("drop: enter accepted %1").arg(said(answer.enterAccepted)));
-            reportLine(QStringLiteral("drop: accepted %1").arg(said(answer.dropAccepted)));
+            reportLine(QStringLiteral("drop: enter accepted %1").arg(trueOrFalse(answer.enterAccepted)));
+            reportLine(QStringLiteral("drop: accepted %1").arg(trueOrFalse(answer.dropAccepted)));
         });
         QTimer::singleShot(kDropPictureMs, frame.app, [path = frame.picturePath] {
             QWidget* open = droppedFilesDialog();
