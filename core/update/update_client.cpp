@@ -8,6 +8,7 @@
 
 #include "base/unicode.h"
 #include "base/error.h"
+#include "base/hex.h"
 #include "net/http_get/http_get.h"
 #include "net/http_post/web_address.h"
 
@@ -81,11 +82,6 @@ std::expected<Document, UpdateError> fetch_document(const HttpGet& request) {
 
 UpdateError status_error(long status) {
     return Status{static_cast<uint16_t>(status)};
-}
-
-constexpr uint8_t hex_digit_value(char digit) {
-    return digit <= '9' ? static_cast<uint8_t>(digit - '0')
-                        : static_cast<uint8_t>(digit - 'a' + 10);
 }
 
 constexpr Ed25519PublicKey signing_key_of(std::string_view hex) {
