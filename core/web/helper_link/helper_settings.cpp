@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace tandra::web {
@@ -22,17 +23,7 @@ std::optional<std::string_view> environment_value(const char* name) {
 }
 
 bool spells_off(std::string_view value) {
-    const std::string_view trimmed = trim_white_space(value);
-    if (trimmed.size() != 3) {
-        return false;
-    }
-    for (size_t i = 0; i < 3; ++i) {
-        const char c = trimmed[i];
-        if ((c | 0x20) != "off"[i]) {
-            return false;
-        }
-    }
-    return true;
+    return equal_ignoring_ascii_case(trim_white_space(value), "off");
 }
 
 std::string folder_error(const std::filesystem::path& folder, const std::string& why) {
