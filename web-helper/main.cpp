@@ -504,6 +504,11 @@ class SinglePage {
 // of its threads' allocations behind at exit; both are the library's own way, not this
 // program's faults, and would turn every clean end into a failed one.
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() { return "new_delete_type_mismatch=0:detect_leaks=0"; }
+// An environment that turns the leak check back on still passes over what the engine and the
+// device and font libraries it loads keep at exit; a leak of this program's own is still reported.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore\nleak:libudev\nleak:libfontconfig\n";
+}
 #endif
 
 int main(int argc, char** argv) {

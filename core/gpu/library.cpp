@@ -100,13 +100,26 @@ void prepare_runtime_folder() {
 
 [[maybe_unused]] const bool runtime_folder_prepared = [] {
     prepare_runtime_folder();
+    // The platform is chosen later, by the first renderer or card listing, and that may run on
+    // any thread. Adding a variable then would grow the environment's table under another
+    // thread's getenv; replacing a value only swaps one pointer. So the variable is made here,
+    // empty (which EGL reads as unset, as do the programs started from this one).
+    if (std::getenv("EGL_PLATFORM") == nullptr) {
+        setenv("EGL_PLATFORM", "", 1);
+    }
     return true;
 }();
 
 }  // namespace
 
+void choose_egl_platform(const char* platform) {
+    if (const char* chosen = std::getenv("EGL_PLATFORM"); chosen == nullptr || *chosen == '\0') {
+        setenv("EGL_PLATFORM", platform, 1);
+    }
+}
+
 void prepare_headless_environment() {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
+    choose_egl_platform("surfaceless");
     prepare_runtime_folder();
 }
 

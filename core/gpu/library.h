@@ -41,4 +41,8 @@ Result<const Library*> gpu_library();
 // this user may enter (Mesa refuses to start without one). Call before the first device.
 void prepare_headless_environment();
 
+// Sets EGL_PLATFORM to platform unless it holds one already (an empty value holds none), by
+// replacing the value the program's start made for it, so that it is safe beside other threads.
+void choose_egl_platform(const char* platform);
+
 }  // namespace tandra::gpu

@@ -10,9 +10,9 @@ void prepare_window_environment() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (display && *display) {
-        setenv("EGL_PLATFORM", "x11", 0);
+        choose_egl_platform("x11");
     } else if (wayland && *wayland) {
-        setenv("EGL_PLATFORM", "wayland", 0);
+        choose_egl_platform("wayland");
     }
     prepare_headless_environment();
 }

@@ -1,12 +1,15 @@
 // The EGL platform chosen for a program that presents to windows: x11 when an X display is named,
 // wayland when only a Wayland display is, surfaceless without either, and a platform the user set
-// is never overridden.
+// is never overridden; an empty one is none, and choosing replaces it without growing the
+// environment's table (which another thread's getenv may be reading).
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+extern char** environ;
 
 #include "gpu/surface/window_environment.h"
 
@@ -62,6 +65,8 @@ TEST(WindowEnvironment, TheEglPlatformFollowsTheDisplayUnlessTheUserChoseOne) {
         {":5", "wayland-1", none, "x11"},
         {none, "", none, "surfaceless"},
         {none, "wayland-1", "surfaceless", "surfaceless"},
+        {":5", none, "", "x11"},
+        {none, none, "", "surfaceless"},
     };
     for (const PlatformRow& row : rows) {
         ScopedVariable display("DISPLAY", row.display);
@@ -73,6 +78,26 @@ TEST(WindowEnvironment, TheEglPlatformFollowsTheDisplayUnlessTheUserChoseOne) {
         EXPECT_EQ(std::string(chosen), row.expected) << row.display.value_or("(none)");
         EXPECT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
     }
+}
+
+TEST(WindowEnvironment, ThePlatformIsChosenInTheVariableTheProgramsStartMade) {
+    // Made as the program started, before any thread of its own.
+    ASSERT_NE(std::getenv("EGL_PLATFORM"), nullptr);
+    ScopedVariable platform("EGL_PLATFORM", "");
+    ScopedVariable display("DISPLAY", ":5");
+    const auto count = [] {
+        size_t entries = 0;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            ++entries;
+        }
+        return entries;
+    };
+    const size_t before = count();
+    char** const table = environ;
+    prepare_window_environment();
+    EXPECT_STREQ(std::getenv("EGL_PLATFORM"), "x11");
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(environ, table);
 }
 
 }  // namespace

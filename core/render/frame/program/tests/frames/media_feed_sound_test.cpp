@@ -211,11 +211,12 @@ TEST(MediaFeedPause, APauseHoldsThePictureOnScreenAndNothingLaterComesDue) {
     EXPECT_EQ(listener.frames(), heard) << "no sound goes out after the pause";
 
     feed->media_command({render::MediaCommandTag::play, 0}, 1000);
+    // The decoder may hand over the pictures before the one due first: wait for the one due.
     std::shared_ptr<const LatestPicture> again;
-    poll_until([&] {
+    EXPECT_TRUE(poll_until([&] {
         again = feed->picture(1110);
-        return again && again->time > played.picture->time;
-    });
+        return again && again->time > 0.4 - picture_s / 2;
+    }));
     ASSERT_TRUE(again);
     EXPECT_NEAR(again->time, 0.4, picture_s / 2) << "playing goes on from 0.3 s: 0.11 s later";
 }
