@@ -475,7 +475,9 @@ class SinglePage {
             fail("mapping the picture memory (error " + std::to_string(pool_->map_error()) + ")");
             return;
         }
-        if (options_.capture_audio) {
+        // The page's sound is taken by the sink Studio named in the environment, which it
+        // captures; without one the sound isn't taken and the page plays to the system's output.
+        if (options_.capture_audio && qEnvironmentVariableIsEmpty("PULSE_SINK")) {
             diagnostic("couldn't map the sound memory");
         }
     }

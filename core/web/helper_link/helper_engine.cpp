@@ -12,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/thread.h"
 #include "json/number_value.h"
@@ -23,8 +24,7 @@
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_health/helper_restarts.h"
-#include "web/page_sound/browser_audio_capture.h"
-#include "web/page_sound_pipewire/pipewire_browser_sound.h"
+#include "web/page_sound_pipewire/page_sound_sink.h"
 #include "web/web_store_dir.h"
 
 namespace tandra::web {
@@ -126,6 +126,9 @@ struct Pool {
     std::optional<NavClock::time_point> restart_not_before;
     std::optional<std::string> start_error;
     std::map<uint64_t, std::weak_ptr<EnginePage>> pages;
+    // A sound page's own sink, named to its helper in PULSE_SINK; it goes after the helper has
+    // quit, so the helper's sound never falls back to the speakers.
+    std::shared_ptr<PageSoundSink> sound_sink;
 };
 
 struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::Inner> {
@@ -148,21 +151,25 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::unique_ptr<WebHelperLink> link;
         std::optional<ProfileLock> store_hold;
         std::optional<std::filesystem::path> cache;
+        std::shared_ptr<PageSoundSink> sound_sink;
     };
     std::deque<Retiring> retiring;
     bool reaper_stopping = false;
     std::thread reaper;
 
     void retire(std::unique_ptr<WebHelperLink> link, std::optional<ProfileLock> store_hold = {},
-                std::optional<std::filesystem::path> cache = {}) {
+                std::optional<std::filesystem::path> cache = {},
+                std::shared_ptr<PageSoundSink> sound_sink = {}) {
         if (!link) {
-            // The hold, if any, goes now: no helper uses the folder, nor the cache folder.
+            // The hold, if any, goes now: no helper uses the folder, nor the cache folder, nor
+            // the sink.
             remove_cache(cache);
             return;
         }
         std::unique_lock hold(retire_lock);
         retire_wake.wait(hold, [&] { return retiring.size() < retiring_bound; });
-        retiring.push_back(Retiring{std::move(link), std::move(store_hold), std::move(cache)});
+        retiring.push_back(
+            Retiring{std::move(link), std::move(store_hold), std::move(cache), std::move(sound_sink)});
         retire_wake.notify_all();
     }
 
@@ -172,7 +179,8 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         if (pool.cache_is_pools) {
             cache = pool.cache;
         }
-        inner.retire(std::move(pool.link), std::move(pool.hold), std::move(cache));
+        inner.retire(std::move(pool.link), std::move(pool.hold), std::move(cache),
+                     std::move(pool.sound_sink));
     }
 
     static void remove_cache(const std::optional<std::filesystem::path>& cache) {
@@ -194,6 +202,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             hold.unlock();
             job.link.reset();  // asks it to quit, ends it after 2 s
             job.store_hold.reset();
+            job.sound_sink.reset();
             remove_cache(job.cache);
             hold.lock();
             retiring.pop_front();
@@ -280,6 +289,9 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         launch.environment = options.environment;
         launch.environment.emplace_back("TANDRA_WEB_CACHE", pool.cache->string());
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
+        if (pool.sound_sink) {
+            launch.environment.emplace_back("PULSE_SINK", pool.sound_sink->name());
+        }
         // A helper built without H.264 and AAC withholds them from pages and says when one asks.
         if (helper_has_codecs(options.program)) {
             launch.removed.emplace_back("TANDRA_WEB_OPEN_CODECS");
@@ -480,6 +492,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::unique_ptr<WebHelperLink> quitting;
         std::optional<ProfileLock> store_hold;
         std::optional<std::filesystem::path> cache;
+        std::shared_ptr<PageSoundSink> sound_sink;
         {
             const std::lock_guard hold(lock);
             const auto pool = pools.find(page.pool_key);
@@ -498,10 +511,11 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 if (pool->second.cache_is_pools) {
                     cache = pool->second.cache;
                 }
+                sound_sink = std::move(pool->second.sound_sink);
                 pools.erase(pool);
             }
         }
-        retire(std::move(quitting), std::move(store_hold), std::move(cache));
+        retire(std::move(quitting), std::move(store_hold), std::move(cache), std::move(sound_sink));
     }
 };
 
@@ -509,8 +523,12 @@ namespace {
 
 class HelperPageHandle final : public PageHandle {
   public:
-    HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page)
-        : PageHandle(page->view), engine_(std::move(engine)), page_(std::move(page)) {
+    HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page,
+                     std::shared_ptr<PageSoundSink> sound_sink)
+        : PageHandle(page->view),
+          engine_(std::move(engine)),
+          page_(std::move(page)),
+          sound_sink_(std::move(sound_sink)) {
         // The interactive view's input, in order, as the page's helper lines.
         input_ = std::jthread([engine = engine_, page = page_](std::stop_token stop) {
             set_current_thread_name("tandra-web-input");
@@ -524,9 +542,6 @@ class HelperPageHandle final : public PageHandle {
     ~HelperPageHandle() override {
         input_.request_stop();
         input_.join();
-        if (ticket_) {
-            leave_browser_audio_capture(*ticket_);
-        }
         engine_->close_page(*page_);
     }
 
@@ -659,28 +674,19 @@ class HelperPageHandle final : public PageHandle {
         });
     }
 
-    // A page whose sound is taken runs in a helper of its own; its sound is the capture of that
-    // helper's processes, joined again whenever the helper was started again.
+    // A page whose sound is taken runs in a helper of its own that plays into the page's own
+    // sink; its sound is the capture of that sink.
     std::vector<float> take_page_sound() override {
-        if (!page_->request.takes_sound) {
+        if (!sound_sink_) {
             return view()->take_sound();
         }
-        const std::optional<pid_t> helper = engine_->pool_pid(page_->pool_key);
-        if (ticket_ && (!helper || ticket_->process_id != *helper)) {
-            leave_browser_audio_capture(*ticket_);
-            ticket_.reset();
+        std::vector<float> samples = sound_sink_->take();
+        if (!samples.empty() && !std::exchange(sound_announced_, true)) {
+            engine_->log("web overlay \"" + view()->label() +
+                         "\": its sound goes to its own mixer channel (Control audio via Studio), "
+                         "not the system's output");
         }
-        if (!ticket_ && helper && !sound_refused_) {
-            auto joined = join_browser_audio_capture(*helper, playing_);
-            if (joined) {
-                ticket_ = std::move(*joined);
-            } else {
-                sound_refused_ = true;
-                engine_->log("web overlay \"" + view()->label() + "\": its sound can't be taken (" +
-                             joined.error() + ")");
-            }
-        }
-        return ticket_ ? ticket_->ring.take() : std::vector<float>();
+        return samples;
     }
 
     void wake_page() override {
@@ -707,9 +713,9 @@ class HelperPageHandle final : public PageHandle {
   private:
     std::shared_ptr<HelperPageEngine::Inner> engine_;
     std::shared_ptr<EnginePage> page_;
-    std::optional<AudioCaptureTicket> ticket_;
-    std::shared_ptr<std::atomic<bool>> playing_ = std::make_shared<std::atomic<bool>>(true);
-    bool sound_refused_ = false;
+    // The page's own sink when its sound is taken; its pool holds it too, until its helper quit.
+    std::shared_ptr<PageSoundSink> sound_sink_;
+    bool sound_announced_ = false;
     std::jthread input_;
 };
 
@@ -786,15 +792,18 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         }
     }
     page->pool_key = page->store ? "store:" + *page->store : std::string("private");
+    std::shared_ptr<PageSoundSink> sound_sink;
     if (request.takes_sound) {
-        // Its own helper: the sound of a helper's processes can't be told apart by page.
+        // Its own helper: a helper's sound can't be told apart by page, and where it plays is
+        // the helper's whole environment.
         page->pool_key = "sound:" + std::to_string(page->number);
-        static std::once_flag capture_installed;
-        std::call_once(capture_installed, [this] {
-            if (auto installed = install_pipewire_browser_sound(); !installed) {
-                inner_->log("web pages: page sound can't be taken (" + installed.error().message + ")");
-            }
-        });
+        auto made = PageSoundSink::make(page_sound_sink_name(page->number));
+        if (made) {
+            sound_sink = std::move(*made);
+        } else {
+            inner_->log("web overlay \"" + std::string(source_name) + "\": its sound can't be taken (" +
+                        made.error().message + ")");
+        }
     }
     const NavClock::time_point now = inner_->options.clock.now();
     {
@@ -803,6 +812,9 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         pool.key = page->pool_key;
         pool.store = page->store;
         pool.pages[page->number] = page;
+        if (sound_sink) {
+            pool.sound_sink = sound_sink;
+        }
         page->started_at = now;
         if (pool.link) {
             Inner::send_open(pool, *page);
@@ -811,7 +823,8 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
             inner_->start_helper(pool, now);
         }
     }
-    return std::unique_ptr<PageHandle>(new HelperPageHandle(inner_, std::move(page)));
+    return std::unique_ptr<PageHandle>(
+        new HelperPageHandle(inner_, std::move(page), std::move(sound_sink)));
 }
 
 void HelperPageEngine::tick() { inner_->tick(); }
