@@ -686,6 +686,9 @@ class HelperPageHandle final : public PageHandle {
                          "\": its sound goes to its own mixer channel (Control audio via Studio), "
                          "not the system's output");
         }
+        if (const auto dropped = sound_drop_text(sound_sink_->dropped_frames(), drops_logged_)) {
+            engine_->log("web overlay \"" + view()->label() + "\": " + *dropped);
+        }
         return samples;
     }
 
@@ -716,6 +719,7 @@ class HelperPageHandle final : public PageHandle {
     // The page's own sink when its sound is taken; its pool holds it too, until its helper quit.
     std::shared_ptr<PageSoundSink> sound_sink_;
     bool sound_announced_ = false;
+    uint64_t drops_logged_ = 0;  // frames
     std::jthread input_;
 };
 

@@ -28,6 +28,7 @@ struct PageSoundSink::State {
     std::shared_ptr<audio::InputSink> input;
     std::unique_ptr<audio::InputStream> stream;
     audio::RingReader reader;
+    uint64_t taken = 0;  // samples
 
     ~State() {
         stream.reset();
@@ -108,12 +109,29 @@ std::vector<float> PageSoundSink::take() {
     if (held > 0) {
         state_->reader.copy(0, samples);
         state_->reader.consume(held);
+        state_->taken += held;
     }
     return samples;
 }
 
 bool PageSoundSink::failed() const {
     return state_->input->failed.load(std::memory_order_acquire);
+}
+
+uint64_t PageSoundSink::dropped_frames() const {
+    const uint64_t received = state_->input->activity.load(std::memory_order_relaxed);
+    const uint64_t kept = state_->taken + state_->reader.readable();
+    return received > kept ? (received - kept) / 2 : 0;
+}
+
+std::optional<std::string> sound_drop_text(uint64_t dropped, uint64_t& logged) {
+    constexpr uint64_t tenth_of_a_second = 4800;
+    if (dropped <= logged + tenth_of_a_second) {
+        return std::nullopt;
+    }
+    const uint64_t ms = (dropped - logged) * 1000 / 48000;
+    logged = dropped;
+    return std::to_string(ms) + " ms of its sound was dropped (Studio didn't take it in time)";
 }
 
 std::string page_sound_sink_name(uint64_t page_number) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class PageSoundSink {
     std::vector<float> take();
     // Whether the capture broke (the sink went, or PipeWire did).
     bool failed() const;
+    // Frames the capture threw away since the sink was made because the page's samples weren't
+    // taken in time. A packet on its way in may count for a moment.
+    uint64_t dropped_frames() const;
 
     struct State;
 
@@ -38,6 +42,11 @@ class PageSoundSink {
     explicit PageSoundSink(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// Whether the frames dropped since the last line say more than 100 ms of sound was lost: then
+// the text for it ("N ms of its sound was dropped (Studio didn't take it in time)"), and
+// `logged` becomes `dropped`. Smaller losses add up until they do.
+std::optional<std::string> sound_drop_text(uint64_t dropped, uint64_t& logged);
 
 // The name of the sink of a page of this studio: unique in the session.
 std::string page_sound_sink_name(uint64_t page_number);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/application/native/pipewire_graph.h"
 #include "testing/pipewire/pipewire_suite.h"
@@ -111,12 +112,48 @@ TEST_F(PageSoundSinkOnPipewire, ThePageHearsWhatPlaysIntoItsSinkAndNotTheSpeaker
     })) << "heard " << (level ? *level : -1.0f) << "; the other player said: " << other.said();
     EXPECT_FALSE((*sink)->failed());
 
+    // Samples not taken in time fill the ring, and what comes after is counted as dropped.
+    const uint64_t dropped_before = (*sink)->dropped_frames();
+    EXPECT_TRUE(poll_until([&] { return (*sink)->dropped_frames() > dropped_before + 4800; }))
+        << "nothing was dropped while nobody took the page's sound";
+    EXPECT_EQ((*sink)->take().size(), page_sink_ring_samples);
+
     auto graph = audio::PipewireGraph::connect();
     ASSERT_TRUE(graph) << graph.error().message;
     EXPECT_TRUE(node_listed(**graph, name));
     sink->reset();
     EXPECT_TRUE(poll_until([&] { return !node_listed(**graph, name); }))
         << "the page's sink stayed after its owner went";
+}
+
+}  // namespace
+}  // namespace tandra::web
+
+namespace tandra::web {
+namespace {
+
+TEST(PageSoundDrops, LossesAreToldOnceTheyAddUpToMoreThanATenthOfASecond) {
+    struct Step {
+        uint64_t dropped;
+        std::optional<std::string> said;
+        uint64_t logged_after;
+    };
+    const std::string tail = " ms of its sound was dropped (Studio didn't take it in time)";
+    const std::vector<Step> steps = {
+        {0, std::nullopt, 0},
+        {4000, std::nullopt, 0},
+        {4800, std::nullopt, 0},  // exactly a tenth waits
+        {5000, "104" + tail, 5000},
+        {9800, std::nullopt, 5000},
+        {9801, "100" + tail, 9801},
+        {200000, "3962" + tail, 200000},
+    };
+    uint64_t logged = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.dropped);
+        EXPECT_EQ(sound_drop_text(step.dropped, logged), step.said);
+        EXPECT_EQ(logged, step.logged_after);
+    }
 }
 
 }  // namespace
