@@ -129,6 +129,10 @@ struct Pool {
     // A sound page's own sink, named to its helper in PULSE_SINK; it goes after the helper has
     // quit, so the helper's sound never falls back to the speakers.
     std::shared_ptr<PageSoundSink> sound_sink;
+    // The number of the last clear of the store its pages were told to forget, and the count
+    // of the profiles' marks when the pool last looked at its own.
+    std::optional<uint64_t> forgotten_mark;
+    uint64_t seen_marks = 0;
 };
 
 struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::Inner> {
@@ -410,6 +414,9 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::vector<std::unique_ptr<WebHelperLink>> ended;  // let go outside the lock
         {
             const std::lock_guard hold(lock);
+            // A clear of a store this studio holds is marked in its folder; a pool reads its
+            // mark only when there are new marks, and while its helper runs.
+            const uint64_t marks = browser_profile_marks();
             for (auto& [key, pool] : pools) {
                 if (pool.link) {
                     if (const auto status = pool.link->ended_status()) {
@@ -438,10 +445,23 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 if (!pool.link) {
                     continue;
                 }
+                // The pages of a store cleared while they run forget its logins now (and load
+                // again); the folder itself is emptied when the store is next held.
+                bool forget = false;
+                if (std::exchange(pool.seen_marks, marks) != marks && pool.store && !pool.store_refused) {
+                    const auto mark = browser_profile_mark_number(*pool.store);
+                    forget = mark && mark != pool.forgotten_mark;
+                    if (forget) {
+                        pool.forgotten_mark = mark;
+                    }
+                }
                 for (auto& [number, weak_page] : pool.pages) {
                     const auto page = weak_page.lock();
                     if (!page) {
                         continue;
+                    }
+                    if (forget) {
+                        pool.link->send(std::to_string(number) + " forget-logins");
                     }
                     bool reload = page->view->take_reload_ask();
                     {
