@@ -106,6 +106,15 @@ struct EnginePage {
 // How long a pool's helper waits for a store folder another studio holds.
 constexpr auto store_hold_wait = std::chrono::seconds(5);
 
+// A sound page's sink, made on a thread of its own (PipeWire may be slow to answer, and pages
+// are opened on the render thread); the page's helper starts once it is done.
+struct SinkMaking {
+    std::mutex lock;  // the fields below
+    bool done = false;
+    std::shared_ptr<PageSoundSink> sink;  // none when it couldn't be made
+    std::string error;
+};
+
 struct Pool {
     std::string key;
     std::optional<std::string> store;
@@ -129,6 +138,8 @@ struct Pool {
     // A sound page's own sink, named to its helper in PULSE_SINK; it goes after the helper has
     // quit, so the helper's sound never falls back to the speakers.
     std::shared_ptr<PageSoundSink> sound_sink;
+    std::shared_ptr<SinkMaking> sink_making;  // until the helper's first start takes the sink
+    std::string label;  // the first page's name, for the lines about the pool's sound
     // The number of the last clear of the store its pages were told to forget, and the count
     // of the profiles' marks when the pool last looked at its own.
     std::optional<uint64_t> forgotten_mark;
@@ -139,6 +150,8 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     HelperEngineOptions options;
     mutable std::mutex lock;  // pools, and each pool's fields
     std::map<std::string, Pool> pools;
+    // The threads making sound pages' sinks, joined once done (and at the engine's end).
+    std::vector<std::pair<std::shared_ptr<SinkMaking>, std::thread>> sink_makers;
     std::condition_variable stop_wake;
     bool stopping = false;
     std::thread supervisor;
@@ -246,6 +259,20 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
 
     // With the lock held: starts the pool's helper and opens its pages in it.
     void start_helper(Pool& pool, NavClock::time_point now) {
+        // A sound page's helper plays into its sink from the start: until the sink is made, a
+        // later tick starts it.
+        if (pool.sink_making) {
+            const std::lock_guard made(pool.sink_making->lock);
+            if (!pool.sink_making->done) {
+                return;
+            }
+            pool.sound_sink = pool.sink_making->sink;
+            if (!pool.sound_sink) {
+                log("web overlay \"" + pool.label + "\": its sound can't be taken (" +
+                    pool.sink_making->error + ")");
+            }
+        }
+        pool.sink_making.reset();
         // The store folder is this studio's while the pool runs: another studio's pages never
         // share it, and its clearing from elsewhere waits until the pool is gone.
         // A sound page's own pool shares the folder another pool of this studio holds.
@@ -417,6 +444,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             // A clear of a store this studio holds is marked in its folder; a pool reads its
             // mark only when there are new marks, and while its helper runs.
             const uint64_t marks = browser_profile_marks();
+            join_made_sinks(false);
             for (auto& [key, pool] : pools) {
                 if (pool.link) {
                     if (const auto status = pool.link->ended_status()) {
@@ -491,6 +519,23 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         }
     }
 
+    // With the lock held: joins the sink makers that are done, or every one.
+    void join_made_sinks(bool every) {
+        for (auto it = sink_makers.begin(); it != sink_makers.end();) {
+            bool done = every;
+            if (!done) {
+                const std::lock_guard made(it->first->lock);
+                done = it->first->done;
+            }
+            if (!done) {
+                ++it;
+                continue;
+            }
+            it->second.join();
+            it = sink_makers.erase(it);
+        }
+    }
+
     std::optional<pid_t> pool_pid(const std::string& key) const {
         const std::lock_guard hold(lock);
         const auto pool = pools.find(key);
@@ -544,11 +589,11 @@ namespace {
 class HelperPageHandle final : public PageHandle {
   public:
     HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page,
-                     std::shared_ptr<PageSoundSink> sound_sink)
+                     std::shared_ptr<SinkMaking> sink_making)
         : PageHandle(page->view),
           engine_(std::move(engine)),
           page_(std::move(page)),
-          sound_sink_(std::move(sound_sink)) {
+          sink_making_(std::move(sink_making)) {
         // The interactive view's input, in order, as the page's helper lines.
         input_ = std::jthread([engine = engine_, page = page_](std::stop_token stop) {
             set_current_thread_name("tandra-web-input");
@@ -697,6 +742,14 @@ class HelperPageHandle final : public PageHandle {
     // A page whose sound is taken runs in a helper of its own that plays into the page's own
     // sink; its sound is the capture of that sink.
     std::vector<float> take_page_sound() override {
+        if (sink_making_) {
+            // Never waited for: the maker holds the lock only to hand the sink over.
+            const std::unique_lock made(sink_making_->lock, std::try_to_lock);
+            if (made.owns_lock() && sink_making_->done) {
+                sound_sink_ = sink_making_->sink;
+                sink_making_.reset();
+            }
+        }
         if (!sound_sink_) {
             return view()->take_sound();
         }
@@ -736,7 +789,9 @@ class HelperPageHandle final : public PageHandle {
   private:
     std::shared_ptr<HelperPageEngine::Inner> engine_;
     std::shared_ptr<EnginePage> page_;
-    // The page's own sink when its sound is taken; its pool holds it too, until its helper quit.
+    // The page's own sink when its sound is taken, once made; its pool holds it too, until its
+    // helper quit.
+    std::shared_ptr<SinkMaking> sink_making_;
     std::shared_ptr<PageSoundSink> sound_sink_;
     bool sound_announced_ = false;
     uint64_t drops_logged_ = 0;  // frames
@@ -772,6 +827,10 @@ HelperPageEngine::~HelperPageEngine() {
     inner_->stop_wake.notify_all();
     if (inner_->supervisor.joinable()) {
         inner_->supervisor.join();
+    }
+    {
+        const std::lock_guard hold(inner_->lock);
+        inner_->join_made_sinks(true);
     }
     std::map<std::string, Pool> pools;
     {
@@ -816,18 +875,12 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         }
     }
     page->pool_key = page->store ? "store:" + *page->store : std::string("private");
-    std::shared_ptr<PageSoundSink> sound_sink;
+    std::shared_ptr<SinkMaking> sink_making;
     if (request.takes_sound) {
         // Its own helper: a helper's sound can't be told apart by page, and where it plays is
         // the helper's whole environment.
         page->pool_key = "sound:" + std::to_string(page->number);
-        auto made = PageSoundSink::make(page_sound_sink_name(page->number));
-        if (made) {
-            sound_sink = std::move(*made);
-        } else {
-            inner_->log("web overlay \"" + std::string(source_name) + "\": its sound can't be taken (" +
-                        made.error().message + ")");
-        }
+        sink_making = std::make_shared<SinkMaking>();
     }
     const NavClock::time_point now = inner_->options.clock.now();
     {
@@ -836,8 +889,21 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         pool.key = page->pool_key;
         pool.store = page->store;
         pool.pages[page->number] = page;
-        if (sound_sink) {
-            pool.sound_sink = sound_sink;
+        if (sink_making) {
+            pool.sink_making = sink_making;
+            pool.label = std::string(source_name);
+            inner_->sink_makers.emplace_back(
+                sink_making, std::thread([making = sink_making, name = page_sound_sink_name(page->number)] {
+                    set_current_thread_name("tandra-web-sink");
+                    auto made = PageSoundSink::make(name);
+                    const std::lock_guard hold(making->lock);
+                    if (made) {
+                        making->sink = std::move(*made);
+                    } else {
+                        making->error = made.error().message;
+                    }
+                    making->done = true;
+                }));
         }
         page->started_at = now;
         if (pool.link) {
@@ -848,7 +914,7 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         }
     }
     return std::unique_ptr<PageHandle>(
-        new HelperPageHandle(inner_, std::move(page), std::move(sound_sink)));
+        new HelperPageHandle(inner_, std::move(page), std::move(sink_making)));
 }
 
 void HelperPageEngine::tick() { inner_->tick(); }

@@ -289,6 +289,12 @@ TEST_F(HelperPageSound, ABrowserSourceThatTakesItsSoundHearsItAndOneThatDoesntPl
         return speakers.loudest_of_next(4800) > 0.1f;
     })) << "the page that keeps its sound wasn't heard on the speakers";
     EXPECT_TRUE((*quiet)->take_page_sound().empty());
+    // A sound page closed while its sink may still be in the making leaves nothing behind.
+    request.takes_sound = true;
+    auto brief = engine->open_page(request, std::nullopt, "Brief", std::nullopt);
+    ASSERT_TRUE(brief) << brief.error().message;
+    brief->reset();
+    engine->tick();
     heard->reset();
     quiet->reset();
 }
