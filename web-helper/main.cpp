@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QNetworkCookie>
 #include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -89,6 +91,7 @@ class Pool {
     void release_retired();
     void close_page(uint64_t number);
     void close_everything();
+    void forget_logins(uint64_t number);
 
     LocalPages local_pages_;
     FileRequestBlock file_block_;
@@ -98,6 +101,7 @@ class Pool {
     // Profiles whose pages have all closed, deleted once the engine has let go of those pages.
     std::map<std::string, SharedProfile> retiring_;
     QTimer retire_timer_;
+    uint64_t forgets_ = 0;
     bool quitting_ = false;
     int map_error_ = 0;
 };
@@ -410,7 +414,46 @@ void Pool::run_line(const CommandLine& line) {
         page.poke(value);
     } else if (command == "input") {
         page.input(std::vector<std::string_view>(words.begin() + 2, words.end()));
+    } else if (command == "forget-logins") {
+        forget_logins(number);
     }
+}
+
+// The page's store was cleared while the engine runs on it: the engine forgets its cookies and
+// visited links, and the page loads again once the cookies have gone. The cookie store
+// says nothing when a deletion is done, so a cookie of our own is set after it on the same road;
+// when that one is reported, the deletion before it has been done.
+void Pool::forget_logins(uint64_t number) {
+    const auto key = page_profile_.find(number);
+    if (key == page_profile_.end() || key->second.empty()) {
+        return;  // a private page keeps nothing
+    }
+    const auto shared = profiles_.find(key->second);
+    if (shared == profiles_.end() || shared->second.profile == nullptr) {
+        return;
+    }
+    QWebEngineProfile* profile = shared->second.profile;
+    QWebEngineCookieStore* cookies = profile->cookieStore();
+    profile->clearAllVisitedLinks();
+    cookies->deleteAllCookies();
+    const QUrl origin(QStringLiteral("http://forgotten.invalid/"));
+    QNetworkCookie marker(QByteArrayLiteral("tandra-forgotten"), QByteArray::number(++forgets_));
+    marker.setDomain(QStringLiteral("forgotten.invalid"));
+    marker.setPath(QStringLiteral("/"));
+    auto* watch = new QObject(cookies);
+    QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, watch,
+                     [this, number, cookies, watch, marker, origin](const QNetworkCookie& added) {
+                         if (added.name() != marker.name() || added.value() != marker.value()) {
+                             return;
+                         }
+                         cookies->deleteCookie(added, origin);
+                         watch->deleteLater();
+                         diagnostic("page " + std::to_string(number) + ": its saved logins were cleared");
+                         if (HelperPage* cleared = page(number)) {
+                             cleared->reload();
+                         }
+                     });
+    cookies->setCookie(marker, origin);
 }
 
 
@@ -475,7 +518,9 @@ class SinglePage {
             fail("mapping the picture memory (error " + std::to_string(pool_->map_error()) + ")");
             return;
         }
-        if (options_.capture_audio) {
+        // The page's sound is taken by the sink Studio named in the environment, which it
+        // captures; without one the sound isn't taken and the page plays to the system's output.
+        if (options_.capture_audio && qEnvironmentVariableIsEmpty("PULSE_SINK")) {
             diagnostic("couldn't map the sound memory");
         }
     }

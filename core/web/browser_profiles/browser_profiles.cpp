@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -34,7 +35,22 @@ class LockFile {
     int fd_;
 };
 
+std::atomic<uint64_t> clear_marks{0};
+
 }  // namespace
+
+uint64_t browser_profile_marks() {
+    return clear_marks.load();
+}
+
+std::optional<uint64_t> browser_profile_mark_number(const fs::path& folder) {
+    std::ifstream mark(folder / browser_profile_clear_mark);
+    uint64_t number = 0;
+    if (!(mark >> number)) {
+        return std::nullopt;
+    }
+    return number;
+}
 
 fs::path browser_profiles_root(const fs::path& data_folder) {
     return data_folder / "browser-profiles";
@@ -81,7 +97,10 @@ int32_t clear_browser_profile(const fs::path& root, std::string_view profile_nam
     // Under this studio's own pages the clear waits for their hold to go: it is marked, and
     // done when the hold is next taken.
     if (browser_profile_held(folder->string())) {
-        std::ofstream mark(*folder / browser_profile_clear_mark);
+        const uint64_t number = clear_marks.fetch_add(1) + 1;
+        std::ofstream mark(*folder / browser_profile_clear_mark, std::ios::trunc);
+        mark << number;
+        mark.close();
         return mark.good() ? 1 : 0;
     }
     LockFile lock(*folder / browser_profile_lock_name);

@@ -34,6 +34,13 @@ std::optional<std::filesystem::path> browser_profile_folder(const std::filesyste
 int32_t clear_browser_profile(const std::filesystem::path& root, std::string_view profile_name,
                               bool local_file);
 
+// How many clears have marked a profile this studio holds, since the studio started: the
+// number a mark holds is the count at its clear, so the pages of a profile marked again can
+// tell a new clear from one they have acted on.
+uint64_t browser_profile_marks();
+// The number in the profile folder's clear mark; nothing without a mark or a number in it.
+std::optional<uint64_t> browser_profile_mark_number(const std::filesystem::path& folder);
+
 // Everything in the folder but its lock file; whether all of it went.
 bool empty_browser_profile_folder(const std::filesystem::path& folder);
 

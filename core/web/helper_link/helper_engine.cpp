@@ -12,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/thread.h"
 #include "json/number_value.h"
@@ -23,8 +24,7 @@
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_health/helper_restarts.h"
-#include "web/page_sound/browser_audio_capture.h"
-#include "web/page_sound_pipewire/pipewire_browser_sound.h"
+#include "web/page_sound_pipewire/page_sound_sink.h"
 #include "web/web_store_dir.h"
 
 namespace tandra::web {
@@ -106,6 +106,15 @@ struct EnginePage {
 // How long a pool's helper waits for a store folder another studio holds.
 constexpr auto store_hold_wait = std::chrono::seconds(5);
 
+// A sound page's sink, made on a thread of its own (PipeWire may be slow to answer, and pages
+// are opened on the render thread); the page's helper starts once it is done.
+struct SinkMaking {
+    std::mutex lock;  // the fields below
+    bool done = false;
+    std::shared_ptr<PageSoundSink> sink;  // none when it couldn't be made
+    std::string error;
+};
+
 struct Pool {
     std::string key;
     std::optional<std::string> store;
@@ -126,12 +135,23 @@ struct Pool {
     std::optional<NavClock::time_point> restart_not_before;
     std::optional<std::string> start_error;
     std::map<uint64_t, std::weak_ptr<EnginePage>> pages;
+    // A sound page's own sink, named to its helper in PULSE_SINK; it goes after the helper has
+    // quit, so the helper's sound never falls back to the speakers.
+    std::shared_ptr<PageSoundSink> sound_sink;
+    std::shared_ptr<SinkMaking> sink_making;  // until the helper's first start takes the sink
+    std::string label;  // the first page's name, for the lines about the pool's sound
+    // The number of the last clear of the store its pages were told to forget, and the count
+    // of the profiles' marks when the pool last looked at its own.
+    std::optional<uint64_t> forgotten_mark;
+    uint64_t seen_marks = 0;
 };
 
 struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::Inner> {
     HelperEngineOptions options;
     mutable std::mutex lock;  // pools, and each pool's fields
     std::map<std::string, Pool> pools;
+    // The threads making sound pages' sinks, joined once done (and at the engine's end).
+    std::vector<std::pair<std::shared_ptr<SinkMaking>, std::thread>> sink_makers;
     std::condition_variable stop_wake;
     bool stopping = false;
     std::thread supervisor;
@@ -148,21 +168,25 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::unique_ptr<WebHelperLink> link;
         std::optional<ProfileLock> store_hold;
         std::optional<std::filesystem::path> cache;
+        std::shared_ptr<PageSoundSink> sound_sink;
     };
     std::deque<Retiring> retiring;
     bool reaper_stopping = false;
     std::thread reaper;
 
     void retire(std::unique_ptr<WebHelperLink> link, std::optional<ProfileLock> store_hold = {},
-                std::optional<std::filesystem::path> cache = {}) {
+                std::optional<std::filesystem::path> cache = {},
+                std::shared_ptr<PageSoundSink> sound_sink = {}) {
         if (!link) {
-            // The hold, if any, goes now: no helper uses the folder, nor the cache folder.
+            // The hold, if any, goes now: no helper uses the folder, nor the cache folder, nor
+            // the sink.
             remove_cache(cache);
             return;
         }
         std::unique_lock hold(retire_lock);
         retire_wake.wait(hold, [&] { return retiring.size() < retiring_bound; });
-        retiring.push_back(Retiring{std::move(link), std::move(store_hold), std::move(cache)});
+        retiring.push_back(
+            Retiring{std::move(link), std::move(store_hold), std::move(cache), std::move(sound_sink)});
         retire_wake.notify_all();
     }
 
@@ -172,7 +196,8 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         if (pool.cache_is_pools) {
             cache = pool.cache;
         }
-        inner.retire(std::move(pool.link), std::move(pool.hold), std::move(cache));
+        inner.retire(std::move(pool.link), std::move(pool.hold), std::move(cache),
+                     std::move(pool.sound_sink));
     }
 
     static void remove_cache(const std::optional<std::filesystem::path>& cache) {
@@ -194,6 +219,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             hold.unlock();
             job.link.reset();  // asks it to quit, ends it after 2 s
             job.store_hold.reset();
+            job.sound_sink.reset();
             remove_cache(job.cache);
             hold.lock();
             retiring.pop_front();
@@ -233,6 +259,20 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
 
     // With the lock held: starts the pool's helper and opens its pages in it.
     void start_helper(Pool& pool, NavClock::time_point now) {
+        // A sound page's helper plays into its sink from the start: until the sink is made, a
+        // later tick starts it.
+        if (pool.sink_making) {
+            const std::lock_guard made(pool.sink_making->lock);
+            if (!pool.sink_making->done) {
+                return;
+            }
+            pool.sound_sink = pool.sink_making->sink;
+            if (!pool.sound_sink) {
+                log("web overlay \"" + pool.label + "\": its sound can't be taken (" +
+                    pool.sink_making->error + ")");
+            }
+        }
+        pool.sink_making.reset();
         // The store folder is this studio's while the pool runs: another studio's pages never
         // share it, and its clearing from elsewhere waits until the pool is gone.
         // A sound page's own pool shares the folder another pool of this studio holds.
@@ -280,6 +320,9 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         launch.environment = options.environment;
         launch.environment.emplace_back("TANDRA_WEB_CACHE", pool.cache->string());
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
+        if (pool.sound_sink) {
+            launch.environment.emplace_back("PULSE_SINK", pool.sound_sink->name());
+        }
         // A helper built without H.264 and AAC withholds them from pages and says when one asks.
         if (helper_has_codecs(options.program)) {
             launch.removed.emplace_back("TANDRA_WEB_OPEN_CODECS");
@@ -398,6 +441,10 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::vector<std::unique_ptr<WebHelperLink>> ended;  // let go outside the lock
         {
             const std::lock_guard hold(lock);
+            // A clear of a store this studio holds is marked in its folder; a pool reads its
+            // mark only when there are new marks, and while its helper runs.
+            const uint64_t marks = browser_profile_marks();
+            join_made_sinks(false);
             for (auto& [key, pool] : pools) {
                 if (pool.link) {
                     if (const auto status = pool.link->ended_status()) {
@@ -426,10 +473,23 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 if (!pool.link) {
                     continue;
                 }
+                // The pages of a store cleared while they run forget its logins now (and load
+                // again); the folder itself is emptied when the store is next held.
+                bool forget = false;
+                if (std::exchange(pool.seen_marks, marks) != marks && pool.store && !pool.store_refused) {
+                    const auto mark = browser_profile_mark_number(*pool.store);
+                    forget = mark && mark != pool.forgotten_mark;
+                    if (forget) {
+                        pool.forgotten_mark = mark;
+                    }
+                }
                 for (auto& [number, weak_page] : pool.pages) {
                     const auto page = weak_page.lock();
                     if (!page) {
                         continue;
+                    }
+                    if (forget) {
+                        pool.link->send(std::to_string(number) + " forget-logins");
                     }
                     bool reload = page->view->take_reload_ask();
                     {
@@ -459,6 +519,23 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         }
     }
 
+    // With the lock held: joins the sink makers that are done, or every one.
+    void join_made_sinks(bool every) {
+        for (auto it = sink_makers.begin(); it != sink_makers.end();) {
+            bool done = every;
+            if (!done) {
+                const std::lock_guard made(it->first->lock);
+                done = it->first->done;
+            }
+            if (!done) {
+                ++it;
+                continue;
+            }
+            it->second.join();
+            it = sink_makers.erase(it);
+        }
+    }
+
     std::optional<pid_t> pool_pid(const std::string& key) const {
         const std::lock_guard hold(lock);
         const auto pool = pools.find(key);
@@ -480,6 +557,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::unique_ptr<WebHelperLink> quitting;
         std::optional<ProfileLock> store_hold;
         std::optional<std::filesystem::path> cache;
+        std::shared_ptr<PageSoundSink> sound_sink;
         {
             const std::lock_guard hold(lock);
             const auto pool = pools.find(page.pool_key);
@@ -498,10 +576,11 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 if (pool->second.cache_is_pools) {
                     cache = pool->second.cache;
                 }
+                sound_sink = std::move(pool->second.sound_sink);
                 pools.erase(pool);
             }
         }
-        retire(std::move(quitting), std::move(store_hold), std::move(cache));
+        retire(std::move(quitting), std::move(store_hold), std::move(cache), std::move(sound_sink));
     }
 };
 
@@ -509,8 +588,12 @@ namespace {
 
 class HelperPageHandle final : public PageHandle {
   public:
-    HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page)
-        : PageHandle(page->view), engine_(std::move(engine)), page_(std::move(page)) {
+    HelperPageHandle(std::shared_ptr<HelperPageEngine::Inner> engine, std::shared_ptr<EnginePage> page,
+                     std::shared_ptr<SinkMaking> sink_making)
+        : PageHandle(page->view),
+          engine_(std::move(engine)),
+          page_(std::move(page)),
+          sink_making_(std::move(sink_making)) {
         // The interactive view's input, in order, as the page's helper lines.
         input_ = std::jthread([engine = engine_, page = page_](std::stop_token stop) {
             set_current_thread_name("tandra-web-input");
@@ -524,9 +607,6 @@ class HelperPageHandle final : public PageHandle {
     ~HelperPageHandle() override {
         input_.request_stop();
         input_.join();
-        if (ticket_) {
-            leave_browser_audio_capture(*ticket_);
-        }
         engine_->close_page(*page_);
     }
 
@@ -659,28 +739,30 @@ class HelperPageHandle final : public PageHandle {
         });
     }
 
-    // A page whose sound is taken runs in a helper of its own; its sound is the capture of that
-    // helper's processes, joined again whenever the helper was started again.
+    // A page whose sound is taken runs in a helper of its own that plays into the page's own
+    // sink; its sound is the capture of that sink.
     std::vector<float> take_page_sound() override {
-        if (!page_->request.takes_sound) {
-            return view()->take_sound();
-        }
-        const std::optional<pid_t> helper = engine_->pool_pid(page_->pool_key);
-        if (ticket_ && (!helper || ticket_->process_id != *helper)) {
-            leave_browser_audio_capture(*ticket_);
-            ticket_.reset();
-        }
-        if (!ticket_ && helper && !sound_refused_) {
-            auto joined = join_browser_audio_capture(*helper, playing_);
-            if (joined) {
-                ticket_ = std::move(*joined);
-            } else {
-                sound_refused_ = true;
-                engine_->log("web overlay \"" + view()->label() + "\": its sound can't be taken (" +
-                             joined.error() + ")");
+        if (sink_making_) {
+            // Never waited for: the maker holds the lock only to hand the sink over.
+            const std::unique_lock made(sink_making_->lock, std::try_to_lock);
+            if (made.owns_lock() && sink_making_->done) {
+                sound_sink_ = sink_making_->sink;
+                sink_making_.reset();
             }
         }
-        return ticket_ ? ticket_->ring.take() : std::vector<float>();
+        if (!sound_sink_) {
+            return view()->take_sound();
+        }
+        std::vector<float> samples = sound_sink_->take();
+        if (!samples.empty() && !std::exchange(sound_announced_, true)) {
+            engine_->log("web overlay \"" + view()->label() +
+                         "\": its sound goes to its own mixer channel (Control audio via Studio), "
+                         "not the system's output");
+        }
+        if (const auto dropped = sound_drop_text(sound_sink_->dropped_frames(), drops_logged_)) {
+            engine_->log("web overlay \"" + view()->label() + "\": " + *dropped);
+        }
+        return samples;
     }
 
     void wake_page() override {
@@ -707,9 +789,12 @@ class HelperPageHandle final : public PageHandle {
   private:
     std::shared_ptr<HelperPageEngine::Inner> engine_;
     std::shared_ptr<EnginePage> page_;
-    std::optional<AudioCaptureTicket> ticket_;
-    std::shared_ptr<std::atomic<bool>> playing_ = std::make_shared<std::atomic<bool>>(true);
-    bool sound_refused_ = false;
+    // The page's own sink when its sound is taken, once made; its pool holds it too, until its
+    // helper quit.
+    std::shared_ptr<SinkMaking> sink_making_;
+    std::shared_ptr<PageSoundSink> sound_sink_;
+    bool sound_announced_ = false;
+    uint64_t drops_logged_ = 0;  // frames
     std::jthread input_;
 };
 
@@ -742,6 +827,10 @@ HelperPageEngine::~HelperPageEngine() {
     inner_->stop_wake.notify_all();
     if (inner_->supervisor.joinable()) {
         inner_->supervisor.join();
+    }
+    {
+        const std::lock_guard hold(inner_->lock);
+        inner_->join_made_sinks(true);
     }
     std::map<std::string, Pool> pools;
     {
@@ -786,15 +875,12 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         }
     }
     page->pool_key = page->store ? "store:" + *page->store : std::string("private");
+    std::shared_ptr<SinkMaking> sink_making;
     if (request.takes_sound) {
-        // Its own helper: the sound of a helper's processes can't be told apart by page.
+        // Its own helper: a helper's sound can't be told apart by page, and where it plays is
+        // the helper's whole environment.
         page->pool_key = "sound:" + std::to_string(page->number);
-        static std::once_flag capture_installed;
-        std::call_once(capture_installed, [this] {
-            if (auto installed = install_pipewire_browser_sound(); !installed) {
-                inner_->log("web pages: page sound can't be taken (" + installed.error().message + ")");
-            }
-        });
+        sink_making = std::make_shared<SinkMaking>();
     }
     const NavClock::time_point now = inner_->options.clock.now();
     {
@@ -803,6 +889,22 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         pool.key = page->pool_key;
         pool.store = page->store;
         pool.pages[page->number] = page;
+        if (sink_making) {
+            pool.sink_making = sink_making;
+            pool.label = std::string(source_name);
+            inner_->sink_makers.emplace_back(
+                sink_making, std::thread([making = sink_making, name = page_sound_sink_name(page->number)] {
+                    set_current_thread_name("tandra-web-sink");
+                    auto made = PageSoundSink::make(name);
+                    const std::lock_guard hold(making->lock);
+                    if (made) {
+                        making->sink = std::move(*made);
+                    } else {
+                        making->error = made.error().message;
+                    }
+                    making->done = true;
+                }));
+        }
         page->started_at = now;
         if (pool.link) {
             Inner::send_open(pool, *page);
@@ -811,7 +913,8 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
             inner_->start_helper(pool, now);
         }
     }
-    return std::unique_ptr<PageHandle>(new HelperPageHandle(inner_, std::move(page)));
+    return std::unique_ptr<PageHandle>(
+        new HelperPageHandle(inner_, std::move(page), std::move(sink_making)));
 }
 
 void HelperPageEngine::tick() { inner_->tick(); }

@@ -116,6 +116,27 @@ TEST_F(Profiles, AProfileThisStudioHoldsStaysHeldWhileItsClearWaits) {
     ::close(other);
 }
 
+// Each clear of a held profile marks it anew, with a number later than any mark before it, so
+// its running pages can tell a clear they haven't acted on.
+TEST_F(Profiles, EachClearOfAHeldProfileMarksItWithALaterNumber) {
+    const fs::path folder = root_ / "web";
+    auto hold = ProfileLock::take(folder);
+    ASSERT_TRUE(hold) << hold.error();
+    EXPECT_EQ(browser_profile_mark_number(folder), std::nullopt);
+    ASSERT_EQ(clear_browser_profile(root_, page_id, false), 1);
+    const std::optional<uint64_t> first = browser_profile_mark_number(folder);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, browser_profile_marks());
+    // A clear of a profile nobody holds is done at once and marks nothing.
+    ASSERT_EQ(clear_browser_profile(root_, other_id, true), 1);
+    EXPECT_EQ(browser_profile_marks(), *first);
+    ASSERT_EQ(clear_browser_profile(root_, page_id, false), 1);
+    const std::optional<uint64_t> second = browser_profile_mark_number(folder);
+    ASSERT_TRUE(second);
+    EXPECT_GT(*second, *first);
+    EXPECT_EQ(*second, browser_profile_marks());
+}
+
 TEST_F(Profiles, AProfileFolderThatIsALinkIsNotFollowed) {
     const fs::path outside = scratch_ / "outside";
     fill(outside);

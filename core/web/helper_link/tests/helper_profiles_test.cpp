@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <utility>
 #include <thread>
 
 #include "helper_fixture.h"
@@ -74,6 +77,43 @@ TEST(HelperProfiles, APageOpenedAsTheLastOneOnItsStoreClosesSeesItsCookie) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(helper.link().ended_status(), 0) << helper.link().error_text();
+}
+
+// A store cleared while its pages run: the engine forgets that store's sign-in and the page loads
+// again without it; a page of another store in the same helper keeps its own.
+TEST(HelperProfiles, ForgettingAStoresLoginsReloadsItsPageWithoutThemAndLeavesOtherStoresAlone) {
+    ScratchFolder site;
+    site.write("signin.html",
+               "<html><body><script>"
+               "console.warn('had ' + (document.cookie || 'nothing'));"
+               "document.cookie = 'signed=yes; max-age=3600; path=/';"
+               "console.warn('kept');</script></body></html>");
+    ScratchWebServer server(site.path());
+    ScratchFolder stores;
+    HelperUnderTest helper;
+    helper.open(1, server.address("signin.html"), 32, 32, {"--store=" + (stores.path() / "a").string()});
+    helper.open(2, server.address("signin.html"), 32, 32, {"--store=" + (stores.path() / "b").string()});
+    size_t seen = helper.wait_console(1, "kept");
+    seen = std::max(seen, helper.wait_console(2, "kept"));
+    const auto had = [&](uint64_t page, size_t after) {
+        const size_t at = helper.wait_event(page, [](const json::Value& o) {
+            return text_member(o, "console").starts_with("had ");
+        }, after);
+        return std::pair(at, text_member(helper.event(at), "console"));
+    };
+
+    helper.send("1 forget-logins");
+    const auto [forgot, first] = had(1, seen);
+    ASSERT_EQ(first, "had nothing") << "page 1 still had its sign-in; the helper said: "
+                                    << helper.link().error_text();
+    helper.send("2 reload");
+    const auto [kept, second] = had(2, forgot);
+    EXPECT_EQ(second, "had signed=yes") << "the other store lost its sign-in";
+    // The page signs in again, and keeps that.
+    helper.wait_console(1, "kept", forgot);
+    helper.send("1 reload");
+    EXPECT_EQ(had(1, kept).second, "had signed=yes");
+    EXPECT_NE(helper.link().error_text().find("page 1: its saved logins were cleared"), std::string::npos);
 }
 
 }  // namespace

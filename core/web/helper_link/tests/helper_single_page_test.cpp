@@ -29,6 +29,8 @@ struct SingleRun {
         launch.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
         launch.arguments = std::move(arguments);
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
+        // No sink of the page's own unless a test names one.
+        launch.removed.emplace_back("PULSE_SINK");
         auto started = WebHelperLink::start(launch, [this](HelperEvent event) {
             const std::lock_guard hold(lock);
             events.push_back(std::move(event));
@@ -112,7 +114,8 @@ TEST(HelperSinglePage, OnePageFromItsArgumentsDrawsUntilQuit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(blue) << "the page's picture in the block";
-    // No sound memory on this system: said once, and the page goes on without it.
+    // Its sound is asked for but no sink of its own was named: said once, and the page goes on
+    // playing to the system's output.
     EXPECT_TRUE(run.said("tandra-web-helper: couldn't map the sound memory"));
     EXPECT_TRUE(woken) << "the handle line's wake event is the page's";
     EXPECT_TRUE(run.wait_event([](const HelperEvent& e) {

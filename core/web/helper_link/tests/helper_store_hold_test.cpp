@@ -162,5 +162,25 @@ TEST_F(HelperStoreHold, AStoreAnotherStudioHoldsIsWaitedForThenLeftAlone) {
     }
 }
 
+// Clearing a store while its page runs: the page forgets the sign-in and loads again without
+// it at once, and the folder is emptied once the page is gone and the store held again.
+TEST_F(HelperStoreHold, AStoreClearedWhileItsPageRunsIsForgottenByThePageAtOnce) {
+    const std::array<uint8_t, 4> red = {0, 0, 255, 255};
+    const std::array<uint8_t, 4> green = {0, 255, 0, 255};
+    auto page = open();
+    ASSERT_NE(page, nullptr);
+    tick_until([&] { return shows(*page, red); });
+    page->reload_page();
+    tick_until([&] { return shows(*page, green); });
+
+    EXPECT_EQ(clear_browser_profile(stores.path(), page_id, false), 1);
+    tick_until([&] { return shows(*page, red); });
+    // Signed in again, it stays so: the clear is acted on once.
+    page->reload_page();
+    tick_until([&] { return shows(*page, green); });
+    EXPECT_TRUE(std::filesystem::exists(web_store() / browser_profile_clear_mark))
+        << "the folder is still to be emptied when it is next held";
+}
+
 }  // namespace
 }  // namespace tandra::web::testing
