@@ -14,6 +14,7 @@
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
 #include "selftest/hooks/panels/coming_from_hook.h"
+#include "selftest/hooks/panels/duplicate_scene_hook.h"
 #include "selftest/hooks/panels/dynamic_library_hooks.h"
 #include "selftest/hooks/panels/move_layer_hook.h"
 #include "selftest/hooks/panels/multi_select_hook.h"
@@ -86,7 +87,8 @@ std::vector<HookRow> panelHooks() {
             });
         });
     };
-    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook()};
+    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook(),
+            duplicateSceneHook()};
 }
 
 }  // namespace tandra::selftest
