@@ -19,6 +19,8 @@
 #include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
+#include "selftest/hooks/preview/layer_transition_hooks.h"
+#include "selftest/hooks/preview/render_scenes_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
@@ -46,7 +48,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(), layerTransitionHooks(),
                                            {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
                                            galleryHooks(), publishingHooks(), pluginRuntimeHooks(), inspectorHooks(), mixerHooks(),
@@ -59,6 +61,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(categorySearchHook());
     rows.push_back(themeStudioHook());
     rows.push_back(screenshotMenusHook());
+    rows.push_back(renderScenesHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
