@@ -13,6 +13,7 @@
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/panels/clean_up_sources_hook.h"
 #include "selftest/hooks/panels/coming_from_hook.h"
 #include "selftest/hooks/panels/duplicate_scene_hook.h"
 #include "selftest/hooks/panels/dynamic_library_hooks.h"
@@ -88,7 +89,7 @@ std::vector<HookRow> panelHooks() {
         });
     };
     return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook(),
-            duplicateSceneHook()};
+            duplicateSceneHook(), cleanUpSourcesHook()};
 }
 
 }  // namespace tandra::selftest
