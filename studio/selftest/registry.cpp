@@ -19,6 +19,7 @@
 #include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
+#include "selftest/hooks/preview/click_at_hook.h"
 #include "selftest/hooks/preview/layer_transition_hooks.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
@@ -62,6 +63,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(themeStudioHook());
     rows.push_back(screenshotMenusHook());
     rows.push_back(renderScenesHook());
+    rows.push_back(clickAtHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
