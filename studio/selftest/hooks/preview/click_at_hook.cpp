@@ -62,9 +62,9 @@ int clickAtPoints(QWidget* window, MainWindow* main, const CoreClient& client, c
 }  // namespace
 
 QPointF clickFraction(const QString& point) {
-    const QStringList pieces = point.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    const auto piece = [&pieces](qsizetype at) { return at < pieces.size() ? pieces.at(at).toDouble() : 0.0; };
-    return {piece(0), piece(1)};
+    const QStringList parts = point.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    const auto part = [&parts](qsizetype at) { return at < parts.size() ? parts.at(at).toDouble() : 0.0; };
+    return {part(0), part(1)};
 }
 
 HookRow clickAtHook() {
