@@ -22,6 +22,7 @@
 #include "selftest/hooks/preview/click_at_hook.h"
 #include "selftest/hooks/preview/layer_transition_hooks.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
+#include "selftest/hooks/preview/short_layout_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
@@ -64,6 +65,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(screenshotMenusHook());
     rows.push_back(renderScenesHook());
     rows.push_back(clickAtHook());
+    rows.push_back(shortLayoutHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
@@ -130,7 +132,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the width the inspector's pages must fit, the type of the reach check's layer
                                  QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type"),
                                  // the mixer watch's length
-                                 QStringLiteral("--mixer-live-seconds")};
+                                 QStringLiteral("--mixer-live-seconds"),
+                                 // the short layout check's expected smallest height
+                                 QStringLiteral("--expect-min-height")};
 
 }  // namespace
 
