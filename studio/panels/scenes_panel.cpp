@@ -161,6 +161,16 @@ void ScenesPanel::rebuild() {
             current = i;
         }
     }
+    if (!pendingRow_.isEmpty() &&
+        (!state.previewScene().isEmpty() || state.programScene() != pendingProgram_)) {
+        pendingRow_.clear();
+    }
+    for (int i = 0; i < rows.size() && !pendingRow_.isEmpty(); ++i) {
+        if (rows.at(i).id == pendingRow_) {
+            current = i;
+            break;
+        }
+    }
     markRows();
     list_->setCurrentRow(current);
     deleteButton_->setEnabled(state.collection().value("scenes").toArray().size() > 1 ||
@@ -271,6 +281,7 @@ void ScenesPanel::show(QListWidgetItem* row, const Row& shown) {
 }
 
 void ScenesPanel::switchTo(QListWidgetItem* row) {
+    pendingRow_.clear();
     const QString id = row->data(kIdRole).toString();
     if (row->data(kDividerRole).toBool()) {
         return;
@@ -343,7 +354,8 @@ void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
         return;
     }
     menu->addSeparator();
-    connect(menu->addAction(tr("Rename…")), &QAction::triggered, this, [this, sceneId] {
+    // The row's own editor opens: no window follows, so no ellipsis.
+    connect(menu->addAction(tr("Rename")), &QAction::triggered, this, [this, sceneId] {
         for (int i = 0; i < list_->count(); ++i) {
             if (list_->item(i)->data(kIdRole).toString() == sceneId) {
                 list_->editItem(list_->item(i));
@@ -390,9 +402,31 @@ bool ScenesPanel::addScene(const QString& afterId) {
     return true;
 }
 
-bool ScenesPanel::duplicateScene(const QString& sceneId) {
-    const Batch batch = duplicateSceneBatch(core_.readers(), sceneId, CoreClient::newId());
-    return !batch.commands.isEmpty() && core_.transact(batch.label, batch.commands);
+QString ScenesPanel::duplicateScene(const QString& sceneId) {
+    const StateReaders& state = core_.readers();
+    const QString copyId = CoreClient::newId();
+    Batch batch = duplicateSceneBatch(state, sceneId, copyId);
+    if (batch.commands.isEmpty()) {
+        return {};
+    }
+    if (state.previewScene().isEmpty()) {
+        pendingRow_ = copyId;
+        pendingProgram_ = state.programScene();
+    } else {
+        batch.commands.append(QJsonObject{{"cmd", "set_preview"}, {"scene", copyId}});
+    }
+    if (!core_.transact(batch.label, batch.commands)) {
+        pendingRow_.clear();
+        return {};
+    }
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(kIdRole).toString() == copyId) {
+            list_->setCurrentRow(i);
+            list_->scrollToItem(list_->item(i), QAbstractItemView::EnsureVisible);
+            break;
+        }
+    }
+    return copyId;
 }
 
 bool ScenesPanel::deleteScene(const QString& sceneId) {

@@ -40,7 +40,9 @@ class ScenesPanel : public QWidget {
 
     // The scene entries; each is one undoable batch and acts on the scene it names.
     bool addScene(const QString& afterId);
-    bool duplicateScene(const QString& sceneId);
+    // The copy goes right below the scene, off air, and its row is picked; in studio mode it goes
+    // into the preview in the same step. The copy's id, or empty when nothing was copied.
+    QString duplicateScene(const QString& sceneId);
     // Asks first: what goes with the scene, and that it can be undone.
     bool deleteScene(const QString& sceneId);
     // The scene as a layer on top of the edited scene.
@@ -126,6 +128,10 @@ class ScenesPanel : public QWidget {
     bool webWarningsShown_ = false;
     std::function<QString(const QString&)> deviceStatus_;
     NameAsker askName_;
+    // A copy's row kept current while it is off air: dropped by a click, a change of the scene on
+    // air (recorded with it) or studio mode.
+    QString pendingRow_;
+    QString pendingProgram_;
 };
 
 }  // namespace tandra

@@ -19,6 +19,10 @@
 #include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
+#include "selftest/hooks/preview/click_at_hook.h"
+#include "selftest/hooks/preview/layer_transition_hooks.h"
+#include "selftest/hooks/preview/render_scenes_hook.h"
+#include "selftest/hooks/preview/short_layout_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
@@ -46,7 +50,7 @@ const QString kSnapshot = QStringLiteral("--snapshot");
 
 std::vector<HookRow> everyRow() {
     std::vector<HookRow> rows;
-    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(),
+    for (std::vector<HookRow> area : {startupHooks(), updateHooks(), updateSheetHooks(), updateChannelHooks(), freshLogHooks(), chatHooks(), chatAlertHooks(), chatLookHooks(), chatServiceHooks(), liveHooks(), settingsHooks(), pluginHooks(), panelHooks(), transitionHooks(), layerTransitionHooks(),
                                            {verticalPinHook()},
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
                                            galleryHooks(), publishingHooks(), pluginRuntimeHooks(), inspectorHooks(), mixerHooks(),
@@ -59,6 +63,9 @@ std::vector<HookRow> everyRow() {
     rows.push_back(categorySearchHook());
     rows.push_back(themeStudioHook());
     rows.push_back(screenshotMenusHook());
+    rows.push_back(renderScenesHook());
+    rows.push_back(clickAtHook());
+    rows.push_back(shortLayoutHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
@@ -125,7 +132,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the width the inspector's pages must fit, the type of the reach check's layer
                                  QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type"),
                                  // the mixer watch's length
-                                 QStringLiteral("--mixer-live-seconds")};
+                                 QStringLiteral("--mixer-live-seconds"),
+                                 // the short layout check's expected smallest height
+                                 QStringLiteral("--expect-min-height")};
 
 }  // namespace
 

@@ -99,6 +99,57 @@ TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {
     EXPECT_EQ(client.readers().mainItems(order.at(2)).size(), 1);
 }
 
+QString currentRowId(const ScenesPanel& panel) {
+    const QListWidgetItem* row = panel.list()->currentItem();
+    return row != nullptr ? row->data(ScenesPanel::kIdRole).toString() : QString();
+}
+
+// A copy stays off air with its row picked until a click, a switch or studio mode; in studio
+// mode it goes into the preview in the same undo step.
+TEST(ScenesMenu, ADuplicateIsPickedOffAirOrPreviewedInStudioMode) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu menu;
+    panel.fillSceneMenu(&menu, ids.one);
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->text().isEmpty()) {
+            texts << action->text();
+        }
+    }
+    ASSERT_GE(texts.indexOf("Rename"), 0) << texts.join(", ").toStdString();
+    EXPECT_EQ(texts.indexOf("Duplicate"), texts.indexOf("Rename") + 1) << texts.join(", ").toStdString();
+
+    EXPECT_EQ(panel.duplicateScene("no such scene"), "");
+    const QString copy = panel.duplicateScene(ids.one);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(client.readers().sceneOrder().indexOf(copy), 1);
+    EXPECT_EQ(client.readers().programScene(), ids.one);
+    EXPECT_EQ(currentRowId(panel), copy);
+    // An edit elsewhere rebuilds the list; the copy's row stays picked.
+    ASSERT_TRUE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.two}, {"name", "Later"}}}));
+    EXPECT_EQ(currentRowId(panel), copy);
+    // Switching scenes lets the row on air be the picked one again.
+    ASSERT_TRUE(client.transact(
+        "Switch", QJsonArray{QJsonObject{{"cmd", "set_program"},
+                                         {"canvas", client.readers().mainCanvas().value("id")},
+                                         {"scene", ids.two}}}));
+    EXPECT_EQ(currentRowId(panel), ids.two);
+
+    ASSERT_TRUE(client.setStudioMode(true));
+    const QString previewed = panel.duplicateScene(ids.two);
+    ASSERT_FALSE(previewed.isEmpty());
+    EXPECT_EQ(client.readers().displayName(previewed), "Later (copy)");
+    EXPECT_EQ(client.readers().previewScene(), previewed);
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_EQ(currentRowId(panel), previewed);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.readers().sceneOrder().indexOf(previewed), -1);
+    EXPECT_NE(client.readers().previewScene(), previewed);
+}
+
 TEST(ScenesMenu, AddToCurrentSceneIsOfferedForAnotherScene) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);

@@ -13,7 +13,9 @@
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/panels/clean_up_sources_hook.h"
 #include "selftest/hooks/panels/coming_from_hook.h"
+#include "selftest/hooks/panels/duplicate_scene_hook.h"
 #include "selftest/hooks/panels/dynamic_library_hooks.h"
 #include "selftest/hooks/panels/move_layer_hook.h"
 #include "selftest/hooks/panels/multi_select_hook.h"
@@ -86,7 +88,8 @@ std::vector<HookRow> panelHooks() {
             });
         });
     };
-    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook()};
+    return {scroll, dynamicLibraryHook(), styleCopyHook(), multiSelectHook(), moveLayerHook(), comingFromHook(),
+            duplicateSceneHook(), cleanUpSourcesHook()};
 }
 
 }  // namespace tandra::selftest
