@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "capture/capture_lists.h"
@@ -349,6 +350,13 @@ void InspectorPanel::applyFoldKeys() {
         filters_->setProperty("inspectorFoldKey", QStringLiteral("filters"));
     }
     folds_->install(form_);
+    // The studio's tool buttons are padded for a word beside their icon; a fold chevron is a
+    // 20 px square around a 14 px icon, so it drops that padding and asks for no more than it has.
+    for (fold::Header* header : folds_->headers()) {
+        if (header->chevron()->styleSheet().isEmpty()) {
+            header->chevron()->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
+        }
+    }
 }
 
 void InspectorPanel::queueRefit() {

@@ -238,6 +238,8 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
     form_->addWidget(sectionLabel(tr("Layout"), QStringLiteral("layout")));
     addLockNote();
     QFormLayout* block = formBlock(form_);
+    // The fields a lock freezes, by the name the lock's own checks find them by.
+    block->parentWidget()->setObjectName(QStringLiteral("LayoutFields"));
     FieldRowHooks hooks;
     hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
         QList<QJsonObject> now;
@@ -785,6 +787,7 @@ void InspectorPanel::onLiveSizesChanged(const QString& sourceId) {
 
 void InspectorPanel::addCropRows(const QJsonObject& item) {
     QFormLayout* block = formBlock(form_);
+    block->parentWidget()->setObjectName(QStringLiteral("CropFields"));
     const QString id = item.value("id").toString();
     FieldRowHooks hooks;
     hooks.commit = [this, id](const FormField& field, const QJsonValue& shown) {
@@ -849,13 +852,17 @@ void InspectorPanel::addLockNote() {
 }
 
 void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
-    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_ + cropRows_) {
+    // Every field of Layout and Crop moves, sizes or turns the layer: a lock freezes them all.
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_ + turnRows_ + cropRows_) {
         if (row && row->widget()) {
             row->widget()->setEnabled(!locked);
         }
     }
-    if (placementButtons_) {
-        placementButtons_->setEnabled(!locked);
+    // Reset 3D follows the lock in refreshTurn, where it also needs a turn to reset.
+    for (QWidget* button : {static_cast<QWidget*>(placementButtons_), static_cast<QWidget*>(aspectLink_)}) {
+        if (button != nullptr) {
+            button->setEnabled(!locked);
+        }
     }
     if (framings_) {
         framings_->setLocked(locked);

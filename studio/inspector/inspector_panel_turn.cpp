@@ -93,7 +93,8 @@ void InspectorPanel::refreshTurn(const QJsonObject& item) {
         }
     }
     if (resetTurn_) {
-        resetTurn_->setEnabled(!freeTransform(item).value("three_d").toObject().isEmpty());
+        resetTurn_->setEnabled(!item.value("locked").toBool(false) &&
+                               !freeTransform(item).value("three_d").toObject().isEmpty());
     }
     if (aspectLink_) {
         const QString type = currentNode().value("type_id").toString();

@@ -26,6 +26,8 @@
 #include "inspector/sections/timer_commands.h"
 #include "sources/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/roomy_icon_button.h"
+#include "widgets/wrap_check_box.h"
 #include "widgets/duration_text.h"
 
 namespace tandra {
@@ -44,10 +46,11 @@ void pick(QComboBox* box, const QString& data) {
     box->setCurrentIndex(at < 0 ? 0 : at);
 }
 
-QPushButton* button(const QString& text, const char* icon, const QString& tip, QWidget* parent) {
-    auto* out = new QPushButton(text, parent);
+// A button that drops its icon, never its words, when its row has too little room.
+RoomyPushButton* button(const QString& text, const char* icon, const QString& tip, QWidget* parent) {
+    auto* out = new RoomyPushButton(text, parent);
     if (icon != nullptr) {
-        out->setIcon(ThemeManager::instance().icon(QString::fromLatin1(icon)));
+        out->setOptionalIcon(ThemeManager::instance().icon(QString::fromLatin1(icon)));
     }
     out->setToolTip(tip);
     return out;
@@ -91,6 +94,9 @@ TimerSection::TimerSection(CoreClient& core, const QString& sourceId, QWidget* p
     status_ = new QLabel(this);
     status_->setObjectName("Muted");
     status_->setWordWrap(true);
+    // Beside the readout it takes what the time leaves, wrapping its words there, so that the
+    // time itself (999:59:59 at most) keeps the room a narrow dock has.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     readoutRow->addWidget(time_);
     readoutRow->addSpacing(8);
     readoutRow->addWidget(status_, 1, Qt::AlignVCenter);
@@ -137,13 +143,19 @@ TimerSection::TimerSection(CoreClient& core, const QString& sourceId, QWidget* p
     auto* buttonsRow = new QHBoxLayout;
     buttonsRow->setContentsMargins(0, 0, 0, 0);
     buttonsRow->setSpacing(6);
-    add_ = button(tr("Add"), "plus",
-                  tr("Add this much time (a countdown that ran out counts down again)"), this);
-    remove_ = button(tr("Remove"), "minus", tr("Take this much time off, never below zero"), this);
-    set_ = button(tr("Set"), nullptr,
-                  tr("Make it exactly this much time, running or paused as it is"), this);
+    RoomyPushButton* add = button(tr("Add"), "plus",
+                                  tr("Add this much time (a countdown that ran out counts down again)"), this);
+    RoomyPushButton* remove = button(tr("Remove"), "minus", tr("Take this much time off, never below zero"), this);
+    RoomyPushButton* set = button(tr("Set"), nullptr,
+                                  tr("Make it exactly this much time, running or paused as it is"), this);
+    RoomyPushButton::linkIconGroup({add, remove, set});
+    add_ = add;
+    remove_ = remove;
+    set_ = set;
+    // Each keeps at least its words: in a narrow dock the three drop their icons together rather
+    // than cut "Remove" short.
     for (QPushButton* b : {add_, remove_, set_}) {
-        widen(b);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         buttonsRow->addWidget(b, 1);
     }
     root->addLayout(buttonsRow);
@@ -178,7 +190,8 @@ TimerSection::TimerSection(CoreClient& core, const QString& sourceId, QWidget* p
     form->addRow(tr("At zero, show"), zeroText_);
     root->addLayout(form);
 
-    keepRunning_ = new QCheckBox(tr("Keep running when Studio closes"), this);
+    // Its words wrap in a narrow dock rather than holding the whole page wide.
+    keepRunning_ = new WrapCheckBox(tr("Keep running when Studio closes"), this);
     keepRunning_->setToolTip(
         tr("A crash or restart in the middle of a subathon comes back to the same end time, "
            "counted while Studio was closed. Off, it starts over from its starting time when "

@@ -5,6 +5,8 @@
 
 #include "testing/qt_printers.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -430,6 +432,24 @@ TEST(InspectorPanel, ALockedLayerGreysItsLayoutAndOffersUnlock) {
     EXPECT_FALSE(panel.placementRow("x")->widget()->isEnabled());
     EXPECT_EQ(panel.lockNote()->findChild<QLabel*>("Caption")->text(),
               "Locked: this layer can't be moved or resized.");
+    // Every field of the Layout and Crop groups moves, sizes or turns the layer, so none stays
+    // live: the skew, the 3D turn and the aspect link once did. (A colour layer has no crop.)
+    ASSERT_NE(panel.findChild<QWidget*>("LayoutFields"), nullptr);
+    for (const char* group : {"LayoutFields", "CropFields"}) {
+        const auto* fields = panel.findChild<QWidget*>(group);
+        if (fields == nullptr) {
+            continue;
+        }
+        int editors = 0;
+        for (const QWidget* editor : fields->findChildren<QWidget*>()) {
+            if (qobject_cast<const QAbstractSpinBox*>(editor) || qobject_cast<const QAbstractButton*>(editor)) {
+                ++editors;
+                EXPECT_FALSE(editor->isEnabled()) << group << " " << editor->metaObject()->className() << " "
+                                                  << editor->accessibleName().toStdString();
+            }
+        }
+        EXPECT_GT(editors, 0) << group;
+    }
 
     client.setLayerSelection({freeRed, freeText});
     EXPECT_EQ(panel.lockNote()->findChild<QLabel*>("Caption")->text(),

@@ -36,6 +36,12 @@ TEST(InspectorHookRuns, TheFitCheckMeasuresEachTypeGivenInTurn) {
         QStringList verdicts;  // type, verdict, must-fit width
     } cases[] = {
         {"only commas", {"--inspector-fit", ",,"}, 0, {}},
+        // Their fold chevrons once asked for more than their 20 px, and the Timer section's
+        // buttons and keep-running box for more than a 260 px dock has.
+        {"a colour, a timer and a text layer at the usual width",
+         {"--inspector-fit", "tandra.color,tandra.timer,tandra.text"},
+         0,
+         {"tandra.color fits 260", "tandra.timer fits 260", "tandra.text fits 260"}},
         {"the same type twice against a width that is no number",
          {"--inspector-fit", "tandra.color,,tandra.color", "--inspector-fit-width", "narrow"},
          11,
@@ -50,7 +56,8 @@ TEST(InspectorHookRuns, TheFitCheckMeasuresEachTypeGivenInTurn) {
         EXPECT_EQ(ended.code, c.code) << ended.output.toStdString();
         EXPECT_EQ(verdicts(ended.output), c.verdicts) << ended.output.toStdString();
         // A page wider than it must fit names its widest widgets.
-        EXPECT_EQ(ended.output.contains("  wide: "), !c.verdicts.isEmpty()) << ended.output.toStdString();
+        EXPECT_EQ(ended.output.contains("  wide: "), c.code != 0) << ended.output.toStdString();
+        EXPECT_FALSE(ended.output.contains("  squeezed to ")) << ended.output.toStdString();
         EXPECT_FALSE(ended.output.contains("can't be added")) << ended.output.toStdString();
         // Nothing of a colour layer's page reaches past the view (a number box beside its slider
         // once had no width of its own there and spilled its text field over the edge).
@@ -79,6 +86,11 @@ TEST(InspectorHookRuns, TheTimerSectionIsMeasuredAndPicturedAtEveryWidthOfANarro
     // The narrowest width names what holds the page wide instead of failing.
     EXPECT_TRUE(ended.output.contains("timer-narrow:   needs ")) << ended.output.toStdString();
     EXPECT_FALSE(ended.output.contains(QStringLiteral("no Timer section"))) << ended.output.toStdString();
+    // At every width the section's buttons keep their words and nothing reaches past the view
+    // (Remove and Add were once cut short at 260 and 320 px).
+    EXPECT_FALSE(ended.output.contains(QStringLiteral(" squeezed to "))) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains(QRegularExpression(QStringLiteral(R"(at \d+ px: .* reaches \d+ px)"))))
+        << ended.output.toStdString();
 }
 
 TEST(InspectorHookRuns, EveryHeightOfAShortDockReachesTheEndOfALongPage) {

@@ -1,6 +1,7 @@
 #include "selftest/hooks/inspector/inspector_hooks.h"
 
 #include "selftest/hooks/inspector/inspector_fit_hook.h"
+#include "selftest/hooks/inspector/inspector_lock_hook.h"
 #include "selftest/hooks/inspector/inspector_reach_hook.h"
 #include "selftest/hooks/inspector/inspector_scroll_hook.h"
 #include "selftest/hooks/inspector/sound_from_hook.h"
@@ -9,7 +10,8 @@
 namespace tandra::selftest {
 
 std::vector<HookRow> inspectorHooks() {
-    return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook()};
+    return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook(),
+            inspectorLockHook()};
 }
 
 }  // namespace tandra::selftest
