@@ -6,7 +6,6 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
 
 #include "ffi/tandra_core.h"
 #include "live/platforms/saved_platforms.h"
@@ -15,6 +14,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/chat/chat_core_calls.h"
 #include "selftest/hooks/chat/chat_replay_hook.h"
+#include "selftest/hooks/chat/emote_picker_hook.h"
 
 namespace tandra::selftest {
 namespace {
@@ -26,16 +26,6 @@ constexpr int kOwncastEmotesAfterMs = 3000;
 constexpr int kOwncastTabsAfterMs = 4000;
 constexpr int kOwncastPictureAfterMs = 6000;
 const QString kOwncastSentLine = QStringLiteral("hello from the Tandra chat panel");
-
-
-void clickEmoteButtons(QWidget* window) {
-    const QString emotes = QCoreApplication::translate("tandra::chat::ChatDock", "Emotes");
-    for (QToolButton* button : window->findChildren<QToolButton*>()) {
-        if (button->isVisible() && button->toolTip() == emotes) {
-            button->click();
-        }
-    }
-}
 
 
 // What the chat dock reads on its first turn, which comes after the window is armed.
@@ -67,7 +57,7 @@ void armOwncastTest(HookFrame& frame, const QString& web) {
     }
     const QString path = frame.picturePath;
     if (hasSwitch(frame.arguments, QStringLiteral("--owncast-emotes"))) {
-        QTimer::singleShot(kOwncastEmotesAfterMs, window, [window] { clickEmoteButtons(window); });
+        QTimer::singleShot(kOwncastEmotesAfterMs, window, [window] { clickShownEmoteButtons(window); });
         QTimer::singleShot(kOwncastPictureAfterMs, application, [path] { endRun(savePopupOpenAndExit({"QWidget", QStringLiteral("EmotePicker")}, path)); });
         return;
     }
