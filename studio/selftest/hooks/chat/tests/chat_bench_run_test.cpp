@@ -17,25 +17,25 @@ namespace {
 using testing::StudioEnded;
 using testing::StudioRun;
 
-constexpr qint64 kMs = 1000000;
+constexpr qint64 kBenchMs = 1000000;
 
 TEST(ChatBenchLine, RatesGapsAndShareComeFromTheTotals) {
     BenchTotals totals;
-    totals.elapsedNs = 2000 * kMs;
+    totals.elapsedNs = 2000 * kBenchMs;
     totals.dockPaints = 8;
-    totals.dockPaintNs = 30 * kMs;
+    totals.dockPaintNs = 30 * kBenchMs;
     // Gaps of 10, 20, 30 and 100 ms: the middle one by index is the third of four.
-    totals.previewFrameNs = {100 * kMs, 110 * kMs, 130 * kMs, 160 * kMs, 260 * kMs};
-    totals.longestStallNs = 42 * kMs + kMs / 2;
-    totals.processCpuNs = 1500 * kMs;
+    totals.previewFrameNs = {100 * kBenchMs, 110 * kBenchMs, 130 * kBenchMs, 160 * kBenchMs, 260 * kBenchMs};
+    totals.longestStallNs = 42 * kBenchMs + kBenchMs / 2;
+    totals.processCpuNs = 1500 * kBenchMs;
     EXPECT_EQ(benchLine(totals),
               "chat-bench: 2.0 s | dock repaints 4.0/s, 15.0 ms/s on the UI thread (3.75 ms each) | preview 2.5 "
               "frames/s, gap p50 30.0 ms p95 100.0 ms max 100.0 ms | UI thread longest stall 42.5 ms | process CPU 75%");
 
     // Nothing painted: zeros, never a division by nothing.
     BenchTotals idle;
-    idle.elapsedNs = 1000 * kMs;
-    idle.previewFrameNs = {5 * kMs};
+    idle.elapsedNs = 1000 * kBenchMs;
+    idle.previewFrameNs = {5 * kBenchMs};
     EXPECT_EQ(benchLine(idle),
               "chat-bench: 1.0 s | dock repaints 0.0/s, 0.0 ms/s on the UI thread (0.00 ms each) | preview 1.0 "
               "frames/s, gap p50 0.0 ms p95 0.0 ms max 0.0 ms | UI thread longest stall 0.0 ms | process CPU 0%");
