@@ -24,6 +24,7 @@
 #include "chat/chat_platforms.h"
 #include "chat/message_html.h"
 #include "chat/rows/long_words.h"
+#include "chat/saved_destinations.h"
 #include "chat/sounds/chat_sound_player.h"
 #include "theme/theme_manager.h"
 
@@ -115,7 +116,7 @@ void ChatDock::poll() {
 
 void ChatDock::startPlatformChats() {
     applyEmoteProviders();
-    const QJsonArray saved = QSettings().value(QStringLiteral("destinations/platforms")).toJsonArray();
+    const QJsonArray saved = savedDestinations();
     for (const QJsonValue& value : saved) {
         const QJsonObject destination = value.toObject();
         const QString platform = jsonText(destination, QStringLiteral("platform"));

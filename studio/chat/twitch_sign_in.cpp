@@ -12,6 +12,7 @@
 
 #include "chat/chat_dock.h"
 #include "chat/chat_events.h"
+#include "chat/saved_destinations.h"
 #include "core/blocking_job.h"
 #include "core/core_jobs.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // The saved Twitch destination whose chat the studio reads: {"id", "name"}, or empty.
 QJsonObject twitchAccount() {
-    const QJsonArray saved = QSettings().value(QStringLiteral("destinations/platforms")).toJsonArray();
+    const QJsonArray saved = savedDestinations();
     for (const QJsonValue& value : saved) {
         const QJsonObject entry = value.toObject();
         if (jsonText(entry, QStringLiteral("platform")) == QLatin1String("twitch") &&

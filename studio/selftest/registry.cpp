@@ -108,6 +108,12 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--chat-alert-image"), QStringLiteral("--chat-alert-menu"),
                                  // the chat injection's interval
                                  QStringLiteral("--chat-inject-every"),
+                                 // the chat hooks that go on from a replayed chat, and their options
+                                 QStringLiteral("--chat-menu"), QStringLiteral("--chat-menu-pick"),
+                                 QStringLiteral("--chat-bench"), QStringLiteral("--chat-late"),
+                                 QStringLiteral("--chat-tab"), QStringLiteral("--picker-tab"),
+                                 QStringLiteral("--emote-search"), QStringLiteral("--picker-section"),
+                                 QStringLiteral("--emote-hover"), QStringLiteral("--rail-hover"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
                                  // the picture modes' companions

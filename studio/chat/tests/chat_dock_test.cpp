@@ -292,24 +292,29 @@ TEST_F(Dock, RemotePicturesOfRowsFollowTheRequestWithinABudget) {
                                 fake.entries())["rows"][0].toObject().contains("frames"));
 }
 
+// The destinations list keeps its records as compact JSON text; an array kept as such reads too.
 TEST_F(Dock, TheFirstPollStartsTheSavedDestinationsChats) {
-    QSettings().setValue(
-        "destinations/platforms",
-        QJsonArray{QJsonObject{{"platform", "twitch"}, {"id", "t1"}, {"name", "Main"}, {"chat", true}},
-                   QJsonObject{{"platform", "kick"}, {"id", "k1"}, {"name", "Kick"}, {"chat", false}},
-                   QJsonObject{{"platform", "owncast"}, {"id", "o1"}, {"name", "Own"},
-                               {"web", "https://own.example"}},
-                   QJsonObject{{"platform", "twitch"}, {"id", "t2"}, {"chat", true}}});
-    auto dock = open({});
-    const auto twitch = fake.requestsOf("core_twitch_connect");
-    ASSERT_EQ(twitch.size(), 1);
-    EXPECT_EQ(twitch.first().first().toString(), "t1");
-    EXPECT_TRUE(fake.requestsOf("core_kick_connect").isEmpty());
-    const auto owncast = fake.requestsOf("core_owncast_connect");
-    ASSERT_EQ(owncast.size(), 1);
-    EXPECT_EQ(owncast.first().at(1).toString(), "https://own.example");
-    // The emote services' switches go to the core before the chat starts.
-    EXPECT_FALSE(fake.requestsOf("core_chat_command").isEmpty());
+    const QJsonArray destinations{
+        QJsonObject{{"platform", "twitch"}, {"id", "t1"}, {"name", "Main"}, {"chat", true}},
+        QJsonObject{{"platform", "kick"}, {"id", "k1"}, {"name", "Kick"}, {"chat", false}},
+        QJsonObject{{"platform", "owncast"}, {"id", "o1"}, {"name", "Own"}, {"web", "https://own.example"}},
+        QJsonObject{{"platform", "twitch"}, {"id", "t2"}, {"chat", true}}};
+    for (const QVariant& saved : {QVariant(QJsonDocument(destinations).toJson(QJsonDocument::Compact)),
+                                  QVariant(destinations)}) {
+        SCOPED_TRACE(saved.typeName());
+        fake.reset();
+        QSettings().setValue("destinations/platforms", saved);
+        auto dock = open({});
+        const auto twitch = fake.requestsOf("core_twitch_connect");
+        ASSERT_EQ(twitch.size(), 1);
+        EXPECT_EQ(twitch.first().first().toString(), "t1");
+        EXPECT_TRUE(fake.requestsOf("core_kick_connect").isEmpty());
+        const auto owncast = fake.requestsOf("core_owncast_connect");
+        ASSERT_EQ(owncast.size(), 1);
+        EXPECT_EQ(owncast.first().at(1).toString(), "https://own.example");
+        // The emote services' switches go to the core before the chat starts.
+        EXPECT_FALSE(fake.requestsOf("core_chat_command").isEmpty());
+    }
 }
 
 TEST_F(Dock, APicturesTitleUnderThePointerIsFound) {

@@ -10,6 +10,7 @@ namespace {
 
 using TestAlertEntry = uint8_t(const char*);
 using InjectEntry = int64_t(const char*);
+using SimulateEntry = void(uint32_t, float);
 using RumbleCheckEntry = char*(const char*, const char*);
 
 }  // namespace
@@ -22,6 +23,13 @@ int sendTestAlert(const char* kind) {
 qint64 injectChat(const QByteArray& text) {
     static InjectEntry* const entry = optionalCoreEntry<InjectEntry>("core_chat_inject");
     return entry != nullptr ? entry(text.constData()) : 0;
+}
+
+void simulateChat(quint32 seconds, float rate) {
+    static SimulateEntry* const entry = optionalCoreEntry<SimulateEntry>("core_chat_simulate");
+    if (entry != nullptr) {
+        entry(seconds, rate);
+    }
 }
 
 QString rumbleCheckKey(const char* owner, const char* channel) {

@@ -11,6 +11,8 @@ namespace tandra::selftest {
 int sendTestAlert(const char* kind);
 // core_chat_inject: what the core made of the text.
 qint64 injectChat(const QByteArray& text);
+// core_chat_simulate: sample chat at `rate` rows a second for `seconds` (0: any running one stops).
+void simulateChat(quint32 seconds, float rate);
 // core_rumble_check_key: the core's sentence, or "started" when it gave none.
 QString rumbleCheckKey(const char* owner, const char* channel);
 

@@ -1,8 +1,10 @@
 #pragma once
-// "--chat-replay <file>" (with "--snapshot"): the chat dock raised, the file's whole text handed
-// to the chat 600 ms after start ("chat-replay: injected <what the core answered>"), and, unless
-// a chat hook that goes on from it was given, the main window's picture at "--wait" + 1400 ms
-// (0 written, 3 not). Read once when armed; a file that can't be read is an empty text.
+// "--chat-replay <file>" (with "--snapshot"): the window shown and its chat dock raised, the
+// file's whole text handed to the chat 600 ms after start ("chat-replay: injected <what the core
+// answered>"), and at "--wait" + 1400 ms the first of "--chat-emote-picker", "--chat-menu" and
+// "--chat-bench" given goes on with its own steps and picture; without them the main window is
+// pictured then (0 written, 3 not). "--chat-search" and "--chat-simulate" add their steps to the
+// run. Read once when armed; a file that can't be read is an empty text.
 
 #include "selftest/registry.h"
 

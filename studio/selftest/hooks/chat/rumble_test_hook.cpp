@@ -11,6 +11,9 @@
 #include "selftest/hooks/chat/chat_core_calls.h"
 #include "selftest/hooks/chat/chat_inject_hook.h"
 #include "selftest/hooks/chat/chat_replay_hook.h"
+#include "selftest/hooks/chat/chat_simulate_hook.h"
+#include "selftest/hooks/chat/emote_picker_hook.h"
+#include "selftest/hooks/chat/owncast_test_hook.h"
 
 namespace tandra::selftest {
 namespace {
@@ -71,7 +74,7 @@ std::vector<HookRow> chatServiceHooks() {
     row.run = RunKind::Picture;
     row.exitCodes = {0, 3};
     row.arm = armRumbleTest;
-    return {row, chatReplayHook(), chatInjectHook()};
+    return {row, owncastTestHook(), emotePickerHook(), chatReplayHook(), chatInjectHook(), chatSimulateHook()};
 }
 
 }  // namespace tandra::selftest

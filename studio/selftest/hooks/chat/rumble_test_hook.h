@@ -11,8 +11,9 @@
 
 namespace tandra::selftest {
 
-// The hooks that feed the chat as from the platforms: "--rumble-test" (which plays "--chat-replay"
-// itself), "--chat-replay" and "--chat-inject".
+// The hooks that feed the chat as from the platforms: "--rumble-test" and "--owncast-test" (which
+// play "--chat-replay" themselves), "--chat-replay" (and the chat hooks that go on from it),
+// "--chat-inject", "--chat-simulate" and "--emote-picker".
 std::vector<HookRow> chatServiceHooks();
 
 }  // namespace tandra::selftest
