@@ -714,8 +714,8 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * waits, the players' decoders and pictures, the captures' pictures), taken on the clock thread
  * between two ticks; "report" is null while no renderer is made or when the clock thread does not
  * answer within half a second. "gpu" holds the device's running counts ("downscaled",
- * "frames_dropped", "left_out", "other_errors", "out_of_memory") and its "last" message; {} until a
- * renderer is made. "{}" for a null handle. */
+ * "frames_dropped", "left_out", "other_errors", "out_of_memory") and its "last" message, taken with
+ * the report; {} while "report" is null. "{}" for a null handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
