@@ -713,7 +713,9 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * in "report" what the renderer counted since the previous call (phase times, ticks, read-back
  * waits, the players' decoders and pictures, the captures' pictures), taken on the clock thread
  * between two ticks; "report" is null while no renderer is made or when the clock thread does not
- * answer within half a second. "{}" for a null handle. */
+ * answer within half a second. "gpu" holds the device's running counts ("downscaled",
+ * "frames_dropped", "left_out", "other_errors", "out_of_memory") and its "last" message, taken with
+ * the report; {} while "report" is null. "{}" for a null handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
@@ -756,6 +758,9 @@ TANDRA_API void core_set_hw_decode(int32_t enabled);
 /* The host's function for the core's failure lines ("[panic] thread '...' panicked at ...: ..."):
  * UTF-8 without a NUL or a line break at the end. Null: they go to standard error. */
 TANDRA_API void core_set_log_hook(void (*hook)(const char* text, uint64_t length));
+/* The notices the core queued for the user (a graphics card that can't be used and the one used
+ * instead), oldest first, as a JSON array of texts; the queue is left empty. Never null. */
+TANDRA_API char* core_take_notices(void);
 
 /* The dynamic picture library window's request {"op": "folder"|"import"|"preview"|"holidays"|
  * "duplicate", ...}: the operation's answer or {"error": text}; never null. */

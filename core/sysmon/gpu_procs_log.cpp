@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "base/thread.h"
+
 namespace tandra::sysmon {
 namespace {
 
@@ -360,7 +362,12 @@ bool start_procs_log(std::function<std::vector<ProcessLabel>()> labelled) {
             return std::filesystem::is_directory("/dev/dri", failed);
         };
         try {
-            std::thread thread([setup = std::move(setup)] { run_procs_log(setup); });
+            // Named from inside too, which gives the thread its signal stack for the crash
+            // handler; the name from outside is there before start returns.
+            std::thread thread([setup = std::move(setup)] {
+                set_current_thread_name("tandra-procs-log");
+                run_procs_log(setup);
+            });
             ::pthread_setname_np(thread.native_handle(), "tandra-procs-log");
             thread.detach();
             started = true;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "base/thread.h"
+
 namespace tandra::sysmon {
 
 namespace {
@@ -132,7 +134,9 @@ bool start_memory_log(MemoryLogSetup setup) {
     }
     state.stop = false;
     try {
+        // Named from inside too, which gives the thread its signal stack for the crash handler.
         state.thread = std::thread([setup = std::move(setup)]() mutable {
+            set_current_thread_name("tandra-mem-log");
             run_memory_log(std::move(setup));
         });
         // Named before start returns, so the thread is never seen under its starter's name.

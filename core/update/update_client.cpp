@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/thread.h"
 #include "base/unicode.h"
 #include "base/error.h"
 #include "base/hex.h"
@@ -312,9 +313,9 @@ EarlierNotes gather_earlier_notes(
         }
     };
     {
-        std::vector<std::jthread> workers;
+        std::vector<NamedThread> workers;
         for (size_t i = 0; i < std::min(slots.size(), notes_workers); ++i) {
-            workers.emplace_back(work);
+            workers.emplace_back("tandra-update-notes", work);
         }
     }
     EarlierNotes out;

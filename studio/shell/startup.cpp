@@ -42,6 +42,7 @@
 #include "shell/launch_files.h"
 #include "shell/later_launches.h"
 #include "shell/log_upload_services.h"
+#include "shell/health_tick.h"
 #include "shell/perf_providers.h"
 #include "shell/preview_startup.h"
 #include "shell/settings_carry_over.h"
@@ -351,6 +352,8 @@ int runStudio(int argc, char** argv) {
     repaints::install();
     // How the studio is doing, in the session log every minute (TANDRA_LOG_PERF_MS: faster).
     sessionlog::startPerf(perfProviders(*window, *client), sessionlog::perfPeriodMs(qgetenv("TANDRA_LOG_PERF_MS")));
+    // The core's notices for the user and the graphics card running out of memory, as toasts.
+    startHealthTick(*window);
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
     // Its own files named on this launch's command line (none were handed to a running studio).

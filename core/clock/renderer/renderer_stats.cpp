@@ -39,6 +39,19 @@ json::Value recovery_state(const RenderHealth& health) {
     return std::visit(Visit{}, health);
 }
 
+// The device's counts; {} from a renderer that keeps none.
+json::Value device_health_counts(const std::optional<render::DeviceHealthCounts>& counts) {
+    if (!counts) {
+        return json::Object{};
+    }
+    return json::Object{{"downscaled", counts->downscaled},
+                        {"frames_dropped", counts->frames_dropped},
+                        {"last", counts->last},
+                        {"left_out", counts->left_out},
+                        {"other_errors", counts->other_errors},
+                        {"out_of_memory", counts->out_of_memory}};
+}
+
 json::Value timed_labels(const render::TimedLabels& labels) {
     json::Array out;
     for (const auto& [label, ms] : labels) {
@@ -76,27 +89,34 @@ json::Value source_figures(const std::vector<render::SourceFigures>& entries,
     return out;
 }
 
+// What the renderer tells of itself between two ticks.
+struct RendererSide {
+    std::optional<render::RenderReport> report;
+    std::optional<render::DeviceHealthCounts> device;
+};
+
 // Taken on the clock thread, which owns the renderer, with the renderer slot held.
-std::optional<render::RenderReport> take_report_on_clock_thread(
-    clock::ClockShared& shared, std::chrono::milliseconds patience) {
+RendererSide take_report_on_clock_thread(clock::ClockShared& shared,
+                                         std::chrono::milliseconds patience) {
     if (!*shared.renderer_slot.lenient()) {
-        return std::nullopt;
+        return {};
     }
-    auto answer = std::make_shared<std::promise<std::optional<render::RenderReport>>>();
-    std::future<std::optional<render::RenderReport>> future = answer->get_future();
+    auto answer = std::make_shared<std::promise<RendererSide>>();
+    std::future<RendererSide> future = answer->get_future();
     shared.renderer_jobs.strict()->push_back([answer](clock::ProgramRenderer* renderer) {
-        std::optional<render::RenderReport> report;
+        RendererSide side;
         try {
             if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
-                report = reporting->take_render_report();
+                side.report = reporting->take_render_report();
+                side.device = reporting->device_health();
             }
         } catch (const std::exception&) {
-            report.reset();  // the answer says the report is not known
+            side = {};  // the answer says neither is known
         }
-        answer->set_value(std::move(report));
+        answer->set_value(std::move(side));
     });
     if (future.wait_for(patience) != std::future_status::ready) {
-        return std::nullopt;
+        return {};
     }
     return future.get();
 }
@@ -121,7 +141,7 @@ json::Value render_report_json(const render::RenderReport& report) {
 
 json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {
     // Taken first: the copies below are then as new as the report.
-    std::optional<render::RenderReport> report = take_report_on_clock_thread(shared, patience);
+    const RendererSide side = take_report_on_clock_thread(shared, patience);
     const clock::ClockStats s = *shared.stats.strict();
     const RenderHealth health = shared.supervisor.render_health.get();
     return json::Object{
@@ -131,7 +151,7 @@ json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds
         {"encode_ms", duration(s.encode_ms)},
         {"frame_max_ms", duration(s.frame_max_ms)},
         {"frame_ms", duration(s.frame_ms)},
-        {"gpu", json::Object{}},
+        {"gpu", device_health_counts(side.device)},
         {"gpu_ms", duration(s.gpu_ms)},
         {"idle", s.idle},
         {"lagged", s.lagged},
@@ -144,7 +164,7 @@ json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds
         {"record_renders", s.record_renders},
         {"render", recovery_state(health)},
         {"rendered", s.rendered},
-        {"report", report ? render_report_json(*report) : json::Value()},
+        {"report", side.report ? render_report_json(*side.report) : json::Value()},
         {"sleeps", s.sleeps},
         {"step_max_ms", duration(s.step_max_ms)},
         {"step_ms", duration(s.step_ms)},

@@ -15,7 +15,9 @@ namespace tandra {
 // How long the answer waits for the clock thread to take the renderer's report.
 inline constexpr std::chrono::milliseconds report_patience{500};
 
-// Durations that are not finite are null; the device health is {} until a renderer reports it;
+// Durations that are not finite are null; "gpu" is the renderer's device counts ("downscaled",
+// "frames_dropped", "last", "left_out", "other_errors", "out_of_memory"), taken with the report,
+// {} when the report is null;
 // "captures" is the screen captures' health as the last program frames left it (see
 // `capture_health_report`); "render" is the render supervisor's
 // recovery state. "report" is what the renderer counted since the previous answer (see

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <pthread.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,6 +17,7 @@ extern "C" {
 #include <variant>
 #include <vector>
 
+#include "base/thread.h"
 #include "ffmpeg-log/ffmpeg_log.h"
 #include "output/encoder_memory/failure_hook.h"
 #include "output/errors/output_log.h"
@@ -162,7 +162,7 @@ std::variant<Elapsed, std::string> test_encode(const std::string& encoder,
 void test_thread(std::string encoder, TestEncoderMaker maker, std::optional<EncodeCard> card,
                  H264Shape shape, std::shared_ptr<Capture> capture,
                  std::shared_ptr<AnswerBox> box) {
-    pthread_setname_np(pthread_self(), "tandra-va-test");
+    set_current_thread_name("tandra-va-test");
     const ThreadLogListenerGuard listening =
         set_thread_log_listener([capture](int level, std::string_view text) {
             if (level >= AV_LOG_TRACE) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "clock/renderer_jobs.h"
+#include "render/frame/statistics/render_reporting.h"
 #include "json/write.h"
 #include "testing/poll_until.h"
 
@@ -111,6 +112,45 @@ TEST(RendererStats, TheReportIsNullWhenTheRendererKeepsNoStatisticsOrTheClockDoe
             << "the report is asked of the clock thread";
         // The other members are answered all the same.
         EXPECT_NE(stats.find("ticks"), nullptr);
+    }
+}
+
+// A renderer whose device met trouble: its counts come with the report, taken on the clock thread.
+struct TroubledRenderer final : clock::ProgramRenderer, render::RenderReporting {
+    Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t,
+                                           uint32_t) override {
+        return fail("nothing drawn");
+    }
+    render::RenderReport take_render_report() override { return {}; }
+    std::optional<render::DeviceHealthCounts> device_health() const override {
+        return render::DeviceHealthCounts{.out_of_memory = 3,
+                                          .downscaled = 2,
+                                          .left_out = 1,
+                                          .frames_dropped = 4,
+                                          .other_errors = 5,
+                                          .last = "a \"video frame\" didn't fit"};
+    }
+};
+
+TEST(RendererStats, TheGpuMemberIsTheDevicesCountsOrEmptyWithoutThem) {
+    for (const bool troubled : {true, false}) {
+        clock::ClockShared shared;
+        if (troubled) {
+            *shared.renderer_slot.lenient() = std::make_unique<TroubledRenderer>();
+        } else {
+            *shared.renderer_slot.lenient() = std::make_unique<PlainRenderer>();
+        }
+        std::jthread clock_side([&shared](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                clock::run_renderer_jobs(shared);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const json::Value stats = renderer_stats(shared, std::chrono::milliseconds(hang_limit));
+        EXPECT_EQ(json::to_compact_text(*stats.find("gpu")),
+                  troubled ? R"({"downscaled":2,"frames_dropped":4,"last":"a \"video frame\" didn't fit",)"
+                             R"("left_out":1,"other_errors":5,"out_of_memory":3})"
+                           : "{}");
     }
 }
 

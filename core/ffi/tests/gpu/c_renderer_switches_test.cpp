@@ -53,13 +53,22 @@ TEST(CRendererSwitches, TheDrawingCardIsNamedOnceTheRendererIsMade) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const std::string key = take(core_renderer_adapter_key(renderer));
-    const std::string stats = take(core_renderer_stats(renderer));
+    std::string stats = take(core_renderer_stats(renderer));
+    // The device's counts come with the renderer's report, which a busy clock thread may not give
+    // within the answer's patience: asked again until it does.
+    const std::string counts = R"("gpu":{"downscaled":0,"frames_dropped":0,"last":"","left_out":0,)"
+                               R"("other_errors":0,"out_of_memory":0})";
+    while (stats.find(R"("gpu":{})") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        stats = take(core_renderer_stats(renderer));
+    }
     core_renderer_free(renderer);
     EXPECT_EQ(
         stats.rfind(
             "{\"captures\":{\"canvas_fps\":null,\"items\":[],\"notice\":null},\"caught_up\":", 0),
         0u)
         << stats;
+    // The device's counts start at nothing.
+    EXPECT_NE(stats.find(counts), std::string::npos) << stats;
     EXPECT_NE(status.find("llvmpipe"), std::string::npos) << status;
     // llvmpipe has no PCI slot or LUID: its key is its ids and name.
     EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{4,}:[0-9a-f]{4,} llvmpipe[^|]*\\|[a-z]*"

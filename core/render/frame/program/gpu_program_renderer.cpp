@@ -496,6 +496,20 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     }
 
     std::string status_text() const override { return renderer_.adapter_description; }
+    std::optional<render::DeviceHealthCounts> device_health() const override {
+        if (!renderer_.health) {
+            return std::nullopt;
+        }
+        const render::GpuHealth& health = *renderer_.health;
+        return render::DeviceHealthCounts{
+            .out_of_memory = health.out_of_memory(),
+            .downscaled = health.smaller_pictures(),
+            .left_out = health.left_out_pictures(),
+            .frames_dropped = health.frames_dropped(),
+            .other_errors = health.errors() + health.refused_textures(),
+            .last = health.last_gpu_message(),
+        };
+    }
 
     std::vector<CapturePicture> live_picture_sizes() const override {
         return renderer_.pictures ? live_pictures_of(renderer_.pictures->phase().stores)

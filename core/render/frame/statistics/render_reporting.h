@@ -4,9 +4,25 @@
 // counted. Both are reached from the renderer's base interfaces with a cast, so renderers and
 // phases that count nothing need not know of them.
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "render/frame/statistics/render_report.h"
 
 namespace tandra::render {
+
+// What a renderer's device met since it was made: its running counts of pictures that did not
+// fit on the card (shown smaller, left out, frames dropped), its other errors, and the last
+// message it gave.
+struct DeviceHealthCounts {
+    uint64_t out_of_memory = 0;
+    uint64_t downscaled = 0;
+    uint64_t left_out = 0;
+    uint64_t frames_dropped = 0;
+    uint64_t other_errors = 0;
+    std::string last;
+};
 
 // A renderer that answers the statistics report. Called on the thread that owns the renderer.
 class RenderReporting {
@@ -14,6 +30,8 @@ class RenderReporting {
     virtual ~RenderReporting();
     // Everything counted since the previous report; the count starts again.
     virtual RenderReport take_render_report() = 0;
+    // Its device's counts; none for a renderer that keeps none.
+    virtual std::optional<DeviceHealthCounts> device_health() const { return std::nullopt; }
 };
 
 // A part of the renderer with counts of its own.
