@@ -117,14 +117,6 @@ void scrubFieldBy(ThemeScrub& scrub, int dx) {
 void scrubPlainGestures(ThemeScrub& scrub) {
     QStringList& problems = scrub.drag->run.problems;
     const QPointer<QDoubleSpinBox>& field = scrub.drag->field;
-    // Typing needs the keyboard: the studio's window is the active one, as under a person's hand.
-    scrub.studio->activateWindow();
-    for (int tries = 0; tries < 40 && scrub.studio && QApplication::activeWindow() != scrub.studio; ++tries) {
-        scrubPause(50);
-    }
-    if (!field || !scrub.studio) {
-        return;
-    }
     const double v = field->value();
     scrubFieldBy(scrub, -12);
     if (field && field->value() != v - 4 * field->singleStep()) {
@@ -216,6 +208,16 @@ void scrubSetUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
         emit based->activated(nothing);
     }
     scrubPause(800);
+    if (!drag->field || !scrub->studio || !scrub->text) {
+        scrubFail(QStringLiteral("no Body size field"));
+        return;
+    }
+    // The studio's window is the active one, as under a person's hand: a press's focus and typing
+    // happen only there.
+    scrub->studio->activateWindow();
+    for (int tries = 0; tries < 40 && scrub->studio && QApplication::activeWindow() != scrub->studio; ++tries) {
+        scrubPause(50);
+    }
     if (!drag->field || !scrub->studio || !scrub->text) {
         scrubFail(QStringLiteral("no Body size field"));
         return;
