@@ -34,7 +34,10 @@
 #include "selftest/hooks/shell/update_sheet_hook.h"
 #include "selftest/hooks/theme/theme_coverage_hook.h"
 #include "selftest/hooks/theme/theme_done_hook.h"
+#include "selftest/hooks/theme/theme_drop_hook.h"
+#include "selftest/hooks/theme/theme_perf_hook.h"
 #include "selftest/hooks/theme/theme_scrub_hook.h"
+#include "selftest/hooks/theme/theme_startup_checks.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/fit_report.h"
@@ -55,7 +58,9 @@ std::vector<HookRow> everyRow() {
                                            importHooks(), webHooks(), headerPictureHooks(), dialogPictureHooks(),
                                            galleryHooks(), publishingHooks(), pluginRuntimeHooks(), inspectorHooks(), mixerHooks(),
                                            std::vector<HookRow>{fitReportHook()}, themeSwitchHooks(),
-                                           std::vector<HookRow>{themeDoneHook(), themeCoverageHook(), themeScrubHook()}}) {
+                                           std::vector<HookRow>{themeDoneHook(), themeCoverageHook(), themeScrubHook(), themeDropHook(),
+                                                                themePerfHook()},
+                                           themeStartupChecks()}) {
         for (HookRow& row : area) {
             rows.push_back(std::move(row));
         }

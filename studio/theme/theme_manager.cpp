@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QLayout>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -220,10 +221,28 @@ void ThemeManager::rescan() {
             continue;
         }
         announcedBundles_.insert(path);
-        QTimer::singleShot(0, this, [this, path] { emit bundleDropped(path); });
+        announceBundle(path);
     }
     rewatch();
     emit availableChanged();
+}
+
+void ThemeManager::announceBundle(const QString& path) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&ThemeManager::bundleDropped))) {
+        unheardBundles_.append(path);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, path] { emit bundleDropped(path); });
+}
+
+void ThemeManager::connectNotify(const QMetaMethod& signal) {
+    QObject::connectNotify(signal);
+    if (signal != QMetaMethod::fromSignal(&ThemeManager::bundleDropped)) {
+        return;
+    }
+    for (const QString& path : std::exchange(unheardBundles_, {})) {
+        QTimer::singleShot(0, this, [this, path] { emit bundleDropped(path); });
+    }
 }
 
 void ThemeManager::rewatch() {
@@ -303,6 +322,17 @@ QIcon ThemeManager::themeIcon(const QString& id) {
         return {};
     }
     return QIcon(QPixmap::fromImage(image));
+}
+
+void ThemeManager::resetPerformanceCounters() {
+    appliesDone_ = 0;
+    lastApplyMs_ = -1;
+    longestApplyMs_ = -1;
+    previewsDone_ = 0;
+    longestPreviewMs_ = -1;
+    longestTurnMs_ = -1;
+    previewsInTurns_ = 0;
+    partsRestyled_ = 0;
 }
 
 ThemeLoader ThemeManager::loader() const {

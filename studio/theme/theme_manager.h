@@ -136,6 +136,8 @@ class ThemeManager : public QObject {
     qint64 longestTurnMs() const { return longestTurnMs_; }
     int previewsInTurns() const { return previewsInTurns_; }
     int partsRestyled() const { return partsRestyled_; }
+    // Counts from zero again (the longest times as none), for a measurement that starts now.
+    void resetPerformanceCounters();
 
   signals:
     void themeChanged();
@@ -147,8 +149,14 @@ class ThemeManager : public QObject {
     void availableChanged();
     void bundleDropped(QString path);
 
+  protected:
+    // The first listener to bundleDropped hears of the bundles found before it listened.
+    void connectNotify(const QMetaMethod& signal) override;
+
   private:
     struct PreviewJob;
+
+    void announceBundle(const QString& path);
 
     ThemeManager();
     void addTheme(const QString& path, bool builtIn);
@@ -171,6 +179,8 @@ class ThemeManager : public QObject {
     QSet<QString> iconFiles_;
     QString iconFolder_;  // made for the files
     QSet<QString> announcedBundles_;
+    // Found while no one listened (the first scan runs before any window exists).
+    QStringList unheardBundles_;
     bool followSystemAccent_ = false;
     bool initialised_ = false;
     QPointer<QWidget> previewWithin_;

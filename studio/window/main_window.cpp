@@ -169,8 +169,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     centralLayout->setSpacing(0);
     headerBar_ = new HeaderBar(core_, collectionName_, nullptr);
     // Theme Studio's preview shows this same bar, live and recording.
-    setPreviewHeaderBarMaker([this] {
-        auto* bar = new HeaderBar(core_, collectionName_, nullptr);
+    setPreviewHeaderBarMaker([this](const QString& title) {
+        auto* bar = new HeaderBar(core_, title, nullptr);
         const auto text = [](const char* source) { return QCoreApplication::translate("QWidget", source); };
         bar->setWorkspaces({text("Streaming"), text("Compact")}, text("Streaming"));
         bar->setLive(true, text("LIVE 1:02:13"), {}, false);
@@ -635,7 +635,7 @@ void MainWindow::openThemeStudio(const QString& id) {
         if (themeStudio_ && themeStudio_->isVisible())
             return;  // its theme couldn't be saved and the user kept editing it
     }
-    themeStudio_ = new ThemeStudio(id, this);
+    themeStudio_ = new ThemeStudio(id, this, {}, collectionName_);
     themeStudio_->setAttribute(Qt::WA_DeleteOnClose);
     themeStudio_->show();
 }

@@ -46,7 +46,7 @@ void setPreviewPanelMaker(PreviewPanelMaker maker) {
     previewPanelMaker() = std::move(maker);
 }
 
-ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent) {
+ThemePreview::ThemePreview(QWidget* parent, bool withExamples, const QString& headerText) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     stage_ = new QWidget(this);
@@ -58,7 +58,7 @@ ThemePreview::ThemePreview(QWidget* parent, bool withExamples) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    if (QWidget* bar = previewHeaderBarMaker() ? previewHeaderBarMaker()() : nullptr) {
+    if (QWidget* bar = previewHeaderBarMaker() ? previewHeaderBarMaker()(headerText) : nullptr) {
         bar->setParent(stage_);
         tagExample(bar, {QStringLiteral("header")});
         for (const QString& button : {QStringLiteral("LiveButton"), QStringLiteral("RecordButton")}) {
@@ -252,11 +252,11 @@ void ThemePreview::fitExamples() {
     splitter->setSizes(sizes);
 }
 
-QImage renderThemePreview(const Theme& theme, QSize size) {
+QImage renderThemePreview(const Theme& theme, QSize size, const QString& headerText) {
     const QSize base(1600, 1000);
     const double scale = double(size.width()) / base.width();
     QImage picture = ThemeManager::instance().renderInTheme(
-        theme, [] { return new ThemePreview(nullptr, false); }, base, scale);
+        theme, [&headerText] { return new ThemePreview(nullptr, false, headerText); }, base, scale);
     if (!picture.isNull() && picture.size() != size)
         picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;

@@ -26,7 +26,8 @@ struct Theme;
 
 class ThemePreview : public QWidget {
   public:
-    explicit ThemePreview(QWidget* parent = nullptr, bool withExamples = true);
+    // `headerText` is the title of the window's header bar at the top of the stage.
+    explicit ThemePreview(QWidget* parent = nullptr, bool withExamples = true, const QString& headerText = {});
     ~ThemePreview() override;
 
     void highlight(const QStringList& names, const QString& line, const QString& advice);
@@ -71,10 +72,10 @@ class ThemePreview : public QWidget {
     QWidget* examplesDock_ = nullptr;
 };
 
-// Makes the studio's own header bar, with sample state, for the preview's stage: the main window,
-// which this library doesn't link, sets it (and clears it as it goes). Without one the stage has no
-// header bar.
-using HeaderBarMaker = std::function<QWidget*()>;
+// Makes the studio's own header bar, with sample state and the given title, for the preview's
+// stage: the main window, which this library doesn't link, sets it (and clears it as it goes).
+// Without one the stage has no header bar.
+using HeaderBarMaker = std::function<QWidget*(const QString& headerText)>;
 void setPreviewHeaderBarMaker(HeaderBarMaker maker);
 // Makes the window's own panel for a place of the preview ("scenes", "layers", "inspector"), bound
 // to the running core; set and cleared by the main window like the header bar's. Null, or no
@@ -88,8 +89,8 @@ QWidget* sampleDock();
 // empty when the core gives none.
 QWidget* sampleChat();
 
-// `theme` drawn as the preview at `size` (laid out at 1600 × 1000 and scaled); null when the
-// theme can't be styled.
-QImage renderThemePreview(const Theme& theme, QSize size);
+// `theme` drawn as the preview at `size` (laid out at 1600 × 1000 and scaled), its header bar
+// titled `headerText`; null when the theme can't be styled.
+QImage renderThemePreview(const Theme& theme, QSize size, const QString& headerText = {});
 
 }  // namespace tandra

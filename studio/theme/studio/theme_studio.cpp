@@ -38,8 +38,8 @@ QByteArray studioFileBytes(const QString& path, bool& opened) {
 }  // namespace
 
 ThemeStudio::ThemeStudio(const QString& themeId, QWidget* parent,
-                         std::unique_ptr<WriterTimer> writerTimer)
-    : QDialog(parent), writer_(nullptr, std::move(writerTimer)) {
+                         std::unique_ptr<WriterTimer> writerTimer, const QString& headerText)
+    : QDialog(parent), writer_(nullptr, std::move(writerTimer)), headerText_(headerText) {
     setWindowFlag(Qt::Window);
     setWindowTitle(tr("Theme Studio"));
     setMinimumSize(1100, 700);
@@ -148,7 +148,7 @@ void ThemeStudio::buildLayout() {
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    preview_ = new ThemePreview(right);
+    preview_ = new ThemePreview(right, true, headerText_);
     rightLayout->addWidget(preview_, 1);
     previewStage_ = preview_->stage();
     vision_ = preview_->visionOverlay();

@@ -56,9 +56,10 @@ class ThemeStudio : public QDialog {
 
     // Opens on the user theme `themeId`; an empty id, a built-in theme or an unknown id starts a new
     // theme from the active one, its file written before the window shows. `writerTimer` stands in
-    // for the save's pause (tests give one of an injected clock).
+    // for the save's pause (tests give one of an injected clock). `headerText` titles the header bar
+    // of the preview and of the bundle's picture.
     explicit ThemeStudio(const QString& themeId, QWidget* parent = nullptr,
-                         std::unique_ptr<WriterTimer> writerTimer = {});
+                         std::unique_ptr<WriterTimer> writerTimer = {}, const QString& headerText = {});
     ~ThemeStudio() override;
 
     // One token of the document changed and nothing else (no refresh, no save).
@@ -119,6 +120,7 @@ class ThemeStudio : public QDialog {
     bool hasUnsavedChanges() const { return writer_.hasPending() || document_.toJson() != savedJson_; }
     ThemeFileWriter& writer() { return writer_; }
     QString themeFile() const { return writer_.path; }
+    const QString& headerText() const { return headerText_; }
     QLabel* statusLine() const { return statusLine_; }
     // Where the draft is shown before the whole program takes it.
     QWidget* previewStage() const { return previewStage_; }
@@ -171,6 +173,7 @@ class ThemeStudio : public QDialog {
     QByteArray savedJson_;
     ThemeLoadResult lastLoad_;
     ThemeFileWriter writer_;
+    QString headerText_;
     QTimer* previewTimer_ = nullptr;
     QTimer* applyTimer_ = nullptr;
     QColor startAccent_;

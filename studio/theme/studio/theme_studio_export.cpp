@@ -254,7 +254,7 @@ QJsonObject ThemeStudio::basedOnJson() const {
 QImage ThemeStudio::bundlePreview() {
     QImage picture;
     if (lastLoad_.ok)
-        picture = renderThemePreview(lastLoad_.theme, QSize(1280, 800));
+        picture = renderThemePreview(lastLoad_.theme, QSize(1280, 800), headerText_);
     // A theme that can't be drawn still has the live preview to show.
     return picture.isNull() ? preview_->stagePicture() : picture;
 }

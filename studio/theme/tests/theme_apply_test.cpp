@@ -327,6 +327,29 @@ TEST_F(ThemeApplying, TheListHoldsTheBuiltInThemesThenTheUsersAndAnnouncesDroppe
     EXPECT_EQ(dropped.size(), 1) << "a bundle is announced once";
 }
 
+// The first scan runs before any window listens: a bundle found then waits for the first listener,
+// and is told to it once.
+TEST_F(ThemeApplying, ABundleFoundBeforeAnyoneListensIsToldToTheFirstListener) {
+    ThemeManager& themes = ThemeManager::instance();
+    {
+        QFile bundle(folder_ + "/early.tandratheme");
+        ASSERT_TRUE(bundle.open(QIODevice::WriteOnly));
+        bundle.write("PK");
+    }
+    themes.rescan();
+    QCoreApplication::processEvents();
+    QSignalSpy dropped(&themes, &ThemeManager::bundleDropped);
+    EXPECT_TRUE(dropped.isEmpty()) << "told on the next event, not inside the connection";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped[0][0].toString(), folder_ + "/early.tandratheme");
+    QSignalSpy second(&themes, &ThemeManager::bundleDropped);
+    themes.rescan();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dropped.size(), 1);
+    EXPECT_TRUE(second.isEmpty());
+}
+
 TEST_F(ThemeApplying, TheStyleSheetsIconsAreDrawnOnceEachInTheThemesColourAndStroke) {
     ThemeManager& themes = ThemeManager::instance();
     themes.rescan();

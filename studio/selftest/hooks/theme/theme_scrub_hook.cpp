@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFile>
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 
 #include "selftest/harness/pointer_input.h"
@@ -66,8 +69,85 @@ double fileBodySize(const QString& path) {
     return value.isString() ? value.toString().toDouble() : value.toDouble(-1);
 }
 
-void scrubFinalCheck(const QPointer<ThemeStudio>& studio, ScrubDrag& drag, QDoubleSpinBox* field, double expected) {
-    selftest::Run& record = drag.run;
+// Brings the field under the pointer and drags across it by `dx` px, 3 px a move, through the
+// window system; 0 is a still click.
+void scrubFieldBy(ThemeScrub& scrub, int dx) {
+    ScrubDrag& drag = *scrub.drag;
+    drag.run.pauseBeforeDrag();
+    const auto gone = [&scrub, &drag] { return !drag.field || !scrub.studio || !scrub.text; };
+    QPoint centre;
+    bool under = false;
+    for (int tries = 0; tries < 40 && !gone() && !under; ++tries) {
+        showScrubField(drag.field);
+        scrubPause(50);
+        if (gone()) {
+            break;
+        }
+        centre = scrub.text->mapTo(scrub.studio, QPoint(scrub.text->width() / 2, scrub.text->height() / 2));
+        under = scrub.studio->childAt(centre) == scrub.text;
+    }
+    if (gone()) {
+        return;
+    }
+    if (!under) {
+        drag.run.problems << QStringLiteral("the field couldn't be brought under the pointer");
+    }
+    QWindow* window = scrub.studio->windowHandle();
+    if (window == nullptr) {
+        return;
+    }
+    injectStampedMouseEvent(window, drag.run.stamp(), QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    const int direction = dx < 0 ? -1 : 1;
+    for (int offset = 3; offset <= std::abs(dx); offset += 3) {
+        injectStampedMouseEvent(window, drag.run.stamp(), QEvent::MouseMove, centre + QPoint(direction * offset, 0),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        scrubPause(16);
+        if (!scrub.studio) {
+            return;
+        }
+    }
+    injectStampedMouseEvent(window, drag.run.stamp(), QEvent::MouseButtonRelease, centre + QPoint(dx, 0),
+                            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    scrubPause(50);
+}
+
+// After the first drag: a second drag back, a still click that leaves the number ready to type,
+// and a drag while typing that changes nothing.
+void scrubPlainGestures(ThemeScrub& scrub) {
+    QStringList& problems = scrub.drag->run.problems;
+    const QPointer<QDoubleSpinBox>& field = scrub.drag->field;
+    const double v = field->value();
+    scrubFieldBy(scrub, -12);
+    if (field && field->value() != v - 4 * field->singleStep()) {
+        problems << QStringLiteral("a second drag went from %1 to %2, not %3")
+                        .arg(shortestNumber(v), shortestNumber(field->value()),
+                             shortestNumber(v - 4 * field->singleStep()));
+    }
+    if (field && field->hasFocus()) {
+        problems << QStringLiteral("the second drag left the field in typing mode");
+    }
+    const double w = field ? field->value() : 0;
+    scrubFieldBy(scrub, 0);
+    if (field && field->value() != w) {
+        problems << QStringLiteral("a still click changed the number");
+    }
+    if (field && (!field->hasFocus() || !scrub.text || !scrub.text->hasSelectedText())) {
+        problems << QStringLiteral("a still click didn't leave the number ready to type");
+    }
+    scrubFieldBy(scrub, 12);
+    if (field && field->value() != w) {
+        problems << QStringLiteral("a drag while typing changed the number (%1 to %2)")
+                        .arg(shortestNumber(w), shortestNumber(field->value()));
+    }
+    if (field && !field->hasFocus()) {
+        problems << QStringLiteral("a drag while typing took the field out of typing");
+    }
+}
+
+void scrubFinalCheck(ThemeScrub& scrub, QDoubleSpinBox* field, double expected) {
+    const QPointer<ThemeStudio>& studio = scrub.studio;
+    selftest::Run& record = scrub.drag->run;
     if (field == nullptr || !studio) {
         record.problems << QStringLiteral("the field went away after the drag");
     } else {
@@ -86,6 +166,9 @@ void scrubFinalCheck(const QPointer<ThemeStudio>& studio, ScrubDrag& drag, QDoub
         if (saved != shown) {
             record.problems << QStringLiteral("the theme file's body size is %1, not %2")
                                    .arg(shortestNumber(saved), shortestNumber(shown));
+        }
+        if (scrub.mode == QLatin1String("plain")) {
+            scrubPlainGestures(scrub);
         }
     }
     reportLine(record.verdict(QStringLiteral("theme-studio-scrub")));
@@ -129,6 +212,16 @@ void scrubSetUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
         scrubFail(QStringLiteral("no Body size field"));
         return;
     }
+    // The studio's window is the active one, as under a person's hand: a press's focus and typing
+    // happen only there.
+    scrub->studio->activateWindow();
+    for (int tries = 0; tries < 40 && scrub->studio && QApplication::activeWindow() != scrub->studio; ++tries) {
+        scrubPause(50);
+    }
+    if (!drag->field || !scrub->studio || !scrub->text) {
+        scrubFail(QStringLiteral("no Body size field"));
+        return;
+    }
     showScrubField(drag->field);
     scrubPause(200);
     if (!drag->field || !scrub->studio || !scrub->text) {
@@ -162,9 +255,11 @@ void scrubSetUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
     };
     // The drag's own timers hold it until its last stage; the stages hold it weakly.
     std::weak_ptr<ScrubDrag> weak = drag;
-    drag->then = [weak, studio = scrub->studio](QDoubleSpinBox* endField, double expected) {
+    drag->then = [weak, studio = scrub->studio, text = scrub->text, mode = scrub->mode](QDoubleSpinBox* endField,
+                                                                                      double expected) {
         if (const std::shared_ptr<ScrubDrag> held = weak.lock()) {
-            scrubFinalCheck(studio, *held, endField, expected);
+            ThemeScrub later{studio, text, mode, held};
+            scrubFinalCheck(later, endField, expected);
         }
     };
     if (drag->field->hasFocus()) {
@@ -176,7 +271,84 @@ void scrubSetUpAndPress(const std::shared_ptr<ThemeScrub>& scrub) {
     QTimer::singleShot(16, qApp, [scrub] { scrubDragStep(scrub->drag); });
 }
 
+// "%1,%2 in "%3"": the widget's centre in its window, and the window's title.
+QString handPlace(const QWidget* widget) {
+    const QPoint centre = widget->mapTo(widget->window(), QPoint(widget->width() / 2, widget->height() / 2));
+    return QStringLiteral("%1,%2 in \"%3\"").arg(centre.x()).arg(centre.y()).arg(widget->window()->windowTitle());
+}
+
+void handBodyNow(const QPointer<QDoubleSpinBox>& body) {
+    qInfo().noquote() << "theme-studio-scrub: hand body now" << (body ? body->value() : -1.0) << "focus"
+                      << trueOrFalse(body && body->hasFocus()) << "app"
+                      << ThemeManager::instance().current().numberF(kScrubToken);
+    endRun(0);
+}
+
+void handBody(const QPointer<ThemeStudio>& studio) {
+    QPointer<QDoubleSpinBox> body;
+    if (studio) {
+        for (QDoubleSpinBox* box : studio->findChildren<QDoubleSpinBox*>()) {
+            if (box->accessibleName() == QLatin1String("Body size")) {
+                body = box;
+            }
+        }
+    }
+    if (!body) {
+        reportLine(QStringLiteral("theme-studio-scrub: hand FAIL no Body size"));
+        endRun(kScrubHookFailed);
+        return;
+    }
+    showScrubField(body);
+    QTimer::singleShot(300, qApp, [body] {
+        if (!body) {
+            handBodyNow(body);
+            return;
+        }
+        const QLineEdit* text = body->findChild<QLineEdit*>();
+        qInfo().noquote() << "theme-studio-scrub: hand body at" << handPlace(text != nullptr ? static_cast<const QWidget*>(text) : body.data())
+                          << "value" << body->value();
+        QTimer::singleShot(12000, qApp, [body] { handBodyNow(body); });
+    });
+}
+
+// For a person: the places of a spin box of the main window and of the Body size field, twelve
+// seconds to scrub each by hand, and what each shows afterwards.
+void armHandScrub(HookFrame& frame) {
+    MainWindow* main = frame.main;
+    frame.window->resize(1600, 1000);
+    frame.window->show();
+    QTimer::singleShot(2500, frame.app, [main] {
+        QPointer<QSpinBox> inspector;
+        for (QSpinBox* box : main->findChildren<QSpinBox*>()) {
+            if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && box->findChild<QLineEdit*>() != nullptr) {
+                inspector = box;
+                break;
+            }
+        }
+        if (inspector) {
+            qInfo().noquote() << "theme-studio-scrub: hand inspector" << inspector->accessibleName() << "at"
+                              << handPlace(inspector->findChild<QLineEdit*>()) << "value" << inspector->value();
+        } else {
+            reportLine(QStringLiteral("theme-studio-scrub: hand inspector none"));
+        }
+        QTimer::singleShot(12000, qApp, [main, inspector] {
+            qInfo().noquote() << "theme-studio-scrub: hand inspector now" << (inspector ? inspector->value() : -1)
+                              << "focus" << trueOrFalse(inspector && inspector->hasFocus());
+            main->openThemeStudio({});
+            const QPointer<ThemeStudio> studio = main->themeStudio();
+            if (studio) {
+                studio->resize(1440, 900);
+            }
+            QTimer::singleShot(2500, qApp, [studio] { handBody(studio); });
+        });
+    });
+}
+
 void armScrub(HookFrame& frame, const QString& mode) {
+    if (mode == QLatin1String("hand")) {
+        armHandScrub(frame);
+        return;
+    }
     auto scrub = std::make_shared<ThemeScrub>();
     scrub->mode = mode;
     MainWindow* main = frame.main;

@@ -40,6 +40,7 @@
 #include "theme/engine/token_catalogue.h"
 #include "theme/studio/example_highlight.h"
 #include "theme/studio/theme_preview.h"
+#include "theme/studio/theme_studio.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -82,7 +83,7 @@ class PreviewStage : public testing::Test {
 // header, its live and record buttons as what is on air; without a maker there is none.
 TEST_F(PreviewStage, TheWindowsHeaderBarTopsTheStageWithItsOnAirButtons) {
     QPointer<QWidget> made;
-    setPreviewHeaderBarMaker([&made] {
+    setPreviewHeaderBarMaker([&made](const QString&) {
         auto* bar = new QWidget;
         auto* row = new QHBoxLayout(bar);
         for (const char* name : {"LiveButton", "RecordButton", "SettingsButton"}) {
@@ -111,6 +112,30 @@ TEST_F(PreviewStage, TheWindowsHeaderBarTopsTheStageWithItsOnAirButtons) {
     EXPECT_TRUE(made.isNull());
     ThemePreview bare;
     EXPECT_TRUE(bare.widgetsFor("header").isEmpty());
+}
+
+// The title a header bar is made with is the text the preview was given: the live preview's,
+// Theme Studio's (its own and its bundle picture's) and a still picture's.
+TEST_F(PreviewStage, TheHeaderBarIsTitledWithTheTextThePreviewWasGiven) {
+    QStringList titles;
+    setPreviewHeaderBarMaker([&titles](const QString& title) {
+        titles << title;
+        return new QLabel(title);
+    });
+    {
+        ThemePreview preview(nullptr, true, "Friday show");
+        ASSERT_EQ(preview.widgetsFor("header").size(), 1);
+        EXPECT_EQ(qobject_cast<QLabel*>(preview.widgetsFor("header").first())->text(), "Friday show");
+    }
+    EXPECT_FALSE(renderThemePreview(ThemeManager::instance().current(), QSize(320, 200), "Late show").isNull());
+    {
+        ThemeStudio studio({}, nullptr, {}, "Sunday show");
+        EXPECT_EQ(studio.headerText(), "Sunday show");
+        studio.refresh(true);
+        EXPECT_FALSE(studio.bundlePreview().isNull());
+    }
+    setPreviewHeaderBarMaker({});
+    EXPECT_EQ(titles, (QStringList{"Friday show", "Late show", "Sunday show", "Sunday show"}));
 }
 
 // The window's panels: Scenes over Layers on the left, the inspector on the right, each marked as

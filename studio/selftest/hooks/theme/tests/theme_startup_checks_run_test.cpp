@@ -1,0 +1,116 @@
+// Start-up's theme checks in the real program under an X server the test starts: the picture of
+// the theme in effect (the one "--theme" names, too) in that theme's own colours, and the built-in
+// themes compared with folders of theme files made from the program's own.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "selftest/tests/studio_run.h"
+#include "theme/engine/built_in_themes.h"
+#include "theme/engine/theme_loader.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+Theme builtIn(const QString& id) {
+    QHash<QString, QString> paths;
+    for (const ThemeSummary& header : builtInThemes()) {
+        paths.insert(header.id, header.path);
+    }
+    const ThemeLoadResult loaded = ThemeLoader(paths).load(id);
+    EXPECT_TRUE(loaded.ok) << id.toStdString();
+    return loaded.theme;
+}
+
+TEST(ThemeStartupChecks, TheIconIsPaintedInTheColoursOfTheThemeInEffect) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const struct {
+        QStringList arguments;
+        QString theme;
+    } cases[] = {{{}, "studio-dark"}, {{"--theme", "studio-light"}, "studio-light"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme.toStdString());
+        const QString path = studio.scratch(c.theme + "-icon.png");
+        const StudioEnded ended = studio.run(c.arguments + QStringList{"--theme-icon", path});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+        EXPECT_TRUE(ended.output.contains("theme-icon: " + path + " written for " + c.theme)) << ended.output.toStdString();
+        const QImage icon(path);
+        ASSERT_EQ(icon.size(), QSize(256, 256));
+        const Theme theme = builtIn(c.theme);
+        EXPECT_EQ(icon.pixelColor(24, 128), theme.color("color.window"));
+        // The edge: the outline (which may be translucent) over the window's colour.
+        const QColor window = theme.color("color.window");
+        const QColor border = theme.color("color.border.strong");
+        const QColor edge = icon.pixelColor(8, 128);
+        const double a = border.alphaF();
+        EXPECT_NEAR(edge.red(), border.red() * a + window.red() * (1 - a), 2);
+        EXPECT_NEAR(edge.green(), border.green() * a + window.green() * (1 - a), 2);
+        EXPECT_NEAR(edge.blue(), border.blue() * a + window.blue() * (1 - a), 2);
+        EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
+    }
+    const QString nowhere = studio.scratch("no-such-folder/icon.png");
+    const StudioEnded refused = studio.run({"--theme-icon", nowhere});
+    ASSERT_TRUE(refused.finished) << refused.output.toStdString();
+    EXPECT_EQ(refused.code, 1) << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains("theme-icon: couldn't write " + nowhere)) << refused.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// The program's own theme files copied into `folder`, the dark one's accent set to `accent`
+// when it is given.
+void copyBuiltIns(const QString& folder, const QString& accent) {
+    QDir().mkpath(folder);
+    for (const ThemeSummary& header : builtInThemes()) {
+        QFile shipped(header.path);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QJsonObject document = QJsonDocument::fromJson(shipped.readAll()).object();
+        if (!accent.isEmpty() && header.id == "studio-dark") {
+            QJsonObject tokens = document.value("tokens").toObject();
+            tokens.insert("color.accent", accent);
+            document.insert("tokens", tokens);
+        }
+        QFile copy(QDir(folder).filePath(header.id + ".json"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(QJsonDocument(document).toJson());
+    }
+}
+
+TEST(ThemeStartupChecks, TheBuiltInThemesAreComparedWithAFolderOfThemeFiles) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const struct {
+        const char* folder;
+        QString accent;
+        int code;
+        QString line;
+    } cases[] = {
+        {"same", {}, 0, "check-builtin-themes: ok"},
+        {"changed", "#123456", 1, "check-builtin-themes: FAIL "},
+        {"empty", {}, 1, "studio-dark.json: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = studio.scratch(c.folder);
+        if (QString(c.folder) != "empty") {
+            copyBuiltIns(folder, c.accent);
+        }
+        const StudioEnded ended = studio.run({"--check-builtin-themes", folder});
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, c.code) << ended.output.toStdString();
+        EXPECT_TRUE(ended.output.contains(c.line)) << ended.output.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tandra::selftest
