@@ -422,6 +422,8 @@ void checkReplaced(const State& check) {
 
 void checkRenameKey(const State& check) {
     check->main->selectLayerNamed(QStringLiteral("Backdrop"));
+    // The list renames its current layer, which follows the shared selection, not the preview's.
+    selectOnly(check, check->backdropLayer);
     LayersPanel* panel = check->main->findChild<LayersPanel*>();
     ReorderList* list = panel != nullptr ? panel->findChild<ReorderList*>() : nullptr;
     expectHeld(check, list != nullptr, "the Layers list");

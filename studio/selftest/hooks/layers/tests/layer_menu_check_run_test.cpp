@@ -59,11 +59,9 @@ TEST(LayerMenuCheck, EveryEntryHoldsOnTheRealWindow) {
     ASSERT_FALSE(line.isEmpty()) << ended.output.toStdString();
     EXPECT_EQ(ended.code, line == "layer-menu: ok" ? 0 : 7) << line.toStdString();
     EXPECT_TRUE(ended.output.contains("layer-menu: Fit to canvas -> {")) << ended.output.toStdString();
-    // Two known gaps, each reported by the check: a replacing source keeps its kind's name (the
-    // core's replace plan names it), and the rename key sent through this X server reaches no
-    // dialog. Every other entry must hold.
-    const QStringList known{"the new source took the old name: ", "the rename key asks for the picked layer's name",
-                            "the rename key renamed it"};
+    // One known gap, reported by the check: a replacing source keeps its kind's name (the core's
+    // replace plan names it). Every other entry must hold.
+    const QStringList known{"the new source took the old name: "};
     const QString failures = line.mid(QStringLiteral("layer-menu: FAIL ").size());
     for (const QString& failure : line == "layer-menu: ok" ? QStringList() : failures.split("; ")) {
         const bool isKnown = std::any_of(known.begin(), known.end(),
