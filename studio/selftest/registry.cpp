@@ -14,6 +14,7 @@
 #include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
+#include "selftest/hooks/layers/layer_menu_check.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/mixer/mixer_hooks.h"
@@ -28,6 +29,7 @@
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/shell/first_run_check.h"
+#include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
 #include "selftest/hooks/shell/update_channels_check.h"
 #include "selftest/hooks/shell/update_hooks.h"
@@ -43,6 +45,7 @@
 #include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
+#include "selftest/hooks/window/platform_pictures.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
 
@@ -71,7 +74,12 @@ std::vector<HookRow> everyRow() {
     rows.push_back(renderScenesHook());
     rows.push_back(clickAtHook());
     rows.push_back(shortLayoutHook());
+    rows.push_back(layerMenuCheckHook());
     for (HookRow& row : pictureModeHooks()) {
+        rows.push_back(std::move(row));
+    }
+    rows.push_back(sourcesManagerHook());
+    for (HookRow& row : platformPictureHooks()) {
         rows.push_back(std::move(row));
     }
     return rows;
