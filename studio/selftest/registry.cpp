@@ -125,7 +125,12 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the width the inspector's pages must fit, the type of the reach check's layer
                                  QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type"),
                                  // the mixer watch's length
-                                 QStringLiteral("--mixer-live-seconds")};
+                                 QStringLiteral("--mixer-live-seconds"),
+                                 // the destination windows' account, sample destination and size
+                                 QStringLiteral("--orbisk-signed-in-as"), QStringLiteral("--dest-name"),
+                                 QStringLiteral("--server"), QStringLiteral("--dest-ingest"),
+                                 QStringLiteral("--dest-encode"), QStringLiteral("--dest-audio-mix"),
+                                 QStringLiteral("--dialog-size")};
 
 }  // namespace
 
