@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/stray_windows_hook.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/chat/chat_look_hooks.h"
@@ -59,6 +60,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(categorySearchHook());
     rows.push_back(themeStudioHook());
     rows.push_back(screenshotMenusHook());
+    rows.push_back(strayWindowsHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
