@@ -1,5 +1,6 @@
 #include "selftest/hooks/live/live_hooks.h"
 
+#include "selftest/hooks/live/add_platform_hook.h"
 #include "selftest/hooks/live/camera_hook.h"
 #include "selftest/hooks/live/camera_source_hook.h"
 #include "selftest/hooks/live/end_stream_hook.h"
@@ -19,7 +20,7 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.needsTestHooks = true;
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
-    std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook()};
+    std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook()};
     for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks()}) {
         for (HookRow& row : family) {
             rows.push_back(std::move(row));
