@@ -132,7 +132,10 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--orbisk-signed-in-as"), QStringLiteral("--dest-name"),
                                  QStringLiteral("--server"), QStringLiteral("--dest-ingest"),
                                  QStringLiteral("--dest-encode"), QStringLiteral("--dest-audio-mix"),
-                                 QStringLiteral("--dialog-size")};
+                                 QStringLiteral("--dialog-size"),
+                                 // the stream info manager's search, tags and width
+                                 QStringLiteral("--stream-info-search"), QStringLiteral("--stream-info-tags"),
+                                 QStringLiteral("--stream-info-width")};
 
 }  // namespace
 
