@@ -135,7 +135,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--dialog-size"),
                                  // the stream info manager's search, tags and width
                                  QStringLiteral("--stream-info-search"), QStringLiteral("--stream-info-tags"),
-                                 QStringLiteral("--stream-info-width")};
+                                 QStringLiteral("--stream-info-width"),
+                                 // the service's audio set-up's account
+                                 QStringLiteral("--orbisk-setup-user")};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "selftest/hooks/live/end_stream_hook.h"
 #include "selftest/hooks/live/go_live_pictures.h"
 #include "selftest/hooks/live/live_menu_hook.h"
+#include "selftest/hooks/live/orbisk_setup_hook.h"
 #include "selftest/hooks/live/stream_info_hook.h"
 
 namespace tandra::selftest {
@@ -22,7 +23,7 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
     std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook(),
-                              streamInfoHook()};
+                              streamInfoHook(), orbiskSetupHook()};
     for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks()}) {
         for (HookRow& row : family) {
             rows.push_back(std::move(row));
