@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/stray_windows_hook.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/chat/chat_look_hooks.h"
@@ -45,7 +46,6 @@
 #include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
-#include "selftest/hooks/window/platform_pictures.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
 
@@ -75,13 +75,11 @@ std::vector<HookRow> everyRow() {
     rows.push_back(clickAtHook());
     rows.push_back(shortLayoutHook());
     rows.push_back(layerMenuCheckHook());
+    rows.push_back(strayWindowsHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
     }
     rows.push_back(sourcesManagerHook());
-    for (HookRow& row : platformPictureHooks()) {
-        rows.push_back(std::move(row));
-    }
     return rows;
 }
 
@@ -153,7 +151,17 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the mixer watch's length
                                  QStringLiteral("--mixer-live-seconds"),
                                  // the short layout check's expected smallest height
-                                 QStringLiteral("--expect-min-height")};
+                                 QStringLiteral("--expect-min-height"),
+                                 // the destination windows' account, sample destination and size
+                                 QStringLiteral("--orbisk-signed-in-as"), QStringLiteral("--dest-name"),
+                                 QStringLiteral("--server"), QStringLiteral("--dest-ingest"),
+                                 QStringLiteral("--dest-encode"), QStringLiteral("--dest-audio-mix"),
+                                 QStringLiteral("--dialog-size"),
+                                 // the stream info manager's search, tags and width
+                                 QStringLiteral("--stream-info-search"), QStringLiteral("--stream-info-tags"),
+                                 QStringLiteral("--stream-info-width"),
+                                 // the service's audio set-up's account
+                                 QStringLiteral("--orbisk-setup-user")};
 
 }  // namespace
 

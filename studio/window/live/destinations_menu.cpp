@@ -270,7 +270,11 @@ void DestinationsMenu::addPlatform() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const QString id = dialog.savedRecord().value(QStringLiteral("id")).toString();
+    platformAdded(dialog.savedRecord());
+}
+
+void DestinationsMenu::platformAdded(const QJsonObject& record) {
+    const QString id = record.value(QStringLiteral("id")).toString();
     if (!id.isEmpty()) {
         setOn(QStringLiteral("platform:") + id, true);
     }

@@ -31,6 +31,8 @@ class DestinationsMenu : public QObject {
               const std::function<void(const QStringList&)>& closed);
 
     void addPlatform();
+    // A platform saved by the Add a platform window (its saved record) goes live from now on.
+    void platformAdded(const QJsonObject& record);
     void editPlatform(const QJsonObject& entry);
     void removePlatform(const QJsonObject& entry);
     void setPlatformCanvas(const QJsonObject& entry, const QString& canvas);

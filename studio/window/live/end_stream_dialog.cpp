@@ -181,6 +181,14 @@ QStringList EndStreamDialog::tickedKeys() const {
     return keys;
 }
 
+void EndStreamDialog::setTicked(const QString& key, bool ticked) {
+    for (int i = 0; i < ticks_.size(); ++i) {
+        if (plan_[i].key == key) {
+            ticks_[i]->setChecked(ticked);
+        }
+    }
+}
+
 void EndStreamDialog::refresh() {
     const int ticked = static_cast<int>(tickedKeys().size());
     const int total = static_cast<int>(plan_.size());

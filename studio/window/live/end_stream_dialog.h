@@ -30,6 +30,8 @@ class EndStreamDialog : public QDialog {
     // Return, which the dialog's guard gives to End) while one is ticked, and never cleared.
     bool ended() const { return confirmed_; }
     QStringList tickedKeys() const;
+    // Ticks or unticks the row of the key; a key without a row changes nothing.
+    void setTicked(const QString& key, bool ticked);
     // End's handler: with a destination ticked, marks the dialog confirmed and accepts it;
     // without one, nothing happens.
     void confirm();

@@ -101,8 +101,14 @@ class LiveControl : public QObject {
     // Reconnects one sending destination (key); the completion gets {"ok": true, "changed":
     // false} when it isn't sending, {"ok": true, "status": the core's answer} or its error.
     void reconnectDestination(const QString& key, std::function<void(const QJsonObject&)> completion);
-    // The destination keys sending right now.
+    // The destination keys sending right now (not those asked to end).
     QStringList sendingKeys() const;
+    // The records of the switched-on destinations, as Go live offers them.
+    QJsonArray destinationsToStart() const;
+    // After "destinations/on" changed from `before` while live: the sending destinations switched
+    // off end (the end-stream window when more than one sends), the ones switched on are offered
+    // to go live now. Not live: nothing; while the stream is still starting: again 500 ms later.
+    void destinationsToggledWhileLive(const QStringList& before);
     // The one-second poll of a running stream.
     void refreshLive();
     // The rows of the live menu, the reconnect entries and "End stream…".

@@ -18,9 +18,12 @@ using namespace livecontrol;
 
 QStringList LiveControl::sendingKeys() const {
     QStringList keys;
-    // The rows leave out what is refused, stopped or stopping.
+    // The rows leave out what is refused, stopped or stopping; a destination asked to end is gone
+    // at once, before the core's status says so.
     for (const endplan::Row& row : endplan::rows(liveStatus(), accountName_)) {
-        keys.append(row.key);
+        if (!stoppingIds_.contains(destinations::liveId(row.key))) {
+            keys.append(row.key);
+        }
     }
     return keys;
 }

@@ -80,6 +80,12 @@ QJsonObject LiveControl::liveStatus() const {
     return answerOf(core_live_status(core_.handle()));
 }
 
+QJsonArray LiveControl::destinationsToStart() const {
+    const destinations::Context context{accountName_, core_.readers().mainCanvas(),
+                                        core_.readers().activeVerticalCanvas()};
+    return destinations::toStart(context);
+}
+
 bool LiveControl::isLive() const {
     const QString state = liveStatus().value(QStringLiteral("state")).toString();
     return !state.isEmpty() && state != QLatin1String("stopped") && state != QLatin1String("refused");
@@ -124,9 +130,7 @@ void LiveControl::openGoLiveWindow() {
         open->activateWindow();
         return;
     }
-    destinations::Context context{accountName_, core_.readers().mainCanvas(),
-                                  core_.readers().activeVerticalCanvas()};
-    const QJsonArray records = destinations::toStart(context);
+    const QJsonArray records = destinationsToStart();
     if (records.isEmpty()) {
         qInfo().noquote() << "go live: no destination on; the Destinations menu";
         bar_.setLive(false, {}, {}, false);

@@ -1,8 +1,13 @@
 #include "selftest/hooks/live/live_hooks.h"
 
+#include "selftest/hooks/live/add_platform_hook.h"
 #include "selftest/hooks/live/camera_hook.h"
 #include "selftest/hooks/live/camera_source_hook.h"
+#include "selftest/hooks/live/end_stream_hook.h"
+#include "selftest/hooks/live/go_live_pictures.h"
 #include "selftest/hooks/live/live_menu_hook.h"
+#include "selftest/hooks/live/orbisk_setup_hook.h"
+#include "selftest/hooks/live/stream_info_hook.h"
 
 namespace tandra::selftest {
 
@@ -17,7 +22,14 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.needsTestHooks = true;
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
-    return {quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook()};
+    std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook(),
+                              streamInfoHook(), orbiskSetupHook()};
+    for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks()}) {
+        for (HookRow& row : family) {
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
 }
 
 }  // namespace tandra::selftest

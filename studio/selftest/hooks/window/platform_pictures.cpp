@@ -1,16 +1,8 @@
 #include "selftest/hooks/window/platform_pictures.h"
 
-#include <QApplication>
 #include <QJsonDocument>
 #include <QListWidget>
-#include <QPointer>
-#include <QTimer>
 
-#include "core/core_client.h"
-#include "core/state_readers.h"
-#include "live/platforms/platforms_dialog.h"
-#include "selftest/harness/picture_exits.h"
-#include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 
 namespace tandra::selftest {
@@ -18,74 +10,10 @@ namespace {
 // Named within, so that a unity batch's other files' local names never meet these.
 namespace platform_shots {
 
-constexpr int kPlatformsPictureMs = 800;
 // Where an edited sample destination sends without "--server": nothing listens there.
 const QString kLocalTestServer = QStringLiteral("rtmp://127.0.0.1:1935/live");
 // What the platforms list writes after a name: the chat marks.
 const QString kMarksAfterName = QStringLiteral("  \u2022");
-
-HookRow platformRowOf(const QString& name) {
-    HookRow row;
-    row.name = name;
-    row.value = ValueKind::Text;
-    row.run = RunKind::Picture;
-    row.exitCodes = {0, 3};
-    return row;
-}
-
-void showAndPicture(const HookFrame& frame, PlatformsDialog* dialog) {
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    QTimer::singleShot(kPlatformsPictureMs, frame.app,
-                       [shown = QPointer<QWidget>(dialog), path = frame.picturePath] {
-                           endRun(saveGuardedPictureAndExit(shown, path));
-                       });
-}
-
-bool endWithoutClient(const HookFrame& frame) {
-    if (frame.window != nullptr && frame.client != nullptr) {
-        return false;
-    }
-    QTimer::singleShot(0, frame.app, [] { endRun(3); });
-    return true;
-}
-
-HookRow platformsRow() {
-    HookRow row = platformRowOf(QStringLiteral("--platforms"));
-    row.arm = [](HookFrame& frame, const QString& name) {
-        if (endWithoutClient(frame)) {
-            return;
-        }
-        const StateReaders& state = frame.client->readers();
-        auto* dialog = new PlatformsDialog(state.mainCanvas(), frame.window, state.verticalCanvas());
-        if (auto* list = dialog->findChild<QListWidget*>(QStringLiteral("PlatformList"))) {
-            if (const int at = platformRow(list, name); at >= 0) {
-                list->setCurrentRow(at);
-            }
-        }
-        showAndPicture(frame, dialog);
-    };
-    return row;
-}
-
-HookRow editPlatformRow() {
-    HookRow row = platformRowOf(QStringLiteral("--edit-platform"));
-    row.arm = [](HookFrame& frame, const QString& platform) {
-        if (endWithoutClient(frame)) {
-            return;
-        }
-        const StateReaders& state = frame.client->readers();
-        PlatformsDialog* dialog = PlatformsDialog::openEditor(editedDestination(frame.arguments, platform),
-                                                              state.mainCanvas(), frame.window,
-                                                              state.verticalCanvas());
-        const QStringList size = switchValue(frame.arguments, QStringLiteral("--dialog-size")).split(QLatin1Char('x'));
-        if (size.size() == 2) {
-            dialog->resize(numberIn(size.at(0)), numberIn(size.at(1)));
-        }
-        showAndPicture(frame, dialog);
-    };
-    return row;
-}
 
 }  // namespace platform_shots
 }  // namespace
@@ -124,10 +52,6 @@ QJsonObject editedDestination(const QStringList& arguments, const QString& platf
         record.insert("audio_mix", mix);
     }
     return record;
-}
-
-std::vector<HookRow> platformPictureHooks() {
-    return {platform_shots::platformsRow(), platform_shots::editPlatformRow()};
 }
 
 }  // namespace tandra::selftest

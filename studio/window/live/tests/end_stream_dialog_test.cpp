@@ -98,6 +98,12 @@ TEST(EndStreamDialog, TheButtonAndHintFollowTheTicksAndARowClickFlipsItsTick) {
         EXPECT_EQ(dialog.hint()->text(), step.hint);
     }
     EXPECT_FALSE(dialog.endButton()->isEnabled());
+    // Ticked by its key, as a caller that knows only the keys does; an unknown key changes nothing.
+    dialog.setTicked("platform:b", true);
+    dialog.setTicked("platform:gone", true);
+    EXPECT_EQ(dialog.tickedKeys(), QStringList{"platform:b"});
+    EXPECT_EQ(dialog.endButton()->text(), "End 1 of 3");
+    dialog.setTicked("platform:b", false);
     QStringList tags;
     for (QLabel* label : dialog.findChildren<QLabel*>("GoLiveDestSub")) {
         if (label->property("canvasTag").toBool()) {
