@@ -115,7 +115,10 @@ void RaidDialog::buildResultPage() {
     endAnywayButton_ = new QPushButton(endingLabel_.isEmpty() ? tr("End stream") : tr("End there"));
     endAnywayButton_->setObjectName(QStringLiteral("RaidEndAnyway"));
     endAnywayButton_->setProperty("variant", QStringLiteral("primary"));
-    endAnywayButton_->setVisible(mode_ == Mode::EndStream);
+    // Shown only in the end-stream mode; a parentless button made visible would be a window of its own.
+    if (mode_ != Mode::EndStream) {
+        endAnywayButton_->hide();
+    }
     connect(endAnywayButton_, &QPushButton::clicked, this, [this] { finish(1); });
     buttons->addWidget(keepButton_);
     buttons->addWidget(endAnywayButton_);

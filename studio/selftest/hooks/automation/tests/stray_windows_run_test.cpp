@@ -1,13 +1,11 @@
 // The stray-window check in the real program under an X server: a camera, two picture-detector
 // editors and both raid windows come and go, each stage noted in order with the count of stray
-// windows so far, the verdict and exit code following the count; the camera and the editors show
-// no window of their own; it never adds its camera to the user's own collection.
+// windows so far, and none shows a window of its own; it never adds its camera to the user's own
+// collection.
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-
-#include <algorithm>
 
 #include "selftest/tests/studio_run.h"
 
@@ -43,16 +41,11 @@ TEST(StrayWindowRuns, OrdinaryWorkShowsNoStrayWindowAndNotesEveryStage) {
                                    "raid-shown"}))
         << told;
     ASSERT_EQ(counts.size(), 10) << told;
-    // The camera, its inspector and the picture-detector editors show nothing of their own.
-    EXPECT_EQ(counts.mid(0, 6), QList<int>(6, 0)) << told;
-    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << "the counts never fall: " << told;
-    // The verdict and the exit code follow the last count.
-    const int shown = counts.last();
-    EXPECT_TRUE(ended.output.contains(QStringLiteral("stray-windows: %1 (%2 shown)\n")
-                                          .arg(shown == 0 ? "ok" : "FAIL")
-                                          .arg(shown)))
-        << told;
-    EXPECT_EQ(ended.code, shown == 0 ? 0 : 8) << told;
+    // Nothing built or shown shows a window of its own: the raid windows' end button stays inside
+    // its window (it was made visible before it had one).
+    EXPECT_EQ(counts, QList<int>(10, 0)) << told;
+    EXPECT_TRUE(ended.output.contains(QStringLiteral("stray-windows: ok (0 shown)\n"))) << told;
+    EXPECT_EQ(ended.code, 0) << told;
     // The check's own camera took the next free name and was the one selected.
     EXPECT_TRUE(ended.output.contains("Camera 2")) << told;
     EXPECT_FALSE(ended.output.contains("couldn't select")) << told;
