@@ -75,9 +75,12 @@ TEST(DialogPictures, TheStingerDialogAndTheFollowTestsEnd) {
     ASSERT_TRUE(unwritten.finished) << unwritten.output.toStdString();
     EXPECT_EQ(unwritten.code, 3) << "the dialog was rejected all the same, and the run ended";
 
-    const StudioEnded follow = studio.run({"--follow-test", "--follow-seconds", "1"});
+    // Without a login to sign in with, the follow test ends at once with its own code.
+    QProcessEnvironment withoutLogin = studio.environment();
+    withoutLogin.remove("TANDRA_TEST_CREDENTIALS");
+    const StudioEnded follow = studio.run({"--follow-test", "--follow-seconds", "1"}, withoutLogin);
     ASSERT_TRUE(follow.finished) << follow.output.toStdString();
-    EXPECT_EQ(follow.code, 0);
+    EXPECT_EQ(follow.code, 10);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "selftest/hooks/chat/chat_replay_hook.h"
 #include "selftest/hooks/chat/chat_simulate_hook.h"
 #include "selftest/hooks/chat/emote_picker_hook.h"
+#include "selftest/hooks/chat/follow_test_hook.h"
 #include "selftest/hooks/chat/owncast_test_hook.h"
 
 namespace tandra::selftest {
@@ -74,7 +75,8 @@ std::vector<HookRow> chatServiceHooks() {
     row.run = RunKind::Picture;
     row.exitCodes = {0, 3};
     row.arm = armRumbleTest;
-    return {row, owncastTestHook(), emotePickerHook(), chatReplayHook(), chatInjectHook(), chatSimulateHook()};
+    return {row, owncastTestHook(), emotePickerHook(), chatReplayHook(), chatInjectHook(), chatSimulateHook(),
+            followTestHook()};
 }
 
 }  // namespace tandra::selftest

@@ -13,7 +13,7 @@ namespace tandra::selftest {
 
 // The hooks that feed the chat as from the platforms: "--rumble-test" and "--owncast-test" (which
 // play "--chat-replay" themselves), "--chat-replay" (and the chat hooks that go on from it),
-// "--chat-inject", "--chat-simulate" and "--emote-picker".
+// "--chat-inject", "--chat-simulate", "--emote-picker" and "--follow-test".
 std::vector<HookRow> chatServiceHooks();
 
 }  // namespace tandra::selftest

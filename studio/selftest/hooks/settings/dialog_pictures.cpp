@@ -26,7 +26,6 @@ namespace {
 constexpr int kOpenMs = 1200;
 constexpr int kPermissionsPictureMs = 400;
 constexpr int kLayoutsPictureMs = 1800;
-constexpr int kDefaultFollowSeconds = 60;
 
 HookRow permissionsRow() {
     HookRow row;
@@ -140,24 +139,10 @@ HookRow importSheetRow() {
     return row;
 }
 
-HookRow followTestRow() {
-    HookRow row;
-    row.name = QStringLiteral("--follow-test");
-    row.value = ValueKind::Flag;
-    row.run = RunKind::Normal;
-    row.exitCodes = {0};
-    row.arm = [](HookFrame& frame, const QString&) {
-        const QString given = switchValue(frame.arguments, QStringLiteral("--follow-seconds"));
-        const int seconds = given.isEmpty() ? kDefaultFollowSeconds : switchNumber(frame.arguments, QStringLiteral("--follow-seconds"));
-        QTimer::singleShot(seconds * 1000, frame.app, [] { endRun(0); });
-    };
-    return row;
-}
-
 }  // namespace
 
 std::vector<HookRow> dialogPictureHooks() {
-    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(), followTestRow(),
+    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(),
             // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
             shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
                            [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),

@@ -5,8 +5,7 @@
 // 1200 ms, pictured at 1800 ms and rejected. "--avatars", "--stream-delay" ("--stream-delay-live")
 // and "--remote-control": their dialogs on the main window, pictured and left open.
 // "--snapshot-stinger <path>": a sample stinger's settings dialog pictured there and rejected.
-// "--import-sheet <file>": the import sheet of the file, pictured at 900 ms. "--follow-test" ("--follow-seconds", 60 unless given):
-// the run ends with 0 after that many seconds.
+// "--import-sheet <file>": the import sheet of the file, pictured at 900 ms.
 
 #include <vector>
 
