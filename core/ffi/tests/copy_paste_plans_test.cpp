@@ -222,12 +222,13 @@ TEST_F(CopyPaste, AReplacementWithANewSourcePrefersItOverAnExistingOne) {
     const std::string request = R"({"item":")" + caption_layer + R"(","create":)" +
                                 create_source(fresh, "tandra.text", "Title") +
                                 R"(,"source":")" + backdrop + R"("})";
-    // The old source, which nothing else shows, is renamed out of the new one's way.
+    // The old source, which nothing else shows, is renamed out of the new one's way, and the new
+    // one takes its name.
     EXPECT_EQ(take(core_layer_replace_source_plan(core.get(), request.c_str())),
               R"({"commands":[{"cmd":"rename","id":")" + caption +
                   R"x(","name":"Caption (replaced)"},{"audio":null,"cmd":"create_source","id":")x" +
                   fresh +
-                  R"(","name":"Title","props":{"values":{}},"type_id":"tandra.text"},)"
+                  R"(","name":"Caption","props":{"values":{}},"type_id":"tandra.text"},)"
                   R"({"cmd":"replace_item_source","item":")" +
                   caption_layer + R"(","source":")" + fresh +
                   R"("}],"report":{"carried":[],"crop_rescaled":false,"dropped":[],)"

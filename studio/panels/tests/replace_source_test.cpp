@@ -144,7 +144,8 @@ TEST(ReplaceSource, FromTheAddMenuForTheLayer) {
     }
     ASSERT_NE(color, nullptr);
     color->trigger();
-    EXPECT_EQ(client.undoLabel(), "Replace Red with Color");
+    // Nothing else shows Red: it steps aside and the new source takes its name.
+    EXPECT_EQ(client.undoLabel(), "Replace Red with Red");
     const QString shown = findLayer(client.readers(), testing_support::redLayer)
                               .value("content")
                               .toObject()
@@ -152,6 +153,32 @@ TEST(ReplaceSource, FromTheAddMenuForTheLayer) {
                               .toString();
     EXPECT_NE(shown, testing_support::redSource);
     EXPECT_EQ(client.readers().source(shown).value("type_id"), "tandra.color");
+    EXPECT_EQ(client.readers().displayName(shown), "Red");
+    EXPECT_EQ(client.readers().displayName(testing_support::redSource), "Red (replaced)");
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.readers().displayName(testing_support::redSource), "Red");
+    EXPECT_TRUE(client.readers().source(shown).isEmpty());
+
+    // Shown by another layer too, Red keeps its name and the new source has its own.
+    ASSERT_TRUE(replaceLayerSource(client, testing_support::blueLayer, testing_support::redSource));
+    panel.showAddMenu(testing_support::redLayer);
+    panel.addMenu()->hide();
+    color = nullptr;
+    for (QAction* action : panel.addMenu()->actions()) {
+        if (action->text() == "Color") {
+            color = action;
+        }
+    }
+    ASSERT_NE(color, nullptr);
+    color->trigger();
+    EXPECT_EQ(client.undoLabel(), "Replace Red with Color");
+    const QString second = findLayer(client.readers(), testing_support::redLayer)
+                               .value("content")
+                               .toObject()
+                               .value("source")
+                               .toString();
+    EXPECT_EQ(client.readers().displayName(second), "Color");
+    EXPECT_EQ(client.readers().displayName(testing_support::redSource), "Red");
 }
 
 }  // namespace

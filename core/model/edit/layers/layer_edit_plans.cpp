@@ -276,17 +276,20 @@ std::expected<LayerEditPlan, ReplaceSourceError> plan_replace_source(
     const ModelState& state, const Uuid& item, const commands::CreateSource& definition,
     const std::optional<Sizes>& sizes) {
     LayerEditPlan plan;
+    commands::CreateSource created = definition;
     const auto found = scene_item_lookup(state, item);
     const auto* shown = found ? std::get_if<item_contents::Source>(&found->item.content) : nullptr;
     const Shared<Source>* old = shown != nullptr ? state.sources.find(shown->source) : nullptr;
-    if (old != nullptr && shown_only_by(state, shown->source, found->item) &&
-        (*old)->name.text() != definition.name) {
+    if (old != nullptr && shown_only_by(state, shown->source, found->item)) {
+        // The old source steps aside and the new one takes its name, so whatever found the
+        // layer's picture by that name still does.
         if (auto name = replaced_name(state, (*old)->name.text())) {
             plan.commands.emplace_back(
                 commands::Rename{.id = shown->source, .name = std::string(name->text())});
+            created.name = std::string((*old)->name.text());
         }
     }
-    plan.commands.emplace_back(definition);
+    plan.commands.emplace_back(created);
 
     ModelState trial = state;
     if (auto applied = apply_command_list(trial, "Replace source", plan.commands, false);

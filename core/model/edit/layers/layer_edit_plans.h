@@ -67,7 +67,8 @@ std::expected<LayerEditPlan, ReplaceSourceError> plan_swap_item_source(
     const std::optional<Sizes>& sizes);
 
 // "Replace source": renames the old source out of the way when nothing else shows it, creates the
-// new source and swaps the layer onto it.
+// new source (under the old source's name when that was freed, else under its own) and swaps the
+// layer onto it.
 std::expected<LayerEditPlan, ReplaceSourceError> plan_replace_source(
     const ModelState& state, const Uuid& item, const commands::CreateSource& definition,
     const std::optional<Sizes>& sizes);

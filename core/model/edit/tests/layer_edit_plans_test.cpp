@@ -254,17 +254,34 @@ TEST_F(LayerPlans, ReplacingRenamesTheOldSourceOnlyWhenNothingElseShowsIt) {
         const auto* rename = std::get_if<commands::Rename>(&plan.commands.front());
         return rename != nullptr ? rename->name : "";
     };
+    auto created_name = [](const LayerEditPlan& plan) -> std::string {
+        for (const Command& command : plan.commands) {
+            if (const auto* create = std::get_if<commands::CreateSource>(&command)) {
+                return create->name;
+            }
+        }
+        return "";
+    };
 
     auto plan = plan_replace_source(state, layer, definition("New cam"), std::nullopt);
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->commands.size(), 4u);  // rename, create, swap, the carried filters
     EXPECT_EQ(first_rename(*plan), "Cam (replaced)");
+    EXPECT_EQ(created_name(*plan), "Cam");  // the new source takes the name the old one left
+    EXPECT_TRUE(commits(plan->commands));
+
+    // A new source already named as the old one is no clash once the old one steps aside.
+    plan = plan_replace_source(state, layer, definition("Cam"), std::nullopt);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(first_rename(*plan), "Cam (replaced)");
+    EXPECT_EQ(created_name(*plan), "Cam");
     EXPECT_TRUE(commits(plan->commands));
 
     add_source(state, "Cam (replaced)");
     plan = plan_replace_source(state, layer, definition("New cam"), std::nullopt);
     ASSERT_TRUE(plan);
     EXPECT_EQ(first_rename(*plan), "Cam (replaced 2)");
+    EXPECT_EQ(created_name(*plan), "Cam");
 
     // A name too long for any candidate stays as it is; the replacement still goes ahead.
     const std::string long_name(250, 'x');
@@ -272,6 +289,7 @@ TEST_F(LayerPlans, ReplacingRenamesTheOldSourceOnlyWhenNothingElseShowsIt) {
     plan = plan_replace_source(state, layer, definition("New cam"), std::nullopt);
     ASSERT_TRUE(plan);
     EXPECT_EQ(first_rename(*plan), "");
+    EXPECT_EQ(created_name(*plan), "New cam");
     EXPECT_TRUE(commits(plan->commands));
 
     edit_source(state, cam, [&](Source& s) { s.name = testing::test_name("Cam"); });
@@ -279,6 +297,7 @@ TEST_F(LayerPlans, ReplacingRenamesTheOldSourceOnlyWhenNothingElseShowsIt) {
     plan = plan_replace_source(state, layer, definition("New cam"), std::nullopt);
     ASSERT_TRUE(plan);
     EXPECT_EQ(first_rename(*plan), "");
+    EXPECT_EQ(created_name(*plan), "New cam");  // still in use, the old source keeps its name
 
     const auto clash = plan_replace_source(state, layer, definition("Cam"), std::nullopt);
     ASSERT_FALSE(clash);

@@ -8,8 +8,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include <algorithm>
-
 #include "selftest/hooks/layers/layer_menu_check.h"
 #include "selftest/tests/studio_run.h"
 
@@ -57,17 +55,9 @@ TEST(LayerMenuCheck, EveryEntryHoldsOnTheRealWindow) {
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     const QString line = verdictLine(ended.output);
     ASSERT_FALSE(line.isEmpty()) << ended.output.toStdString();
-    EXPECT_EQ(ended.code, line == "layer-menu: ok" ? 0 : 7) << line.toStdString();
+    EXPECT_EQ(line, "layer-menu: ok") << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << line.toStdString();
     EXPECT_TRUE(ended.output.contains("layer-menu: Fit to canvas -> {")) << ended.output.toStdString();
-    // One known gap, reported by the check: a replacing source keeps its kind's name (the core's
-    // replace plan names it). Every other entry must hold.
-    const QStringList known{"the new source took the old name: "};
-    const QString failures = line.mid(QStringLiteral("layer-menu: FAIL ").size());
-    for (const QString& failure : line == "layer-menu: ok" ? QStringList() : failures.split("; ")) {
-        const bool isKnown = std::any_of(known.begin(), known.end(),
-                                         [&](const QString& gap) { return failure.startsWith(gap); });
-        EXPECT_TRUE(isKnown) << failure.toStdString();
-    }
 
     // Without a collection named, the check would change the user's own: refused.
     const StudioEnded refused = studio.run({"--layer-menu-check"}, false);
