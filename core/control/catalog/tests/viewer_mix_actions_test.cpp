@@ -252,14 +252,17 @@ TEST(ViewerMixActions, AnApplicationsSystemVolumeIsSetSteppedOrMutedThroughTheHo
         EXPECT_EQ(outcome_text(studio.call("audio.app_volume", c.params)),
                   with_ids(c.outcome, collection.ids()))
             << c.params;
-        // After a change the app_volume topic reads the applications again: only reads follow.
-        std::vector<std::string> calls = host_calls(*studio.host, "apply_app_volume");
-        ASSERT_GE(calls.size(), c.sent.size()) << c.params;
-        for (size_t at = c.sent.size(); at < calls.size(); ++at) {
-            EXPECT_TRUE(calls[at].ends_with(R"(,null,"leave"])")) << c.params << " " << calls[at];
+        // The request's own calls go in order; around them are only reads, which the app_volume
+        // topic makes after a change and whenever it refreshes (that may come first).
+        size_t matched = 0;
+        for (const std::string& made : host_calls(*studio.host, "apply_app_volume")) {
+            if (matched < c.sent.size() && made == c.sent[matched]) {
+                ++matched;
+            } else {
+                EXPECT_TRUE(made.ends_with(R"(,null,"leave"])")) << c.params << " " << made;
+            }
         }
-        calls.resize(c.sent.size());
-        EXPECT_EQ(calls, c.sent) << c.params;
+        EXPECT_EQ(matched, c.sent.size()) << c.params;
     }
     const MixCollection collection;
     RemoteStudio studio(collection.state);
