@@ -22,6 +22,7 @@
 #include "preview/transitions/transition_bar.h"
 #include "preview/transitions/transition_pack_picker.h"
 #include "preview/widget/layer_menu_filler.h"
+#include "selftest/harness/collection_readers.h"
 #include "selftest/harness/steps.h"
 #include "window/main_window.h"
 
@@ -56,17 +57,6 @@ QString startingSoonLayer(const StateReaders& state) {
         if (content.value("kind").toString() == QLatin1String("source") &&
             state.displayName(content.value("source").toString()) == kStartingSoonName) {
             found = item.value("id").toString();
-        }
-    }
-    return found;
-}
-
-QJsonObject startingSoonNow(const TransitionPtr& run) {
-    const StateReaders& state = run->client->readers();
-    QJsonObject found;
-    for (const QJsonValue& value : state.editItems(state.editScene())) {
-        if (value.toObject().value("id").toString() == run->layer) {
-            found = value.toObject();
         }
     }
     return found;
@@ -158,7 +148,7 @@ void layerTransitionsReport(const TransitionPtr& run) {
                                                                          {"item", run->layer},
                                                                          {"visible", false},
                                                                          {"animate", false}}});
-    const QJsonObject item = startingSoonNow(run);
+    const QJsonObject item = itemById(run->client->readers(), run->layer);
     const QJsonObject reveal = item.value("reveal").toObject();
     const bool rolls = !item.value("visible").toBool(true) && !reveal.value("showing").toBool(true) &&
                        reveal.value("transition").toObject().value("effect").toString() == QLatin1String("roll");
@@ -274,7 +264,8 @@ void revealPackSection(const TransitionPtr& run) {
 
 void transitionPackReport(const TransitionPtr& run) {
     const QJsonObject usual = run->client->readers().defaultTransition();
-    const QJsonObject show = startingSoonNow(run).value("transitions").toObject().value("show").toObject();
+    const QJsonObject show =
+        itemById(run->client->readers(), run->layer).value("transitions").toObject().value("show").toObject();
     const bool model = usual.value("type").toString() == QLatin1String("pack") &&
                        usual.value("id").toString() == QLatin1String("cube") && usual.value("reverse").toBool(false) &&
                        show.value("effect").toString() == QLatin1String("pack") && show.value("reverse").toBool(false);
