@@ -1,7 +1,6 @@
 // The sound of a page of the real browser helper, playing an oscillator, reaches the page's ring
-// through the test's own PipeWire: the helper's engine plays through pipewire-pulse, either to
-// the speakers, where the capture of the helper's process tree hears it, or into the page's own
-// sink, whose capture hears it and from which nothing reaches the speakers.
+// through the test's own PipeWire: the helper's engine plays through pipewire-pulse into the
+// page's own sink, whose capture hears it and from which nothing reaches the speakers.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,6 @@
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_sound_pipewire/page_sound_sink.h"
-#include "web/page_sound_pipewire/pipewire_browser_sound.h"
 
 extern char** environ;
 
@@ -169,10 +167,13 @@ TEST_F(HelperPageSound, APagePlayingAnOscillatorFillsItsRingWithSound) {
                            "o.start();setInterval(()=>console.warn('state '+c.state),500);"
                            "</script></body></html>";
 
+    // A pool's helper, as the engine starts one for a page whose sound it takes.
+    auto sink = PageSoundSink::make(page_sound_sink_name(2));
+    ASSERT_TRUE(sink) << sink.error().message;
     HelperLaunch launch;
     launch.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
     launch.arguments = {"--pool"};
-    launch.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    launch.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"PULSE_SINK", (*sink)->name()}};
     auto link = WebHelperLink::start(launch, {});
     ASSERT_TRUE(link) << link.error().message;
     auto block = PictureBlock::make(16, 16);
@@ -184,20 +185,14 @@ TEST_F(HelperPageSound, APagePlayingAnOscillatorFillsItsRingWithSound) {
                                                 "\n--width=16\n--height=16\n--private"),
                               descriptors));
 
-    auto graph = audio::PipewireGraph::connect();
-    ASSERT_TRUE(graph) << graph.error().message;
-    BrowserAudioCaptures captures(pipewire_browser_sound_capturer(*graph));
-    auto ticket = captures.join((*link)->pid(), std::make_shared<std::atomic<bool>>(true));
-    ASSERT_TRUE(ticket) << ticket.error();
     float loudest = 0;
     EXPECT_TRUE(poll_until([&] {
-        for (const float sample : ticket->ring.take()) {
+        for (const float sample : (*sink)->take()) {
             loudest = std::max(loudest, std::abs(sample));
         }
         std::this_thread::sleep_for(50ms);
         return loudest > 0.1f;
     })) << "the page's ring stayed silent; the helper said: " << (*link)->error_text();
-    captures.leave(*ticket);
     link->reset();
     ::close(wake);
     std::filesystem::remove_all(folder);
