@@ -24,8 +24,10 @@
 #include "web/helper_link/input_lines.h"
 #include "web/helper_link/picture_block.h"
 #include "web/helper_link/web_helper_link.h"
+#include "web/helper_texts.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_health/helper_restarts.h"
+#include "web/page_procs.h"
 #include "web/page_sound_pipewire/page_sound_sink.h"
 #include "web/web_store_dir.h"
 
@@ -264,6 +266,9 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             switches += "\n" + item;
         }
         page.store_folder = std::move(store.folder);
+        // The process log names the page's helper after it, for as long as this run serves it.
+        set_web_procs(page.number, {{static_cast<uint32_t>(pool.link->pid()), page.view->label(),
+                                     std::string(helper_child_label)}});
         const int descriptors[2] = {page.block->descriptor(), page.wake};
         pool.link->send("open " + std::to_string(page.number) + " handles shm=0 wake=1 args=" +
                             base64_encode(switches),
@@ -569,6 +574,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 pool->second.link->send(std::to_string(page.number) + " close");
             }
             pool->second.pages.erase(page.number);
+            remove_web_procs(page.number);
             if (pool->second.pages.empty()) {
                 // The pool goes with its last page; its helper quits at the end of its input,
                 // and then its hold on the pool folder goes.
