@@ -146,6 +146,7 @@ struct Pool {
     // quit, so the helper's sound never falls back to the speakers.
     std::shared_ptr<PageSoundSink> sound_sink;
     std::shared_ptr<SinkMaking> sink_making;  // until the helper's first start takes the sink
+    uint64_t sink_remade_seen = 0;  // the sink's count of makings again its helper was started after
     std::string label;  // the first page's name, for the lines about the pool's sound
     // The count of saved-logins clears when its pages last worked out their stores.
     uint64_t seen_clears = 0;
@@ -336,6 +337,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
         if (pool.sound_sink) {
             launch.environment.emplace_back("PULSE_SINK", pool.sound_sink->name());
+            pool.sink_remade_seen = pool.sound_sink->remade();
         }
         // A helper built without H.264 and AAC withholds them from pages and says when one asks.
         if (helper_has_codecs(options.program)) {
@@ -475,6 +477,16 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                             pool.start_error = give_up.error;
                         }
                     }
+                }
+                // The sound server restarted and the page's sink is back: the engine's own
+                // connection to the server went with it, so the helper starts again (its pages
+                // opened again in it) to play into the new sink. Not a crash: no restart delay.
+                if (pool.link && pool.sound_sink && pool.sound_sink->remade() != pool.sink_remade_seen) {
+                    pool.sink_remade_seen = pool.sound_sink->remade();
+                    log("web overlay \"" + pool.label +
+                        "\": its sound server restarted; its browser engine starts again to play into it");
+                    ended.push_back(std::move(pool.link));
+                    continue;  // started at the next tick, once this one has quit
                 }
                 if (!pool.link && !pool.start_error && !pool.pages.empty() &&
                     (!pool.restart_not_before || now >= *pool.restart_not_before)) {

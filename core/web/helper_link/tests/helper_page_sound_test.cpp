@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,6 +293,59 @@ TEST_F(HelperPageSound, ABrowserSourceThatTakesItsSoundHearsItAndOneThatDoesntPl
     engine->tick();
     heard->reset();
     quiet->reset();
+}
+
+// The sound server restarts under a page whose sound is taken: its sink comes back, its helper
+// starts again to play into it, and the page is heard again, never reopened by its owner.
+TEST_F(HelperPageSound, ATakenPagesSoundComesBackAfterTheSoundServerRestarts) {
+    TonePage page;
+    std::vector<std::string> logged;
+    std::mutex logged_lock;
+    HelperEngineOptions options;
+    options.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
+    options.supervise = false;
+    options.log = [&](const std::string& line) {
+        const std::lock_guard hold(logged_lock);
+        logged.push_back(line);
+    };
+    const auto engine = HelperPageEngine::make(std::move(options));
+    PageRequest request;
+    request.url = page.path();
+    request.width = 16;
+    request.height = 16;
+    request.takes_sound = true;
+    std::optional<PulseOnPipewire> pulse;
+    pulse.emplace(daemon().runtime_dir());
+    auto heard = engine->open_page(request, std::nullopt, "Tone", std::nullopt);
+    ASSERT_TRUE(heard) << heard.error().message;
+    const auto hears_it = [&] {
+        float loudest = 0;
+        return poll_until([&] {
+            engine->tick();
+            for (const float sample : (*heard)->take_page_sound()) {
+                loudest = std::max(loudest, std::abs(sample));
+            }
+            std::this_thread::sleep_for(50ms);
+            return loudest > 0.1f;
+        });
+    };
+    ASSERT_TRUE(hears_it()) << "the page's sound never came";
+
+    pulse.reset();
+    const auto restarted = daemon().restart();
+    ASSERT_TRUE(restarted) << restarted.error();
+    pulse.emplace(daemon().runtime_dir());
+    // What the capture held from before the restart is gone by now; only new sound counts.
+    EXPECT_TRUE(poll_until([&] {
+        engine->tick();
+        (void)(*heard)->take_page_sound();
+        const std::lock_guard hold(logged_lock);
+        return std::count(logged.begin(), logged.end(),
+                          "web overlay \"Tone\": its sound server restarted; its browser engine "
+                          "starts again to play into it") == 1;
+    })) << "the helper wasn't started again";
+    EXPECT_TRUE(hears_it()) << "the page's sound didn't come back";
+    heard->reset();
 }
 
 }  // namespace
