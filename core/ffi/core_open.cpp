@@ -64,6 +64,7 @@
 #include "model/records/sources/fade.h"
 #include "sysmon/gpu_procs_log.h"
 #include "sysmon/memory_log.h"
+#include "web/page_procs.h"
 #include "model/records/transitions/transition.h"
 #include "model/records/transitions/transition_kinds.h"
 #include "model/state/model_state.h"
@@ -407,8 +408,15 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     note_core_open(core.get());
     // Once a minute a line of what the studio's processes hold; the last close stops it.
     (void)sysmon::start_studio_memory_log();
-    // Once a minute a line of which processes used the graphics cards; once per process.
-    (void)sysmon::start_procs_log({});
+    // Once a minute a line of which processes used the graphics cards, browser pages' helpers
+    // named after their pages; once per process.
+    (void)sysmon::start_procs_log([] {
+        std::vector<sysmon::ProcessLabel> labelled;
+        for (web::ProcRow& row : web::list_web_procs()) {
+            labelled.push_back({row.pid, std::move(row.label)});
+        }
+        return labelled;
+    });
     return core;
 }
 

@@ -115,6 +115,28 @@ TEST_F(WebLogins, TheStoreFolderHoldsTheProfilesWhenOneIsSet) {
     }
 }
 
+// The pools' stores in the store folder: a local page's store is emptied in every pool folder,
+// the web pages' shared store stays.
+TEST_F(WebLogins, APoolFoldersStoresAreClearedThroughTheEntry) {
+    const fs::path store = scratch_.path() / "web-store";
+    const std::string layer = std::string("layer-") + page_id;
+    keep(store / "pool-web" / "profile.0");
+    fs::create_directories(store / "pool-web" / "profile");
+    for (const char* pool : {"pool-local", "pool-local-solo1"}) {
+        keep(store / pool / (layer + ".0"));
+        fs::create_directories(store / pool / "layers" / page_id);
+    }
+    core_set_web_store_dir(store.c_str());
+    EXPECT_EQ(core_web_clear_logins(nullptr, page_id, "/srv/overlays/alert.html"), 1);
+    for (const char* pool : {"pool-local", "pool-local-solo1"}) {
+        EXPECT_FALSE(fs::exists(store / pool / (layer + ".0"))) << pool;
+        EXPECT_FALSE(fs::exists(store / pool / "layers" / page_id)) << pool;
+    }
+    EXPECT_TRUE(fs::exists(store / "pool-web" / "profile.0" / "Cookies"));
+    EXPECT_EQ(core_web_clear_logins(nullptr, page_id, "https://example.com/widget"), 1);
+    EXPECT_FALSE(fs::exists(store / "pool-web" / "profile.0"));
+}
+
 TEST_F(WebLogins, ATextThatIsNoIdClearsNothing) {
     for (const char* text : {static_cast<const char*>(nullptr), "", "../web", "web", "\xff\xfe"}) {
         EXPECT_EQ(core_web_clear_logins(nullptr, text, "https://example.com"), 0)

@@ -13,6 +13,7 @@
 #include "ffi/web/renderer_web_pages.h"
 #include "model/collection/data_folder.h"
 #include "web/browser_profiles/browser_profiles.h"
+#include "web/browser_profiles/store_layout.h"
 #include "web/web_store_dir.h"
 
 using namespace tandra;
@@ -25,19 +26,19 @@ int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
         if (source_id == nullptr || !is_valid_utf8(source_id)) {
             return 0;
         }
-        // The profiles live in the store folder the front end set, else in the data folder.
+        // The stores live in the store folder the front end set, else in the data folder.
         const std::filesystem::path root =
             web::get_web_store_dir().value_or(browser_profiles_root(data_dir()));
         // A running page that keeps a profile of its own clears that one, as the page keeps it.
         if (const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id)) {
             if (const std::optional<web::OwnProfile>& own = page->own_profile()) {
-                return clear_browser_profile(root, own->name, own->local_file);
+                return forget_saved_logins(root, own->name, own->local_file) ? 1 : 0;
             }
         }
         // Otherwise the profile is the one the source's id names, kept apart when the page is a
         // local file.
         const bool local_file = page_address_is_local_file(c_text_argument(page_address));
-        return clear_browser_profile(root, source_id, local_file);
+        return forget_saved_logins(root, source_id, local_file) ? 1 : 0;
     });
 }
 

@@ -14,16 +14,20 @@
 #include <thread>
 #include <utility>
 
+#include "answers/plain/browser_profile.h"
 #include "base/thread.h"
 #include "json/number_value.h"
-#include "web/browser_profiles/browser_profiles.h"
 #include "web/browser_profiles/profile_lock.h"
+#include "web/browser_profiles/store_layout.h"
 #include "web/helper_link/codec_support.h"
+#include "web/helper_link/helper_settings.h"
 #include "web/helper_link/input_lines.h"
 #include "web/helper_link/picture_block.h"
 #include "web/helper_link/web_helper_link.h"
+#include "web/helper_texts.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_health/helper_restarts.h"
+#include "web/page_procs.h"
 #include "web/page_sound_pipewire/page_sound_sink.h"
 #include "web/web_store_dir.h"
 
@@ -81,7 +85,8 @@ struct EnginePage {
     std::string url;
     PageRequest request;
     std::string pool_key;
-    std::optional<std::string> store;
+    std::optional<std::string> store;  // the source's id, for a page that keeps its logins
+    bool local = false;                // a local file's page, with a store of its own
     std::shared_ptr<WebPage> view;
     std::unique_ptr<PictureBlock> block;
     int wake = -1;
@@ -90,6 +95,8 @@ struct EnginePage {
     std::optional<std::string> end_error;
     NavClock::time_point started_at{};
     std::optional<NavClock::time_point> restart_at;
+    // The generation folder its helper was told to keep its logins in (under the engine's lock).
+    std::optional<std::filesystem::path> store_folder;
     uint32_t quick_crashes = 0;
     bool hidden = false;
     int fps = 60;
@@ -103,7 +110,8 @@ struct EnginePage {
     }
 };
 
-// How long a pool's helper waits for a store folder another studio holds.
+// How long a pool's helper waits for its pool folder while another studio holds it (or this
+// studio's helper of the pool before it is still quitting).
 constexpr auto store_hold_wait = std::chrono::seconds(5);
 
 // A sound page's sink, made on a thread of its own (PipeWire may be slow to answer, and pages
@@ -116,11 +124,10 @@ struct SinkMaking {
 };
 
 struct Pool {
-    std::string key;
-    std::optional<std::string> store;
-    // This studio's hold on the store folder while the pool runs; without it (another studio
-    // has the folder) the pool's pages keep nothing.
-    std::optional<ProfileLock> hold;
+    std::string key;  // the pool folder's name
+    // This studio's hold on the pool folder while the pool runs; without it (no store folder, or
+    // another studio has the pool folder) the pool's pages keep nothing.
+    std::optional<WebProfile> profile;
     bool store_refused = false;
     // Another studio has the folder: the helper waits for it up to here, asked again each tick.
     std::optional<NavClock::time_point> hold_wait_until;
@@ -139,11 +146,10 @@ struct Pool {
     // quit, so the helper's sound never falls back to the speakers.
     std::shared_ptr<PageSoundSink> sound_sink;
     std::shared_ptr<SinkMaking> sink_making;  // until the helper's first start takes the sink
+    uint64_t sink_remade_seen = 0;  // the sink's count of makings again its helper was started after
     std::string label;  // the first page's name, for the lines about the pool's sound
-    // The number of the last clear of the store its pages were told to forget, and the count
-    // of the profiles' marks when the pool last looked at its own.
-    std::optional<uint64_t> forgotten_mark;
-    uint64_t seen_marks = 0;
+    // The count of saved-logins clears when its pages last worked out their stores.
+    uint64_t seen_clears = 0;
 };
 
 struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::Inner> {
@@ -166,7 +172,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     // pool's own cache folder, removed then.
     struct Retiring {
         std::unique_ptr<WebHelperLink> link;
-        std::optional<ProfileLock> store_hold;
+        std::optional<WebProfile> store_hold;
         std::optional<std::filesystem::path> cache;
         std::shared_ptr<PageSoundSink> sound_sink;
     };
@@ -174,7 +180,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
     bool reaper_stopping = false;
     std::thread reaper;
 
-    void retire(std::unique_ptr<WebHelperLink> link, std::optional<ProfileLock> store_hold = {},
+    void retire(std::unique_ptr<WebHelperLink> link, std::optional<WebProfile> store_hold = {},
                 std::optional<std::filesystem::path> cache = {},
                 std::shared_ptr<PageSoundSink> sound_sink = {}) {
         if (!link) {
@@ -196,7 +202,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         if (pool.cache_is_pools) {
             cache = pool.cache;
         }
-        inner.retire(std::move(pool.link), std::move(pool.hold), std::move(cache),
+        inner.retire(std::move(pool.link), std::move(pool.profile), std::move(cache),
                      std::move(pool.sound_sink));
     }
 
@@ -235,8 +241,15 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         }
     }
 
+    // With the lock held: the page's store switches, worked out in its pool's folder.
+    PageStoreSwitches store_switches(const Pool& pool, const EnginePage& page) const {
+        return page_store_switches(pool.profile ? std::optional(pool.profile->folder) : std::nullopt,
+                                   page.store, page.local, page.view->label(),
+                                   [this](const std::string& line) { log(line); });
+    }
+
     // With the lock held: the open line of a page, with its descriptors.
-    static void send_open(Pool& pool, EnginePage& page) {
+    void send_open(Pool& pool, EnginePage& page) {
         std::string switches = "--url=" + page.url + "\n--width=" + std::to_string(page.block->width()) +
                                "\n--height=" + std::to_string(page.block->height()) + "\n--fps=60";
         if (!page.request.css.empty()) {
@@ -249,8 +262,14 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             switches += "\n--allow-local-apps";
         }
         switches += "\n--paint=cpu";
-        switches += page.store && !pool.store_refused ? "\n--store=" + *page.store
-                                                      : std::string("\n--private");
+        PageStoreSwitches store = store_switches(pool, page);
+        for (const std::string& item : store.switches) {
+            switches += "\n" + item;
+        }
+        page.store_folder = std::move(store.folder);
+        // The process log names the page's helper after it, for as long as this run serves it.
+        set_web_procs(page.number, {{static_cast<uint32_t>(pool.link->pid()), page.view->label(),
+                                     std::string(helper_child_label)}});
         const int descriptors[2] = {page.block->descriptor(), page.wake};
         pool.link->send("open " + std::to_string(page.number) + " handles shm=0 wake=1 args=" +
                             base64_encode(switches),
@@ -273,34 +292,30 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
             }
         }
         pool.sink_making.reset();
-        // The store folder is this studio's while the pool runs: another studio's pages never
-        // share it, and its clearing from elsewhere waits until the pool is gone.
-        // A sound page's own pool shares the folder another pool of this studio holds.
-        if (pool.store && !pool.hold && !pool.store_refused) {
-            std::error_code made;
-            std::filesystem::create_directories(*pool.store, made);
-            auto held = ProfileLock::take(*pool.store);
-            if (held) {
-                pool.hold = std::move(*held);
+        // The pool folder is this studio's while the pool runs: another studio's pages never
+        // share it, and a clear from here only moves its stores on to new generations. It is
+        // opened once, at the pool's first start; the pool's helper of before may still be
+        // quitting with it, as another studio may hold it: both are waited for a while.
+        const std::optional<std::filesystem::path> store_dir = get_web_store_dir();
+        if (store_dir && !pool.cache && !pool.store_refused) {
+            auto opened = open_pool_profile(*store_dir, pool.key);
+            if (opened) {
+                pool.profile = std::move(*opened);
                 pool.hold_wait_until.reset();
-            } else if (held.error() == profile_held_elsewhere_text &&
+            } else if ((opened.error() == store_held_elsewhere_text || opened.error() == profile_held_here_text) &&
                        (!pool.hold_wait_until || now < *pool.hold_wait_until)) {
                 if (!pool.hold_wait_until) {
                     pool.hold_wait_until = now + store_hold_wait;
                 }
                 return;  // the next tick asks again
-            } else if (held.error() != profile_held_here_text) {
+            } else {
                 pool.store_refused = true;
-                log("web pages: their browser engine keeps no logins this time (" +
-                    (held.error() == profile_held_elsewhere_text
-                         ? std::string("another Tandra Studio has the saved logins open")
-                         : held.error()) +
-                    ")");
+                log("web pages: their browser engine keeps no logins this time (" + opened.error() + ")");
             }
         }
         if (!pool.cache) {
-            if (pool.store && !pool.store_refused) {
-                pool.cache = std::filesystem::path(*pool.store);
+            if (pool.profile) {
+                pool.cache = pool.profile->folder;
             } else {
                 const auto run = options.run_folder();
                 if (!run) {
@@ -322,6 +337,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         launch.environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
         if (pool.sound_sink) {
             launch.environment.emplace_back("PULSE_SINK", pool.sound_sink->name());
+            pool.sink_remade_seen = pool.sound_sink->remade();
         }
         // A helper built without H.264 and AAC withholds them from pages and says when one asks.
         if (helper_has_codecs(options.program)) {
@@ -441,9 +457,6 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
         std::vector<std::unique_ptr<WebHelperLink>> ended;  // let go outside the lock
         {
             const std::lock_guard hold(lock);
-            // A clear of a store this studio holds is marked in its folder; a pool reads its
-            // mark only when there are new marks, and while its helper runs.
-            const uint64_t marks = browser_profile_marks();
             join_made_sinks(false);
             for (auto& [key, pool] : pools) {
                 if (pool.link) {
@@ -465,6 +478,16 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                         }
                     }
                 }
+                // The sound server restarted and the page's sink is back: the engine's own
+                // connection to the server went with it, so the helper starts again (its pages
+                // opened again in it) to play into the new sink. Not a crash: no restart delay.
+                if (pool.link && pool.sound_sink && pool.sound_sink->remade() != pool.sink_remade_seen) {
+                    pool.sink_remade_seen = pool.sound_sink->remade();
+                    log("web overlay \"" + pool.label +
+                        "\": its sound server restarted; its browser engine starts again to play into it");
+                    ended.push_back(std::move(pool.link));
+                    continue;  // started at the next tick, once this one has quit
+                }
                 if (!pool.link && !pool.start_error && !pool.pages.empty() &&
                     (!pool.restart_not_before || now >= *pool.restart_not_before)) {
                     pool.restart_not_before.reset();
@@ -473,23 +496,18 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 if (!pool.link) {
                     continue;
                 }
-                // The pages of a store cleared while they run forget its logins now (and load
-                // again); the folder itself is emptied when the store is next held.
-                bool forget = false;
-                if (std::exchange(pool.seen_marks, marks) != marks && pool.store && !pool.store_refused) {
-                    const auto mark = browser_profile_mark_number(*pool.store);
-                    forget = mark && mark != pool.forgotten_mark;
-                    if (forget) {
-                        pool.forgotten_mark = mark;
-                    }
-                }
+                // Saved logins were cleared: a page whose store moved on to a new generation is
+                // opened again there, without them (the old folder goes at the pool folder's next
+                // opening).
+                const bool cleared = saved_logins_changed(pool.seen_clears) && pool.profile;
                 for (auto& [number, weak_page] : pool.pages) {
                     const auto page = weak_page.lock();
                     if (!page) {
                         continue;
                     }
-                    if (forget) {
-                        pool.link->send(std::to_string(number) + " forget-logins");
+                    if (cleared && page->store && store_switches(pool, *page).folder != page->store_folder) {
+                        pool.link->send(std::to_string(number) + " close");
+                        send_open(pool, *page);
                     }
                     bool reload = page->view->take_reload_ask();
                     {
@@ -555,7 +573,7 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
 
     void close_page(const EnginePage& page) {
         std::unique_ptr<WebHelperLink> quitting;
-        std::optional<ProfileLock> store_hold;
+        std::optional<WebProfile> store_hold;
         std::optional<std::filesystem::path> cache;
         std::shared_ptr<PageSoundSink> sound_sink;
         {
@@ -568,11 +586,12 @@ struct HelperPageEngine::Inner : std::enable_shared_from_this<HelperPageEngine::
                 pool->second.link->send(std::to_string(page.number) + " close");
             }
             pool->second.pages.erase(page.number);
+            remove_web_procs(page.number);
             if (pool->second.pages.empty()) {
                 // The pool goes with its last page; its helper quits at the end of its input,
-                // and then its hold on the store folder goes.
+                // and then its hold on the pool folder goes.
                 quitting = std::move(pool->second.link);
-                store_hold = std::move(pool->second.hold);
+                store_hold = std::move(pool->second.profile);
                 if (pool->second.cache_is_pools) {
                     cache = pool->second.cache;
                 }
@@ -867,27 +886,41 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
     if (page->wake < 0) {
         return fail("couldn't make the page's wake event");
     }
+    // Only a source's id names a store; its canonical text names the store's folders.
     if (profile) {
-        if (const auto root = get_web_store_dir()) {
-            if (const auto folder = browser_profile_folder(*root, *profile, page->url.starts_with("file://"))) {
-                page->store = folder->string();
-            }
-        }
+        page->store = browser_profile_name(*profile);
     }
-    page->pool_key = page->store ? "store:" + *page->store : std::string("private");
+    // Local files' pages and web pages never share a helper.
+    page->local = page->url.starts_with("file://");
     std::shared_ptr<SinkMaking> sink_making;
+    // A page whose sound is taken gets a helper of its own: a helper's sound can't be told apart
+    // by page, and where it plays is the helper's whole environment.
+    const bool solo = request.takes_sound || one_page_per_helper();
     if (request.takes_sound) {
-        // Its own helper: a helper's sound can't be told apart by page, and where it plays is
-        // the helper's whole environment.
-        page->pool_key = "sound:" + std::to_string(page->number);
         sink_making = std::make_shared<SinkMaking>();
     }
     const NavClock::time_point now = inner_->options.clock.now();
     {
         const std::lock_guard hold(inner_->lock);
+        page->pool_key = pool_profile_name(page->local, 0);
+        if (solo) {
+            // The lowest solo number no pool of this studio uses (nor a quitting helper's hold),
+            // so solo pools' folders don't pile up from run to run.
+            const std::optional<std::filesystem::path> store_dir = get_web_store_dir();
+            for (uint64_t number = 1;; ++number) {
+                page->pool_key = pool_profile_name(page->local, number);
+                if (!inner_->pools.contains(page->pool_key) &&
+                    !(store_dir && browser_profile_held((*store_dir / page->pool_key).string()))) {
+                    break;
+                }
+            }
+        }
+        const bool new_pool = !inner_->pools.contains(page->pool_key);
         Pool& pool = inner_->pools[page->pool_key];
         pool.key = page->pool_key;
-        pool.store = page->store;
+        if (new_pool) {
+            pool.seen_clears = read_saved_logins_generation();
+        }
         pool.pages[page->number] = page;
         if (sink_making) {
             pool.sink_making = sink_making;
@@ -907,7 +940,7 @@ Result<std::unique_ptr<PageHandle>> HelperPageEngine::open_page(
         }
         page->started_at = now;
         if (pool.link) {
-            Inner::send_open(pool, *page);
+            inner_->send_open(pool, *page);
         } else if (!pool.start_error && (!pool.restart_not_before || now >= *pool.restart_not_before)) {
             pool.restart_not_before.reset();
             inner_->start_helper(pool, now);
@@ -922,8 +955,14 @@ void HelperPageEngine::tick() { inner_->tick(); }
 std::optional<pid_t> HelperPageEngine::helper_pid(const std::optional<std::string>& profile) const {
     const std::lock_guard hold(inner_->lock);
     for (const auto& [key, pool] : inner_->pools) {
-        if ((profile.has_value() == pool.store.has_value()) && pool.link) {
-            return pool.link->pid();
+        if (!pool.link) {
+            continue;
+        }
+        for (const auto& [number, weak_page] : pool.pages) {
+            const auto page = weak_page.lock();
+            if (page && page->store.has_value() == profile.has_value()) {
+                return pool.link->pid();
+            }
         }
     }
     return std::nullopt;

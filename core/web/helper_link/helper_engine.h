@@ -62,7 +62,8 @@ class HelperPageEngine : public PageEngine, public std::enable_shared_from_this<
     // One supervision pass by the engine's clock: ended helpers noticed and started again when
     // due, and the pages' due reloads sent.
     void tick();
-    // The running helper of the pool a profile's pages share (none: the private pages').
+    // The running helper of a pool with a page that keeps its logins (a profile given), or with
+    // a private page (none).
     std::optional<pid_t> helper_pid(const std::optional<std::string>& profile) const;
 
     struct Inner;

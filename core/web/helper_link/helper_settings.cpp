@@ -84,6 +84,29 @@ bool web_dirty_enabled() {
     return enabled;
 }
 
+bool one_page_per_helper_from(std::optional<std::string_view> value) {
+    if (!value) {
+        return false;
+    }
+    std::string_view text = *value;
+    while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r'))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r'))) {
+        text.remove_suffix(1);
+    }
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    // Leading zeros still spell one; no other number does.
+    const size_t digits = text.find_first_not_of('0');
+    return !text.empty() && digits != std::string_view::npos && text.substr(digits) == "1";
+}
+
+bool one_page_per_helper() {
+    return one_page_per_helper_from(environment_value("TANDRA_WEB_PAGES_PER_HELPER"));
+}
+
 std::optional<PageDirtyRect> used_changed_rect(const BlockRect& changed, uint32_t width,
                                                uint32_t height, bool dirty_enabled) {
     if (!dirty_enabled || changed.x < 0 || changed.y < 0 || changed.width <= 0 || changed.height <= 0 ||

@@ -32,6 +32,12 @@ bool web_dirty_from(std::optional<std::string_view> value);
 // TANDRA_WEB_DIRTY, read once.
 bool web_dirty_enabled();
 
+// Whether every page gets a helper of its own: the value, trimmed of white space, is the number
+// 1 (an optional "+"); anything else, or nothing, lets pages share their pool's helper.
+bool one_page_per_helper_from(std::optional<std::string_view> value);
+// TANDRA_WEB_PAGES_PER_HELPER, read at each page's opening.
+bool one_page_per_helper();
+
 // The part of a `width` x `height` picture the helper says changed, when it may be used: dirty
 // rectangles on, and a rectangle that isn't empty and lies wholly inside the picture. None:
 // the whole picture counts as changed.

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "audio/application/native/pipewire_graph.h"
 #include "audio/devices/device_host.h"
 #include "audio/devices/pipewire_host.h"
+#include "base/thread.h"
 
 namespace tandra::web {
 namespace {
@@ -17,10 +20,14 @@ using namespace std::chrono_literals;
 
 // Only a daemon that hangs takes this long to list a node it has made.
 constexpr auto sink_listed_within = 10s;
+// How often the sink's watch looks at its capture, and tries again to make it while the sound
+// server is away.
+constexpr auto sink_watch_period = 250ms;
 
 }  // namespace
 
-struct PageSoundSink::State {
+// One making of the sink on one connection to the sound server.
+struct SinkOnServer {
     std::string name;
     std::shared_ptr<audio::PipewireGraph> graph;  // holds the sink while its proxy lives
     pw_proxy* node = nullptr;
@@ -30,7 +37,7 @@ struct PageSoundSink::State {
     audio::RingReader reader;
     uint64_t taken = 0;  // samples
 
-    ~State() {
+    ~SinkOnServer() {
         stream.reset();
         host.reset();
         if (graph && node) {
@@ -42,11 +49,10 @@ struct PageSoundSink::State {
     }
 };
 
-PageSoundSink::PageSoundSink(std::unique_ptr<State> state) : state_(std::move(state)) {}
-PageSoundSink::~PageSoundSink() = default;
+namespace {
 
-std::expected<std::unique_ptr<PageSoundSink>, Error> PageSoundSink::make(const std::string& name) {
-    auto state = std::make_unique<State>();
+std::expected<std::unique_ptr<SinkOnServer>, Error> make_on_server(const std::string& name) {
+    auto state = std::make_unique<SinkOnServer>();
     state->name = name;
     state->graph = TRY(audio::PipewireGraph::connect());
     state->graph->lock();
@@ -95,7 +101,77 @@ std::expected<std::unique_ptr<PageSoundSink>, Error> PageSoundSink::make(const s
     format.latency_frames = 480;
     format.sample_format = audio::SampleFormat::F32;
     state->stream = TRY(state->host->open_input(*device, format, state->input));
-    return std::unique_ptr<PageSoundSink>(new PageSoundSink(std::move(state)));
+    return state;
+}
+
+uint64_t dropped_on(SinkOnServer& made) {
+    const uint64_t received = made.input->activity.load(std::memory_order_relaxed);
+    const uint64_t kept = made.taken + made.reader.readable();
+    return received > kept ? (received - kept) / 2 : 0;
+}
+
+}  // namespace
+
+// The sink as its page sees it, and its watch: when the sound server goes away (its capture
+// breaks), the watch lets the old making go and makes the sink again, under the same name, as
+// soon as a server answers, so a page whose sound server restarted is heard again on its own.
+struct PageSoundSink::State {
+    std::string name;
+    mutable std::mutex lock;  // everything below
+    std::condition_variable wake;
+    bool stopping = false;
+    std::unique_ptr<SinkOnServer> live;  // none while it is being made again
+    uint64_t dropped_before = 0;         // frames the earlier makings dropped
+    uint64_t remade = 0;
+    std::thread watch;
+
+    void run_watch() {
+        set_current_thread_name("tandra-web-sink");
+        std::unique_lock hold(lock);
+        for (;;) {
+            wake.wait_for(hold, sink_watch_period, [&] { return stopping; });
+            if (stopping) {
+                return;
+            }
+            if (live && !live->input->failed.load(std::memory_order_acquire)) {
+                continue;
+            }
+            // Let the broken one go and try again, outside the lock: both may wait on the server.
+            std::unique_ptr<SinkOnServer> broken = std::move(live);
+            if (broken) {
+                dropped_before += dropped_on(*broken);
+            }
+            hold.unlock();
+            broken.reset();
+            auto made = make_on_server(name);
+            hold.lock();
+            if (made) {
+                live = std::move(*made);
+                ++remade;
+            }
+        }
+    }
+};
+
+PageSoundSink::PageSoundSink(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+PageSoundSink::~PageSoundSink() {
+    {
+        const std::lock_guard hold(state_->lock);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    state_->watch.join();
+}
+
+std::expected<std::unique_ptr<PageSoundSink>, Error> PageSoundSink::make(const std::string& name) {
+    auto state = std::make_unique<State>();
+    state->name = name;
+    state->live = TRY(make_on_server(name));
+    State& watched = *state;
+    std::unique_ptr<PageSoundSink> sink(new PageSoundSink(std::move(state)));
+    watched.watch = std::thread([&watched] { watched.run_watch(); });
+    return sink;
 }
 
 const std::string& PageSoundSink::name() const {
@@ -103,25 +179,35 @@ const std::string& PageSoundSink::name() const {
 }
 
 std::vector<float> PageSoundSink::take() {
-    uint64_t held = state_->reader.readable();
+    const std::lock_guard hold(state_->lock);
+    if (!state_->live) {
+        return {};
+    }
+    SinkOnServer& live = *state_->live;
+    uint64_t held = live.reader.readable();
     held -= held % 2;
     std::vector<float> samples(held);
     if (held > 0) {
-        state_->reader.copy(0, samples);
-        state_->reader.consume(held);
-        state_->taken += held;
+        live.reader.copy(0, samples);
+        live.reader.consume(held);
+        live.taken += held;
     }
     return samples;
 }
 
 bool PageSoundSink::failed() const {
-    return state_->input->failed.load(std::memory_order_acquire);
+    const std::lock_guard hold(state_->lock);
+    return !state_->live || state_->live->input->failed.load(std::memory_order_acquire);
+}
+
+uint64_t PageSoundSink::remade() const {
+    const std::lock_guard hold(state_->lock);
+    return state_->remade;
 }
 
 uint64_t PageSoundSink::dropped_frames() const {
-    const uint64_t received = state_->input->activity.load(std::memory_order_relaxed);
-    const uint64_t kept = state_->taken + state_->reader.readable();
-    return received > kept ? (received - kept) / 2 : 0;
+    const std::lock_guard hold(state_->lock);
+    return state_->dropped_before + (state_->live ? dropped_on(*state_->live) : 0);
 }
 
 std::optional<std::string> sound_drop_text(uint64_t dropped, uint64_t& logged) {

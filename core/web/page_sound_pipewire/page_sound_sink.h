@@ -2,7 +2,8 @@
 // A sink of a page's own on PipeWire: a null sink the page's browser helper plays into (its
 // environment names the sink in PULSE_SINK), and a capture of the sink's monitor at 48 kHz
 // stereo whose samples the page takes once a frame. Nothing the page plays reaches the
-// speakers. Letting it go ends the capture and removes the sink.
+// speakers. When the sound server restarts, the sink and its capture are made again under the
+// same name as soon as the server answers. Letting it go ends the capture and removes the sink.
 
 #include <cstddef>
 #include <expected>
@@ -30,8 +31,10 @@ class PageSoundSink {
     const std::string& name() const;
     // The whole stereo frames captured since the last take, interleaved.
     std::vector<float> take();
-    // Whether the capture broke (the sink went, or PipeWire did).
+    // Whether the capture is broken (the sink went, or PipeWire did) and not yet made again.
     bool failed() const;
+    // How many times the sink was made again after its capture broke.
+    uint64_t remade() const;
     // Frames the capture threw away since the sink was made because the page's samples weren't
     // taken in time. A packet on its way in may count for a moment.
     uint64_t dropped_frames() const;

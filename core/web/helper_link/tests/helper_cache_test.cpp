@@ -83,23 +83,30 @@ TEST(HelperCache, APrivatePoolsCacheFolderLastsAsLongAsItsHelper) {
     const std::string environment((std::istreambuf_iterator<char>(environ_file)), std::istreambuf_iterator<char>());
     EXPECT_NE(environment.find(std::string("TANDRA_WEB_CACHE=") + made.front().string() + '\0'),
               std::string::npos);
-    // A page with a store keeps its cache in its store: no pool folder for it.
+    // The pool's last page closed: its helper quits, and then its folder goes.
+    page.reset();
+    EXPECT_TRUE(tick_until(*engine, [&] { return !fs::exists(made.front()); }));
+
+    // With a store folder, the pool's cache is its pool folder there: no run folder for it.
     ScratchFolder stores;
     set_web_store_dir(stores.path().string());
     const struct StoreDirReset {
         ~StoreDirReset() { set_web_store_dir(std::nullopt); }
     } reset_store_dir;
-    const fs::path store = *browser_profile_folder(stores.path(), "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b", false);
+    const fs::path pool = stores.path() / "pool-web";
     auto stored = open(*engine, "about:blank", std::string("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"));
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(tick_until(*engine, [&] { return stored->page_latest_frame().has_value(); }));
-    EXPECT_EQ(pool_folders(run), made);
-    // The pool's last page closed: its helper quits, and then its folder goes.
-    page.reset();
-    EXPECT_TRUE(tick_until(*engine, [&] { return !fs::exists(made.front()); }));
+    EXPECT_TRUE(pool_folders(run).empty());
+    const auto stored_helper = engine->helper_pid(std::string("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"));
+    ASSERT_TRUE(stored_helper);
+    std::ifstream stored_environ("/proc/" + std::to_string(*stored_helper) + "/environ");
+    const std::string stored_environment((std::istreambuf_iterator<char>(stored_environ)),
+                                         std::istreambuf_iterator<char>());
+    EXPECT_NE(stored_environment.find("TANDRA_WEB_CACHE=" + pool.string() + '\0'), std::string::npos);
     stored.reset();
     engine.reset();
-    EXPECT_TRUE(fs::is_directory(store)) << "a store stays";
+    EXPECT_TRUE(fs::is_directory(pool / "profile.0")) << "a store stays";
 }
 
 TEST(HelperCache, WithoutARunFolderAPrivatePageFailsWithItsText) {

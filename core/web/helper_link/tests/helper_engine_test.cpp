@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -14,6 +16,7 @@
 
 #include "helper_fixture.h"
 #include "web/helper_link/helper_engine.h"
+#include "web/page_procs.h"
 
 namespace tandra::web::testing {
 namespace {
@@ -50,12 +53,12 @@ class HelperEngine : public ::testing::Test {
         const std::lock_guard hold(lock_);
         return log_;
     }
-    std::unique_ptr<PageHandle> open(const std::string& url) {
+    std::unique_ptr<PageHandle> open(const std::string& url, std::string_view label = "Overlay") {
         PageRequest request;
         request.url = url;
         request.width = 48;
         request.height = 32;
-        auto page = engine->open_page(request, std::nullopt, "Overlay", std::nullopt);
+        auto page = engine->open_page(request, std::nullopt, label, std::nullopt);
         EXPECT_TRUE(page) << page.error().message;
         return page ? std::move(*page) : nullptr;
     }
@@ -259,6 +262,43 @@ TEST_F(HelperEngine, PagesOpenedAndClosedInALoopLeaveOnlyAFewHelpersQuitting) {
         page.reset();
         EXPECT_LE(helpers_alive(), before + 4) << "round " << round;
     }
+}
+
+// Web pages share their pool's helper, a local file's page never joins them, and with
+// TANDRA_WEB_PAGES_PER_HELPER=1 every page has one of its own; the process log names each
+// helper after its pages, for as long as they are open.
+TEST_F(HelperEngine, PagesShareTheirPoolsHelperAndTheProcessLogNamesIt) {
+    ScratchFolder site;
+    site.write("local.html", "<html><body>local</body></html>");
+    const auto labels = [] {
+        std::vector<std::string> out;
+        for (const ProcRow& row : list_web_procs()) {
+            out.push_back(row.label);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    {
+        auto a = open("about:blank", "A");
+        auto b = open("about:blank", "B");
+        auto c = open((site.path() / "local.html").string(), "C");
+        ASSERT_TRUE(a && b && c);
+        tick_until([&] {
+            return a->page_latest_frame() && b->page_latest_frame() && c->page_latest_frame();
+        });
+        EXPECT_EQ(labels(), (std::vector<std::string>{"webview \"A\" + \"B\"", "webview \"C\""}));
+    }
+    EXPECT_TRUE(list_web_procs().empty());
+
+    ::setenv("TANDRA_WEB_PAGES_PER_HELPER", " 1 ", 1);
+    {
+        auto a = open("about:blank", "A");
+        auto b = open("about:blank", "B");
+        ASSERT_TRUE(a && b);
+        tick_until([&] { return a->page_latest_frame() && b->page_latest_frame(); });
+        EXPECT_EQ(labels(), (std::vector<std::string>{"webview \"A\"", "webview \"B\""}));
+    }
+    ::unsetenv("TANDRA_WEB_PAGES_PER_HELPER");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The sound of a page of the real browser helper, playing an oscillator, reaches the page's ring
-// through the test's own PipeWire: the helper's engine plays through pipewire-pulse, either to
-// the speakers, where the capture of the helper's process tree hears it, or into the page's own
-// sink, whose capture hears it and from which nothing reaches the speakers.
+// through the test's own PipeWire: the helper's engine plays through pipewire-pulse into the
+// page's own sink, whose capture hears it and from which nothing reaches the speakers.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +30,6 @@
 #include "web/helper_link/web_helper_link.h"
 #include "web/page_addresses/page_addresses.h"
 #include "web/page_sound_pipewire/page_sound_sink.h"
-#include "web/page_sound_pipewire/pipewire_browser_sound.h"
 
 extern char** environ;
 
@@ -169,10 +168,13 @@ TEST_F(HelperPageSound, APagePlayingAnOscillatorFillsItsRingWithSound) {
                            "o.start();setInterval(()=>console.warn('state '+c.state),500);"
                            "</script></body></html>";
 
+    // A pool's helper, as the engine starts one for a page whose sound it takes.
+    auto sink = PageSoundSink::make(page_sound_sink_name(2));
+    ASSERT_TRUE(sink) << sink.error().message;
     HelperLaunch launch;
     launch.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
     launch.arguments = {"--pool"};
-    launch.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    launch.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"PULSE_SINK", (*sink)->name()}};
     auto link = WebHelperLink::start(launch, {});
     ASSERT_TRUE(link) << link.error().message;
     auto block = PictureBlock::make(16, 16);
@@ -184,20 +186,14 @@ TEST_F(HelperPageSound, APagePlayingAnOscillatorFillsItsRingWithSound) {
                                                 "\n--width=16\n--height=16\n--private"),
                               descriptors));
 
-    auto graph = audio::PipewireGraph::connect();
-    ASSERT_TRUE(graph) << graph.error().message;
-    BrowserAudioCaptures captures(pipewire_browser_sound_capturer(*graph));
-    auto ticket = captures.join((*link)->pid(), std::make_shared<std::atomic<bool>>(true));
-    ASSERT_TRUE(ticket) << ticket.error();
     float loudest = 0;
     EXPECT_TRUE(poll_until([&] {
-        for (const float sample : ticket->ring.take()) {
+        for (const float sample : (*sink)->take()) {
             loudest = std::max(loudest, std::abs(sample));
         }
         std::this_thread::sleep_for(50ms);
         return loudest > 0.1f;
     })) << "the page's ring stayed silent; the helper said: " << (*link)->error_text();
-    captures.leave(*ticket);
     link->reset();
     ::close(wake);
     std::filesystem::remove_all(folder);
@@ -297,6 +293,59 @@ TEST_F(HelperPageSound, ABrowserSourceThatTakesItsSoundHearsItAndOneThatDoesntPl
     engine->tick();
     heard->reset();
     quiet->reset();
+}
+
+// The sound server restarts under a page whose sound is taken: its sink comes back, its helper
+// starts again to play into it, and the page is heard again, never reopened by its owner.
+TEST_F(HelperPageSound, ATakenPagesSoundComesBackAfterTheSoundServerRestarts) {
+    TonePage page;
+    std::vector<std::string> logged;
+    std::mutex logged_lock;
+    HelperEngineOptions options;
+    options.program = TANDRA_WEB_HELPER_TEST_PROGRAM;
+    options.supervise = false;
+    options.log = [&](const std::string& line) {
+        const std::lock_guard hold(logged_lock);
+        logged.push_back(line);
+    };
+    const auto engine = HelperPageEngine::make(std::move(options));
+    PageRequest request;
+    request.url = page.path();
+    request.width = 16;
+    request.height = 16;
+    request.takes_sound = true;
+    std::optional<PulseOnPipewire> pulse;
+    pulse.emplace(daemon().runtime_dir());
+    auto heard = engine->open_page(request, std::nullopt, "Tone", std::nullopt);
+    ASSERT_TRUE(heard) << heard.error().message;
+    const auto hears_it = [&] {
+        float loudest = 0;
+        return poll_until([&] {
+            engine->tick();
+            for (const float sample : (*heard)->take_page_sound()) {
+                loudest = std::max(loudest, std::abs(sample));
+            }
+            std::this_thread::sleep_for(50ms);
+            return loudest > 0.1f;
+        });
+    };
+    ASSERT_TRUE(hears_it()) << "the page's sound never came";
+
+    pulse.reset();
+    const auto restarted = daemon().restart();
+    ASSERT_TRUE(restarted) << restarted.error();
+    pulse.emplace(daemon().runtime_dir());
+    // What the capture held from before the restart is gone by now; only new sound counts.
+    EXPECT_TRUE(poll_until([&] {
+        engine->tick();
+        (void)(*heard)->take_page_sound();
+        const std::lock_guard hold(logged_lock);
+        return std::count(logged.begin(), logged.end(),
+                          "web overlay \"Tone\": its sound server restarted; its browser engine "
+                          "starts again to play into it") == 1;
+    })) << "the helper wasn't started again";
+    EXPECT_TRUE(hears_it()) << "the page's sound didn't come back";
+    heard->reset();
 }
 
 }  // namespace

@@ -36,6 +36,20 @@ TEST(HelperSettings, DirtyRectanglesAreOffOnlyForOff) {
     }
 }
 
+TEST(HelperSettings, OnlyTheNumberOneGivesEveryPageAHelperOfItsOwn) {
+    const struct {
+        std::optional<std::string_view> value;
+        bool solo;
+    } cases[] = {
+        {"1", true}, {" 1 ", true}, {"+1", true}, {"01", true}, {"2", false}, {"0", false},
+        {"-1", false}, {"one", false}, {"", false}, {"+", false}, {"1x", false}, {std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? std::string(*c.value) : std::string("(not set)"));
+        EXPECT_EQ(one_page_per_helper_from(c.value), c.solo);
+    }
+}
+
 TEST(HelperSettings, AChangedRectangleIsUsedOnlyWhenItLiesInsideThePicture) {
     const struct {
         BlockRect changed;

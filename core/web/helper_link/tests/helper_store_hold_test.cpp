@@ -1,6 +1,6 @@
-// The engine's hold on a store folder while its pages run there: a folder another studio holds
+// The engine's hold on its pool folder while its pages run there: a folder another studio holds
 // is waited for 5 s, then leaves the pages keeping nothing (said once); the hold goes after the
-// helper.
+// helper. A clear under running pages moves them to a new, empty store at once.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +14,7 @@
 
 #include "helper_fixture.h"
 #include "web/browser_profiles/browser_profiles.h"
+#include "web/browser_profiles/store_layout.h"
 #include "web/helper_link/helper_engine.h"
 #include "web/web_store_dir.h"
 
@@ -63,9 +64,7 @@ class HelperStoreHold : public ::testing::Test {
         engine.reset();
         set_web_store_dir(std::nullopt);
     }
-    std::filesystem::path web_store() const {
-        return *browser_profile_folder(stores.path(), page_id, false);
-    }
+    std::filesystem::path web_store() const { return stores.path() / "pool-web"; }
     std::unique_ptr<PageHandle> open() {
         PageRequest request;
         request.url = server->address("signin.html");
@@ -162,24 +161,37 @@ TEST_F(HelperStoreHold, AStoreAnotherStudioHoldsIsWaitedForThenLeftAlone) {
     }
 }
 
-// Clearing a store while its page runs: the page forgets the sign-in and loads again without
-// it at once, and the folder is emptied once the page is gone and the store held again.
+// Clearing a store while its page runs: the page is opened again on a new, empty generation at
+// once; a sign-in after the clear is kept there, and the old generation goes when the pool
+// folder is next opened.
 TEST_F(HelperStoreHold, AStoreClearedWhileItsPageRunsIsForgottenByThePageAtOnce) {
     const std::array<uint8_t, 4> red = {0, 0, 255, 255};
     const std::array<uint8_t, 4> green = {0, 255, 0, 255};
+    {
+        auto page = open();
+        ASSERT_NE(page, nullptr);
+        tick_until([&] { return shows(*page, red); });
+        page->reload_page();
+        tick_until([&] { return shows(*page, green); });
+
+        EXPECT_TRUE(forget_saved_logins(stores.path(), page_id, false));
+        tick_until([&] { return shows(*page, red); });
+        EXPECT_TRUE(std::filesystem::is_directory(web_store() / "profile.0")) << "never deleted under its page";
+        EXPECT_TRUE(std::filesystem::is_directory(web_store() / "profile.1"));
+        // Signed in again, it stays so: the clear is acted on once.
+        page->reload_page();
+        tick_until([&] { return shows(*page, green); });
+    }
+    // Once the helper has let the pool folder go, the next opening keeps the new sign-in.
+    const auto limit = std::chrono::steady_clock::now() + hang_bound;
+    while (browser_profile_held(web_store().string()) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(20ms);
+    }
     auto page = open();
     ASSERT_NE(page, nullptr);
-    tick_until([&] { return shows(*page, red); });
     page->reload_page();
     tick_until([&] { return shows(*page, green); });
-
-    EXPECT_EQ(clear_browser_profile(stores.path(), page_id, false), 1);
-    tick_until([&] { return shows(*page, red); });
-    // Signed in again, it stays so: the clear is acted on once.
-    page->reload_page();
-    tick_until([&] { return shows(*page, green); });
-    EXPECT_TRUE(std::filesystem::exists(web_store() / browser_profile_clear_mark))
-        << "the folder is still to be emptied when it is next held";
+    EXPECT_FALSE(std::filesystem::exists(web_store() / "profile.0"));
 }
 
 }  // namespace

@@ -126,6 +126,43 @@ TEST_F(PageSoundSinkOnPipewire, ThePageHearsWhatPlaysIntoItsSinkAndNotTheSpeaker
         << "the page's sink stayed after its owner went";
 }
 
+// The sound server restarted under a running page: the page's sink comes back under its name,
+// and what plays into it is heard again, with nothing of the page made again by its owner.
+class PageSoundSinkAcrossRestarts : public PageSoundSinkOnPipewire {};
+
+TEST_F(PageSoundSinkAcrossRestarts, TheSinkAndItsCaptureComeBackWhenTheSoundServerDoes) {
+    const std::string name = page_sound_sink_name(11);
+    auto sink = PageSoundSink::make(name);
+    ASSERT_TRUE(sink) << sink.error().message;
+    const std::string sound = folder_ + "/page.wav";
+    audio::write_steady_wav(sound, 8192, 120);  // 0.25 on both channels
+    const auto heard_at_its_level = [&] {
+        const std::optional<float> level = sink_level(**sink);
+        return level && std::abs(*level - 0.25f) < 1e-3f;
+    };
+    {
+        PlayerInto page(sound, name);
+        ASSERT_TRUE(poll_until(heard_at_its_level)) << "not heard before the restart";
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto restarted = daemon().restart();
+        ASSERT_TRUE(restarted) << restarted.error();
+        ASSERT_TRUE(poll_until([&] { return (*sink)->remade() >= uint64_t(round) && !(*sink)->failed(); }))
+            << "the sink wasn't made again";
+        auto graph = audio::PipewireGraph::connect();
+        ASSERT_TRUE(graph) << graph.error().message;
+        EXPECT_TRUE(node_listed(**graph, name));
+        PlayerInto page(sound, name);
+        EXPECT_TRUE(poll_until(heard_at_its_level)) << "the new capture hears nothing";
+    }
+    // Its owner letting it go still removes it from the new server's graph.
+    sink->reset();
+    auto graph = audio::PipewireGraph::connect();
+    ASSERT_TRUE(graph) << graph.error().message;
+    EXPECT_TRUE(poll_until([&] { return !node_listed(**graph, name); }));
+}
+
 }  // namespace
 }  // namespace tandra::web
 
