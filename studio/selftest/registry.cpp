@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/edit_detector_hook.h"
 #include "selftest/hooks/automation/stray_windows_hook.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
@@ -80,6 +81,7 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(sourcesManagerHook());
+    rows.push_back(editDetectorHook());
     return rows;
 }
 
