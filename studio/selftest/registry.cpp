@@ -163,7 +163,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--stream-info-search"), QStringLiteral("--stream-info-tags"),
                                  QStringLiteral("--stream-info-width"),
                                  // the service's audio set-up's account
-                                 QStringLiteral("--orbisk-setup-user")};
+                                 QStringLiteral("--orbisk-setup-user"),
+                                 // the sources window's focus source and the confirmation pictured
+                                 QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm")};
 
 }  // namespace
 
