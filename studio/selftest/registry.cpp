@@ -30,6 +30,7 @@
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
+#include "selftest/hooks/settings/sign_in_hook.h"
 #include "selftest/hooks/shell/first_run_check.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
@@ -82,6 +83,9 @@ std::vector<HookRow> everyRow() {
     }
     rows.push_back(sourcesManagerHook());
     rows.push_back(editDetectorHook());
+    for (HookRow& row : signInHooks()) {
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 
