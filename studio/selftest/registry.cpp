@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/edit_detector_hook.h"
 #include "selftest/hooks/automation/stray_windows_hook.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
@@ -29,6 +30,7 @@
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
+#include "selftest/hooks/settings/sign_in_hook.h"
 #include "selftest/hooks/shell/first_run_check.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
@@ -80,6 +82,10 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(sourcesManagerHook());
+    rows.push_back(editDetectorHook());
+    for (HookRow& row : signInHooks()) {
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 
@@ -161,7 +167,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--stream-info-search"), QStringLiteral("--stream-info-tags"),
                                  QStringLiteral("--stream-info-width"),
                                  // the service's audio set-up's account
-                                 QStringLiteral("--orbisk-setup-user")};
+                                 QStringLiteral("--orbisk-setup-user"),
+                                 // the sources window's focus source and the confirmation pictured
+                                 QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm")};
 
 }  // namespace
 

@@ -45,6 +45,7 @@
 #include "shell/health_tick.h"
 #include "shell/perf_providers.h"
 #include "shell/preview_startup.h"
+#include "shell/quit_tail.h"
 #include "shell/settings_carry_over.h"
 #include "shell/settings_seed.h"
 #include "shell/start_options.h"
@@ -371,6 +372,9 @@ int runStudio(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [] { shutdown::step(QStringLiteral("finishing the event loop")); });
     const int code = app.exec();
+    // A quit the application was told to make (an update's, a test's) never closed the window:
+    // what its close does for the outputs is done here, before the window and the core go.
+    runQuitTail(quitTailSteps(*window));
     window.reset();
     client.reset();
     watchdog.finish();

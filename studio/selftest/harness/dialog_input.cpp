@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
@@ -42,6 +43,32 @@ void typeInto(QLineEdit* field, const QString& text) {
     }
     field->setText(text);
     emit field->textEdited(text);
+}
+
+QStringList signInFields(const QString& value) {
+    return value.split(QLatin1Char(':')).mid(0, 3);
+}
+
+bool fillSignIn(const QWidget* dialog, const QStringList& fields) {
+    QLineEdit* user = lineEditNamed(dialog, QCoreApplication::translate("tandra::AccountDialog", "Username or email"));
+    QLineEdit* password = lineEditNamed(dialog, QCoreApplication::translate("tandra::AccountDialog", "Password"));
+    if (fields.size() < 2 || user == nullptr || password == nullptr) {
+        return false;
+    }
+    user->setText(fields.at(0));
+    password->setText(fields.at(1));
+    pressDefaultButtons(dialog);
+    return true;
+}
+
+bool fillSignInCode(const QWidget* dialog, const QStringList& fields) {
+    QLineEdit* code = lineEditNamed(dialog, QCoreApplication::translate("tandra::AccountDialog", "Code"));
+    if (fields.size() < 3 || code == nullptr) {
+        return false;
+    }
+    code->setText(fields.at(2));
+    pressDefaultButtons(dialog);
+    return true;
 }
 
 void pressDefaultButtons(const QWidget* root) {

@@ -4,6 +4,7 @@
 // answered, a colour dialog scrubbed, and the widgets of a class clicked.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,6 +27,15 @@ bool typeIntoPopup(const QString& text);
 int clickVisibleOfClass(const QWidget* root, const char* className);
 // Accepts the open modal dialog when it is of the class; whether it was.
 bool acceptModalOfClass(const char* className);
+
+// The sign-in check's value split at ":" into the name, the password and the one-time code (empty
+// fields kept, a fourth and later left out).
+QStringList signInFields(const QString& value);
+// With two or more fields: the name into the field named "Username or email", the password into
+// "Password", then the dialog's default pressed. Whether it was (a missing field does nothing).
+bool fillSignIn(const QWidget* dialog, const QStringList& fields);
+// With three or more: the code into "Code", then the default pressed; whether it was.
+bool fillSignInCode(const QWidget* dialog, const QStringList& fields);
 
 // Every 100 ms for 20 ticks (the timer on `context`): an open message box is rejected and
 // `asked` set.

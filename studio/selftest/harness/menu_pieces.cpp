@@ -23,6 +23,9 @@
 #include <cmath>
 
 #include "core/state_readers.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/sections/effects_section.h"
+#include "theme/fold_sections.h"
 
 namespace tandra::selftest {
 
@@ -254,6 +257,43 @@ bool scrollSectionToTop(QWidget* section) {
     section->show();
     area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
     return true;
+}
+
+bool showEffectsSection(QWidget* window) {
+    auto* section = window != nullptr ? window->findChild<EffectsSection*>() : nullptr;
+    if (section == nullptr) {
+        return false;
+    }
+    auto* inspector = window->findChild<InspectorPanel*>();
+    if (inspector != nullptr && inspector->foldSections() != nullptr) {
+        inspector->foldSections()->setFolded(QStringLiteral("effects"), false);
+    }
+    QWidget* parent = section->parentWidget();
+    while (parent != nullptr && qobject_cast<QScrollArea*>(parent) == nullptr) {
+        parent = parent->parentWidget();
+    }
+    if (auto* area = qobject_cast<QScrollArea*>(parent); area != nullptr && area->widget() != nullptr) {
+        area->ensureWidgetVisible(section);
+        // A section taller than the view shows from its top, where its header is.
+        const int top = section->mapTo(area->widget(), QPoint(0, 0)).y();
+        QScrollBar* bar = area->verticalScrollBar();
+        if (top < bar->value() || top >= bar->value() + area->viewport()->height()) {
+            bar->setValue(top);
+        }
+    }
+    return true;
+}
+
+bool bannerFirstTitleShown(const QLineEdit* title) {
+    return title != nullptr && title->text() == QLatin1String("Day 1");
+}
+
+bool bannerOwnTextKept(const QWidget* editor, const QLineEdit* title) {
+    return editor != nullptr && editor->isEnabled() && title != nullptr && title->text() == QLatin1String("Mine again");
+}
+
+bool bannerLaterTitleShown(const QLineEdit* title) {
+    return title != nullptr && title->text() == QLatin1String("Day 4 from Twitch");
 }
 
 QSettings* openSettingsStore(const QString& organisation) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QObject;
@@ -45,6 +46,14 @@ QJsonObject libraryItemEnd(const StateReaders& state, const QString& librarySour
 QStringList filesMatching(const QString& folder, const QString& pattern);
 // Whether the label's contents are as wide as its text in its font (rounded up).
 bool labelFitsText(const QLabel& label);
+// Brings the effects section under `window` into view: the inspector's "effects" section
+// unfolded, the nearest scroll area holding it scrolled to it. False without an effects section.
+bool showEffectsSection(QWidget* window);
+// The stream info banner test's waits, on the stream info editor's title field: the first title
+// "Day 1" shown; the editor enabled again with "Mine again" kept; the later "Day 4 from Twitch".
+bool bannerFirstTitleShown(const QLineEdit* title);
+bool bannerOwnTextKept(const QWidget* editor, const QLineEdit* title);
+bool bannerLaterTitleShown(const QLineEdit* title);
 // The studio's store of an organisation ("Tandra Studio" in INI files of the user's scope, as
 // the studio writes it). The caller owns it.
 QSettings* openSettingsStore(const QString& organisation);

@@ -1,12 +1,15 @@
 // The steps that act on dialogs and fields as a user would, on plain widgets: typing runs the
 // field's own handlers, default buttons, pop-up fields, clicks by class, message boxes answered,
-// and the colour dialog's scrub bursts.
+// the colour dialog's scrub bursts, and the sign-in check's fields filled into the real account
+// dialog with a scripted account.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,7 +17,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <mutex>
+
 #include "selftest/harness/dialog_input.h"
+#include "window/live/account_dialog.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra::selftest {
@@ -120,6 +126,71 @@ TEST(DialogInput, TheColourDialogIsScrubbedThroughItsCurrentColour) {
     ASSERT_TRUE(eventually([&] { return seen.size() >= 20; }));
     EXPECT_EQ(seen.first().rgba(), QColor::fromHsv(200, 160, 235).rgba());
     EXPECT_EQ(seen.at(19).rgba(), QColor::fromHsv((19 * 7 + 200) % 360, 160, 235).rgba());
+}
+
+TEST(DialogInput, TheSignInFieldsKeepEmptyOnesAndLeaveOutAFourth) {
+    EXPECT_EQ(signInFields("ada@example.org:secret:123456:extra"),
+              QStringList({"ada@example.org", "secret", "123456"}));
+    EXPECT_EQ(signInFields("ada:"), QStringList({"ada", ""}));
+    EXPECT_EQ(signInFields("ada"), QStringList({"ada"}));
+}
+
+// The account dialog signs in through a scripted account: the password step asks for a code,
+// the code step signs in.
+struct ScriptedAccount {
+    std::mutex mutex;
+    QStringList asked;
+    account::Service service() {
+        account::Service scripted;
+        scripted.available = true;
+        scripted.signIn = [this](const QString& user, const QString& password) {
+            std::lock_guard lock(mutex);
+            asked << QStringLiteral("password %1 %2").arg(user, password);
+            return QJsonObject{{"second_factor", QJsonObject{{"challenge", "c-1"}, {"totp", true}}}};
+        };
+        scripted.verifyCode = [this](const QString& challenge, const QString& code, bool, bool) {
+            std::lock_guard lock(mutex);
+            asked << QStringLiteral("code %1 %2").arg(challenge, code);
+            return QJsonObject{{"done", true}, {"username", "ada"}};
+        };
+        return scripted;
+    }
+    QStringList seen() {
+        std::lock_guard lock(mutex);
+        return asked;
+    }
+};
+
+TEST(DialogInput, TheSignInStepsFillTheAccountDialogAndSubmitEachPage) {
+    ScriptedAccount account;
+    AccountDialog dialog(account.service());
+    dialog.show();
+    const QStringList fields = signInFields("ada@example.org:secret:123 456");
+    EXPECT_FALSE(fillSignInCode(&dialog, signInFields("ada@example.org:secret"))) << "no code given";
+    ASSERT_TRUE(fillSignIn(&dialog, fields));
+    ASSERT_TRUE(eventually([&] { return dialog.page() == 1 && !dialog.busy(); }));
+    EXPECT_EQ(account.seen(), QStringList({"password ada@example.org secret"}));
+    ASSERT_TRUE(fillSignInCode(&dialog, fields));
+    ASSERT_TRUE(eventually([&] { return dialog.result() == QDialog::Accepted; }));
+    EXPECT_EQ(account.seen(), QStringList({"password ada@example.org secret", "code c-1 123456"}));
+    EXPECT_EQ(dialog.username(), "ada");
+}
+
+TEST(DialogInput, AnEmptyPasswordIsStillFilledAndSubmittedAndOneFieldFillsNothing) {
+    ScriptedAccount account;
+    AccountDialog dialog(account.service());
+    dialog.show();
+    dialog.usernameField()->setText("before");
+    EXPECT_FALSE(fillSignIn(&dialog, signInFields("ada")));
+    EXPECT_EQ(dialog.usernameField()->text(), "before");
+    dialog.passwordField()->setText("typed");
+    ASSERT_TRUE(fillSignIn(&dialog, signInFields("ada:")));
+    EXPECT_EQ(dialog.usernameField()->text(), "ada");
+    EXPECT_EQ(dialog.passwordField()->text(), "");
+    // The dialog's own answer to a missing password; nothing reaches the account.
+    EXPECT_FALSE(dialog.errorLabel()->text().isEmpty());
+    EXPECT_TRUE(account.seen().isEmpty());
+    EXPECT_EQ(dialog.page(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,7 +27,10 @@
 #include <cmath>
 #include <memory>
 
+#include "core/core_client.h"
 #include "core/state_readers.h"
+#include "inspector/sections/effects_section.h"
+#include "testing/scratch_settings.h"
 #include "selftest/harness/menu_pieces.h"
 
 namespace tandra::selftest {
@@ -144,6 +148,61 @@ TEST(MenuPieces, ASectionIsScrolledToTheTopOfItsArea) {
     EXPECT_GT(section->y(), 0);
     QWidget loose;
     EXPECT_FALSE(scrollSectionToTop(&loose)) << "no scroll area holds it";
+}
+
+TEST(MenuPieces, TheEffectsSectionIsBroughtIntoItsScrollAreasView) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.filePath("settings"));
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(folder.filePath("collection"), &error)) << error.toStdString();
+    QWidget window;
+    EXPECT_FALSE(showEffectsSection(&window)) << "no effects section";
+    EXPECT_FALSE(showEffectsSection(nullptr));
+    auto* windowLayout = new QVBoxLayout(&window);
+    auto* area = new QScrollArea;
+    windowLayout->addWidget(area);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    for (int i = 0; i < 30; ++i) {
+        auto* row = new QLabel(QString("Row %1").arg(i));
+        row->setMinimumHeight(40);
+        layout->addWidget(row);
+    }
+    auto* section = new EffectsSection(client, QString(), {});
+    layout->addWidget(section);
+    area->setWidget(content);
+    window.resize(300, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+    ASSERT_TRUE(showEffectsSection(&window));
+    const int top = section->mapTo(content, QPoint(0, 0)).y();
+    const int value = area->verticalScrollBar()->value();
+    EXPECT_GT(value, 0);
+    // Its top (or as much of it as the view holds) is within the view now.
+    EXPECT_LE(value, top);
+    EXPECT_GT(value + area->viewport()->height(), top);
+}
+
+TEST(MenuPieces, TheBannerTestsWaitsHoldOnlyForTheirExactTitles) {
+    QWidget editor;
+    auto* title = new QLineEdit(&editor);
+    EXPECT_FALSE(bannerFirstTitleShown(nullptr));
+    title->setText("Day 1");
+    EXPECT_TRUE(bannerFirstTitleShown(title));
+    title->setText("Day 1 ");
+    EXPECT_FALSE(bannerFirstTitleShown(title));
+    title->setText("Mine again");
+    editor.setEnabled(false);
+    EXPECT_FALSE(bannerOwnTextKept(&editor, title)) << "the editor is still waiting";
+    editor.setEnabled(true);
+    EXPECT_TRUE(bannerOwnTextKept(&editor, title));
+    EXPECT_FALSE(bannerLaterTitleShown(title));
+    title->setText("Day 4 from Twitch");
+    EXPECT_TRUE(bannerLaterTitleShown(title));
+    EXPECT_FALSE(bannerOwnTextKept(&editor, title));
 }
 
 TEST(MenuPieces, ATextDialogIsAnsweredAndAccepted) {

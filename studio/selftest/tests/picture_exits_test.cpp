@@ -1,5 +1,7 @@
 // The picture hooks' last steps on plain widgets: each variant writes its picture and gives 0, or
-// gives 3 without a window or a folder, and closes, rejects or leaves open what it pictured.
+// gives 3 without a window or a folder, and closes, rejects or leaves open what it pictured; the
+// steps in the middle of a run, the pictures named after the run's path, and the exits that weigh
+// a flag or a result beside the picture.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +9,14 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonObject>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "selftest/harness/picture_exits.h"
+#include "selftest/harness/picture_variants.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra::selftest {
@@ -147,6 +152,115 @@ TEST_F(PictureExits, PopupsAndDialogsThatAreClosedAfterThePicture) {
     EXPECT_EQ(QImage(path("held.png")).width(), 120);
     EXPECT_EQ(exitOnOk(true), 0);
     EXPECT_EQ(exitOnOk(false), 3);
+}
+
+TEST(PictureNames, TheEndingReplacesOnlyAFinalPngAndTheSuffixIsAdded) {
+    const struct {
+        const char* path;
+        const char* ending;
+        const char* named;
+    } cases[] = {
+        {"/tmp/shot.png", "-menu.png", "/tmp/shot-menu.png"},
+        {"/tmp/shot.png.png", "-2.png", "/tmp/shot.png-2.png"},
+        // Without the ending the name stays: the later picture overwrites the earlier one.
+        {"/tmp/shot.jpg", "-applied.png", "/tmp/shot.jpg"},
+        {"/tmp/shot.PNG", "-2.png", "/tmp/shot.PNG"},
+        {"/tmp/png", "-menu.png", "/tmp/png"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pictureWithEnding(c.path, c.ending), c.named) << c.path;
+    }
+    EXPECT_EQ(pictureWithSuffix("/tmp/shot.png", "-confirm.png"), "/tmp/shot.png-confirm.png");
+}
+
+TEST_F(PictureExits, StepsInTheMiddleOfARunCloseOrLeaveOpenAndEndNothing) {
+    QWidget kept;
+    kept.resize(50, 40);
+    kept.show();
+    EXPECT_FALSE(savePictureThenClose(&kept, missing()));
+    EXPECT_FALSE(kept.isVisible()) << "closed also when the picture failed";
+    kept.show();
+    EXPECT_TRUE(savePictureThenClose(&kept, path("kept.png")));
+    EXPECT_FALSE(kept.isVisible());
+    EXPECT_FALSE(savePictureThenClose(nullptr, path("none.png")));
+    EXPECT_FALSE(saveModalLeftOpen({"QDialog", "Recording"}, path("none.png"))) << "none open";
+    EXPECT_FALSE(saveModalThenClose({"QDialog", "Recording"}, path("none.png"))) << "none open";
+    EXPECT_FALSE(QFileInfo::exists(path("none.png")));
+
+    QDialog dialog;
+    dialog.setObjectName("Recording");
+    dialog.resize(80, 60);
+    bool leftOpen = false;
+    bool stillShown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        leftOpen = saveModalLeftOpen({"QDialog", "Recording"}, path("open.png"));
+        stillShown = dialog.isVisible();
+        // Another dialog's name finds nothing.
+        EXPECT_FALSE(saveModalThenClose({"QDialog", "Other"}, path("other.png")));
+        EXPECT_TRUE(saveModalThenClose({"QDialog", "Recording"}, path("closed.png")));
+    });
+    dialog.exec();
+    EXPECT_TRUE(leftOpen);
+    EXPECT_TRUE(stillShown);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QImage(path("open.png")).width(), 80);
+    EXPECT_EQ(QImage(path("closed.png")).width(), 80);
+    EXPECT_FALSE(QFileInfo::exists(path("other.png")));
+
+    QPushButton plain("Start from");
+    EXPECT_FALSE(saveButtonMenu(&plain, path("start.png"))) << "a button without a menu";
+    QMenu menu;
+    menu.addAction("A picture or logo");
+    plain.setMenu(&menu);
+    EXPECT_TRUE(saveButtonMenu(&plain, path("start.png")));
+    EXPECT_GT(QFileInfo(path("start-menu.png")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("start.png")));
+}
+
+TEST_F(PictureExits, ExitsThatWeighAFlagOrAResultBesideThePicture) {
+    QWidget widget;
+    widget.resize(40, 30);
+    widget.show();
+    EXPECT_EQ(saveWithEndingAndExit(&widget, path("theme.png"), "-applied.png"), 0);
+    EXPECT_GT(QFileInfo(path("theme-applied.png")).size(), 0);
+    EXPECT_EQ(saveWithEndingAndExit(nullptr, path("theme.png"), "-applied.png"), 3);
+
+    // The second picture only when the arming step set its flag.
+    EXPECT_EQ(saveFlaggedSecondAndExit(&widget, path("effect.png"), false), 3);
+    EXPECT_FALSE(QFileInfo::exists(path("effect-2.png")));
+    EXPECT_EQ(saveFlaggedSecondAndExit(&widget, path("effect.png"), true), 0);
+    EXPECT_GT(QFileInfo(path("effect-2.png")).size(), 0);
+
+    // The confirmation is pictured and rejected even when the hook's flag isn't set.
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        QDialog question;
+        question.resize(60, 40);
+        question.show();
+        int accepted = 0;
+        QObject::connect(&question, &QDialog::accepted, [&] { ++accepted; });
+        const QString base = path(flag ? "merge.png" : "delete.png");
+        EXPECT_EQ(saveConfirmAndReject(&question, base, flag), flag ? 0 : 3);
+        EXPECT_GT(QFileInfo(base + "-confirm.png").size(), 0);
+        EXPECT_FALSE(question.isVisible());
+        EXPECT_EQ(question.result(), QDialog::Rejected);
+        EXPECT_EQ(accepted, 0);
+    }
+    EXPECT_EQ(saveConfirmAndReject(nullptr, path("none.png"), true), 3);
+
+    bool ok = true;
+    EXPECT_EQ(savePresetsAndExit(&widget, folder_.path(), ok), 0);
+    EXPECT_TRUE(ok);
+    EXPECT_GT(QFileInfo(path("presets.png")).size(), 0);
+    EXPECT_EQ(savePresetsAndExit(&widget, path("no/such/folder"), ok), 6);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(savePresetsAndExit(&widget, folder_.path(), ok), 6) << "a failed step before stays failed";
+
+    EXPECT_EQ(saveAndExitByResult(&widget, path("import.png"), QJsonObject{{"ok", true}}), 0);
+    EXPECT_GT(QFileInfo(path("import.png")).size(), 0);
+    EXPECT_EQ(saveAndExitByResult(&widget, path("refused.png"), QJsonObject{{"ok", false}}), 3);
+    EXPECT_EQ(saveAndExitByResult(&widget, path("plain.png"), QJsonObject{}), 3);
+    EXPECT_GT(QFileInfo(path("refused.png")).size(), 0) << "pictured whatever the result";
 }
 
 }  // namespace

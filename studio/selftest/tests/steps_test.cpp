@@ -1,18 +1,29 @@
 // The hooks' steps on plain widgets: a chain runs its steps in order, a poller finds only the
 // window of its class and name and gives up after its ticks, and the picture steps write the
-// picture and give 0, or give 3 and write nothing, and reject a dialog they pictured.
+// picture and give 0, or give 3 and write nothing, and reject a dialog they pictured; the steps
+// that follow the running window: the quit once live, the transitions bar's list closed, the
+// layer list's open rows followed.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QMainWindow>
 #include <QDialog>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/core_client.h"
+#include "panels/layers_panel.h"
+#include "preview/transitions/transition_bar.h"
+#include "selftest/harness/run_steps.h"
 #include "selftest/harness/steps.h"
+#include "testing/scratch_settings.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra::selftest {
@@ -166,6 +177,55 @@ TEST_F(Steps, ADialogClosedBeforeItsHandOverIsNeverHandedOver) {
     bool nothing = false;
     handOverModal(&context, {"QDialog", "EndStream"}, 1, [](QWidget*) {}, [&] { nothing = true; });
     EXPECT_TRUE(eventually([&] { return nothing; })) << "a poller without its dialog never gave up";
+}
+
+QStringList* quitLines = nullptr;
+void keepQuitLine(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (quitLines != nullptr) {
+        quitLines->append(text);
+    }
+}
+
+TEST(RunSteps, TheQuitOnceLiveWritesItsFramesAndQuitsTheApplication) {
+    EXPECT_EQ(quitLiveLine(QJsonObject{{"state", "live"}, {"frames_published", 94}}),
+              "quit-live: live, 94 frames out; quitting");
+    EXPECT_EQ(quitLiveLine(QJsonObject{}), "quit-live: live, 0 frames out; quitting");
+    // No core answers no status: 0 frames, and the application still quits with 0.
+    QStringList lines;
+    quitLines = &lines;
+    const QtMessageHandler before = qInstallMessageHandler(keepQuitLine);
+    QTimer::singleShot(0, qApp, [] { quitWhenLive(nullptr); });
+    const int code = QApplication::exec();
+    qInstallMessageHandler(before);
+    quitLines = nullptr;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(lines.contains("quit-live: live, 0 frames out; quitting")) << lines.join("\n").toStdString();
+}
+
+TEST_F(Steps, TheTransitionsBarsListClosesAndTheLayerListsOpenRowsAreFollowed) {
+    testing_support::keepSettingsIn(path("settings"));
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(path("collection"), &error)) << error.toStdString();
+    closeTransitionList(nullptr);
+    QMainWindow window;
+    auto* bar = new TransitionBar(client);
+    window.setCentralWidget(bar);
+    window.show();
+    bar->transitionBox()->showPopup();
+    ASSERT_TRUE(eventually([&] { return bar->transitionBox()->view()->isVisible(); }));
+    closeTransitionList(&window);
+    EXPECT_TRUE(eventually([&] { return !bar->transitionBox()->view()->isVisible(); }));
+
+    auto expanded = std::make_shared<QSet<QString>>(QSet<QString>{"before"});
+    auto* panel = new LayersPanel(client);
+    followExpandedRows(panel, expanded);
+    emit panel->expandedChanged({"scene-a", "scene-b"});
+    EXPECT_EQ(*expanded, QSet<QString>({"scene-a", "scene-b"}));
+    emit panel->expandedChanged({});
+    EXPECT_TRUE(expanded->isEmpty());
+    delete panel;
+    EXPECT_EQ(expanded.use_count(), 1) << "the panel's connection let go of the set";
 }
 
 }  // namespace

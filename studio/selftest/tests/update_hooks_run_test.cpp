@@ -46,6 +46,18 @@ TEST(UpdateHooks, TheQuitForAnUpdateComesAfterItsDelayOnlyWithTestHooks) {
     EXPECT_TRUE((ended.log + ended.output).contains("update: quitting for the update"))
         << ended.log.toStdString() << ended.output.toStdString();
     EXPECT_EQ(ended.log.count("Tandra Studio log, ended"), 1) << ended.log.toStdString();
+    // The window was never closed: after the event loop the collection is saved again and the
+    // last quit step told, in that order, before the window and the core go.
+    const qsizetype loopEnd = ended.log.indexOf("shutdown: finishing the event loop…");
+    const qsizetype saved = ended.log.indexOf("shutdown: saving the collection…", loopEnd);
+    const qsizetype closing = ended.log.indexOf("shutdown: closing the window, its sources and the renderer…");
+    EXPECT_GE(loopEnd, 0) << ended.log.toStdString();
+    EXPECT_GT(saved, loopEnd) << ended.log.toStdString();
+    EXPECT_GT(closing, saved) << ended.log.toStdString();
+    // Nothing was on air: the tail stops no output (the window's close did what there was).
+    EXPECT_FALSE(ended.log.contains("ending the stream")) << ended.log.toStdString();
+    EXPECT_FALSE(ended.log.indexOf("shutdown: quitting (the restart after a crash is off)…", loopEnd) >= 0)
+        << ended.log.toStdString();
 }
 
 TEST(UpdateHooks, TheUpdatesSettingsArePicturedOnceNoCheckRuns) {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QMenu>
 #include <QTimer>
 #include <QWindow>
@@ -313,6 +314,61 @@ QString sizeText(QSizeF size) {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+// The display capture picked in the main preview, then its left edge cut 30 px by an Alt-drag
+// through the window system while its picture is 1920x1080 and its crop is counted in 2560x1440's
+// pixels (`visibleRows`: the picture rows the drawn box shows now).
+void checkAltCropInPreview(const State& check, const QString& layer, double visibleRows) {
+    CoreClient& client = *check->client;
+    PreviewWidget* preview = check->main->mainPreview();
+    const bool picked = preview != nullptr && check->main->selectLayerNamed(QStringLiteral("Odyssey G95SC")) &&
+                        preview->selectedItem() == layer;
+    const QRectF drawn = picked ? preview->canvasTransform().mapRect(layerBounds(client, layer)) : QRectF();
+    expectHeld(check, picked && !drawn.isEmpty(), "the display capture's layer is picked in the preview");
+    QWindow* window = picked && preview->window() != nullptr ? preview->window()->windowHandle() : nullptr;
+    if (drawn.isEmpty() || window == nullptr) {
+        return;
+    }
+    // The preview cuts only the picture layers it knows the size of, a screen capture not among
+    // them: the drag would be a move, so it is told and left out.
+    if (!preview->canCrop(itemOf(check, layer))) {
+        reportLine(QStringLiteral("layer-menu: Alt-crop left out: the preview doesn't crop a display capture"));
+        return;
+    }
+    const QPointF edge(drawn.left(), drawn.center().y());
+    const QPointF inWindow = preview->mapTo(preview->window(), QPointF(0, 0));
+    const QPointF step(30.0 / 4, 0);
+    int clock = 0;
+    injectMouseEvent(window, clock, QEvent::MouseButtonPress, edge + inWindow, Qt::LeftButton, Qt::LeftButton,
+                     Qt::AltModifier);
+    for (int i = 0; i <= 4; ++i) {
+        injectMouseEvent(window, clock, QEvent::MouseMove, edge + step * i + inWindow, Qt::LeftButton, Qt::NoButton,
+                         Qt::AltModifier);
+    }
+    injectMouseEvent(window, clock, QEvent::MouseButtonRelease, edge + step * 4 + inWindow, Qt::NoButton,
+                     Qt::LeftButton, Qt::AltModifier);
+    flushEvents();
+    const QJsonObject crop = itemOf(check, layer).value("crop").toObject();
+    const QRectF after = preview->canvasTransform().mapRect(layerBounds(client, layer));
+    // 30 screen pixels in the 1920x1080 picture's pixels, then in 2560x1440's.
+    const double want = 200 + 30.0 * visibleRows / drawn.height() / 0.75;
+    const double edgeMoved = after.left() - drawn.left();
+    const double cornerMoved = QLineF(after.bottomRight(), drawn.bottomRight()).length();
+    reportLine(QStringLiteral("layer-menu: Alt-crop 30 px on a 1920x1080 picture measured at 2560x1440 -> %1 "
+                              "want left %2 edge moved %3 far corner moved %4")
+                   .arg(QString::fromUtf8(QJsonDocument(crop).toJson(QJsonDocument::Compact)))
+                   .arg(want)
+                   .arg(edgeMoved)
+                   .arg(cornerMoved));
+    const double left = crop.value("left").toDouble();
+    expectHeld(check,
+               within(left, want, 2) && near(crop.value("right").toDouble(), 200) &&
+                   near(crop.value("bottom").toDouble(), 0),
+               QStringLiteral("the Alt-crop is stored in 2560x1440's pixels: left %1, want %2").arg(left).arg(want));
+    expectHeld(check, cornerMoved < 1.5, QStringLiteral("the far corner stays put: moved %1 px").arg(cornerMoved));
+    expectHeld(check, within(edgeMoved, 30, 1.5),
+               QStringLiteral("the cut edge follows the mouse: %1 px of 30").arg(edgeMoved));
+}
+
 // A display capture whose mode drops from 2560x1440 to 1920x1080 under its fitted, cropped layer:
 // the drawn box stays, the crop keeps the same share of the picture.
 void checkDisplayModeDrop(const State& check) {
@@ -358,6 +414,10 @@ void checkDisplayModeDrop(const State& check) {
     const QPointF scale = captureLiveScale(source, {1920, 1080});
     expectHeld(check, near(scale.x(), 0.75) && near(scale.y(), 0.75),
                "crop pixels scale to the picture sent: " + QStringLiteral("%1x%2").arg(scale.x()).arg(scale.y()));
+    checkAltCropInPreview(check, layer, atLower.height());
+    // The crop before the drag, for the mode coming back.
+    client.transact(QStringLiteral("Crop"),
+                    QJsonArray{QJsonObject{{"cmd", "set_crop"}, {"item", layer}, {"crop", stored}}});
     held->size = {2560, 1440};
     expectHeld(check, sameRect(layerBounds(client, layer), first), "back at 2560x1440, the same box");
     // The provider before the check's answers again once the guard is gone.

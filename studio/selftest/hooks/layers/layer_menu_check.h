@@ -3,7 +3,9 @@
 // fixture it builds (a colour "Backdrop" and a "Screen Capture (PipeWire)" with a picture and a
 // sound filter): rename and replace offered, copy and paste of transforms and filters, fit to
 // canvas over changing source sizes, a fitted, cropped display capture whose mode drops to
-// 1920x1080 and back (its drawn box kept, its crop the same share of the picture); then, once the
+// 1920x1080 and back (its drawn box kept, its crop the same share of the picture, and, picked in
+// the preview, an Alt-drag of its left edge cutting it in the full mode's pixels where the preview
+// crops that kind of layer, else told as left out); then, once the
 // window runs, "Replace source…" answered with a new Color, the rename key, and "Copy layer" with
 // each "Paste layer" mode (a separate copy, linked, a device's mirror), each paste undone again.
 // Reports "layer-menu: ok" (0) or "layer-menu: FAIL <failures joined by "; ">" (7).

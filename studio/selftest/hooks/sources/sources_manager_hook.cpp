@@ -15,6 +15,7 @@
 
 #include "core/core_client.h"
 #include "core/state_readers.h"
+#include "selftest/harness/picture_variants.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
@@ -32,6 +33,7 @@ constexpr int kFinalStepMs = 900;
 constexpr int kReportWaitMs = 15000;
 constexpr int kReportSliceMs = 50;
 constexpr int kMergeTickMs = 600;
+constexpr int kConfirmPictureMs = 500;
 constexpr int kGroupKindRole = Qt::UserRole + 1;
 const QSize kManagerSize(1060, 700);
 const QString kAudioType = QStringLiteral("tandra.audio_output");
@@ -137,7 +139,28 @@ void mergeDialogTick(const std::shared_ptr<MergeShots>& shots, QTimer* timer) {
     QTimer::singleShot(0, qApp, [shots, saved] { endRun(shots->managerSaved && saved ? 0 : 3); });
 }
 
-void finalStep(const QPointer<SourcesManager>& manager, const QString& path, const QString& merge) {
+// The confirmation the window shows for deleting (or removing from all scenes) the focus source,
+// through the window's own action: its runner shows the sheet, pictures it 500 ms later as
+// "<base>-confirm.png" and rejects it, so nothing changes. 0 when both pictures were written.
+void confirmRemoval(SourcesManager& manager, const QString& focus, bool deleteSource,
+                    const std::shared_ptr<MergeShots>& shots) {
+    manager.selectSources({focus});
+    int code = 3;
+    bool asked = false;
+    manager.dialogRunner = [shots, &code, &asked](QDialog* sheet) {
+        asked = true;
+        sheet->show();
+        waitInLoop(kConfirmPictureMs);
+        code = saveConfirmAndReject(sheet, shots->base, shots->managerSaved);
+        return 0;
+    };
+    manager.removeEverywhere(deleteSource);
+    manager.dialogRunner = {};
+    endRun(asked ? code : 3);
+}
+
+void finalStep(const QPointer<SourcesManager>& manager, const QString& path, const QString& merge,
+               const QString& focus, const QString& confirm) {
     if (manager.isNull()) {
         endRun(3);
         return;
@@ -151,6 +174,10 @@ void finalStep(const QPointer<SourcesManager>& manager, const QString& path, con
     auto shots = std::make_shared<MergeShots>();
     shots->base = pictureBase(path);
     shots->managerSaved = savePicture(manager, path);
+    if (!confirm.isEmpty() && !focus.isEmpty()) {
+        confirmRemoval(*manager, focus, confirm == QLatin1String("delete"), shots);
+        return;
+    }
     if (merge.isEmpty()) {
         endRun(shots->managerSaved ? 0 : 3);
         return;
@@ -197,8 +224,9 @@ void armSourcesManager(HookFrame& frame, const QString&) {
     }
     QTimer::singleShot(kFinalStepMs, frame.app,
                        [manager, path = frame.picturePath,
-                        merge = switchValue(frame.arguments, QStringLiteral("--sources-merge"))] {
-                           finalStep(manager, path, merge);
+                        merge = switchValue(frame.arguments, QStringLiteral("--sources-merge")), focus,
+                        confirm = switchValue(frame.arguments, QStringLiteral("--sources-confirm"))] {
+                           finalStep(manager, path, merge, focus, confirm);
                        });
 }
 

@@ -8,7 +8,10 @@
 // "Merge into…" pressed: its choice of the one to keep is pictured ("-merge-pick.png") and taken,
 // the confirmation pictured ("-merge-confirm.png") and declined, so nothing merges; 0 when both
 // pictures and the window's were written, else 3 (also when the button can't be used or the
-// dialogs never come).
+// dialogs never come). With "--sources-confirm delete" (or any other word) the window's own
+// confirmation of deleting the focus source everywhere (or removing it from all scenes) is pictured
+// 500 ms after it shows ("-confirm.png") and declined, so nothing changes; 0 when both pictures
+// were written, else 3.
 
 #include <QString>
 

@@ -58,6 +58,10 @@ TEST(LayerMenuCheck, EveryEntryHoldsOnTheRealWindow) {
     EXPECT_EQ(line, "layer-menu: ok") << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << line.toStdString();
     EXPECT_TRUE(ended.output.contains("layer-menu: Fit to canvas -> {")) << ended.output.toStdString();
+    // The display capture is picked in the preview; the preview doesn't crop a screen capture, so
+    // its Alt-drag is told as left out rather than measured.
+    EXPECT_TRUE(ended.output.contains("layer-menu: Alt-crop left out: the preview doesn't crop a display capture"))
+        << ended.output.toStdString();
 
     // Without a collection named, the check would change the user's own: refused.
     const StudioEnded refused = studio.run({"--layer-menu-check"}, false);

@@ -1,10 +1,13 @@
 // The Sources & Scenes window's picture hook: the names its pictures take, the tab its value
 // opens, the group of duplicates it picks; in the real program under an X server the test starts,
-// the window with seeded duplicates and both merge dialogs pictured, the merge declined.
+// the window with seeded duplicates and both merge dialogs pictured, the merge declined, and the
+// window's own confirmations of deleting and removing a source pictured and declined.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTreeWidget>
 
 #include "selftest/hooks/sources/sources_manager_hook.h"
@@ -76,6 +79,44 @@ TEST(SourcesManagerHook, TheMergeOfSeededDuplicatesIsPicturedAndDeclined) {
     EXPECT_EQ(refused.code, 2);
     EXPECT_TRUE(refused.output.contains("sources-manager: needs a collection named on the command line"))
         << refused.output.toStdString();
+}
+
+// The sources of the run's collection as it was saved: "<name> <id>" each.
+QStringList savedSources(StudioRun& studio) {
+    QStringList sources;
+    studio.edit("Nothing", [&](const StateReaders& state) {
+        for (const QJsonValue& source : state.collection().value("sources").toArray()) {
+            sources << source.toObject().value("name").toString() + " " + source.toObject().value("id").toString();
+        }
+        return QJsonArray{};
+    });
+    return sources;
+}
+
+TEST(SourcesManagerHook, TheDeleteAndRemoveConfirmationsArePicturedAndDeclined) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString deleting = studio.scratch("delete.png");
+    const StudioEnded deleted = studio.run({"--snapshot", deleting, "--sources-manager", "--sources-seed-dups",
+                                            "--sources-focus", "Desktop audio", "--sources-confirm", "delete"});
+    ASSERT_TRUE(deleted.finished) << deleted.output.toStdString();
+    EXPECT_EQ(deleted.code, 0) << deleted.output.toStdString();
+    EXPECT_EQ(QImage(deleting).size(), QSize(1060, 700));
+    const QImage deleteSheet(studio.scratch("delete-confirm.png"));
+    ASSERT_FALSE(deleteSheet.isNull()) << deleted.output.toStdString();
+    // Declined: the five copies of the sound and the two pages seeded are all still there.
+    const QStringList seeded = savedSources(studio);
+    EXPECT_EQ(seeded.size(), 7) << seeded.join(", ").toStdString();
+
+    const QString removing = studio.scratch("remove.png");
+    const StudioEnded removed = studio.run({"--snapshot", removing, "--sources-manager", "--sources-focus",
+                                            "Desktop audio", "--sources-confirm", "remove"});
+    ASSERT_TRUE(removed.finished) << removed.output.toStdString();
+    EXPECT_EQ(removed.code, 0) << removed.output.toStdString();
+    const QImage removeSheet(studio.scratch("remove-confirm.png"));
+    ASSERT_FALSE(removeSheet.isNull()) << removed.output.toStdString();
+    EXPECT_NE(removeSheet, deleteSheet) << "removing asks otherwise than deleting";
+    EXPECT_EQ(savedSources(studio), seeded);
 }
 
 }  // namespace
