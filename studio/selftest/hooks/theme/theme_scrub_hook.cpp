@@ -60,13 +60,17 @@ void showScrubField(QWidget* field) {
     }
 }
 
-double fileBodySize(const QString& path) {
+// The theme file's Body size token, undefined when the file or the token is missing.
+QJsonValue fileBodySize(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
+        return QJsonValue(QJsonValue::Undefined);
     }
-    const QJsonValue value = QJsonDocument::fromJson(file.readAll()).object().value("tokens").toObject().value(kScrubToken);
-    return value.isString() ? value.toString().toDouble() : value.toDouble(-1);
+    return QJsonDocument::fromJson(file.readAll()).object().value("tokens").toObject().value(kScrubToken);
+}
+
+double fileBodySizeNumber(const QJsonValue& value) {
+    return value.isString() ? value.toString().toDouble() : value.toDouble(0);
 }
 
 // Brings the field under the pointer and drags across it by `dx` px, 3 px a move, through the
@@ -148,28 +152,34 @@ void scrubPlainGestures(ThemeScrub& scrub) {
 void scrubFinalCheck(ThemeScrub& scrub, QDoubleSpinBox* field, double expected) {
     const QPointer<ThemeStudio>& studio = scrub.studio;
     selftest::Run& record = scrub.drag->run;
-    if (field == nullptr || !studio) {
+    const bool there = field != nullptr && studio;
+    if (!there) {
         record.problems << QStringLiteral("the field went away after the drag");
-    } else {
-        const double shown = field->value();
-        const double app = ThemeManager::instance().current().numberF(kScrubToken);
-        const double saved = fileBodySize(studio->themeFile());
-        reportLine(QStringLiteral("theme-studio-scrub: field %1 app %2 file %3")
-                       .arg(shortestNumber(shown), shortestNumber(app), shortestNumber(saved)));
-        if (shown != expected) {
-            record.problems << QStringLiteral("after the drag the field showed %1, not %2")
-                                   .arg(shortestNumber(shown), shortestNumber(expected));
-        }
-        if (app != shown) {
-            record.problems << QStringLiteral("the app's body size is %1, not %2").arg(shortestNumber(app), shortestNumber(shown));
-        }
-        if (saved != shown) {
-            record.problems << QStringLiteral("the theme file's body size is %1, not %2")
-                                   .arg(shortestNumber(saved), shortestNumber(shown));
-        }
-        if (scrub.mode == QLatin1String("plain")) {
-            scrubPlainGestures(scrub);
-        }
+    } else if (field->value() != expected) {
+        record.problems << QStringLiteral("after the drag the field showed %1, not %2")
+                               .arg(shortestNumber(field->value()), shortestNumber(expected));
+    }
+    // A theme based on nothing keeps its own value: the program's and the file's are only shown.
+    const bool based = scrub.mode != QLatin1String("unbased");
+    const double app = ThemeManager::instance().current().numberF(kScrubToken);
+    if (based && app != expected) {
+        record.problems << QStringLiteral("the app's Body size is %1, not %2").arg(shortestNumber(app), shortestNumber(expected));
+    }
+    const QJsonValue saved = studio ? fileBodySize(studio->themeFile()) : QJsonValue(QJsonValue::Undefined);
+    if (based && fileBodySizeNumber(saved) != expected) {
+        record.problems << QStringLiteral("the theme file holds Body size %1, not %2")
+                               .arg(shortestNumber(fileBodySizeNumber(saved)), shortestNumber(expected));
+    }
+    ScrubFigures figures;
+    figures.mode = scrub.mode;
+    figures.before = scrub.drag->startValue;
+    figures.expected = expected;
+    figures.field = there ? field->value() : -1;
+    figures.app = app;
+    figures.file = saved;
+    reportLine(scrubReportLine(figures));
+    if (there && scrub.mode == QLatin1String("plain")) {
+        scrubPlainGestures(scrub);
     }
     reportLine(record.verdict(QStringLiteral("theme-studio-scrub")));
     endRun(record.problems.isEmpty() ? 0 : kScrubHookFailed);
@@ -365,6 +375,20 @@ void armScrub(HookFrame& frame, const QString& mode) {
 }
 
 }  // namespace
+
+QString scrubReportLine(const ScrubFigures& figures) {
+    const auto number = [](double value) { return QString::number(value, 'g', 6); };
+    QString file;
+    if (figures.file.isString()) {
+        file = figures.file.toString();
+    } else if (figures.file.isDouble()) {
+        file = number(figures.file.toDouble());
+    }
+    return QStringList{QStringLiteral("theme-studio-scrub:"), figures.mode, QStringLiteral("| Body size"),
+                       number(figures.before), QStringLiteral("->"), number(figures.expected), QStringLiteral("| field"),
+                       number(figures.field), QStringLiteral("| app"), number(figures.app), QStringLiteral("| file"), file}
+        .join(QLatin1Char(' '));
+}
 
 HookRow themeScrubHook() {
     HookRow row;

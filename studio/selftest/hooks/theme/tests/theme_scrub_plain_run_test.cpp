@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -19,6 +21,16 @@ TEST(ThemeScrubGestures, AStillClickTypesAndNeitherDragNorTypingLosesTheNumber) 
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_TRUE(ended.output.contains("theme-studio-scrub: ok")) << ended.output.toStdString();
+    // The figures of the first drag come before the further gestures change the number.
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("theme-studio-scrub: plain \\| Body size ([0-9.]+) -> ([0-9.]+) \\| field "
+                                          "([0-9.]+) \\| app ([0-9.]+) \\| file ([0-9.]+)\n"))
+            .match(ended.output);
+    ASSERT_TRUE(figures.hasMatch()) << ended.output.toStdString();
+    EXPECT_GT(figures.captured(2).toDouble(), figures.captured(1).toDouble());
+    for (int shown : {3, 4, 5}) {
+        EXPECT_EQ(figures.captured(shown), figures.captured(2)) << shown;
+    }
 }
 
 }  // namespace
