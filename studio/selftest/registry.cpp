@@ -43,6 +43,7 @@
 #include "selftest/hooks/theme/theme_startup_checks.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
+#include "selftest/hooks/window/capture_switch_check.h"
 #include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
@@ -80,6 +81,7 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(sourcesManagerHook());
+    rows.push_back(captureSwitchHook());
     return rows;
 }
 
