@@ -22,6 +22,7 @@
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "preview/widget/preview_widget.h"
+#include "settings/permissions/permissions.h"
 #include "selftest/harness/steps.h"
 #include "selftest/hooks/live/stream_info_banner_hook.h"
 #include "selftest/hooks/window/capture_fixture_lists.h"
@@ -33,6 +34,7 @@ namespace tandra::selftest {
 namespace {
 
 constexpr int kListsLimitMs = 15000;
+constexpr int kSystemListsMs = 30000;
 constexpr int kSubmenuOpenMs = 2000;
 constexpr int kMenuRunLimitMs = 10000;
 constexpr int kMenuPollMs = 10;
@@ -387,6 +389,69 @@ void desktopChooses(SwitchRun& run, const QList<CaptureCase>& cases, const QStri
                    QStringLiteral("game capture, desktop chooses: keeps what XWayland lists (%1)").arg(listed));
 }
 
+void systemLists(SwitchRun& run, const QList<CaptureCase>& cases) {
+    capture::CaptureLists& shared = capture::CaptureLists::instance();
+    if (permissions::status(permissions::Screen) >= 2) {
+        shared.setSources(capture::ListSources::system(), false);
+        QList<CaptureMenuEntry> entries;
+        for (const CaptureCase& c : cases) {
+            if (c.kind == QLatin1String("window")) {
+                run.openLayerCapture(c.layerId, false, [&](QMenu* menu, QMenu* submenu) {
+                    entries += captureMenuEntries(submenu);
+                    run.shot(menu, submenu, QStringLiteral("capture-switch-%1-window-allow-screen.png").arg(run.tag));
+                });
+            }
+        }
+        const QString listed = captureEntriesText(entries);
+        run.reportLine(listed == t("Allow screen recording…"),
+                       QStringLiteral("screen recording not allowed here: the menu offers to allow it, nothing is looked up (%1)").arg(listed));
+        return;
+    }
+    const bool loaded = loadLists(capture::ListSources::system(), kSystemListsMs, false);
+    const capture::Lists& lists = shared.lists();
+    run.reportLine(loaded, QStringLiteral("the system's lists: %1 display(s), %2 window(s), chooser %3, looked up off the UI thread in %4 ms")
+                               .arg(lists.displays.size())
+                               .arg(lists.windows.size())
+                               .arg(lists.chooser)
+                               .arg(millis(shared.listingMs())));
+    for (const CaptureCase& c : cases) {
+        double fillMs = -1;
+        QList<CaptureMenuEntry> entries;
+        run.openLayerCapture(c.layerId, false, [&](QMenu* menu, QMenu* submenu) {
+            fillMs = submenu->property("tandraFillMs").toDouble();
+            entries += captureMenuEntries(submenu);
+            run.shot(menu, submenu, QStringLiteral("capture-switch-%1-%2-system-lists.png").arg(run.tag, c.kind));
+        });
+        const QString listed = captureEntriesText(entries);
+        run.reportLine(!entries.isEmpty() && fillMs >= 0 && fillMs < kOpenAtOnceMs,
+                       QStringLiteral("%1, the system's lists: filled in %2 ms (%3)").arg(c.kind, millis(fillMs), listed));
+        const int chooser = shared.lists().chooser;
+        if (chooser != 0 && c.kind != QLatin1String("game")) {
+            run.reportLine(listed == t("Choose again…"),
+                           QStringLiteral("%1: this desktop's dialog chooses, so only \"Choose again…\"").arg(c.kind));
+        }
+        if (chooser == 0 && c.kind == QLatin1String("window")) {
+            int offered = 0;
+            for (const CaptureMenuEntry& entry : entries) {
+                offered += entry.enabled && !entry.heading && !entry.text.startsWith(t("Pick another")) &&
+                                   !entry.text.contains(t("(not open)"))
+                               ? 1
+                               : 0;
+            }
+            run.reportLine(offered == shared.lists().windows.size(),
+                           QStringLiteral("window: every window the system lists is offered (%1 of %2)")
+                               .arg(offered)
+                               .arg(shared.lists().windows.size()));
+        }
+        if (chooser == 0 && c.kind == QLatin1String("display") && !shared.lists().displays.isEmpty()) {
+            run.reportLine(entries.size() == shared.lists().displays.size(),
+                           QStringLiteral("display: every display the system lists is offered (%1 of %2)")
+                               .arg(entries.size())
+                               .arg(shared.lists().displays.size()));
+        }
+    }
+}
+
 int captureSwitchCheck(MainWindow& window, CoreClient& core, const QString& folder) {
     SwitchRun run;
     run.window = &window;
@@ -466,6 +531,7 @@ int captureSwitchCheck(MainWindow& window, CoreClient& core, const QString& fold
     menuPass(run, cases);
     nothingKeptYet(run, windowLayer);
     desktopChooses(run, cases, gameLayer);
+    systemLists(run, cases);
 
     qInfo().noquote() << (run.failed == 0 ? QStringLiteral("capture-switch: ok")
                                           : QStringLiteral("capture-switch: %1 failed").arg(run.failed));

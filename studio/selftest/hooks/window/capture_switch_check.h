@@ -5,7 +5,8 @@
 // layer in the preview, as a user would: it opens at once, lists what the lists hold with the
 // current target ticked, changes nothing for the ticked one, switches the capture in one undo step
 // that undo reverts, shows "Looking…" before the lists arrive and fills in after; on a desktop
-// whose own dialog chooses it offers "Choose again…" alone. One "capture-switch: ok    <check>" or
+// whose own dialog chooses it offers "Choose again…" alone; with the system's own lists it offers
+// every display and window they hold, or, where screen recording isn't allowed, to allow it. One "capture-switch: ok    <check>" or
 // "capture-switch: FAIL  <check>" line a check and pictures of the open menus in the folder's
 // "shots" (and TANDRA_CAPTURE_SWITCH_SHOTS); then "capture-switch: ok" (0) or
 // "capture-switch: <n> failed" (1).

@@ -1,6 +1,6 @@
 // The capture switch check: the menu entries as its lines write them, and the check in the real
 // program under an X server with the made-up lists: every check holds (each switch lands in the
-// layer's source and undo puts it back), the pictures of the open menus are written, and a run
+// layer's source and undo puts it back, the system's lists are offered whole), the pictures of the open menus are written, and a run
 // without its folder is refused.
 
 #include <gtest/gtest.h>
@@ -76,6 +76,10 @@ TEST(CaptureSwitchRuns, EverySwitchLandsInTheLayerAndUndoPutsItBack) {
           "capture-switch: ok    window: Choose again asks anew (pick 1)"}) {
         EXPECT_TRUE(ended.output.contains(QString::fromUtf8(line))) << line << "\n" << ended.output.toStdString();
     }
+    // The system's own lists are looked up and offered, or, without screen recording, asked for.
+    EXPECT_TRUE(ended.output.contains(QStringLiteral("capture-switch: ok    the system's lists: ")) ||
+                ended.output.contains(QStringLiteral("capture-switch: ok    screen recording not allowed here")))
+        << ended.output.toStdString();
     for (const char* shot : {"capture-switch-offscreen-display-layers.png", "capture-switch-offscreen-window-preview.png",
                              "capture-switch-offscreen-window-system-dialog.png"}) {
         EXPECT_FALSE(QImage(QDir(folder).filePath(QStringLiteral("shots/") + QLatin1String(shot))).isNull()) << shot;
