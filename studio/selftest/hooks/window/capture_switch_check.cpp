@@ -1,6 +1,8 @@
 #include "selftest/hooks/window/capture_switch_check.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +22,8 @@
 
 #include "capture/capture_lists.h"
 #include "core/core_client.h"
+#include "inspector/field_row.h"
+#include "inspector/inspector_panel.h"
 #include "panels/layers_panel.h"
 #include "preview/widget/preview_widget.h"
 #include "settings/permissions/permissions.h"
@@ -329,6 +333,61 @@ void menuPass(SwitchRun& run, const QList<CaptureCase>& cases) {
     }
 }
 
+// "Pick another…" on the window layer (where the studio lists windows itself) and the game layer:
+// the Inspector shows that layer alone with its full list unfolded, in view and focused.
+void pickAnotherStage(SwitchRun& run, const QString& windowLayer, const QString& gameLayer) {
+    const capture::ListSources system = capture::ListSources::system();
+    QList<QPair<QString, QString>> layers;
+    if (!system.chooser || system.chooser() == 0) {
+        layers.append({QStringLiteral("window"), windowLayer});
+    }
+    layers.append({QStringLiteral("game"), gameLayer});
+    auto* inspector = run.window->findChild<InspectorPanel*>();
+    for (const auto& [kind, layerId] : layers) {
+        run.openLayerCapture(layerId, false, [](QMenu*, QMenu* submenu) {
+            QAction* pick = submenu->findChild<QAction*>(QStringLiteral("CapturePickAnother"));
+            chooseEntry(submenu, pick != nullptr ? pick : findAction(submenu, t("Pick another")));
+        });
+        QPointer<QComboBox> list;
+        waitForCondition(
+            [&list, inspector] {
+                FieldRow* row = inspector != nullptr ? inspector->sourceRow(QStringLiteral("window")) : nullptr;
+                QComboBox* box = row != nullptr ? row->choiceBox() : nullptr;
+                if (box != nullptr && box->isVisible() && box->window()->focusWidget() == box) {
+                    list = box;
+                }
+                return list != nullptr;
+            },
+            3000);
+        run.reportLine(list != nullptr && run.preview->selectedItem() == layerId,
+                       QStringLiteral("%1, Pick another…: that layer in the Inspector, its list at hand (%2 entries)")
+                           .arg(kind)
+                           .arg(list != nullptr ? list->count() : 0));
+        if (list == nullptr) {
+            continue;
+        }
+        // The picture shows the list as the person opens it next.
+        list->showPopup();
+        waitForCondition([&list] { return list == nullptr || list->view()->isVisible(); }, 1000);
+        if (list == nullptr) {
+            continue;
+        }
+        QImage image = run.window->grab().toImage();
+        {
+            QPainter painter(&image);
+            QWidget* popup = list->view()->window();
+            painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - run.window->mapToGlobal(QPoint(0, 0)), popup->grab());
+        }
+        for (const QString& folder : run.folders) {
+            if (!folder.isEmpty() && QDir().mkpath(folder)) {
+                image.save(QDir(folder).filePath(QStringLiteral("capture-switch-%1-%2-pick-another.png").arg(run.tag, kind)));
+            }
+        }
+        list->hidePopup();
+        waitForCondition([&list] { return list == nullptr || !list->view()->isVisible(); }, 1000);
+    }
+}
+
 void nothingKeptYet(SwitchRun& run, const QString& windowLayer) {
     capture::CaptureLists& lists = capture::CaptureLists::instance();
     lists.setSources(slowStandIns(), true);
@@ -529,6 +588,7 @@ int captureSwitchCheck(MainWindow& window, CoreClient& core, const QString& fold
          }},
     };
     menuPass(run, cases);
+    pickAnotherStage(run, windowLayer, gameLayer);
     nothingKeptYet(run, windowLayer);
     desktopChooses(run, cases, gameLayer);
     systemLists(run, cases);

@@ -4,7 +4,8 @@
 // added to the edited scene; the menu is opened by a right-click on each layer's row and on the
 // layer in the preview, as a user would: it opens at once, lists what the lists hold with the
 // current target ticked, changes nothing for the ticked one, switches the capture in one undo step
-// that undo reverts, shows "Looking…" before the lists arrive and fills in after; on a desktop
+// that undo reverts, brings the layer alone and its full list up in the Inspector for "Pick
+// another…", shows "Looking…" before the lists arrive and fills in after; on a desktop
 // whose own dialog chooses it offers "Choose again…" alone; with the system's own lists it offers
 // every display and window they hold, or, where screen recording isn't allowed, to allow it. One "capture-switch: ok    <check>" or
 // "capture-switch: FAIL  <check>" line a check and pictures of the open menus in the folder's

@@ -73,7 +73,9 @@ TEST(CaptureSwitchRuns, EverySwitchLandsInTheLayerAndUndoPutsItBack) {
           "capture-switch: ok    display, layers: undo puts it back", "capture-switch: ok    window, preview: undo puts it back",
           "capture-switch: ok    game, layers: undo puts it back",
           "capture-switch: ok    and the open menu fills in when the lists arrive",
-          "capture-switch: ok    window: Choose again asks anew (pick 1)"}) {
+          "capture-switch: ok    window: Choose again asks anew (pick 1)",
+          "capture-switch: ok    window, Pick another…: that layer in the Inspector, its list at hand",
+          "capture-switch: ok    game, Pick another…: that layer in the Inspector, its list at hand"}) {
         EXPECT_TRUE(ended.output.contains(QString::fromUtf8(line))) << line << "\n" << ended.output.toStdString();
     }
     // The system's own lists are looked up and offered, or, without screen recording, asked for.
@@ -81,6 +83,7 @@ TEST(CaptureSwitchRuns, EverySwitchLandsInTheLayerAndUndoPutsItBack) {
                 ended.output.contains(QStringLiteral("capture-switch: ok    screen recording not allowed here")))
         << ended.output.toStdString();
     for (const char* shot : {"capture-switch-offscreen-display-layers.png", "capture-switch-offscreen-window-preview.png",
+                             "capture-switch-offscreen-game-pick-another.png",
                              "capture-switch-offscreen-window-system-dialog.png"}) {
         EXPECT_FALSE(QImage(QDir(folder).filePath(QStringLiteral("shots/") + QLatin1String(shot))).isNull()) << shot;
     }
