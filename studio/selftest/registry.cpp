@@ -30,7 +30,6 @@
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
-#include "selftest/hooks/settings/sign_in_hook.h"
 #include "selftest/hooks/shell/first_run_check.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
@@ -45,6 +44,7 @@
 #include "selftest/hooks/theme/theme_startup_checks.h"
 #include "selftest/hooks/theme/theme_switch_hooks.h"
 #include "selftest/hooks/web/web_hooks.h"
+#include "selftest/hooks/window/capture_switch_check.h"
 #include "selftest/hooks/window/fit_report.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
@@ -83,9 +83,7 @@ std::vector<HookRow> everyRow() {
     }
     rows.push_back(sourcesManagerHook());
     rows.push_back(editDetectorHook());
-    for (HookRow& row : signInHooks()) {
-        rows.push_back(std::move(row));
-    }
+    rows.push_back(captureSwitchHook());
     return rows;
 }
 

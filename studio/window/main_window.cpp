@@ -523,8 +523,11 @@ void MainWindow::buildDocks() {
     connect(layersPanel_, &LayersPanel::selectionChanged, verticalPreview_,
             &PreviewWidget::setSelectedItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
-    installPickAnother(this, inspector,
-                       [this](const QString& id) { mainPreview_->setSelectedItem(id); });
+    // The layer alone: a group selected before would show the group's form, without the list.
+    installPickAnother(this, inspector, [this](const QString& id) {
+        core_.setLayerSelection({id});
+        mainPreview_->setSelectedItem(id);
+    });
     new PluginWindows(core_, this,
                       [this](const QString& text, int msec) { showToast(text, msec); });
     setPluginPreviewRenderer([main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {

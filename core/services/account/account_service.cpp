@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/test_hook_road.h"
 #include "services/account/account_keeper.h"
 #include "services/requests/service_holder.h"
 #include "services/start/streaming_service_start.h"
@@ -68,6 +69,12 @@ orbisk::HttpsServiceOptions account_transport(const std::string& api_base) {
     }
     options.time_limit = std::chrono::seconds(25);
     options.user_agent = "TandraStudio/0.1.0";
+    // A test run of the program reaches the service's stand-in the way its chat clients reach
+    // theirs.
+    if (std::optional<TestHookRoad> road = test_hook_road()) {
+        options.trust_file = std::move(road->ca_file);
+        options.resolve = std::move(road->resolve);
+    }
     return options;
 }
 

@@ -44,7 +44,8 @@ class AccountService {
     std::optional<std::string> reason_;
 };
 
-// How the service is reached: the address, the user agent and the time limit of one call.
+// How the service is reached: the address, the user agent and the time limit of one call, and
+// with the test hooks on, their road to the stand-in.
 orbisk::HttpsServiceOptions account_transport(const std::string& api_base);
 
 // The account over `store` (its failure, when it fell back to memory, kept as the store error).

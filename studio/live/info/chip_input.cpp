@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
 #include <QTimer>
@@ -26,7 +27,21 @@ ChipInput::ChipInput(int limit, bool freeText, QWidget* parent)
     edit_->setClearButtonEnabled(true);
     layout->addWidget(edit_);
     connect(edit_, &QLineEdit::returnPressed, this, [this] { addChip(edit_->text()); });
+    // Enter adds the chip and ends there: the field's own handling would hand the key on to the
+    // window, whose default button (Go live, Save) would take it.
+    edit_->installEventFilter(this);
     container_->hide();
+}
+
+bool ChipInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            addChip(edit_->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int ChipInput::counted() const {

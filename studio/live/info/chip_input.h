@@ -37,6 +37,9 @@ class ChipInput : public QWidget {
   signals:
     void changed();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void rebuildChips();
     void removeChip(const QString& value);

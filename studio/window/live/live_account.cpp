@@ -91,13 +91,17 @@ bool LiveControl::connectAccount() {
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    accountName_ = dialog.username();
+    destinations::setOn(QStringLiteral("orbisk"), true);
+    accountSignedIn(dialog.username());
+    return true;
+}
+
+void LiveControl::accountSignedIn(const QString& username) {
+    accountName_ = username;
     QSettings().setValue(kSignedInBefore, true);
     qInfo().noquote() << QStringLiteral("orbisk: signed in as @%1").arg(accountName_);
-    destinations::setOn(QStringLiteral("orbisk"), true);
     refreshDestinations();
     offerAudioSetup(accountName_);
-    return true;
 }
 
 void LiveControl::offerAudioSetup(const QString& account) {

@@ -136,6 +136,9 @@ class LiveControl : public QObject {
     // The sign-in dialog from the destinations menu: signed in, the service is switched on.
     // True when the user signed in.
     bool connectAccount();
+    // A sign-in the window took part in ended with this account: the window keeps its name,
+    // rebuilds the destinations and may offer the account the Orbisk audio set-up.
+    void accountSignedIn(const QString& username);
     // The sign-in dialog from the sign-in banner: the destinations stay as they are.
     void signInFromBanner();
     // Offers the Orbisk audio set-up to a named account that hasn't seen it, once the window is

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
+#include "base/test_hook_road.h"
 #include "base/test_hooks.h"
 
 namespace tandra::chat {
@@ -31,26 +33,15 @@ std::optional<uint16_t> hook_port_of(std::string_view digits) {
     return port;
 }
 
-// The stand-ins' fixed name answers and their authority; none unless both are set and every
-// answer names this machine.
+// The stand-ins' road as the chat clients take it.
 std::optional<ApiRoad> loopback_road() {
-    const std::optional<std::string_view> resolve = hook_value("TANDRA_TEST_RESOLVE");
-    const std::optional<std::string_view> ca_file = hook_value("TANDRA_TEST_CA_FILE");
-    if (!resolve || !ca_file) {
+    std::optional<TestHookRoad> hook = test_hook_road();
+    if (!hook) {
         return std::nullopt;
     }
     ApiRoad road;
-    road.ca_file = std::string(*ca_file);
-    std::string_view rest = *resolve;
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view entry = rest.substr(0, comma);
-        if (!entry.ends_with(":127.0.0.1")) {
-            return std::nullopt;
-        }
-        road.resolve.emplace_back(entry);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
+    road.ca_file = std::move(hook->ca_file);
+    road.resolve = std::move(hook->resolve);
     return road;
 }
 

@@ -98,6 +98,28 @@ TEST(AccountService, FailuresByKind) {
               R"("kind":"storage"})");
 }
 
+TEST(AccountService, TheTransportTakesTheTestHooksRoadOnlyWithTheHooksOn) {
+    setenv("TANDRA_TEST_CA_FILE", "/tmp/stand-in-ca.pem", 1);
+    setenv("TANDRA_TEST_RESOLVE", "api.orbisk.test:4431:127.0.0.1", 1);
+    for (const bool hooks : {true, false}) {
+        if (hooks) {
+            setenv("TANDRA_TEST_HOOKS", "1", 1);
+        } else {
+            unsetenv("TANDRA_TEST_HOOKS");
+        }
+        const orbisk::HttpsServiceOptions transport =
+            account_transport("https://api.orbisk.test:4431/api/");
+        EXPECT_EQ(transport.api_base, "https://api.orbisk.test:4431/api");
+        EXPECT_EQ(transport.trust_file, hooks ? "/tmp/stand-in-ca.pem" : "") << hooks;
+        EXPECT_EQ(transport.resolve,
+                  hooks ? std::vector<std::string>{"api.orbisk.test:4431:127.0.0.1"}
+                        : std::vector<std::string>{})
+            << hooks;
+    }
+    unsetenv("TANDRA_TEST_CA_FILE");
+    unsetenv("TANDRA_TEST_RESOLVE");
+}
+
 TEST(AccountKeeper, ARefusedRefreshEndsTheSessionWithItsReason) {
     Lines lines;
     auto store = std::make_shared<MemorySecretStore>();

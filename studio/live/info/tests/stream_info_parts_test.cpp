@@ -7,6 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -177,6 +180,29 @@ TEST(StreamInfoParts, TheChipInput) {
     chip->click();
     EXPECT_TRUE(languages.chips().isEmpty());
     EXPECT_TRUE(languages.lineEdit()->isEnabled());
+}
+
+TEST(StreamInfoParts, EnterInTheChipInputAddsTheChipAndNeverPressesTheWindowsDefaultButton) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* input = new ChipInput(5, true);
+        layout->addWidget(input);
+        auto* goLive = new QPushButton("Go live");
+        goLive->setDefault(true);
+        layout->addWidget(goLive);
+        QObject::connect(goLive, &QPushButton::clicked, &dialog, &QDialog::accept);
+        dialog.show();
+        input->lineEdit()->setFocus();
+        input->lineEdit()->setText("cozy");
+        QTest::keyClick(input->lineEdit(), key);
+        EXPECT_EQ(input->chips(), QStringList({"cozy"})) << key;
+        EXPECT_TRUE(dialog.isVisible()) << key;
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << key;
+        // An empty field takes Enter too.
+        QTest::keyClick(input->lineEdit(), key);
+        EXPECT_TRUE(dialog.isVisible()) << key;
+    }
 }
 
 }  // namespace

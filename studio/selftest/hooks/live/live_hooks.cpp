@@ -4,9 +4,12 @@
 #include "selftest/hooks/live/camera_hook.h"
 #include "selftest/hooks/live/camera_source_hook.h"
 #include "selftest/hooks/live/end_stream_hook.h"
+#include "selftest/hooks/live/go_live_check_hook.h"
 #include "selftest/hooks/live/go_live_pictures.h"
 #include "selftest/hooks/live/live_menu_hook.h"
 #include "selftest/hooks/live/orbisk_setup_hook.h"
+#include "selftest/hooks/live/sign_in_hook.h"
+#include "selftest/hooks/live/stream_info_banner_hook.h"
 #include "selftest/hooks/live/stream_info_hook.h"
 
 namespace tandra::selftest {
@@ -23,8 +26,8 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.editsCollection = true;
     quitWhileLive.exitCodes = {0, 2};
     std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook(),
-                              streamInfoHook(), orbiskSetupHook()};
-    for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks()}) {
+                              streamInfoHook(), orbiskSetupHook(), streamInfoBannerHook(), goLiveCheckHook()};
+    for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks(), signInHooks()}) {
         for (HookRow& row : family) {
             rows.push_back(std::move(row));
         }

@@ -1,12 +1,16 @@
 // The follow test: the record's text taken from the stream-info answer, the poll that prints the
 // first record at once and afterwards only a change, and the hook run as the real program under an
-// X server, which ends with 10 without a login and with 11 when the service can't be reached.
+// X server: 10 without a login, 11 when the service can't be reached or refuses the login, and a
+// real sign-in at the service's stand-in, reached through the test hooks' road.
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "ffi/tandra_core.h"
+#include "selftest/hooks/live/tests/service_stand_in.h"
 #include "selftest/hooks/chat/follow_test_hook.h"
 #include "selftest/hooks/chat/tests/chat_replay_lines.h"
 #include "selftest/tests/studio_run.h"
@@ -104,6 +108,55 @@ TEST(FollowTestRuns, WithoutALoginOrAServiceTheRunEndsWithItsCode) {
         EXPECT_FALSE(ended.output.contains(QStringLiteral("signed in as"))) << ended.output.toStdString();
         EXPECT_FALSE(ended.output.contains(QStringLiteral("secret-password"))) << ended.output.toStdString();
         EXPECT_FALSE(ended.output.contains(QStringLiteral("record:"))) << ended.output.toStdString();
+    }
+}
+
+TEST(FollowTestRuns, TheTestAccountSignsInAtTheServiceStandInOrIsRefused) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(testing::writeFile(studio.scratch("login"), "  tess \nsecret-password\n"));
+    testing::ServiceStandIn service;
+    const QString stream_info = R"({"title":"Day 2","categorySlug":"hades-ii","categoryName":"Hades II"})";
+    const struct {
+        const char* label;
+        int login_status;
+        QString login_body;
+        int code;
+        QString line;
+    } cases[] = {
+        {"accepted", 200,
+         R"({"access_token":"access-secret-5","refresh_token":"refresh-secret-5","user":{"username":"tess"}})", 0,
+         QStringLiteral("signed in as @tess")},
+        {"refused", 401, R"({"message":"no"})", 11, QStringLiteral("sign-in didn't finish: rejected")},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.label);
+        const qsizetype asked_before = service.requests().size();
+        service.setRoutes(QJsonObject{{"POST /api/auth/login", testing::answers(run.login_status, run.login_body)},
+                                      {"GET /api/users/me/stream-info", testing::answers(200, stream_info)},
+                                      {"GET /api/users/me/stream-info/events", testing::answers(200, QStringLiteral("sse:|hold"))}});
+        QProcessEnvironment env = studio.environment();
+        service.aim(env);
+        env.insert("TANDRA_TEST_CREDENTIALS", studio.scratch("login"));
+        const StudioEnded ended = studio.run({"--follow-test", "--follow-seconds", "1"}, env);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, run.code) << ended.output.toStdString();
+        const QStringList lines = ended.output.split('\n');
+        const QRegularExpression expected = followLine(run.line);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return expected.match(l).hasMatch(); }))
+            << ended.output.toStdString();
+        // A signed-in run prints the record at its first poll, before its end.
+        EXPECT_EQ(ended.output.contains(QStringLiteral("record:")), run.code == 0) << ended.output.toStdString();
+        for (const char* secret : {"secret-password", "access-secret-5", "refresh-secret-5"}) {
+            EXPECT_FALSE(ended.output.contains(QLatin1String(secret))) << ended.output.toStdString();
+        }
+
+        // The login reached the stand-in, with the trimmed name.
+        const QList<QJsonObject> asked = service.requests();
+        ASSERT_GT(asked.size(), asked_before);
+        const QJsonObject login = asked.at(asked_before);
+        EXPECT_EQ(login.value("method").toString() + " " + login.value("path").toString(), QStringLiteral("POST /api/auth/login"));
+        EXPECT_TRUE(login.value("body").toString().contains(QLatin1String(R"("email":"tess")"))) << login.value("body").toString().toStdString();
     }
 }
 
