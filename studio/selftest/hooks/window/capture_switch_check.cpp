@@ -201,7 +201,7 @@ struct CaptureCase {
     std::function<bool()> back;
 };
 
-struct SwitchRun {
+struct CaptureSwitchRun {
     MainWindow* window = nullptr;
     CoreClient* core = nullptr;
     ReorderList* rows = nullptr;
@@ -284,7 +284,7 @@ struct SwitchRun {
     }
 };
 
-void menuPass(SwitchRun& run, const QList<CaptureCase>& cases) {
+void menuPass(CaptureSwitchRun& run, const QList<CaptureCase>& cases) {
     CoreClient& core = *run.core;
     for (const bool throughPreview : {false, true}) {
         const QString place = throughPreview ? QStringLiteral("preview") : QStringLiteral("layers");
@@ -335,7 +335,7 @@ void menuPass(SwitchRun& run, const QList<CaptureCase>& cases) {
 
 // "Pick another…" on the window layer (where the studio lists windows itself) and the game layer:
 // the Inspector shows that layer alone with its full list unfolded, in view and focused.
-void pickAnotherStage(SwitchRun& run, const QString& windowLayer, const QString& gameLayer) {
+void pickAnotherStage(CaptureSwitchRun& run, const QString& windowLayer, const QString& gameLayer) {
     const capture::ListSources system = capture::ListSources::system();
     QList<QPair<QString, QString>> layers;
     if (!system.chooser || system.chooser() == 0) {
@@ -388,7 +388,7 @@ void pickAnotherStage(SwitchRun& run, const QString& windowLayer, const QString&
     }
 }
 
-void nothingKeptYet(SwitchRun& run, const QString& windowLayer) {
+void nothingKeptYet(CaptureSwitchRun& run, const QString& windowLayer) {
     capture::CaptureLists& lists = capture::CaptureLists::instance();
     lists.setSources(slowStandIns(), true);
     double fillMs = -1;
@@ -408,7 +408,7 @@ void nothingKeptYet(SwitchRun& run, const QString& windowLayer) {
                    QStringLiteral("and the open menu fills in when the lists arrive (%1)").arg(filled));
 }
 
-void desktopChooses(SwitchRun& run, const QList<CaptureCase>& cases, const QString& gameLayer) {
+void desktopChooses(CaptureSwitchRun& run, const QList<CaptureCase>& cases, const QString& gameLayer) {
     CoreClient& core = *run.core;
     run.reportLine(loadLists(standIns(1), kListsLimitMs, true), QStringLiteral("the stand-in lists arrive, the desktop choosing"));
     for (const CaptureCase& c : cases) {
@@ -448,7 +448,7 @@ void desktopChooses(SwitchRun& run, const QList<CaptureCase>& cases, const QStri
                    QStringLiteral("game capture, desktop chooses: keeps what XWayland lists (%1)").arg(listed));
 }
 
-void systemLists(SwitchRun& run, const QList<CaptureCase>& cases) {
+void systemLists(CaptureSwitchRun& run, const QList<CaptureCase>& cases) {
     capture::CaptureLists& shared = capture::CaptureLists::instance();
     if (permissions::status(permissions::Screen) >= 2) {
         shared.setSources(capture::ListSources::system(), false);
@@ -512,7 +512,7 @@ void systemLists(SwitchRun& run, const QList<CaptureCase>& cases) {
 }
 
 int captureSwitchCheck(MainWindow& window, CoreClient& core, const QString& folder) {
-    SwitchRun run;
+    CaptureSwitchRun run;
     run.window = &window;
     run.core = &core;
     run.folders = {QDir(folder).filePath(QStringLiteral("shots")), qEnvironmentVariable("TANDRA_CAPTURE_SWITCH_SHOTS")};
