@@ -16,6 +16,7 @@
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
+#include "selftest/hooks/layers/layers_drag_hook.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/mixer/mixer_hooks.h"
@@ -75,6 +76,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(clickAtHook());
     rows.push_back(shortLayoutHook());
     rows.push_back(layerMenuCheckHook());
+    rows.push_back(layersDragHook());
     rows.push_back(strayWindowsHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
