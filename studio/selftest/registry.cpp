@@ -26,6 +26,7 @@
 #include "selftest/hooks/preview/layer_transition_hooks.h"
 #include "selftest/hooks/preview/projector_check.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
+#include "selftest/hooks/preview/scene_crop_hook.h"
 #include "selftest/hooks/preview/short_layout_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
@@ -79,6 +80,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(layerMenuCheckHook());
     rows.push_back(layersDragHook());
     rows.push_back(projectorCheckHook());
+    rows.push_back(sceneCropHook());
     rows.push_back(strayWindowsHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));
