@@ -19,7 +19,8 @@ namespace tandra::testing {
 
 class XvfbServer {
   public:
-    XvfbServer() {
+    // `screen` is Xvfb's "-screen 0" value: width x height x depth.
+    explicit XvfbServer(const char* screen = "1600x1000x24") {
         int ready[2];
         if (pipe(ready) != 0) {
             return;
@@ -28,7 +29,7 @@ class XvfbServer {
         if (pid_ == 0) {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen,
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }

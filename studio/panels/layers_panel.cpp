@@ -232,8 +232,10 @@ void LayersPanel::rebuild() {
         row->setData(kNestedSceneRole, shown.sceneState >= 0 ? QVariant(shown.nestedScene)
                                                              : QVariant());
         row->setSizeHint(QSize(0, height));
-        // A drop lands between rows, or onto a scene layer (into its scene).
-        row->setFlags(shown.sceneState < 0 ? newRowFlags & ~Qt::ItemIsDropEnabled : newRowFlags);
+        // A drop lands between rows, or onto a scene layer (into its scene): a new row's flags
+        // take no drops, so the scene layers' rows are given them.
+        row->setFlags(shown.sceneState < 0 ? newRowFlags & ~Qt::ItemIsDropEnabled
+                                           : newRowFlags | Qt::ItemIsDropEnabled);
         auto* kept = qobject_cast<LayerRowWidget*>(list_->itemWidget(row));
         if (kept != nullptr && kept->canShow(shown)) {
             kept->refill(shown);
@@ -656,8 +658,22 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
             twinMove(record, scene, rowPath(itemId), into, around, intoCanvas, target->id,
                      onScene ? ReorderList::Onto : where),
             moves.contains(itemId) ? moves.value(itemId) : QJsonValue(QJsonValue::Undefined));
-        if (!batch.commands.isEmpty()) {
-            core_.transact(batch.label, batch.commands);
+        if (batch.commands.isEmpty()) {
+            return;
+        }
+        // A closed scene layer opens to show the layer it took, as a drop of several does.
+        const bool opens = onScene && !expanded_.contains(target->id);
+        const QString opened = onScene ? target->id : QString();
+        if (opens) {
+            expanded_.insert(opened);
+        }
+        if (core_.transact(batch.label, batch.commands)) {
+            if (opens) {
+                emit expandedChanged(expanded_);
+            }
+        } else if (opens) {
+            expanded_.remove(opened);
+            rebuild();
         }
         return;
     }

@@ -17,6 +17,7 @@
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
+#include "selftest/hooks/layers/layers_drag_hook.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/mixer/mixer_hooks.h"
@@ -24,7 +25,9 @@
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/preview/click_at_hook.h"
 #include "selftest/hooks/preview/layer_transition_hooks.h"
+#include "selftest/hooks/preview/projector_check.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
+#include "selftest/hooks/preview/scene_crop_hook.h"
 #include "selftest/hooks/preview/short_layout_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
@@ -77,6 +80,9 @@ std::vector<HookRow> everyRow() {
     rows.push_back(clickAtHook());
     rows.push_back(shortLayoutHook());
     rows.push_back(layerMenuCheckHook());
+    rows.push_back(layersDragHook());
+    rows.push_back(projectorCheckHook());
+    rows.push_back(sceneCropHook());
     rows.push_back(strayWindowsHook());
     for (HookRow& row : pictureModeHooks()) {
         rows.push_back(std::move(row));

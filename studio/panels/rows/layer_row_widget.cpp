@@ -38,8 +38,10 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     }
     if (row.sceneState >= 0) {
         expand_ = rowButton();
-        // As wide as the indent of the rows inside, so that their names line up under it.
+        // As wide as the indent of the rows inside, so that their names line up under it; its
+        // chevron smaller than the row's other icons.
         expand_->setFixedSize(20, 20);
+        expand_->setIconSize(QSize(14, 14));
         connect(expand_, &QToolButton::clicked, this, &LayerRowWidget::expandClicked);
         layout->addWidget(expand_);
     } else if (row.depth > 0) {

@@ -962,6 +962,30 @@ TEST(LayersPanel, SeveralSelectedLayersGoIntoASceneTogether) {
     EXPECT_EQ(committed.count(), 0);
 }
 
+// A scene layer's row takes drops (a drop onto its middle goes into the scene), other rows only
+// between them; one layer dropped onto a closed scene layer opens it, as several do.
+TEST(LayersPanel, OneLayerDroppedOntoAClosedSceneLayerGoesInAndOpensIt) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+    for (int i = 0; i < f.panel.list()->count(); ++i) {
+        const QListWidgetItem* row = f.panel.list()->item(i);
+        EXPECT_EQ(row->flags().testFlag(Qt::ItemIsDropEnabled), row->data(LayersPanel::kIdRole).toString() == nest)
+            << row->data(LayersPanel::kIdRole).toString().toStdString();
+    }
+    ASSERT_FALSE(f.panel.expandedScenes().contains(nest));
+    QSignalSpy expanded(&f.panel, &LayersPanel::expandedChanged);
+    f.panel.onDropped(text, nest, ReorderList::Onto);
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    EXPECT_GE(indexIn(f.client.readers().mainItems(f.ids.two), text), 0);
+    ASSERT_EQ(expanded.count(), 1);
+    EXPECT_TRUE(expanded.at(0).at(0).value<QSet<QString>>().contains(nest));
+    EXPECT_TRUE(f.panel.expandedScenes().contains(nest));
+}
+
 // Alt+Down on the list moves the current layer one row down, as one undoable step.
 TEST(LayersPanel, AltArrowsMoveTheCurrentLayer) {
     Fixture f;

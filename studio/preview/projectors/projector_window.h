@@ -78,6 +78,8 @@ class ProjectorWindow : public QWidget {
     // Copies the core's newest picture when its number is new, and repaints.
     void pullFrame();
     QSize lastSize() const { return lastSize_; }
+    // The picture copied last; null while none came or the core presents into the window.
+    const QImage& currentPicture() const { return image_; }
     quint64 paintedCount() const { return paintedCount_; }
     QJsonObject stats() const;
     // The core draws into the projector's native window now; and whether that was given up for

@@ -1,0 +1,139 @@
+// The scene crop check in the real program under an X server the test starts, on a collection
+// the test builds with the core: "Card" shows a nested scene whose blue "Inner" lies under the
+// canvas pixel (1400, 300), half of it in the 300 pixels Card's left crop cuts. Its measures and
+// verdict are tried on their own; a collection without Card ends the run with 8 and says why.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "core/core_client.h"
+#include "selftest/harness/fixture_commands.h"
+#include "selftest/hooks/preview/scene_crop_hook.h"
+#include "selftest/tests/hook_output.h"
+#include "selftest/tests/studio_run.h"
+#include "sources/typed_values.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::expectPictures;
+using testing::StudioEnded;
+using testing::StudioRun;
+
+TEST(SceneCropCheck, MeasuresAndVerdictHoldAtTheirEdges) {
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(QColor(46 + 13, 134 - 13, 193));
+    picture.setPixelColor(0, 0, QColor(46 + 14, 134, 193));
+    picture.setPixelColor(1, 0, QColor(46, 134, 193 - 14));
+    EXPECT_EQ(countSceneCropBlue(picture), 98);
+    for (double kept : {0.35, 0.5, 0.65}) {
+        EXPECT_TRUE(aboutHalfKept(kept)) << kept;
+    }
+    for (double kept : {0.34, 0.66}) {
+        EXPECT_FALSE(aboutHalfKept(kept)) << kept;
+    }
+    EXPECT_TRUE(backAfterUndo(2100, 2000));
+    EXPECT_FALSE(backAfterUndo(2101, 2000));
+    EXPECT_TRUE(backAfterUndo(1900, 2000));
+    EXPECT_TRUE(visibleCropRows(nullptr).isEmpty());
+    EXPECT_EQ(sceneCropVerdict({}), "scene-crop: ok");
+    EXPECT_EQ(sceneCropVerdict({"no layer Label", "undo left the crop"}),
+              "scene-crop: FAIL no layer Label; undo left the crop");
+}
+
+// Card (the nested scene at canvas pixel (1200, 200)) with Inner at (100, 0) inside it, 400 x 200;
+// Backdrop a colour and Label a text, both away from Inner.
+bool buildCardCollection(const QString& collection, bool withCard) {
+    CoreClient core;
+    QString error;
+    if (!core.open(collection, &error)) {
+        return false;
+    }
+    const double h = editedCanvasHeight(core);
+    addColorLayer(core, h, "Backdrop", QColor(30, 30, 30), 0, 700, 300, 200);
+    const PlaceInto top = editedSceneOnMainCanvas(core);
+    const QString label = createSource(core, "tandra.text", "Label", QJsonObject{{"text", typedText("Label")}});
+    core.transact("Place", QJsonArray{addItemCommand(top, label, 400 / h, 700 / h, true)});
+    if (withCard) {
+        const QString scene = CoreClient::newId();
+        core.transact("Add scene", QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", scene}, {"name", "Card"}}});
+        const QString inner = addColorSource(core, h, "Inner", QColor(46, 134, 193), 400, 200);
+        QJsonArray commands = core.ensureLayoutCommand(scene);
+        commands.append(addItemCommand({scene, top.canvas}, inner, 100 / h, 0, true));
+        core.transact("Place", commands);
+        core.transact("Nest", QJsonArray{QJsonObject{{"cmd", "add_item"},
+                                                     {"scene", top.scene},
+                                                     {"canvas", top.canvas},
+                                                     {"item", itemJson("scene", scene, 1200 / h, 200 / h, 1, 0)}}});
+    }
+    return core.saveNow(testing_support::hangLimitMs);
+}
+
+// The verdict line from its name on; empty without one.
+QString verdictOf(const QString& output) {
+    for (const QString& line : output.split('\n')) {
+        const qsizetype failed = line.indexOf("scene-crop: FAIL ");
+        if (failed >= 0) {
+            return line.mid(failed);
+        }
+        if (line.endsWith("scene-crop: ok")) {
+            return "scene-crop: ok";
+        }
+    }
+    return {};
+}
+
+// The Alt gestures on the nested scene hold: a drag on its corner handle crops it from both
+// sides and stays at the top level, a click goes in and picks Inner. The verdict itself waits on
+// two things outside the check: the Inspector shows one crop block of four fields for a nested
+// scene and none for media and chat layers (two rows, left/right and top/bottom, are what the
+// check counts), and the preview keeps about 0.86 of Inner where Crop left 300 cuts half of it.
+TEST(SceneCropCheck, TheAltGesturesOnANestedSceneCropItOrGoIntoIt) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(buildCardCollection(studio.collection(), true));
+    const QString folder = studio.scratch("pictures/crop");
+    const StudioEnded ended = studio.run({"--scene-crop-check", folder});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    const std::string output = ended.output.toStdString();
+    for (const char* line : {"scene-crop: Backdrop shows 0 crop rows", "scene-crop: Label shows 0 crop rows",
+                             "scene-crop: Alt+click inside Card picked Inner path QList(",
+                             "scene-crop: Inner "}) {
+        EXPECT_TRUE(ended.output.contains(line)) << line << "\n" << output;
+    }
+    const qsizetype drag = ended.output.indexOf("scene-crop: Alt+drag on Card's corner: {");
+    ASSERT_GE(drag, 0) << output;
+    const QString dragLine = ended.output.mid(drag, ended.output.indexOf('\n', drag) - drag);
+    EXPECT_TRUE(dragLine.endsWith("} layer Card path QList()")) << dragLine.toStdString();
+    const QString verdict = verdictOf(ended.output);
+    for (const char* failure : {"Alt+drag on Card's corner handle didn't crop it", "Alt+drag on Card's handle went into",
+                                "Alt+click inside Card didn't go in", "Alt+click cropped Card", "undo left the crop",
+                                "after undo Inner is", "the preview never drew", "Crop left 300 in the Inspector set"}) {
+        EXPECT_FALSE(verdict.contains(failure)) << verdict.toStdString();
+    }
+    EXPECT_EQ(ended.code, verdict == "scene-crop: ok" ? 0 : 8) << output;
+    expectPictures(folder, {"inspector-card.png", "cropped.png", "alt-click.png"});
+}
+
+TEST(SceneCropCheck, ACollectionWithoutCardEndsWithTheFailure) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(buildCardCollection(studio.collection(), false));
+    const StudioEnded ended = studio.run({"--scene-crop-check", studio.scratch("pictures/none")});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 8) << ended.output.toStdString();
+    const QString verdict = verdictOf(ended.output);
+    EXPECT_TRUE(verdict.startsWith("scene-crop: FAIL no layer Card; ")) << verdict.toStdString();
+    EXPECT_TRUE(verdict.endsWith("; no Card layer")) << verdict.toStdString();
+    EXPECT_TRUE(ended.output.contains("scene-crop: Label shows 0 crop rows")) << ended.output.toStdString();
+
+    const StudioEnded bare = studio.run({"--scene-crop-check"});
+    ASSERT_TRUE(bare.finished) << bare.output.toStdString();
+    EXPECT_EQ(bare.code, 2);
+}
+
+}  // namespace
+}  // namespace tandra::selftest
