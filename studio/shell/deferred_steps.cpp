@@ -18,10 +18,10 @@ constexpr int kWarmListsAfterMs = 6000;
 constexpr int kWarmListsAfterCrashMs = 60000;
 }  // namespace
 
-QList<Planned> plan(const QStringList& arguments) {
+QList<Planned> plan(const QStringList& arguments, bool hookRun) {
     const bool afterCrash = arguments.contains(QStringLiteral("--recovered-from-crash"));
     QList<Planned> steps{{0, Step::RecoveredCollectionNote}};
-    if (!afterCrash) {
+    if (!afterCrash && !hookRun) {
         steps.append({kPermissionsAfterMs, Step::PermissionsOffer});
     }
     steps.append({afterCrash ? kWarmListsAfterCrashMs : kWarmListsAfterMs, Step::ListsWarmUp});

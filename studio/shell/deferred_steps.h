@@ -27,7 +27,9 @@ struct Planned {
 
 // In the order they are armed (steps at one delay run in that order). A start after a crash
 // offers no permissions and warms the lists only after a minute, when the restart has settled.
-QList<Planned> plan(const QStringList& arguments);
+// A launch a self-test hook drives offers none either: the offer's dialog runs a loop of its own
+// over the window the hook is checking, which the hook's own dialogs would then wait behind.
+QList<Planned> plan(const QStringList& arguments, bool hookRun);
 
 // What each step does.
 struct Actions {

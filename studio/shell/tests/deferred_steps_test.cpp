@@ -1,6 +1,6 @@
 // What a normal start leaves until its window is up: which steps, at which delays and in which
-// order, with the start after a crash left quiet; and the note that the collection was opened
-// from its backup or an autosave, told once.
+// order, with neither the start after a crash nor a hook's run offering the permissions; and the
+// note that the collection was opened from its backup or an autosave, told once.
 
 #include <gtest/gtest.h>
 
@@ -34,21 +34,28 @@ namespace {
 using deferred::Planned;
 using deferred::Step;
 
-TEST(DeferredSteps, ANormalStartOffersPermissionsAndAStartAfterACrashWarmsUpLate) {
+TEST(DeferredSteps, ANormalStartOffersPermissionsAndNeitherACrashRestartNorAHookRunDoes) {
     struct Case {
         QStringList arguments;
+        bool hookRun;
         QList<Planned> expected;
     };
     const QList<Case> cases = {
         {{"tandra-studio"},
+         false,
          {{0, Step::RecoveredCollectionNote}, {700, Step::PermissionsOffer}, {6000, Step::ListsWarmUp}}},
         {{"tandra-studio", "--collection", "/c", "show.tandra"},
+         false,
          {{0, Step::RecoveredCollectionNote}, {700, Step::PermissionsOffer}, {6000, Step::ListsWarmUp}}},
         {{"tandra-studio", "--recovered-from-crash", "--crashed-at", "1767139200000"},
+         false,
          {{0, Step::RecoveredCollectionNote}, {60000, Step::ListsWarmUp}}},
+        {{"tandra-studio", "--updates-narrow", "/n"},
+         true,
+         {{0, Step::RecoveredCollectionNote}, {6000, Step::ListsWarmUp}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(deferred::plan(c.arguments), c.expected) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(deferred::plan(c.arguments, c.hookRun), c.expected) << c.arguments.join(' ').toStdString();
     }
 }
 
@@ -65,7 +72,7 @@ TEST(DeferredSteps, StepsAtOneDelayRunInTheOrderArmedAndNoneOutlivesItsWindow) {
 
     ran.clear();
     auto closed = std::make_unique<QWidget>();
-    deferred::arm(closed.get(), deferred::plan({"tandra-studio"}), actions);
+    deferred::arm(closed.get(), deferred::plan({"tandra-studio"}, false), actions);
     closed.reset();
     QWidget marker;
     bool markerRan = false;
