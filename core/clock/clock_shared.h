@@ -43,6 +43,10 @@
 #include "clock/delivery/vcam_slot.h"
 #include "output/ndi_picture_output.h"
 
+namespace tandra::render {
+struct RenderReport;
+}  // namespace tandra::render
+
 namespace tandra::clock {
 
 // The previews that take pictures through a mailbox; at the C interface 0, 1 and 2.
@@ -164,6 +168,9 @@ struct ClockShared {
     // broken lock is taken over as it was left. And how busy the card of that name is; none: not
     // known here.
     NamedLock<CaptureHealth> capture_health{"capture health"};
+    // Every renderer report taken since the pipeline figures were last read, added up; none yet:
+    // nothing taken.
+    NamedLock<std::shared_ptr<render::RenderReport>> period_report{"period report"};
     std::function<GpuReading(std::string_view adapter)> read_gpu;
     // Why the renderer draws on that card rather than the one chosen; none when it is the one.
     NamedLock<std::optional<std::string>> adapter_fallback{"adapter fallback"};

@@ -717,6 +717,11 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * "frames_dropped", "left_out", "other_errors", "out_of_memory") and its "last" message, taken with
  * the report; {} while "report" is null. "{}" for a null handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
+/* The pipelines since the previous call, whichever calls took the renderer's report meanwhile:
+ * {"frames","secs","gpu_ms","gpu_priority","stages":[[label,ms]],"items":[[label,ms]],"web":[...],
+ * "web_paused":[names],"screens":[...],"screens_idle":[names],"media":[...]}. "{}" for a null
+ * handle. */
+TANDRA_API char* core_pipeline_stats(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
 TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);

@@ -23,9 +23,10 @@ QJsonObject audioStats(TandraCore* core) {
     QJsonArray per;
     for (const QJsonValue& value : levels) {
         const QJsonObject level = value.toObject();
+        const QString name = level.value("name").toString();
         per.append(QJsonObject{{"id", level.value("source")},
-                               {"name", level.value("name")},
-                               {"underruns", level.value("underruns")}});
+                               {"name", name.isEmpty() ? level.value("source") : QJsonValue(name)},
+                               {"underruns", level.value("underruns").toInteger()}});
     }
     return {{"sources", static_cast<int>(levels.size())}, {"per", per}};
 }
@@ -51,6 +52,11 @@ sessionlog::PerfProviders perfProviders(MainWindow& window, CoreClient& client) 
     providers.clockStats = [renderer] {
         TandraRenderer* drawing = renderer();
         return drawing != nullptr ? parseObject(takeCoreString(core_renderer_stats(drawing))) : QJsonObject();
+    };
+    // The whole period since the last line, also what the status bar's reads took meanwhile.
+    providers.pipelineStats = [renderer] {
+        TandraRenderer* drawing = renderer();
+        return drawing != nullptr ? parseObject(takeCoreString(core_pipeline_stats(drawing))) : QJsonObject();
     };
     providers.gpuStatus = [renderer] {
         TandraRenderer* drawing = renderer();

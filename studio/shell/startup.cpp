@@ -39,6 +39,7 @@
 #include "shell/collection_folder.h"
 #include "shell/display_check.h"
 #include "shell/eula.h"
+#include "shell/deferred_steps.h"
 #include "shell/launch_files.h"
 #include "shell/later_launches.h"
 #include "shell/log_upload_services.h"
@@ -350,6 +351,9 @@ int runStudio(int argc, char** argv) {
             return closeAndReturn(*refused);
         }
     }
+    // The backup note, the permissions offer and the lists' warm-up, once the window is up.
+    const bool hookRun = !selftest::chosen(selftest::registry(), arguments).empty();
+    deferred::arm(window.get(), deferred::plan(arguments, hookRun), deferred::actionsFor(window.get(), *client));
     repaints::install();
     // How the studio is doing, in the session log every minute (TANDRA_LOG_PERF_MS: faster).
     sessionlog::startPerf(perfProviders(*window, *client), sessionlog::perfPeriodMs(qgetenv("TANDRA_LOG_PERF_MS")));

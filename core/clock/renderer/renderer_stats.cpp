@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "answers/reply_steps/capture_health_report.h"
+#include "clock/renderer/gpu_priority.h"
 #include "render/frame/statistics/render_reporting.h"
+#include "render/frame/statistics/report_tally.h"
 
 namespace tandra {
 
@@ -118,7 +120,56 @@ RendererSide take_report_on_clock_thread(clock::ClockShared& shared,
     if (future.wait_for(patience) != std::future_status::ready) {
         return {};
     }
-    return future.get();
+    RendererSide side = future.get();
+    if (side.report) {
+        // Whoever takes the report, the pipeline figures of the longer period still see it.
+        auto period = shared.period_report.strict();
+        if (!*period) {
+            *period = std::make_shared<render::RenderReport>();
+        }
+        render::add_to_tally(**period, *side.report);
+    }
+    return side;
+}
+
+double figure(const render::SourceFigures& entry, std::string_view name) {
+    for (const auto& [held, value] : entry.figures) {
+        if (held == name) {
+            return value;
+        }
+    }
+    return 0;
+}
+
+std::string text_of(const render::SourceFigures& entry, std::string_view name) {
+    for (const auto& [held, text] : entry.texts) {
+        if (held == name) {
+            return text;
+        }
+    }
+    return {};
+}
+
+json::Value label_pairs(const render::TimedLabels& labels) {
+    json::Array out;
+    for (const auto& [label, ms] : labels) {
+        out.push_back(json::Array{label, duration(ms)});
+    }
+    return out;
+}
+
+// An entry's figures and texts as members, with its name and its detail under `detail`.
+json::Object figures_object(const render::SourceFigures& entry, std::string_view detail) {
+    json::Object object;
+    for (const auto& [name, value] : entry.figures) {
+        object.insert_or_assign(name, duration(value));
+    }
+    for (const auto& [name, text] : entry.texts) {
+        object.insert_or_assign(name, text);
+    }
+    object.insert_or_assign(std::string(detail), entry.detail);
+    object.insert_or_assign("name", entry.name);
+    return object;
 }
 
 }  // namespace
@@ -177,6 +228,53 @@ json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds
         {"wait_ms", duration(s.wait_ms)},
         {"woke_late_max_ms", duration(s.woke_late_max_ms)},
         {"woke_late_ms", duration(s.woke_late_ms)},
+    };
+}
+
+json::Value pipeline_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {
+    take_report_on_clock_thread(shared, patience);
+    std::shared_ptr<render::RenderReport> taken = std::exchange(*shared.period_report.strict(), nullptr);
+    const render::RenderReport period = taken ? *taken : render::RenderReport{};
+    json::Array web;
+    json::Array web_paused;
+    for (const render::SourceFigures& page : period.web_pages) {
+        if (figure(page, "drawn") + figure(page, "uploaded") > 0) {
+            web.push_back(figures_object(page, "path"));
+        } else {
+            web_paused.push_back(page.name);
+        }
+    }
+    json::Array screens;
+    json::Array screens_idle;
+    for (const render::SourceFigures& capture : period.captures) {
+        const double grabbed = figure(capture, "taken");
+        const double shown = figure(capture, "shown");
+        if (grabbed + shown <= 0) {
+            screens_idle.push_back(capture.name);
+            continue;
+        }
+        json::Object object = figures_object(capture, "path");
+        object.insert_or_assign("grabbed", grabbed);
+        object.insert_or_assign("uploaded", shown);
+        object.insert_or_assign("mode", text_of(capture, "demand"));
+        screens.push_back(std::move(object));
+    }
+    json::Array media;
+    for (const render::SourceFigures& player : period.media) {
+        media.push_back(figures_object(player, "path"));
+    }
+    return json::Object{
+        {"frames", period.frames},
+        {"gpu_ms", duration(period.readback_wait_ms)},
+        {"gpu_priority", std::string(gpu_priority_name(gpu_priority_mode()))},
+        {"items", label_pairs(period.scene_draw_times)},
+        {"media", std::move(media)},
+        {"screens", std::move(screens)},
+        {"screens_idle", std::move(screens_idle)},
+        {"secs", duration(period.window_s)},
+        {"stages", label_pairs(period.phase_times)},
+        {"web", std::move(web)},
+        {"web_paused", std::move(web_paused)},
     };
 }
 

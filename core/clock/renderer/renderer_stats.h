@@ -27,6 +27,15 @@ inline constexpr std::chrono::milliseconds report_patience{500};
 json::Value renderer_stats(clock::ClockShared& shared,
                            std::chrono::milliseconds patience = report_patience);
 
+// The renderer's pipelines since this was last asked (or since the renderer started), whoever
+// took the renderer's report meanwhile: "frames", "secs" (the window), "gpu_ms" (the waits for
+// the card's pictures), "gpu_priority", "stages" and "items" ([label, ms], busiest first),
+// "web" and "screens" (the pages and captures that drew or took pictures, with their figures),
+// "web_paused" and "screens_idle" (the names of those that did not) and "media". Empty lists and
+// no frames when the clock thread does not answer within `patience`.
+json::Value pipeline_stats(clock::ClockShared& shared,
+                           std::chrono::milliseconds patience = report_patience);
+
 // The report as JSON: "window_s", "frames", "readback_wait_ms", "flag"; "phases" and
 // "labelled" as lists of {"label", "ms"}, busiest first; "source_work" and "source_other" as
 // lists of {"id", "name", "ms"}; and the per-source lists "web" (with "path": "cpu" or "gpu"),

@@ -154,5 +154,76 @@ TEST(RendererStats, TheGpuMemberIsTheDevicesCountsOrEmptyWithoutThem) {
     }
 }
 
+// A renderer whose reports are scripted: each take hands over the next one.
+struct ScriptedRenderer final : clock::ProgramRenderer, render::RenderReporting {
+    Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t,
+                                           uint32_t) override {
+        return fail("nothing drawn");
+    }
+    render::RenderReport take_render_report() override {
+        if (reports.empty()) {
+            return {};
+        }
+        render::RenderReport next = std::move(reports.front());
+        reports.erase(reports.begin());
+        return next;
+    }
+    std::vector<render::RenderReport> reports;
+};
+
+render::RenderReport second_of(uint64_t frames, double page_drawn, double copy_max_ms,
+                               double taken) {
+    render::RenderReport report;
+    report.window_s = 1;
+    report.frames = frames;
+    report.readback_wait_ms = 2;
+    report.phase_times = {{"draw", 3.0 * frames}, {"images", 1}};
+    report.scene_draw_times = {{"draw: Main", 2.0 * frames}};
+    report.web_pages = {{Uuid{{1}}, "Chat", "cpu", {{"drawn", page_drawn}, {"uploaded", page_drawn},
+                                                    {"copy_max_ms", copy_max_ms}}, {}},
+                        {Uuid{{2}}, "Hidden", "gpu", {{"drawn", 0}, {"uploaded", 0}}, {}}};
+    report.captures = {{Uuid{{3}}, "Desk", "cpu", {{"taken", taken}, {"shown", taken}},
+                        {{"demand", "full"}}}};
+    return report;
+}
+
+// The status bar takes the renderer's report every second; the minute's figures still hold every
+// second of it, and the next minute starts from nothing.
+TEST(RendererStats, ThePipelineFiguresAddUpEveryReportTakenSinceTheyWereLastRead) {
+    clock::ClockShared shared;
+    auto renderer = std::make_unique<ScriptedRenderer>();
+    renderer->reports = {second_of(60, 10, 4, 30), second_of(59, 20, 9, 30), second_of(61, 5, 1, 0)};
+    *shared.renderer_slot.lenient() = std::move(renderer);
+    std::jthread clock_side([&shared](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            clock::run_renderer_jobs(shared);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto patience = std::chrono::milliseconds(hang_limit);
+    // Two reads of the status bar take the first two seconds.
+    ASSERT_FALSE(renderer_stats(shared, patience).find("report")->is_null());
+    ASSERT_FALSE(renderer_stats(shared, patience).find("report")->is_null());
+    const json::Value minute = pipeline_stats(shared, patience);
+    EXPECT_EQ(json::to_compact_text(*minute.find("frames")), "180");
+    EXPECT_EQ(json::to_compact_text(*minute.find("secs")), "3.0");
+    EXPECT_EQ(json::to_compact_text(*minute.find("gpu_ms")), "6.0");
+    EXPECT_EQ(json::to_compact_text(*minute.find("stages")), R"([["draw",540.0],["images",3.0]])");
+    EXPECT_EQ(json::to_compact_text(*minute.find("items")), R"([["draw: Main",360.0]])");
+    EXPECT_EQ(json::to_compact_text(*minute.find("web")),
+              R"([{"copy_max_ms":9.0,"drawn":35.0,"name":"Chat","path":"cpu","uploaded":35.0}])");
+    EXPECT_EQ(json::to_compact_text(*minute.find("web_paused")), R"(["Hidden"])");
+    EXPECT_EQ(json::to_compact_text(*minute.find("screens")),
+              R"([{"demand":"full","grabbed":60.0,"mode":"full","name":"Desk","path":"cpu",)"
+              R"("shown":60.0,"taken":60.0,"uploaded":60.0}])");
+    EXPECT_EQ(json::to_compact_text(*minute.find("screens_idle")), "[]");
+    EXPECT_TRUE(minute.find("gpu_priority")->is_string());
+
+    const json::Value next = pipeline_stats(shared, patience);
+    EXPECT_EQ(json::to_compact_text(*next.find("frames")), "0");
+    EXPECT_EQ(json::to_compact_text(*next.find("web")), "[]");
+    EXPECT_EQ(json::to_compact_text(*next.find("stages")), "[]");
+}
+
 }  // namespace
 }  // namespace tandra

@@ -1,0 +1,163 @@
+// What a normal start leaves until its window is up: which steps, at which delays and in which
+// order, with neither the start after a crash nor a hook's run offering the permissions; and the
+// note that the collection was opened from its backup or an autosave, told once.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "shell/deferred_steps.h"
+#include "shell/recovered_collection.h"
+#include "testing/qt_eventually.h"
+#include "testing/qt_printers.h"
+
+namespace tandra {
+namespace deferred {
+void PrintTo(const Planned& planned, std::ostream* out) {
+    *out << static_cast<int>(planned.step) << "@" << planned.delayMs;
+}
+}  // namespace deferred
+namespace {
+
+using deferred::Planned;
+using deferred::Step;
+
+TEST(DeferredSteps, ANormalStartOffersPermissionsAndNeitherACrashRestartNorAHookRunDoes) {
+    struct Case {
+        QStringList arguments;
+        bool hookRun;
+        QList<Planned> expected;
+    };
+    const QList<Case> cases = {
+        {{"tandra-studio"},
+         false,
+         {{0, Step::RecoveredCollectionNote}, {700, Step::PermissionsOffer}, {6000, Step::ListsWarmUp}}},
+        {{"tandra-studio", "--collection", "/c", "show.tandra"},
+         false,
+         {{0, Step::RecoveredCollectionNote}, {700, Step::PermissionsOffer}, {6000, Step::ListsWarmUp}}},
+        {{"tandra-studio", "--recovered-from-crash", "--crashed-at", "1767139200000"},
+         false,
+         {{0, Step::RecoveredCollectionNote}, {60000, Step::ListsWarmUp}}},
+        {{"tandra-studio", "--updates-narrow", "/n"},
+         true,
+         {{0, Step::RecoveredCollectionNote}, {6000, Step::ListsWarmUp}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(deferred::plan(c.arguments, c.hookRun), c.expected) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(DeferredSteps, StepsAtOneDelayRunInTheOrderArmedAndNoneOutlivesItsWindow) {
+    QStringList ran;
+    const deferred::Actions actions{[&] { ran << "note"; }, [&] { ran << "offer"; },
+                                    [&] { ran << "warm"; }};
+    auto window = std::make_unique<QWidget>();
+    deferred::arm(window.get(),
+                  {{0, Step::ListsWarmUp}, {0, Step::RecoveredCollectionNote}, {5, Step::PermissionsOffer}},
+                  actions);
+    ASSERT_TRUE(testing_support::eventually([&] { return ran.size() == 3; }));
+    EXPECT_EQ(ran, (QStringList{"warm", "note", "offer"}));
+
+    ran.clear();
+    auto closed = std::make_unique<QWidget>();
+    deferred::arm(closed.get(), deferred::plan({"tandra-studio"}, false), actions);
+    closed.reset();
+    QWidget marker;
+    bool markerRan = false;
+    QTimer::singleShot(10, &marker, [&] { markerRan = true; });
+    ASSERT_TRUE(testing_support::eventually([&] { return markerRan; }));
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
+}
+
+TEST(RecoveredCollection, TellsWhereItOpenedFromAndWhereTheUnreadableFileIs) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString autosave = folder.filePath("autosave-3.json");
+    {
+        QFile file(autosave);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    const QString when = QLocale().toString(QFileInfo(autosave).lastModified(), QLocale::ShortFormat);
+    const QString copy = folder.filePath("collection.json.unreadable-1");
+    struct Case {
+        QJsonObject loadedFrom;
+        bool told;
+        QString text;
+        QString informative;
+        QString reveal;
+    };
+    const QList<Case> cases = {
+        {QJsonObject{{"from", "primary"}, {"path", folder.filePath("collection.json")}}, false, {}, {}, {}},
+        {QJsonObject{{"from", "backup"}, {"recovered", QJsonObject{{"corrupt_copy", ""}, {"error", "bad JSON"}}}},
+         true,
+         "Studio couldn't read Show's collection file, so it opened its backup (the save before the last "
+         "one). Check your latest changes are there.",
+         "The unreadable file is still at " + folder.path() + "/collection.json. What was wrong with it: bad JSON",
+         folder.path()},
+        {QJsonObject{{"from", "autosave"},
+                     {"path", autosave},
+                     {"recovered", QJsonObject{{"corrupt_copy", copy}, {"error", "cut short"}}}},
+         true,
+         "Studio couldn't read Show's collection file, so it opened its newest autosave, from " + when +
+             ". Check your latest changes are there.",
+         "Nothing was deleted: the unreadable file was kept as " + copy + ". What was wrong with it: cut short",
+         folder.path()},
+    };
+    for (const Case& c : cases) {
+        const auto notice = recoveredcollection::noticeFor(c.loadedFrom, folder.path(), "Show");
+        ASSERT_EQ(notice.has_value(), c.told) << QJsonDocument(c.loadedFrom).toJson().toStdString();
+        if (notice) {
+            EXPECT_EQ(notice->text, c.text);
+            EXPECT_EQ(notice->informative, c.informative);
+            EXPECT_EQ(notice->revealFolder, c.reveal);
+        }
+    }
+}
+
+int openBoxes() {
+    int boxes = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
+            ++boxes;
+        }
+    }
+    return boxes;
+}
+
+TEST(RecoveredCollection, IsToldOnceForAFolderAndItsKeptCopy) {
+    QWidget window;
+    window.show();
+    const QJsonObject state{
+        {"loaded_from",
+         QJsonObject{{"from", "backup"}, {"recovered", QJsonObject{{"corrupt_copy", "/c/kept"}, {"error", "x"}}}}}};
+    recoveredcollection::note(&window, state, "/c/once", "Show");
+    recoveredcollection::note(&window, state, "/c/once", "Show");
+    EXPECT_EQ(openBoxes(), 1);
+    recoveredcollection::note(&window, state, "/c/another", "Other");
+    EXPECT_EQ(openBoxes(), 2);
+    recoveredcollection::note(&window, QJsonObject{{"loaded_from", QJsonObject{{"from", "primary"}}}}, "/c/fine",
+                              "Fine");
+    EXPECT_EQ(openBoxes(), 2);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            box->close();
+        }
+    }
+    ASSERT_TRUE(testing_support::eventually([] { return openBoxes() == 0; }));
+}
+
+}  // namespace
+}  // namespace tandra
