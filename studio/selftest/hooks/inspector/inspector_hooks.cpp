@@ -2,6 +2,7 @@
 
 #include "selftest/hooks/inspector/inspector_fit_hook.h"
 #include "selftest/hooks/inspector/inspector_lock_hook.h"
+#include "selftest/hooks/inspector/inspector_narrow_hook.h"
 #include "selftest/hooks/inspector/inspector_reach_hook.h"
 #include "selftest/hooks/inspector/inspector_scroll_hook.h"
 #include "selftest/hooks/inspector/sound_from_hook.h"
@@ -11,7 +12,7 @@ namespace tandra::selftest {
 
 std::vector<HookRow> inspectorHooks() {
     return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook(),
-            inspectorLockHook()};
+            inspectorLockHook(), inspectorNarrowHook()};
 }
 
 }  // namespace tandra::selftest
