@@ -7,12 +7,13 @@
 #include "selftest/hooks/inspector/inspector_scroll_hook.h"
 #include "selftest/hooks/inspector/sound_from_hook.h"
 #include "selftest/hooks/inspector/timer_narrow_hook.h"
+#include "selftest/hooks/inspector/title_bar_tip_hook.h"
 
 namespace tandra::selftest {
 
 std::vector<HookRow> inspectorHooks() {
     return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook(),
-            inspectorLockHook(), inspectorNarrowHook()};
+            inspectorLockHook(), inspectorNarrowHook(), titleBarTipHook()};
 }
 
 }  // namespace tandra::selftest
