@@ -622,7 +622,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     if (fields.isEmpty()) {
         return;
     }
-    form_->addWidget(sectionLabel(tr("Source")));
+    form_->addWidget(sectionLabel(tr("Source"), QStringLiteral("source")));
     QFormLayout* block = formBlock(form_);
     const QString sourceId = node.value("id").toString();
     const QString itemId = itemId_;
