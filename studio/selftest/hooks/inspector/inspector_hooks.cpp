@@ -1,6 +1,7 @@
 #include "selftest/hooks/inspector/inspector_hooks.h"
 
 #include "selftest/hooks/inspector/inspector_fit_hook.h"
+#include "selftest/hooks/inspector/inspector_fold_hook.h"
 #include "selftest/hooks/inspector/inspector_lock_hook.h"
 #include "selftest/hooks/inspector/inspector_narrow_hook.h"
 #include "selftest/hooks/inspector/inspector_reach_hook.h"
@@ -13,7 +14,8 @@ namespace tandra::selftest {
 
 std::vector<HookRow> inspectorHooks() {
     return {inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook(),
-            inspectorLockHook(), inspectorNarrowHook(), titleBarTipHook()};
+            inspectorLockHook(), inspectorNarrowHook(), titleBarTipHook(),
+            inspectorFoldHook()};
 }
 
 }  // namespace tandra::selftest
