@@ -67,23 +67,29 @@ HookRow titleBarTipHook() {
     row.exitCodes = {0, 3, 6};
     row.arm = [](HookFrame& frame, const QString& objectName) {
         QWidget* window = frame.window;
-        const QString snapshot = frame.picturePath;
-        QTimer::singleShot(kTipAskMs, window, [window, objectName, snapshot] {
+        HookFrame* run = &frame;
+        // Then the plain picture run's steps: the window pictured after its options, which ends
+        // the run once the tip has been read, however late the timers come.
+        const auto thenPicture = [run] {
+            if (const std::optional<int> refused = armTimedPicture(*run)) {
+                endRun(*refused);
+            }
+        };
+        QTimer::singleShot(kTipAskMs, window, [window, objectName, snapshot = frame.picturePath, thenPicture] {
             auto* control = window->findChild<QWidget*>(objectName);
             if (control == nullptr) {
                 qInfo().noquote() << "title-bar-tip: FAIL no" << objectName;
+                thenPicture();
                 return;
             }
             const QPoint centre = control->rect().center();
             QHelpEvent ask(QEvent::ToolTip, centre, control->mapToGlobal(centre));
             QApplication::sendEvent(control, &ask);
-            QTimer::singleShot(kTipReadMs, window, [window, objectName, snapshot] { reportTip(window, objectName, snapshot); });
+            QTimer::singleShot(kTipReadMs, window, [window, objectName, snapshot, thenPicture] {
+                reportTip(window, objectName, snapshot);
+                thenPicture();
+            });
         });
-        // The rest is the plain picture run's: the window shown and pictured after its options.
-        if (const std::optional<int> refused = armTimedPicture(frame)) {
-            QTimer::singleShot(0, frame.app, [code = *refused] { endRun(code); });
-            return;
-        }
         window->show();
     };
     return row;

@@ -3,9 +3,8 @@
 // window gets a tool-tip request at its centre, and 400 ms later the tip that came up is pictured
 // beside the "--snapshot" picture (its name with "-tip.png" in place of ".png") and written as
 // "title-bar-tip: <name> accessible name "<name>" | tip "<text>" | saved" ("none" without a tip,
-// "FAIL" when no picture was written). The run itself goes on as a plain picture run: the window
-// is pictured after its options' steps and that picture ends it, so "--wait" must leave the tip
-// its 1300 ms.
+// "FAIL" when no picture was written). The run then goes on as a plain picture run: the window
+// is pictured after its options' steps and that picture ends it.
 
 #include <QString>
 

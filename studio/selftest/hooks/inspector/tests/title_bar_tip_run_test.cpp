@@ -34,8 +34,8 @@ TEST(TitleBarTipRuns, TheNamedControlsTipIsPicturedBesideTheWindowsPicture) {
         StudioRun studio;
         ASSERT_TRUE(studio.ready());
         const QString snapshot = studio.scratch("window.png");
-        // The window's picture ends the run once the tip has had its time.
-        const StudioEnded ended = studio.run({"--title-bar-tip", c.control, "--snapshot", snapshot, "--wait", "1600"});
+        // The window's picture, taken after the tip was read, ends the run.
+        const StudioEnded ended = studio.run({"--title-bar-tip", c.control, "--snapshot", snapshot});
         ASSERT_TRUE(ended.finished) << ended.output.toStdString();
         EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
         EXPECT_TRUE(ended.output.contains(QRegularExpression(c.line))) << ended.output.toStdString();
