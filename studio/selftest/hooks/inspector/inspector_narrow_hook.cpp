@@ -85,29 +85,6 @@ PageShape shapeOf(const QWidget& panel, const QScrollArea& area) {
     return shape;
 }
 
-// Turns the event loop until `ready` holds and a whole turn leaves the page as it was; false when
-// only the hang bound ended the wait.
-bool settlePage(const QWidget& panel, const QScrollArea& area, const std::function<bool()>& ready = {}) {
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<PageShape> last;
-    while (clock.elapsed() < kSettleBoundMs) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (ready && !ready()) {
-            last.reset();
-            QThread::msleep(1);
-            continue;
-        }
-        const PageShape now = shapeOf(panel, area);
-        if (last && *last == now) {
-            return true;
-        }
-        last = now;
-    }
-    return false;
-}
-
 struct NarrowSweep {
     QWidget* main = nullptr;
     MainWindow* window = nullptr;
@@ -271,6 +248,29 @@ int runSweep(NarrowSweep& sweep) {
 }
 
 }  // namespace
+
+// Turns the event loop until `ready` holds and a whole turn leaves the page as it was; false when
+// only the hang bound ended the wait.
+bool settlePage(const QWidget& panel, const QScrollArea& area, const std::function<bool()>& ready) {
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<PageShape> last;
+    while (clock.elapsed() < kSettleBoundMs) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (ready && !ready()) {
+            last.reset();
+            QThread::msleep(1);
+            continue;
+        }
+        const PageShape now = shapeOf(panel, area);
+        if (last && *last == now) {
+            return true;
+        }
+        last = now;
+    }
+    return false;
+}
 
 const QStringList& inspectorNarrowKinds() {
     static const QStringList kinds{

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "selftest/registry.h"
 
 class QScrollArea;
@@ -26,6 +28,11 @@ QString describeNarrowWidget(const QWidget& widget);
 // The page (the area's content) against its view: "the page is <w> px wide in a <v> px view" with
 // the innermost widgets that hold it wide, and every innermost widget reaching past the view.
 QStringList checkPageFitsView(const QScrollArea& area);
+
+// Turns the event loop until `ready` holds (when given) and a whole turn leaves the inspector's page
+// as it was (its width, its view's, its size and the width it needs); false when only the bound
+// against a hang ended the wait.
+bool settlePage(const QWidget& panel, const QScrollArea& area, const std::function<bool()>& ready = {});
 
 HookRow inspectorNarrowHook();
 
