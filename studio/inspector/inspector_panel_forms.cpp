@@ -356,6 +356,9 @@ void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
         link->setAutoRaise(true);
         link->setIcon(ThemeManager::instance().icon(QStringLiteral("link")));
         link->setIconSize(QSize(16, 16));
+        // The studio pads tool buttons for a word beside their icon; the link is its icon alone,
+        // so the Size row stays as narrow as its two boxes allow.
+        link->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
         link->setToolTip(tr("Keep the aspect ratio"));
         link->setAccessibleName(tr("Keep the aspect ratio"));
         connect(link, &QToolButton::toggled, this, &InspectorPanel::setKeepAspect);
@@ -619,7 +622,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     if (fields.isEmpty()) {
         return;
     }
-    form_->addWidget(sectionLabel(tr("Source")));
+    form_->addWidget(sectionLabel(tr("Source"), QStringLiteral("source")));
     QFormLayout* block = formBlock(form_);
     const QString sourceId = node.value("id").toString();
     const QString itemId = itemId_;

@@ -158,6 +158,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--developer"),
                                  // the width the inspector's pages must fit, the type of the reach check's layer
                                  QStringLiteral("--inspector-fit-width"), QStringLiteral("--reach-type"),
+                                 // the kinds of the inspector's narrow check
+                                 QStringLiteral("--inspector-narrow-kinds"),
                                  // the mixer watch's length
                                  QStringLiteral("--mixer-live-seconds"),
                                  // the short layout check's expected smallest height

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "inspector/sections/effect_previews.h"
+#include "theme/fold_header.h"
 
 class QTimer;
 
@@ -24,7 +25,8 @@ namespace tandra {
 
 class CoreClient;
 
-class EffectsSection : public QWidget {
+// Folds itself: its heading stays and the applied effect's tile with it.
+class EffectsSection : public QWidget, public fold::Foldable {
     Q_OBJECT
 
   public:
@@ -41,7 +43,7 @@ class EffectsSection : public QWidget {
     void refresh();
     void applyEffect(const QString& key);
     // Folded: only the applied effect's tile shows.
-    void setFolded(bool folded);
+    void setFolded(bool folded) override;
     void renderPreviews();
 
     // What tests reach.

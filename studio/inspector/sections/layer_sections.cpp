@@ -18,6 +18,7 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
     look_ = look;
     form->addWidget(look);
     auto* transitions = new LayerTransitionsSection(core, item.value("id").toString());
+    transitions->setProperty("inspectorFoldKey", QStringLiteral("show-hide"));
     transitions_ = transitions;
     form->addWidget(transitions);
     transitions->refresh();
@@ -101,6 +102,7 @@ void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBox
     look_ = look;
     form->addWidget(look);
     auto* transitions = new LayerTransitionsSection(core, ids.first());
+    transitions->setProperty("inspectorFoldKey", QStringLiteral("show-hide"));
     transitions_ = transitions;
     form->addWidget(transitions);
     transitions->setSelection(ids);

@@ -71,12 +71,10 @@ TEST(InspectorHookRuns, TheTimerSectionIsMeasuredAndPicturedAtEveryWidthOfANarro
     const QString folder = studio.scratch("pictures/timer");
     const StudioEnded ended = studio.run({"--timer-narrow", folder});
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-    // The run's own verdict: ok, or each problem on a line of its own under FAIL.
-    static const QRegularExpression verdict(
-        QStringLiteral(R"(timer-narrow: (ok at 4 widths\n|FAIL\n(  at \d+ px: [^\n]+\n)+))"));
-    const QRegularExpressionMatch found = verdict.match(ended.output);
-    ASSERT_TRUE(found.hasMatch()) << ended.output.toStdString();
-    EXPECT_EQ(ended.code, found.captured(1).startsWith("ok") ? 0 : 11) << ended.output.toStdString();
+    // Every width fits, the page's own narrowest one too (its Layout block once held it 7 px
+    // wider than a 260 px dock's view).
+    EXPECT_TRUE(ended.output.contains("timer-narrow: ok at 4 widths\n")) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     for (const char* width : {"640", "320", "260", "page-narrowest", "narrowest"}) {
         EXPECT_TRUE(ended.output.contains(QStringLiteral("timer-narrow: %1 the panel is ").arg(width)))
             << width << ended.output.toStdString();

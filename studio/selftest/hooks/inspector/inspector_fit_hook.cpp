@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -13,11 +14,13 @@
 #include <optional>
 
 #include "core/core_client.h"
+#include "inspector/inspector_panel.h"
 #include "selftest/harness/layout_size.h"
 #include "selftest/harness/page_measures.h"
 #include "selftest/harness/self_steps.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/inspector/inspector_narrow_hook.h"
 #include "sources/new_source_values.h"
 #include "window/main_window.h"
 
@@ -26,7 +29,6 @@ namespace {
 
 constexpr int kDefaultMustFit = 260;
 constexpr int kFitFirstStepMs = 600;
-constexpr int kFitMeasureAfterMs = 900;
 constexpr int kWidestListed = 12;
 
 // A label's or button's own text, a dropdown's current text; null for any other widget.
@@ -77,7 +79,19 @@ void fitStep(const std::shared_ptr<FitRun>& run, const StepFunction& steps, int 
         nextStep(run->context, 0, steps, index);
         return;
     }
-    QTimer::singleShot(kFitMeasureAfterMs, run->context, [run, steps, index, type] {
+    // Measured once the page is the new layer's and has settled, however long that takes.
+    QTimer::singleShot(0, run->context, [run, steps, index, type, name] {
+        const InspectorPanel* panel = nullptr;
+        for (const QWidget* up = run->area; up != nullptr && panel == nullptr; up = up->parentWidget()) {
+            panel = qobject_cast<const InspectorPanel*>(up);
+        }
+        const bool settled = settlePage(panel != nullptr ? *static_cast<const QWidget*>(panel) : *run->area, *run->area, [panel, name] {
+            return panel == nullptr || (panel->nameField() != nullptr && panel->nameField()->text() == name);
+        });
+        if (!settled) {
+            qInfo().noquote() << "inspector-fit:" << type << "never settled";
+            ++run->failures;
+        }
         const FitMeasure measure = measureInspectorFit(*run->area, type, run->mustFit);
         if (!measure.fits) {
             ++run->failures;

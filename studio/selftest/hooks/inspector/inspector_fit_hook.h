@@ -1,7 +1,7 @@
 #pragma once
 // "--inspector-fit <type ids>" [--inspector-fit-width <px>]: a layer of each source type given
-// (separated by ",") is added in turn as "Fit check <n>" and selected, and 900 ms later the
-// inspector's page for it is measured against the width it must fit (260 px unless given): which
+// (separated by ",") is added in turn as "Fit check <n>" and selected, and once it has settled
+// the inspector's page for it is measured against the width it must fit (260 px unless given): which
 // widgets stick out past the view, which are squeezed below their minimum, how wide the page must
 // be. A verdict line per type; the run ends with 11 when a type can't be added or doesn't fit,
 // else 0, and with 11 at once when the window has no inspector.

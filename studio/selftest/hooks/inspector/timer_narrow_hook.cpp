@@ -24,6 +24,7 @@
 #include "selftest/harness/named_layers.h"
 #include "selftest/harness/self_steps.h"
 #include "selftest/harness/steps.h"
+#include "selftest/hooks/inspector/inspector_narrow_hook.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
 #include "window/main_window.h"
@@ -35,7 +36,6 @@ const QString kTimerName = QStringLiteral("Narrow timer");
 // 999 hours, 59 minutes and 59 seconds.
 constexpr qint64 kLongestDurationMs = 3599999000;
 constexpr int kNarrowFirstStepMs = 900;
-constexpr int kNarrowMeasureAfterMs = 700;
 
 QString timerWidgetText(const QWidget& widget) {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
@@ -210,7 +210,13 @@ void narrowStep(const NarrowRunPtr& run, const StepFunction& steps, int index) {
         }
         run->dockWindow->resizeDocks({run->dock}, {wanted}, Qt::Horizontal);
     }
-    QTimer::singleShot(kNarrowMeasureAfterMs, qApp, [run, steps, index] { checkTimerAtWidth(run, steps, index); });
+    // Measured once the page has taken the width in, however long that takes.
+    QTimer::singleShot(0, qApp, [run, steps, index] {
+        if (!settlePage(*run->panel, *run->area)) {
+            run->problems << QStringLiteral("at %1 px: the page never settled").arg(run->panel->width());
+        }
+        checkTimerAtWidth(run, steps, index);
+    });
 }
 
 // The set-up's exit code when it fails.
