@@ -21,14 +21,18 @@
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
 #include "selftest/hooks/mixer/mixer_hooks.h"
+#include "selftest/hooks/panels/add_menu_hook.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/preview/click_at_hook.h"
+#include "selftest/hooks/preview/esc_cycle_hook.h"
 #include "selftest/hooks/preview/layer_transition_hooks.h"
 #include "selftest/hooks/preview/projector_check.h"
+#include "selftest/hooks/preview/radius_drag_hook.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
 #include "selftest/hooks/preview/scene_crop_hook.h"
 #include "selftest/hooks/preview/short_layout_hook.h"
+#include "selftest/hooks/preview/snap_drag_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
@@ -79,6 +83,12 @@ std::vector<HookRow> everyRow() {
     rows.push_back(renderScenesHook());
     rows.push_back(clickAtHook());
     rows.push_back(shortLayoutHook());
+    rows.push_back(radiusDragHook());
+    rows.push_back(snapDragHook());
+    rows.push_back(escCycleHook());
+    for (HookRow& row : addMenuHooks()) {
+        rows.push_back(std::move(row));
+    }
     rows.push_back(layerMenuCheckHook());
     rows.push_back(layersDragHook());
     rows.push_back(projectorCheckHook());
@@ -175,7 +185,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the service's audio set-up's account
                                  QStringLiteral("--orbisk-setup-user"),
                                  // the sources window's focus source and the confirmation pictured
-                                 QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm")};
+                                 QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm"),
+                                 // the sample stinger's matte layout
+                                 QStringLiteral("--stinger-layout")};
 
 }  // namespace
 

@@ -363,6 +363,7 @@ int runStudio(int argc, char** argv) {
     listenForLaterLaunches(window.get(), single::serverName());
     // Its own files named on this launch's command line (none were handed to a running studio).
     openLaunchFilesLater(window.get(), files, arguments);
+    selftest::armSessionOptions(hookFrame);
     selftest::armNormalHooks(selftest::registry(), hookFrame);
 
     shutdown::QuitWatchdog watchdog;

@@ -37,6 +37,9 @@ bool MainWindow::selectLayerNamed(const QString& name) {
     if (!found || !mainPreview_) {
         return false;
     }
+    // As a pick in the Layers list: the shared selection (the list and the inspector follow it),
+    // then the preview's own through the scenes the layer is nested in.
+    core_.setLayerSelection({found->item});
     mainPreview_->selectWithPath(found->item, found->path);
     return true;
 }

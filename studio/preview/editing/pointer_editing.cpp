@@ -22,7 +22,10 @@ namespace tandra {
 
 using namespace layeredit;
 
-void PreviewWidget::setSelection(const QString& itemId, const QStringList& path) {
+void PreviewWidget::setSelection(const QString& wanted, const QStringList& wantedPath) {
+    // Copies: the arguments may be the selection's own members, which the change replaces.
+    const QString itemId = wanted;
+    const QStringList path = wantedPath;
     core_.setLayerSelection(itemId.isEmpty() ? QStringList() : QStringList{itemId});
     if (path.isEmpty()) {
         setSelectedItem(itemId);
@@ -176,7 +179,13 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         const bool several = !selectedHere().isEmpty();
         const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);
-        const bool empty = (hit.isEmpty() || coversCanvas(editedItem(hit))) && !inside && !alt;
+        // A locked layer picked while clicks reach locked layers stays picked under the press, so
+        // a drag there moves nothing; a click picks on its release: the next layer down when
+        // repeated on the spot, else the top one.
+        const bool onLockedPick = hasSelected && locked(selected) && isPickable(selected) && !several && !alt &&
+                                  selectedOutline().containsPoint(pos, Qt::OddEvenFill);
+        const bool empty =
+            (hit.isEmpty() || coversCanvas(editedItem(hit))) && !inside && !alt && !onLockedPick;
         if (empty) {
             // Empty canvas (or a layer filling it): a rubber band, or a click on what is there.
             dragMode_ = 5;
@@ -188,7 +197,13 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             update();
             return;
         }
-        if (!inside || alt || several) {
+        if (onLockedPick) {
+            if (!drillOnRelease_ && hit != selectedItem_) {
+                pendingClick_ = true;
+                pendingClickId_ = hit;
+                pendingClickPath_ = hitPath;
+            }
+        } else if (!inside || alt || several) {
             setSelection(hit, hitPath);
         } else if (hit != selectedItem_ && !drillOnRelease_ && !coversCanvas(editedItem(hit))) {
             // Another layer's pixels over the selection: that layer is taken and dragged; the

@@ -811,7 +811,10 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
     selectWithPath(itemId, path);
 }
 
-void PreviewWidget::selectWithPath(const QString& itemId, const QStringList& path) {
+void PreviewWidget::selectWithPath(const QString& wanted, const QStringList& path) {
+    // Copies: the caller may hand in a piece of the selection this replaces (Escape passes the
+    // first entry of the nesting path).
+    const QString itemId = wanted;
     const QStringList kept = itemId.isEmpty() ? QStringList() : path;
     if (itemId == selectedItem_ && kept == selectedPath_) {
         return;

@@ -83,7 +83,7 @@ QJsonObject addItemCommand(const PlaceInto& into, const QString& sourceId, doubl
 }
 
 QString addItemAt(CoreClient& client, double canvasHeight, const QString& typeId, const QString& name,
-                  const QJsonObject& values, double x, double y) {
+                  const QJsonObject& values, double x, double y, bool locked, bool visible) {
     const double height = heightOr(canvasHeight);
     QJsonArray commands =
         newSourceValues(client, typeId, uniqueName(client.readers(), name), values, false, QStringList());
@@ -96,6 +96,12 @@ QString addItemAt(CoreClient& client, double canvasHeight, const QString& typeId
         QJsonObject item = command.value("item").toObject();
         layer = item.value("id").toString();
         item.insert("placement", freePlacementAt(x / height, y / height));
+        if (locked) {
+            item.insert("locked", true);
+        }
+        if (!visible) {
+            item.insert("visible", false);
+        }
         command.insert("item", item);
         commands.replace(i, command);
     }
@@ -104,10 +110,11 @@ QString addItemAt(CoreClient& client, double canvasHeight, const QString& typeId
 }
 
 QString addColorLayer(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour, double x,
-                      double y, double width, double height) {
+                      double y, double width, double height, bool locked, bool visible) {
     const double h = heightOr(canvasHeight);
     return addItemAt(client, h, QStringLiteral("tandra.color"), name,
-                     QJsonObject{{"color", typedColor(colour)}, {"size", typedVec2(width / h, height / h)}}, x, y);
+                     QJsonObject{{"color", typedColor(colour)}, {"size", typedVec2(width / h, height / h)}}, x, y,
+                     locked, visible);
 }
 
 QString addColorSource(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour,

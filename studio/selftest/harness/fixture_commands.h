@@ -37,12 +37,12 @@ QJsonObject addItemCommand(const PlaceInto& into, const QString& sourceId, doubl
 
 // A new source of the type (named after `name` under a name no source or scene has) and its layer
 // in the edited scene at (x, y) canvas pixels, in one step labelled "Add <name>". The new layer's
-// id; empty when the commands held no "add_item".
+// id; empty when the commands held no "add_item". The layer starts locked or hidden as asked.
 QString addItemAt(CoreClient& client, double canvasHeight, const QString& typeId, const QString& name,
-                  const QJsonObject& values, double x, double y);
+                  const QJsonObject& values, double x, double y, bool locked = false, bool visible = true);
 // A colour source of width x height canvas pixels and its layer at (x, y) pixels, as addItemAt.
 QString addColorLayer(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour, double x,
-                      double y, double width, double height);
+                      double y, double width, double height, bool locked = false, bool visible = true);
 // A colour source of width x height canvas pixels, not placed, labelled "Add <name>"; its id.
 QString addColorSource(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour,
                        double width, double height);

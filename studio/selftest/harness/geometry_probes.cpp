@@ -3,9 +3,14 @@
 #include <QJsonArray>
 #include <QPolygonF>
 
+#include <QLineF>
+#include <QTransform>
+
+#include <algorithm>
 #include <cmath>
 
 #include "core/core_client.h"
+#include "preview/widget/preview_widget.h"
 #include "selftest/harness/collection_readers.h"
 
 namespace tandra::selftest {
@@ -13,6 +18,12 @@ namespace {
 
 constexpr double kNear = 1e-9;
 constexpr int kEditedCanvas = 0;
+constexpr int kMainCanvas = 1;
+constexpr int kVerticalCanvas = 2;
+
+SceneGeometry previewGeometry(const PreviewWidget& preview, const CoreClient& client) {
+    return SceneGeometry(client.readers(), preview.isVertical() ? kVerticalCanvas : kMainCanvas);
+}
 
 }  // namespace
 
@@ -77,6 +88,33 @@ QString layerHome(const SceneGeometry& geometry, const CoreClient& client, const
         return QStringLiteral("gone");
     }
     return holder == innerScene ? QStringLiteral("inner") : QStringLiteral("top");
+}
+
+QPolygonF layerOutlineOnPreview(const PreviewWidget& preview, const CoreClient& client, const QString& layerId) {
+    const SceneGeometry geometry = previewGeometry(preview, client);
+    const QString top = preview.editedScene();
+    QStringList path;
+    QJsonObject item;
+    QSizeF size;
+    QTransform chain;
+    if (layerId.isEmpty() || !geometry.pathTo(top, layerId, &path, nullptr, &item) ||
+        !geometry.itemTransform(top, path, &size, &chain, nullptr)) {
+        return {};
+    }
+    const LayerPlacement placement = geometry.placementTransform(item, size);
+    if (!placement.valid) {
+        return {};
+    }
+    const QTransform toWidget = placement.transform * chain * preview.canvasTransform();
+    const QRectF shown = placement.sourceRect;
+    return QPolygonF{QList<QPointF>{toWidget.map(shown.topLeft()), toWidget.map(shown.topRight()),
+                                    toWidget.map(shown.bottomRight()), toWidget.map(shown.bottomLeft())}};
+}
+
+double previewPixelsPerScenePixel(const PreviewWidget& preview, const CoreClient& client) {
+    const SceneGeometry geometry = previewGeometry(preview, client);
+    const double perHeight = preview.canvasTransform().map(QLineF(0, 0, 0, 1)).length();
+    return perHeight / std::max(geometry.sceneSize(preview.editedScene()).height() * geometry.referenceHeight(), 1.0);
 }
 
 LiveSizeProvider pinnedSourceSize(const QString& sourceId, QSize size, LiveSizeProvider before) {

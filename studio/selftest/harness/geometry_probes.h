@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -13,6 +14,7 @@
 
 namespace tandra {
 class CoreClient;
+class PreviewWidget;
 }
 
 namespace tandra::selftest {
@@ -36,6 +38,12 @@ QList<QPointF> layerCorners(const SceneGeometry& geometry, const CoreClient& cli
 // scene, else "top".
 QString layerHome(const SceneGeometry& geometry, const CoreClient& client, const QString& layerId,
                   const QString& innerScene);
+
+// The drawn part (its crop applied) of the preview's layer on the preview, in widget pixels: top
+// left, top right, bottom right, bottom left. Empty when the shown scene neither holds nor nests it.
+QPolygonF layerOutlineOnPreview(const PreviewWidget& preview, const CoreClient& client, const QString& layerId);
+// Widget pixels of the preview per pixel of the scene it shows.
+double previewPixelsPerScenePixel(const PreviewWidget& preview, const CoreClient& client);
 
 // A live-size provider answering `size` for one source and what `before` answers for the others.
 LiveSizeProvider pinnedSourceSize(const QString& sourceId, QSize size, LiveSizeProvider before);

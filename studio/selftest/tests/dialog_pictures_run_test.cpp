@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 
+#include "preview/transitions/transition_settings.h"
+#include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -63,6 +66,26 @@ TEST(DialogPictures, TheImportSheetOfAFileIsPictured) {
     EXPECT_LT(written.width(), 1000) << "the sheet, not the window";
 }
 
+TEST(DialogPictures, TheSampleStingerCarriesTheMatteItsLayoutNames) {
+    const QJsonObject plain = sampleStinger(QString());
+    EXPECT_EQ(plain.value("type").toString(), "stinger");
+    EXPECT_EQ(plain.value("name").toString(), "Ink Splash");
+    EXPECT_EQ(plain.value("point").toObject(), (QJsonObject{{"unit", "ms"}, {"at", 800}}));
+    EXPECT_EQ(plain.value("duration_ms").toInt(-1), 0);
+    EXPECT_FALSE(plain.contains("matte"));
+    EXPECT_FALSE(sampleStinger("stacked").value("matte").toObject().contains("path"));
+    EXPECT_EQ(sampleStinger("stacked").value("matte").toObject().value("kind").toString(), "stacked");
+    const QJsonObject file = sampleStinger("file").value("matte").toObject();
+    EXPECT_FALSE(file.value("path").toString().isEmpty());
+    EXPECT_FALSE(file.value("invert").toBool(true));
+    // What the dialog reads of it.
+    const StingerSettings read = readStingerSettings(sampleStinger("file"));
+    EXPECT_EQ(read.name, "Ink Splash");
+    EXPECT_EQ(read.at, 800);
+    EXPECT_FALSE(read.unitFrames);
+    EXPECT_EQ(read.matteKind, "file");
+}
+
 TEST(DialogPictures, TheStingerDialogAndTheFollowTestsEnd) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
@@ -71,6 +94,11 @@ TEST(DialogPictures, TheStingerDialogAndTheFollowTestsEnd) {
     ASSERT_TRUE(pictured.finished) << pictured.output.toStdString();
     EXPECT_EQ(pictured.code, 0) << pictured.output.toStdString();
     EXPECT_FALSE(QImage(stinger).isNull());
+    const QString matted = studio.scratch("stinger-matte.png");
+    const StudioEnded withMatte = studio.run({"--snapshot-stinger", matted, "--stinger-layout", "file"});
+    ASSERT_TRUE(withMatte.finished) << withMatte.output.toStdString();
+    EXPECT_EQ(withMatte.code, 0) << withMatte.output.toStdString();
+    EXPECT_FALSE(QImage(matted).isNull());
     const StudioEnded unwritten = studio.run({"--snapshot-stinger", studio.scratch("no/such/stinger.png")});
     ASSERT_TRUE(unwritten.finished) << unwritten.output.toStdString();
     EXPECT_EQ(unwritten.code, 3) << "the dialog was rejected all the same, and the run ended";

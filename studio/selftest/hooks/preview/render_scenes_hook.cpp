@@ -22,6 +22,7 @@
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/chat/chat_core_calls.h"
 
 namespace tandra::selftest {
 
@@ -160,6 +161,13 @@ void armRenderScenes(HookFrame& frame, const QString& folder) {
         return;
     }
     core_renderer_set_cpu_frames(run->renderer, 1);
+    // A recorded chat first, so that chat overlays have lines to show.
+    const QString replay = switchValue(frame.arguments, QStringLiteral("--chat-replay"));
+    if (!replay.isEmpty()) {
+        QFile file(replay);
+        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        qInfo().noquote() << QStringLiteral("chat-replay: injected") << injectChat(text);
+    }
     for (const QJsonValue& scene : frame.client->readers().collection().value("scenes").toArray()) {
         run->scenes.append(scene.toObject());
     }

@@ -1,6 +1,7 @@
 #include "selftest/hooks/settings/dialog_pictures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
@@ -106,10 +107,11 @@ HookRow stingerRow() {
     row.run = RunKind::Normal;
     row.exitCodes = {0, 3};
     row.arm = [](HookFrame& frame, const QString& path) {
-        QTimer::singleShot(0, frame.app, [window = QPointer<QWidget>(frame.window), path] {
+        const QString layout = switchValue(frame.arguments, QStringLiteral("--stinger-layout"));
+        QTimer::singleShot(0, frame.app, [window = QPointer<QWidget>(frame.window), path, layout] {
             auto saved = std::make_shared<bool>(false);
             QTimer::singleShot(600, qApp, [saved, path] { snapshotModalDialog(*saved, path); });
-            QJsonObject sample{{"kind", "stinger"}, {"name", "Stinger"}, {"path", ""}};
+            QJsonObject sample = sampleStinger(layout);
             stingerDialog(window.data(), sample);
             endRun(*saved ? 0 : 3);
         });
@@ -140,6 +142,23 @@ HookRow importSheetRow() {
 }
 
 }  // namespace
+
+QJsonObject sampleStinger(const QString& matteLayout) {
+    const QDir samples = QDir::temp();
+    QJsonObject stinger{{"type", "stinger"},
+                        {"path", samples.filePath(QStringLiteral("Ink Splash.webm"))},
+                        {"name", "Ink Splash"},
+                        {"point", QJsonObject{{"unit", "ms"}, {"at", 800}}},
+                        {"duration_ms", 0}};
+    if (!matteLayout.isEmpty()) {
+        QJsonObject matte{{"kind", matteLayout}, {"invert", false}};
+        if (matteLayout == QLatin1String("file")) {
+            matte.insert("path", samples.filePath(QStringLiteral("Ink Splash matte.webm")));
+        }
+        stinger.insert("matte", matte);
+    }
+    return stinger;
+}
 
 std::vector<HookRow> dialogPictureHooks() {
     return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(),

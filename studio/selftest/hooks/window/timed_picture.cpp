@@ -82,7 +82,9 @@ QString framingOf(CoreClient* client, const QString& item, const QString& name) 
     return found;
 }
 
-void armOptions(HookFrame& frame, int pictureAt) {
+}  // namespace
+
+void armSessionOptions(HookFrame& frame) {
     const QStringList& arguments = frame.arguments;
     if (hasSwitch(arguments, QStringLiteral("--parity-scene")) && frame.client != nullptr) {
         addParityScene(*frame.client);
@@ -91,10 +93,6 @@ void armOptions(HookFrame& frame, int pictureAt) {
     QWidget* window = frame.window;
     MainWindow* main = frame.main;
     CoreClient* client = frame.client;
-    const QString toast = switchValue(arguments, QStringLiteral("--toast"));
-    if (!toast.isEmpty() && main != nullptr) {
-        QTimer::singleShot(kToastAtMs, window, [main, toast] { main->showToast(toast, kToastShownMs); });
-    }
     for (const int at : studioToggleDelays(arguments)) {
         QTimer::singleShot(at, window, [client] {
             if (client == nullptr) {
@@ -123,6 +121,19 @@ void armOptions(HookFrame& frame, int pictureAt) {
                 core_test_lose_device(renderer);
             }
         });
+    }
+}
+
+namespace {
+
+void armOptions(HookFrame& frame, int pictureAt) {
+    const QStringList& arguments = frame.arguments;
+    armSessionOptions(frame);
+    QWidget* window = frame.window;
+    MainWindow* main = frame.main;
+    const QString toast = switchValue(arguments, QStringLiteral("--toast"));
+    if (!toast.isEmpty() && main != nullptr) {
+        QTimer::singleShot(kToastAtMs, window, [main, toast] { main->showToast(toast, kToastShownMs); });
     }
     if (hasSwitch(arguments, QStringLiteral("--show-filters"))) {
         QTimer::singleShot(std::max(0, pictureAt - kRevealAheadMs), window, [window] {

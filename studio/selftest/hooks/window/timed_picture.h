@@ -21,6 +21,12 @@ namespace tandra::selftest {
 // a layer without it ends the launch with 6 before the loop runs (the code given back).
 std::optional<int> armTimedPicture(HookFrame& frame);
 
+// The options that stage a live moment in any run, picture or normal, and end nothing: the parity
+// layers added, pop-ups over the preview ("--over-preview"), studio mode turned on and off at
+// each of "--studio-toggle"'s times, a recording from the first to the second of "--record-during"'s,
+// the graphics device lost at "--lose-device-after" (1 ms or later; with TANDRA_TEST_HOOKS).
+void armSessionOptions(HookFrame& frame);
+
 // The delay of the main window's picture: "--wait" (0 when absent) + 400 ms.
 int timedPictureDelay(const QStringList& arguments);
 // "--studio-toggle"'s delays: the parts of its value split at ",", empty parts skipped.

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 
+#include "selftest/hooks/chat/tests/chat_replay_lines.h"
 #include "selftest/tests/hook_output.h"
 #include "selftest/tests/studio_run.h"
 #include "testing/studio_fixture.h"
@@ -46,8 +47,14 @@ TEST(RenderScenesRun, EachSceneIsPicturedAtTheAskedSizeAndIndexedByName) {
     QProcessEnvironment env = studio.environment();
     env.remove("TANDRA_PREVIEW");
     env.insert("TANDRA_RENDER_WAIT_MS", "300");
-    const StudioEnded ended = studio.run({"--render-scenes", folder, "--size", "320x180"}, env);
+    // A recorded chat goes to the core before the first scene.
+    const QString replay = studio.scratch("replay.jsonl");
+    ASSERT_TRUE(testing::writeFile(replay, testing::replayedMessage(1, "ann", "on air") +
+                                               testing::replayedMessage(2, "bo", "hello")));
+    const StudioEnded ended =
+        studio.run({"--render-scenes", folder, "--size", "320x180", "--chat-replay", replay}, env);
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("chat-replay: injected 2\n")) << ended.output.toStdString();
     EXPECT_EQ(summaryLine(ended.output, "render-scenes"), "render-scenes: 2 scenes") << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     QFile index(QDir(folder).filePath("scenes.json"));
