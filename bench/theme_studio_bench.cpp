@@ -56,23 +56,8 @@ const QString kSecondaryText = QStringLiteral("color.text.secondary");
 
 QJsonObject sceneLayer(const QString& scene, const QString& canvas, const QString& item,
                        const QString& source, int n) {
-    const QJsonObject transform{{"pos", QJsonArray{0.04 * (n % 7), 0.05 * (n % 5)}},
-                                {"anchor", QJsonArray{0, 0}},
-                                {"scale", QJsonArray{0.25, 0.25}},
-                                {"rotation", 0}};
-    return {{"cmd", "add_item"},
-            {"scene", scene},
-            {"canvas", canvas},
-            {"item",
-             QJsonObject{{"id", item},
-                         {"scene_item_id", n + 1},
-                         {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-                         {"visible", true},
-                         {"locked", false},
-                         {"placement", QJsonObject{{"kind", "free"}, {"transform", transform}}},
-                         {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                         {"blend", "normal"},
-                         {"pin_top", false}}}};
+    return bench::freeLayer(scene, canvas, item, source, n,
+                            QJsonArray{0.04 * (n % 7), 0.05 * (n % 5)}, 0.25);
 }
 
 // Eight more scenes and twenty colour sources, the first of them showing all the sources and every
@@ -92,17 +77,21 @@ bool writeCollection(const QString& folder) {
     int layer = 0;
     for (int s = 0; s < kScenes; ++s) {
         const QString scene = idOf(1, s);
-        commands.append(QJsonObject{{"cmd", "create_scene"}, {"id", scene}, {"name", QStringLiteral("Scene %1").arg(s + 1)}});
+        commands.append(QJsonObject{{"cmd", "create_scene"},
+                                    {"id", scene},
+                                    {"name", QStringLiteral("Scene %1").arg(s + 1)}});
         const int shown = s == 0 ? kSources : 3;
         for (int l = 0; l < shown; ++l) {
-            commands.append(sceneLayer(scene, canvas, idOf(3, layer), idOf(2, (s + l) % kSources), l));
+            commands.append(
+                sceneLayer(scene, canvas, idOf(3, layer), idOf(2, (s + l) % kSources), l));
             ++layer;
         }
     }
     commands.append(QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", idOf(1, 0)}});
-    const QJsonObject batch{{"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
-    const QJsonObject reply =
-        parsed(core_apply_transaction(core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
+    const QJsonObject batch{
+        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
+    const QJsonObject reply = parsed(core_apply_transaction(
+        core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
     const bool saved = core_save_now(core, 10000) == 1;
     core_close(core);
     return reply.value("result").toString() == "committed" && saved;
@@ -141,7 +130,8 @@ struct Studio {
         // program after a longer one, which would cut short a preview being measured.
         QSignalSpy applied(&ThemeManager::instance(), &ThemeManager::themeChanged);
         studio->resize(1440, 900);
-        if (!QTest::qWaitForWindowExposed(studio, 60000) || (applied.isEmpty() && !applied.wait(60000))) {
+        if (!QTest::qWaitForWindowExposed(studio, 60000) ||
+            (applied.isEmpty() && !applied.wait(60000))) {
             return false;
         }
         settle();
@@ -171,7 +161,8 @@ void budgetCounters(benchmark::State& state, qint64 budget, qint64 longest) {
     probe.setRestyle(selftest::timeStyleSheetRestyle());
     state.counters["budget_ms"] = static_cast<double>(budget);
     state.counters["budget_x"] = probe.budgetFactor;
-    state.counters["scaled_budget_ms"] = std::round(static_cast<double>(budget) * probe.budgetFactor);
+    state.counters["scaled_budget_ms"] =
+        std::round(static_cast<double>(budget) * probe.budgetFactor);
     state.counters["longest_ms"] = static_cast<double>(longest);
 }
 
@@ -208,11 +199,17 @@ void BM_PreviewColourEdit(benchmark::State& state) {
         settle();
     }
     budgetCounters(state, selftest::PerfBudgets{}.preview, themes.longestTurnMs());
-    state.counters["pieces"] = benchmark::Counter(themes.partsRestyled(), benchmark::Counter::kAvgIterations);
+    state.counters["pieces"] =
+        benchmark::Counter(themes.partsRestyled(), benchmark::Counter::kAvgIterations);
     state.counters["at_once"] = benchmark::Counter(themes.previewsDone() - themes.previewsInTurns(),
                                                    benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PreviewColourEdit)->ArgName("secondary_text")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewColourEdit)
+    ->ArgName("secondary_text")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The studio's own answer to one colour edit: the document resolved, the rows and the checks
 // brought up to date (the preview and the save follow on timers of their own).
@@ -261,7 +258,8 @@ void BM_WholeAppColourApply(benchmark::State& state) {
         return;
     }
     budgetCounters(state, selftest::PerfBudgets{}.apply, themes.longestApplyMs());
-    state.counters["applies"] = benchmark::Counter(themes.appliesDone(), benchmark::Counter::kAvgIterations);
+    state.counters["applies"] =
+        benchmark::Counter(themes.appliesDone(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeAppColourApply)->UseManualTime()->Unit(benchmark::kMillisecond);
 

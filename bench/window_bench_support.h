@@ -33,6 +33,30 @@ inline QJsonObject colourSource(const QString& id, int n) {
                                                                                 {"a", 1.0}}}}}}}}}};
 }
 
+// An "add_item" command of a free layer showing `source`, its `n`th of the scene (its scene item
+// number n + 1), at `pos` and `scale` of the canvas.
+inline QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& item,
+                             const QString& source, int n, const QJsonArray& pos, double scale) {
+    const QJsonObject transform{{"pos", pos},
+                                {"anchor", QJsonArray{0, 0}},
+                                {"scale", QJsonArray{scale, scale}},
+                                {"rotation", 0}};
+    return {
+        {"cmd", "add_item"},
+        {"scene", scene},
+        {"canvas", canvas},
+        {"item",
+         QJsonObject{{"id", item},
+                     {"scene_item_id", n + 1},
+                     {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+                     {"visible", true},
+                     {"locked", false},
+                     {"placement", QJsonObject{{"kind", "free"}, {"transform", transform}}},
+                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                     {"blend", "normal"},
+                     {"pin_top", false}}}};
+}
+
 // The reply's object; the text is freed.
 inline QJsonObject parsed(char* text) {
     const QJsonObject object = QJsonDocument::fromJson(QByteArray(text)).object();

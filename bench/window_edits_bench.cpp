@@ -25,10 +25,10 @@
 #include "core/core_string.h"
 #include "core/snapshot_parser.h"
 #include "ffi/tandra_core.h"
-#include "window_bench_support.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
 #include "window/main_window.h"
+#include "window_bench_support.h"
 
 namespace {
 
@@ -43,24 +43,8 @@ constexpr int kLayersPerScene = 30;
 
 QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& item,
                       const QString& source, int n) {
-    const QJsonObject transform{{"pos", QJsonArray{0.05 * (n % 6), 0.05 * (n % 5)}},
-                                {"anchor", QJsonArray{0, 0}},
-                                {"scale", QJsonArray{0.2, 0.2}},
-                                {"rotation", 0}};
-    return {
-        {"cmd", "add_item"},
-        {"scene", scene},
-        {"canvas", canvas},
-        {"item",
-         QJsonObject{{"id", item},
-                     {"scene_item_id", n + 1},
-                     {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-                     {"visible", true},
-                     {"locked", false},
-                     {"placement", QJsonObject{{"kind", "free"}, {"transform", transform}}},
-                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                     {"blend", "normal"},
-                     {"pin_top", false}}}};
+    return bench::freeLayer(scene, canvas, item, source, n,
+                            QJsonArray{0.05 * (n % 6), 0.05 * (n % 5)}, 0.2);
 }
 
 // Writes the collection into `folder` through the core's C interface: ten scenes of 30 colour
