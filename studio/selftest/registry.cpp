@@ -25,8 +25,11 @@
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/preview/click_at_hook.h"
+#include "selftest/hooks/preview/crop_bounds_hook.h"
+#include "selftest/hooks/preview/crop_drag_hook.h"
 #include "selftest/hooks/preview/esc_cycle_hook.h"
 #include "selftest/hooks/preview/layer_transition_hooks.h"
+#include "selftest/hooks/preview/offcanvas_layer_hook.h"
 #include "selftest/hooks/preview/projector_check.h"
 #include "selftest/hooks/preview/radius_drag_hook.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
@@ -100,6 +103,9 @@ std::vector<HookRow> everyRow() {
     rows.push_back(sourcesManagerHook());
     rows.push_back(editDetectorHook());
     rows.push_back(captureSwitchHook());
+    rows.push_back(offcanvasLayerHook());
+    rows.push_back(cropDragHook());
+    rows.push_back(cropBoundsHook());
     return rows;
 }
 
@@ -187,7 +193,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the sources window's focus source and the confirmation pictured
                                  QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm"),
                                  // the sample stinger's matte layout
-                                 QStringLiteral("--stinger-layout")};
+                                 QStringLiteral("--stinger-layout"),
+                                 // the off-canvas check's overlay picture and folder
+                                 QStringLiteral("--offcanvas-overlay")};
 
 }  // namespace
 

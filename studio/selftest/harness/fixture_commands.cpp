@@ -117,6 +117,35 @@ QString addColorLayer(CoreClient& client, double canvasHeight, const QString& na
                      locked, visible);
 }
 
+QString addPlacedLayer(CoreClient& client, const QString& label, const QString& typeId, const QString& name,
+                       const QJsonObject& values, const QJsonObject& transform) {
+    QJsonArray commands = newSourceValues(client, typeId, name, values, false, QStringList());
+    QString layer;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QJsonObject command = commands.at(i).toObject();
+        if (command.value("cmd").toString() != QLatin1String("add_item")) {
+            continue;
+        }
+        QJsonObject item = command.value("item").toObject();
+        layer = item.value("id").toString();
+        if (!transform.isEmpty()) {
+            item.insert("placement", QJsonObject{{"kind", "free"}, {"transform", transform}});
+        }
+        command.insert("item", item);
+        commands.replace(i, command);
+    }
+    client.transact(label, commands);
+    return layer;
+}
+
+QString addColorLayerWith(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour,
+                          double width, double height, const QJsonObject& transform) {
+    const double h = heightOr(canvasHeight);
+    return addPlacedLayer(client, QStringLiteral("Add ") + name, QStringLiteral("tandra.color"), name,
+                          QJsonObject{{"color", typedColor(colour)}, {"size", typedVec2(width / h, height / h)}},
+                          transform);
+}
+
 QString addColorSource(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour,
                        double width, double height) {
     const double h = heightOr(canvasHeight);

@@ -43,6 +43,15 @@ QString addItemAt(CoreClient& client, double canvasHeight, const QString& typeId
 // A colour source of width x height canvas pixels and its layer at (x, y) pixels, as addItemAt.
 QString addColorLayer(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour, double x,
                       double y, double width, double height, bool locked = false, bool visible = true);
+// A new source of the type named exactly `name` and its layer in the edited scene, in one step with
+// the label; with a transform the layer is placed free with it, else where the studio puts a new
+// layer. The last new layer's id; empty when the commands held no "add_item".
+QString addPlacedLayer(CoreClient& client, const QString& label, const QString& typeId, const QString& name,
+                       const QJsonObject& values, const QJsonObject& transform);
+// A colour source of width x height canvas pixels and its layer placed free with the transform,
+// labelled "Add <name>".
+QString addColorLayerWith(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour,
+                          double width, double height, const QJsonObject& transform);
 // A colour source of width x height canvas pixels, not placed, labelled "Add <name>"; its id.
 QString addColorSource(CoreClient& client, double canvasHeight, const QString& name, const QColor& colour,
                        double width, double height);

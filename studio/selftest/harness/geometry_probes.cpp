@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/core_client.h"
+#include "preview/editing/layer_edit_helpers.h"
 #include "preview/widget/preview_widget.h"
 #include "selftest/harness/collection_readers.h"
 
@@ -109,6 +110,10 @@ QPolygonF layerOutlineOnPreview(const PreviewWidget& preview, const CoreClient& 
     const QRectF shown = placement.sourceRect;
     return QPolygonF{QList<QPointF>{toWidget.map(shown.topLeft()), toWidget.map(shown.topRight()),
                                     toWidget.map(shown.bottomRight()), toWidget.map(shown.bottomLeft())}};
+}
+
+QPointF handleOnPreview(const PreviewWidget& preview, const CoreClient& client, int code) {
+    return layeredit::cropHandlePoint(layerOutlineOnPreview(preview, client, preview.selectedItem()), code);
 }
 
 double previewPixelsPerScenePixel(const PreviewWidget& preview, const CoreClient& client) {

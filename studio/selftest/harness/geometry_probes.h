@@ -42,6 +42,10 @@ QString layerHome(const SceneGeometry& geometry, const CoreClient& client, const
 // The drawn part (its crop applied) of the preview's layer on the preview, in widget pixels: top
 // left, top right, bottom right, bottom left. Empty when the shown scene neither holds nor nests it.
 QPolygonF layerOutlineOnPreview(const PreviewWidget& preview, const CoreClient& client, const QString& layerId);
+// Where the preview's handle of its selected layer sits, in widget pixels: by edge bits (1 left,
+// 2 top, 4 right, 8 bottom), a corner carrying two, at that corner or edge midpoint of the layer's
+// outline; (0, 0) with nothing selected or an unknown code.
+QPointF handleOnPreview(const PreviewWidget& preview, const CoreClient& client, int code);
 // Widget pixels of the preview per pixel of the scene it shows.
 double previewPixelsPerScenePixel(const PreviewWidget& preview, const CoreClient& client);
 
