@@ -153,6 +153,14 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--emote-hover"), QStringLiteral("--rail-hover"),
                                  // the follow test's length
                                  QStringLiteral("--follow-seconds"),
+                                 // the live test's length, reconnect, canvas, content and stream info
+                                 QStringLiteral("--live-seconds"), QStringLiteral("--reconnect-at"),
+                                 QStringLiteral("--live-canvas"), QStringLiteral("--live-tones"),
+                                 QStringLiteral("--live-tone-names"), QStringLiteral("--live-picture"),
+                                 QStringLiteral("--live-tone-visibility"), QStringLiteral("--live-tone-groups"),
+                                 QStringLiteral("--live-tone-viewer"), QStringLiteral("--live-stinger"),
+                                 QStringLiteral("--live-transitions"), QStringLiteral("--live-title"),
+                                 QStringLiteral("--live-category"),
                                  // the picture modes' companions
                                  QStringLiteral("--appearance-width"), QStringLiteral("--permissions-platform"),
                                  QStringLiteral("--permissions-state"),

@@ -7,6 +7,7 @@
 #include "selftest/hooks/live/go_live_check_hook.h"
 #include "selftest/hooks/live/go_live_pictures.h"
 #include "selftest/hooks/live/live_menu_hook.h"
+#include "selftest/hooks/live/live_test_hook.h"
 #include "selftest/hooks/live/orbisk_setup_hook.h"
 #include "selftest/hooks/live/sign_in_hook.h"
 #include "selftest/hooks/live/stream_info_banner_hook.h"
@@ -27,7 +28,7 @@ std::vector<HookRow> liveHooks() {
     quitWhileLive.exitCodes = {0, 2};
     std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook(),
                               streamInfoHook(), orbiskSetupHook(), streamInfoBannerHook(), goLiveCheckHook()};
-    for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks(), signInHooks()}) {
+    for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks(), signInHooks(), liveTestHooks()}) {
         for (HookRow& row : family) {
             rows.push_back(std::move(row));
         }
