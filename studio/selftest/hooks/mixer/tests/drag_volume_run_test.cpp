@@ -10,6 +10,8 @@
 
 #include "selftest/hooks/mixer/drag_volume_hook.h"
 #include "selftest/tests/studio_run.h"
+#include "sources/new_source_values.h"
+#include "testing/studio_fixture.h"
 
 namespace tandra::selftest {
 namespace {
@@ -40,13 +42,17 @@ TEST(DragVolumeRun, TheFaderFollowsTheDragAndTheRunReportsItsMeasures) {
         EXPECT_EQ(ended.code, 5) << ended.output.toStdString();
         EXPECT_TRUE(ended.output.contains("drag-volume: no fader to drag")) << ended.output.toStdString();
     }
-    ASSERT_TRUE(studio.edit("Microphone", [](const StateReaders&) {
+    // A microphone with a layer in the scene the mixer shows.
+    ASSERT_TRUE(studio.edit("Microphone", [](const StateReaders& state) {
+        const QString mic = CoreClient::newId();
         return QJsonArray{QJsonObject{{"cmd", "create_source"},
-                                      {"id", CoreClient::newId()},
+                                      {"id", mic},
                                       {"type_id", "tandra.audio_input"},
                                       {"name", "Mic"},
                                       {"props", QJsonObject{{"values", QJsonObject{}}}},
-                                      {"audio", QJsonObject{{"gain_db", 0.0}}}}};
+                                      {"audio", newSourceSound("public")}},
+                          testing_support::fullLayer(state.editScene(), state.mainCanvas().value("id").toString(),
+                                                     CoreClient::newId(), mic)};
     }));
     {
         SCOPED_TRACE("a layer that isn't there");
@@ -61,7 +67,7 @@ TEST(DragVolumeRun, TheFaderFollowsTheDragAndTheRunReportsItsMeasures) {
     EXPECT_TRUE(ended.code == 0 || ended.code == 7) << ended.code << ended.output.toStdString();
     const QString ms = R"(\d+\.\d\d ms)";
     const QStringList forms{
-        R"(drag-volume: grabbed the handle true at QPoint\(\d+,\d+\) of QSize\(\d+, \d+\) enabled true QSlider)",
+        R"(drag-volume: grabbed the handle true at QPoint\(\d+,\d+\) of QSize\(\d+, \d+\) enabled true \S+ -?\d+ -?\d+ -?\d+)",
         "drag-volume: 12 moves, UI thread per move: average " + ms + ", 95% under " + ms + ", worst " + ms,
         "drag-volume: UI thread's own work per move: average " + ms + ", 95% under " + ms + ", worst " + ms,
         R"(drag-volume: (machine load \d+\.\d on \d+ cores|\d+ cores \(no load average here\)))",
