@@ -1,7 +1,7 @@
 // The drag-reorder checks of single lists in the real program under an X server: every line a
 // check prints on a clean collection, the held drags pictured into the folder named by
-// TANDRA_REORDER_SHOTS, a check that finds what it made under other names failing with 4, and
-// names that are no check ending with 2.
+// TANDRA_REORDER_SHOTS, a check that finds what it made under other names failing with 4, the
+// toolkit drag left out where there is no drag and drop, and names that are no check ending with 2.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,20 @@ TEST(DragReorderRun, TheListsReorderByDragAndByKeyAsOneUndoableStep) {
     ASSERT_FALSE(lines.isEmpty()) << again.output.toStdString();
     EXPECT_EQ(lines.first(), "drag-reorder: FAIL watches three (Player A 2, Player B 2, Player C 2)");
     EXPECT_EQ(lines.last(), "drag-reorder: FAILED");
+
+    // Without drag and drop the toolkit drag is told and left out; the keyboard's move is undone.
+    QProcessEnvironment offscreen = studio.environment();
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    const StudioEnded keys = studio.run({"--drag-reorder", "playlist"}, offscreen);
+    ASSERT_TRUE(keys.finished) << keys.output.toStdString();
+    EXPECT_EQ(keys.code, 0) << keys.output.toStdString();
+    EXPECT_EQ(reportLines(keys.output),
+              (QStringList{ok("the playlist is a reorderable list"), ok("three files (one, two, three)"),
+                           ok("Alt+Down plays it second (two, one, three)"), ok("as one step (Reorder)"),
+                           "drag-reorder: (no drag and drop on offscreen: the drag is checked with "
+                           "QT_QPA_PLATFORM=minimal)",
+                           ok("undo puts the playlist back (one, two, three)"), "drag-reorder: ok"}))
+        << keys.output.toStdString();
 }
 
 }  // namespace
