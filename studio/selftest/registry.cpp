@@ -20,8 +20,10 @@
 #include "selftest/hooks/layers/layers_drag_hook.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
+#include "selftest/hooks/mixer/drag_volume_hook.h"
 #include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/add_menu_hook.h"
+#include "selftest/hooks/panels/drag_reorder_hook.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
 #include "selftest/hooks/preview/click_at_hook.h"
@@ -106,6 +108,8 @@ std::vector<HookRow> everyRow() {
     rows.push_back(offcanvasLayerHook());
     rows.push_back(cropDragHook());
     rows.push_back(cropBoundsHook());
+    rows.push_back(dragReorderHook());
+    rows.push_back(dragVolumeHook());
     return rows;
 }
 
@@ -203,7 +207,10 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  // the sample stinger's matte layout
                                  QStringLiteral("--stinger-layout"),
                                  // the off-canvas check's overlay picture and folder
-                                 QStringLiteral("--offcanvas-overlay")};
+                                 QStringLiteral("--offcanvas-overlay"),
+                                 // the fader drag check's load, layer and number of moves
+                                 QStringLiteral("--drag-busy"), QStringLiteral("--drag-select"),
+                                 QStringLiteral("--drag-moves"), QStringLiteral("--drag-load")};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "mixer/viewer_routes.h"
 #include "mixer/vod_badge.h"
 #include "sources/source_types.h"
+#include "theme/drag_handle.h"
 #include "theme/drag_reorder.h"
 #include "theme/theme_manager.h"
 
@@ -84,6 +85,10 @@ void QuilletMixDialog::sourceRow(const QJsonObject& route, const QJsonArray& gro
     if (transitions) {
         layout->addSpacing(12);
     }
+    // The grip: a drag's start the keyboard reaches too (Alt+arrows move the row).
+    auto* grip = new DragHandle(row, Qt::Vertical, row);
+    grip->setAccessibleName(tr("Reorder %1").arg(name));
+    layout->addWidget(grip);
     layout->addWidget(select);
     layout->addWidget(icon);
     layout->addLayout(texts, 1);
@@ -174,8 +179,9 @@ void QuilletMixDialog::sourceRow(const QJsonObject& route, const QJsonArray& gro
     more->setMenu(menu);
     layout->addWidget(more);
     zone->addWidget(row);
-    // The icon and the name start a drag: the row moves in the slider order or to another zone.
-    reorder_->track(row, id, zone, {icon, nameLabel});
+    // The grip, the icon and the name start a drag: the row moves in the slider order or to
+    // another zone.
+    reorder_->track(row, id, zone, {grip, icon, nameLabel});
 }
 
 }  // namespace tandra
