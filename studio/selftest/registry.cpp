@@ -37,6 +37,7 @@
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
+#include "selftest/hooks/settings/package_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
@@ -100,6 +101,10 @@ std::vector<HookRow> everyRow() {
     rows.push_back(sourcesManagerHook());
     rows.push_back(editDetectorHook());
     rows.push_back(captureSwitchHook());
+    // After the theme studio's row, whose pictures take "--export" as their bundle's path.
+    for (HookRow& row : packageHooks()) {
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 
