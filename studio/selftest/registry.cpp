@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/detect_fires_check.h"
 #include "selftest/hooks/automation/edit_detector_hook.h"
 #include "selftest/hooks/automation/stray_windows_hook.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
@@ -101,6 +102,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(sourcesManagerHook());
     rows.push_back(editDetectorHook());
     rows.push_back(captureSwitchHook());
+    rows.push_back(detectFiresHook());
     // After the theme studio's row, whose pictures take "--export" as their bundle's path.
     for (HookRow& row : packageHooks()) {
         rows.push_back(std::move(row));
