@@ -5,6 +5,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/detect_fires_check.h"
 #include "selftest/hooks/automation/edit_detector_hook.h"
 #include "selftest/hooks/automation/stray_windows_hook.h"
 #include "selftest/hooks/chat/chat_alert_hooks.h"
@@ -42,6 +43,7 @@
 #include "selftest/hooks/preview/vertical_pin_hook.h"
 #include "selftest/hooks/settings/settings_hooks.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
+#include "selftest/hooks/settings/package_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
@@ -110,6 +112,11 @@ std::vector<HookRow> everyRow() {
     rows.push_back(cropBoundsHook());
     rows.push_back(dragReorderHook());
     rows.push_back(dragVolumeHook());
+    rows.push_back(detectFiresHook());
+    // After the theme studio's row, whose pictures take "--export" as their bundle's path.
+    for (HookRow& row : packageHooks()) {
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 
