@@ -1,6 +1,7 @@
 #include "inspector/crop_form.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,15 @@ namespace {
 const char* const kEdges[] = {"left", "top", "right", "bottom"};
 
 }  // namespace
+
+bool typeCrops(const QString& typeId) {
+    static const QStringList kinds = {
+        "scene",           "tandra.image",           "tandra.spout",          "tandra.ndi",
+        "tandra.camera",   "tandra.media",           "tandra.chat",           "tandra.mirror",
+        "tandra.dynamic",  "tandra.switcher",        "tandra.input_overlay",  "tandra.display_capture",
+        "tandra.window_capture", "tandra.game_capture", "tandra.browser"};
+    return kinds.contains(typeId) || typeId.startsWith(QLatin1String("plugin."));
+}
 
 QList<FormField> cropForm(const QJsonObject& item) {
     const QJsonObject crop = item.value("crop").toObject();

@@ -8,6 +8,8 @@
 
 namespace tandra {
 
+// Whether the renderer cuts the crop of a layer of that type ("scene" for a nested scene).
+bool typeCrops(const QString& typeId);
 // Left, top, right, bottom of the layer's "crop" (a missing edge is 0).
 QList<FormField> cropForm(const QJsonObject& item);
 // The whole crop with that edge set to the shown pixels (a fraction is dropped).

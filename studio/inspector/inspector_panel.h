@@ -181,7 +181,7 @@ class InspectorPanel : public QWidget {
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
     void addLockNote();
-    void addCropRows(const QJsonObject& item);
+    void addCropRows(QFormLayout* block, const QJsonObject& item);
     void addSoundRows(const QJsonObject& node);
     void setPlacementLocked(bool locked, const QString& note);
     void unlockLayers();

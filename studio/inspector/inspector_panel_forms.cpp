@@ -134,9 +134,13 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
     }
     if (kind == "scene") {
         form_->addWidget(sectionLabel(tr("Scene"), QStringLiteral("scene")));
-        addCropRows(item);
+        addCropRows(formBlock(form_), item);
     } else {
         addSourceRows(node);
+        if (cropRows_.isEmpty() && typeCrops(node.value("type_id").toString())) {
+            // A type whose rows are its own section (or that has none) still gets its crop.
+            addCropRows(formBlock(form_), item);
+        }
         if (node.value("type_id").toString() == QLatin1String("tandra.text")) {
             QPlainTextEdit* words = nullptr;
             for (const QPointer<FieldRow>& row : sourceRows_) {
@@ -739,6 +743,9 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         block->addRow(QString(), status);
         statusLine_ = status;
     }
+    if (typeCrops(node.value("type_id").toString())) {
+        addCropRows(block, currentItem());
+    }
 }
 
 void InspectorPanel::addLayoutSizeRow(QFormLayout* block, const QString& sourceId) {
@@ -788,20 +795,35 @@ void InspectorPanel::onLiveSizesChanged(const QString& sourceId) {
     }
 }
 
-void InspectorPanel::addCropRows(const QJsonObject& item) {
-    QFormLayout* block = formBlock(form_);
-    block->parentWidget()->setObjectName(QStringLiteral("CropFields"));
+void InspectorPanel::addCropRows(QFormLayout* block, const QJsonObject& item) {
     const QString id = item.value("id").toString();
     FieldRowHooks hooks;
     hooks.commit = [this, id](const FormField& field, const QJsonValue& shown) {
         client_.transact(field.undoLabel,
                          QJsonArray{cropCommand(findItem(id), field.key.mid(5), shown.toDouble())});
     };
+    QHash<QString, FieldRow*> rows;
     for (const FormField& field : cropForm(item)) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
-        addRow(block, row);
+        if (row->numberBox() != nullptr) {
+            row->numberBox()->setAccessibleName(field.label);
+        }
+        rows.insert(field.key, row);
         cropRows_ << row;
     }
+    // Two rows, each edge beside its opposite; each row's fields are what the lock freezes.
+    const auto pair = [&](const QString& label, FieldRow* first, FieldRow* second) {
+        auto* line = new QWidget(block->parentWidget());
+        line->setObjectName(QStringLiteral("CropFields"));
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        layout->addWidget(first->widget(), 1);
+        layout->addWidget(second->widget(), 1);
+        block->addRow(label, line);
+    };
+    pair(tr("Crop left/right"), rows.value("crop_left"), rows.value("crop_right"));
+    pair(tr("Crop top/bottom"), rows.value("crop_top"), rows.value("crop_bottom"));
 }
 
 void InspectorPanel::addSoundRows(const QJsonObject& node) {

@@ -513,6 +513,78 @@ TEST(InspectorPanel, ANestedSceneLayerCropsWholePixels) {
     ASSERT_NE(panel.filtersSection(), nullptr);
 }
 
+// The crop rows as the panel shows them: left/right then top/bottom, each row two whole-pixel
+// boxes, for every layer the renderer crops, and none where it ignores the crop.
+QList<QWidget*> shownCropRows(InspectorPanel& panel) {
+    QCoreApplication::processEvents();
+    QList<QWidget*> rows;
+    for (QWidget* row : panel.findChildren<QWidget*>(QStringLiteral("CropFields"))) {
+        if (row->isVisibleTo(&panel)) {
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+TEST(InspectorPanel, CroppedKindsShowTwoCropRowsAndTheOthersNone) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString nested = CoreClient::newId();
+    QJsonObject layer = testing_support::fullLayer(ids.one, canvas, nested, QString());
+    QJsonObject item = layer.value("item").toObject();
+    item.insert("scene_item_id", 7);
+    item.insert("content", QJsonObject{{"kind", "scene"}, {"scene", ids.two}});
+    item.insert("placement", testing_support::freePlacement({0.5, 0.5}, 0.25));
+    layer.insert("item", item);
+    ASSERT_TRUE(client.transact("Nest", QJsonArray{layer}));
+    const struct {
+        const char* type;  // empty: the nested scene
+        int rows;
+    } cases[] = {{"", 2}, {"tandra.media", 2}, {"tandra.chat", 2}, {"tandra.image", 2}, {"tandra.text", 0},
+                 {"tandra.color", 0}};
+    int sceneItem = 10;
+    for (const auto& kind : cases) {
+        const QString type = QString::fromUtf8(kind.type);
+        QString shown = nested;
+        if (type == "tandra.text") {
+            shown = testing_support::textLayer;
+        } else if (!type.isEmpty()) {
+            const QString source = CoreClient::newId();
+            shown = CoreClient::newId();
+            ASSERT_TRUE(client.transact("Add", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                                      {"id", source},
+                                                                      {"type_id", type},
+                                                                      {"name", type},
+                                                                      {"props", QJsonObject{{"values", QJsonObject{}}}}}}))
+                << kind.type;
+            ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, shown, source, ++sceneItem, {0.1, 0.1}, 0.2))
+                << kind.type;
+        }
+        InspectorPanel panel(client);
+        panel.show();
+        panel.showItem(shown);
+        const QList<QWidget*> rows = shownCropRows(panel);
+        ASSERT_EQ(rows.size(), kind.rows) << kind.type;
+        if (kind.rows == 0) {
+            continue;
+        }
+        for (QWidget* row : rows) {
+            EXPECT_EQ(row->findChildren<QDoubleSpinBox*>().size(), 2) << kind.type;
+        }
+        QDoubleSpinBox* left = rows.first()->findChildren<QDoubleSpinBox*>().value(0);
+        QDoubleSpinBox* bottom = rows.last()->findChildren<QDoubleSpinBox*>().value(1);
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(bottom, nullptr);
+        left->setValue(300);
+        bottom->setValue(40);
+        const QJsonObject crop = testing_support::layerOf(client, ids.one, shown).value("crop").toObject();
+        EXPECT_EQ(crop.value("left").toInt(), 300) << kind.type;
+        EXPECT_EQ(crop.value("bottom").toInt(), 40) << kind.type;
+        EXPECT_EQ(crop.value("right").toInt(), 0) << kind.type;
+    }
+}
+
 }  // namespace
 }  // namespace tandra
 

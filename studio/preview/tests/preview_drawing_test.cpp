@@ -126,6 +126,45 @@ TEST_F(PreviewDrawing, AClippedLayerShowsOnlyOverTheLayerBelowIt) {
     EXPECT_EQ(at(drawn(), 0.25, 0.25), QColor(0, 0, 0));
 }
 
+// Scene Two (red in its top-left quarter, blue in its top-right one) nested at half size from a
+// quarter of the way across, its left half cropped: what is left is its blue quarter where the
+// layer now lies, neither squeezed into the layer's narrower box nor drawn beyond its left edge.
+TEST_F(PreviewDrawing, ACroppedNestedSceneIsCutNotShrunk) {
+    const QJsonArray resolution = client.readers().mainCanvas().value("resolution").toArray();
+    const double aspect = resolution.at(0).toDouble() / resolution.at(1).toDouble();
+    QJsonArray commands{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::blueLayer}}};
+    const struct {
+        int n;
+        QString source;
+        double x;
+    } quarters[] = {{3, kRed, 0}, {4, kBlue, 0.5 * aspect}};
+    for (const auto& quarter : quarters) {
+        QJsonObject add = testing_support::fullLayer(ids.two, canvas, layerId(quarter.n), quarter.source);
+        QJsonObject item = add.value("item").toObject();
+        item.insert("scene_item_id", 10 + quarter.n);
+        item.insert("placement", testing_support::freePlacement({quarter.x, 0}, 0.5));
+        add.insert("item", item);
+        commands.append(add);
+    }
+    QJsonObject nested = layer(1, QString(), 0.5, {0.25 * aspect, 0});
+    QJsonObject item = nested.value("item").toObject();
+    item.insert("content", QJsonObject{{"kind", "scene"}, {"scene", ids.two}});
+    item.insert("crop", QJsonObject{{"left", resolution.at(0).toInt() / 2}, {"top", 0}, {"right", 0}, {"bottom", 0}});
+    nested.insert("item", item);
+    commands.append(nested);
+    ASSERT_TRUE(client.transact("Nest", commands));
+    const QImage picture = drawn();
+    const struct {
+        double x, y;
+        QColor colour;
+    } cases[] = {{0.1, 0.1, QColor(0, 0, 0)},    {0.2, 0.1, QColor(0, 0, 0)},   {0.27, 0.05, QColor(0, 0, 255)},
+                 {0.3, 0.2, QColor(0, 0, 255)},  {0.45, 0.2, QColor(0, 0, 255)}, {0.55, 0.1, QColor(0, 0, 0)},
+                 {0.3, 0.4, QColor(0, 0, 0)}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(at(picture, c.x, c.y), c.colour) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(PreviewDrawing, ASlideshowShowsItsFirstPictureFittedOrSaysWhatIsMissing) {
     QTemporaryDir folder;
     QImage wide(4, 2, QImage::Format_RGB32);

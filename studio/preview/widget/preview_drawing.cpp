@@ -159,11 +159,13 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
     }
     painter.save();
     painter.setTransform(p.transform, true);
-    if (p.sourceRect != QRectF(QPointF(0, 0), p.contentSize)) {
+    const QJsonObject content = item.value("content").toObject();
+    const bool nested = content.value("kind").toString() == "scene";
+    // A nested scene is drawn whole, moved by its crop: the layer's box is what cuts it.
+    if (nested || p.sourceRect != QRectF(QPointF(0, 0), p.contentSize)) {
         painter.setClipRect(p.sourceRect, Qt::IntersectClip);
     }
-    const QJsonObject content = item.value("content").toObject();
-    if (content.value("kind").toString() == "scene") {
+    if (nested) {
         const QString inner = content.value("scene").toString();
         const QSizeF s = geometry_.frameSize(inner);
         painter.setTransform(geometry_.nestedContentTransform(item, size), true);

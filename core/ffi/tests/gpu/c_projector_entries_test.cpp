@@ -619,6 +619,58 @@ TEST(CProjectorPump, ShownSourceProjectorsAreDrawnByThePumpWhichEndsWithoutThem)
     core_projector_close(s.renderer, again);
 }
 
+// A video off air, whether in no scene or as a hidden layer of the scene on air, and whether one
+// file or a looping list: its source projector keeps getting its new pictures, not just its first.
+TEST(CProjectorPump, AnOffAirVideosSourceProjectorKeepsGettingItsPictures) {
+    const struct {
+        const char* name;
+        bool hidden_on_air;
+        bool looping_list;
+    } cases[] = {{"in no scene", false, false},
+                 {"hidden on air", true, false},
+                 {"a looping list hidden on air", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RedScene s;
+        const TestFolder folder;
+        const std::string clip = (folder.path() / "ramp.mkv").string();
+        write_test_media(clip, {64, 48, 25, false});
+        const std::string video = "0192f3a0-7a5e-7000-8000-00000000a00a";
+        const std::string files =
+            c.looping_list
+                ? R"(,{"cmd":"set_property","node":")" + video +
+                      R"(","key":"files","value":{"t":"opaque","v":[")" + clip +
+                      R"("]}},{"cmd":"set_property","node":")" + video +
+                      R"(","key":"loop","value":{"t":"bool","v":true}})"
+                : R"(,{"cmd":"set_property","node":")" + video +
+                      R"(","key":"file","value":{"t":"path","v":")" + clip + R"("}})";
+        std::string hidden;
+        if (c.hidden_on_air) {
+            std::string item = ffi_testing::source_item("0192f3a0-7a5e-7000-8000-00000000a00b", video);
+            item.replace(item.find(R"("visible":true)"), 14, R"("visible":false)");
+            item.replace(item.find(R"("scene_item_id":1)"), 17, R"("scene_item_id":5)");
+            hidden = "," + ffi_testing::add_item(s.scene, s.canvas, item);
+        }
+        ffi_testing::commit(s.core, ffi_testing::create_source(video, "tandra.media", "Video") + files + hidden);
+        if (c.hidden_on_air) {
+            // Ticks pass with the video off air before its projector opens.
+            TickWatch(s).pass();
+        }
+        CallbackLog log;
+        const uint32_t id =
+            core_projector_open(s.renderer, s.core.get(), 3, video.c_str(), CallbackLog::record, &log);
+        ASSERT_NE(id, 0u);
+        core_projector_resize(s.renderer, id, 32, 24);
+        ASSERT_EQ(pull_at_size(s, log, id, 32, 24).result, 0) << "no picture of the video came";
+        uint64_t frames = 0;
+        for (size_t seen = log.count() + 1; frames < 4 && log.wait_for(seen); ++seen) {
+            frames = stats_number(take(core_projector_stats(s.renderer, id)), R"({"frames":)");
+        }
+        EXPECT_GE(frames, 4u) << take(core_projector_stats(s.renderer, id));
+        core_projector_close(s.renderer, id);
+    }
+}
+
 // Freeing the renderer with a source projector shown stops the pump with the clock: nothing of
 // it is left running and its window hears nothing more.
 TEST(CProjectorPump, TheRendererStopsCleanlyWithASourceProjectorShown) {

@@ -86,11 +86,10 @@ QString verdictOf(const QString& output) {
     return {};
 }
 
-// The Alt gestures on the nested scene hold: a drag on its corner handle crops it from both
-// sides and stays at the top level, a click goes in and picks Inner. The verdict itself waits on
-// two things outside the check: the Inspector shows one crop block of four fields for a nested
-// scene and none for media and chat layers (two rows, left/right and top/bottom, are what the
-// check counts), and the preview keeps about 0.86 of Inner where Crop left 300 cuts half of it.
+// Every step holds: Card, Clip and Chat show their two crop rows and Backdrop and Label none,
+// Crop left 300 cuts about half of Inner off the preview and undo brings it back, a drag on
+// Card's corner handle with Alt crops it from both sides and stays at the top level, and a click
+// with Alt goes in and picks Inner.
 TEST(SceneCropCheck, TheAltGesturesOnANestedSceneCropItOrGoIntoIt) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
@@ -99,7 +98,9 @@ TEST(SceneCropCheck, TheAltGesturesOnANestedSceneCropItOrGoIntoIt) {
     const StudioEnded ended = studio.run({"--scene-crop-check", folder});
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     const std::string output = ended.output.toStdString();
-    for (const char* line : {"scene-crop: Backdrop shows 0 crop rows", "scene-crop: Label shows 0 crop rows",
+    for (const char* line : {"scene-crop: Card shows 2 crop rows", "scene-crop: Clip shows 2 crop rows",
+                             "scene-crop: Chat shows 2 crop rows", "scene-crop: Backdrop shows 0 crop rows",
+                             "scene-crop: Label shows 0 crop rows",
                              "scene-crop: Alt+click inside Card picked Inner path QList(",
                              "scene-crop: Inner "}) {
         EXPECT_TRUE(ended.output.contains(line)) << line << "\n" << output;
@@ -108,13 +109,8 @@ TEST(SceneCropCheck, TheAltGesturesOnANestedSceneCropItOrGoIntoIt) {
     ASSERT_GE(drag, 0) << output;
     const QString dragLine = ended.output.mid(drag, ended.output.indexOf('\n', drag) - drag);
     EXPECT_TRUE(dragLine.endsWith("} layer Card path QList()")) << dragLine.toStdString();
-    const QString verdict = verdictOf(ended.output);
-    for (const char* failure : {"Alt+drag on Card's corner handle didn't crop it", "Alt+drag on Card's handle went into",
-                                "Alt+click inside Card didn't go in", "Alt+click cropped Card", "undo left the crop",
-                                "after undo Inner is", "the preview never drew", "Crop left 300 in the Inspector set"}) {
-        EXPECT_FALSE(verdict.contains(failure)) << verdict.toStdString();
-    }
-    EXPECT_EQ(ended.code, verdict == "scene-crop: ok" ? 0 : 8) << output;
+    EXPECT_EQ(verdictOf(ended.output), "scene-crop: ok") << output;
+    EXPECT_EQ(ended.code, 0) << output;
     expectPictures(folder, {"inspector-card.png", "cropped.png", "alt-click.png"});
 }
 
