@@ -379,6 +379,8 @@ void MixerPanel::showLayoutButton() {
     layoutButton_->setToolTip(tr("How channels are shown: Compact, Rows or Strips"));
 }
 
+void MixerPanel::refresh() { onChanged(); }
+
 QStringList MixerPanel::channelIds() const { return order_; }
 
 MixerStrip* MixerPanel::strip(const QString& sourceId) const { return strips_.value(sourceId); }
