@@ -703,7 +703,11 @@ void MixerPanel::applySceneFilter() {
             continue;
         }
         const bool visible = !on || shown.contains(it.key());
-        if (it.value()->isVisibleTo(this) != visible || it.value()->isHidden() == visible) {
+        // A strip the layout has not shown yet would still be shown by it after this pass
+        // unless it is hidden explicitly.
+        const bool settled = it.value()->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                             it.value()->isHidden() != visible;
+        if (!settled || it.value()->isVisibleTo(this) != visible) {
             it.value()->setVisible(visible);
         }
     }

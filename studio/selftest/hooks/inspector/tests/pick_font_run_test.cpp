@@ -1,4 +1,4 @@
-// The font picker of a text layer in a picture run of the real program under an X server: the
+// The font picker of a chat layer in a picture run of the real program under an X server: the
 // popup opens with the catalog's families, typing a family and pressing Return gives it to the
 // layer's source, and the popup and the window are pictured.
 
@@ -16,19 +16,19 @@ namespace {
 using testing::StudioEnded;
 using testing::StudioRun;
 
-TEST(PickFontRuns, TypingAFamilyAndReturnGivesItToTheTextLayer) {
+TEST(PickFontRuns, TypingAFamilyAndReturnGivesItToTheChatLayer) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     {
         CoreClient core;
         QString error;
         ASSERT_TRUE(core.open(studio.collection(), &error)) << error.toStdString();
-        const QJsonArray commands = newSourceValues(core, QStringLiteral("tandra.text"), QStringLiteral("Title"), {}, false, {});
-        ASSERT_TRUE(core.transact("Add Title", commands));
+        const QJsonArray commands = newSourceValues(core, QStringLiteral("tandra.chat"), QStringLiteral("Chat"), {}, false, {});
+        ASSERT_TRUE(core.transact("Add Chat", commands));
         ASSERT_TRUE(core.saveNow(testing_support::hangLimitMs));
     }
     const QString picture = studio.scratch("font.png");
-    const StudioEnded ended = studio.run({"--pick-font", "DejaVu Serif", "--select", "Title", "--snapshot", picture});
+    const StudioEnded ended = studio.run({"--pick-font", "DejaVu Serif", "--select", "Chat", "--snapshot", picture});
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     static const QRegularExpression catalog(QStringLiteral(R"(pick-font: catalog (\d+) families\n)"));
@@ -39,7 +39,7 @@ TEST(PickFontRuns, TypingAFamilyAndReturnGivesItToTheTextLayer) {
     testing::expectPictures(studio.scratch(""), {"font.png", "font-browse.png", "font-popup.png"});
 }
 
-TEST(PickFontRuns, WithoutATextLayerNoPickerOpens) {
+TEST(PickFontRuns, WithoutAChatLayerNoPickerOpens) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     const StudioEnded ended = studio.run({"--pick-font", "DejaVu Serif", "--snapshot", studio.scratch("font.png")});

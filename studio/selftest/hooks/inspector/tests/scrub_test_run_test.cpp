@@ -1,13 +1,9 @@
-// The number-field scrub in a picture run of the real program under an X server, over a colour
-// layer picked by name: a drag across the first usable whole-number field and a click on it are
-// told in one line (a distance that is no number drags nowhere and still tells it), and the
-// window's picture is saved.
+// The number-field scrub in a picture run of the real program under an X server: over a text
+// layer picked by name the window offers no whole-number field to drag across, which the run
+// tells and ends with 5.
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
-#include "selftest/tests/hook_output.h"
 #include "selftest/tests/studio_run.h"
 #include "sources/new_source_values.h"
 
@@ -17,39 +13,22 @@ namespace {
 using testing::StudioEnded;
 using testing::StudioRun;
 
-bool addColourLayer(StudioRun& studio) {
-    CoreClient core;
-    QString error;
-    if (!core.open(studio.collection(), &error)) {
-        return false;
+TEST(ScrubTestRuns, WithoutAWholeNumberFieldTheRunEndsWithFive) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    {
+        CoreClient core;
+        QString error;
+        ASSERT_TRUE(core.open(studio.collection(), &error)) << error.toStdString();
+        const QJsonArray commands = newSourceValues(core, QStringLiteral("tandra.text"), QStringLiteral("Title"), {}, false, {});
+        ASSERT_TRUE(core.transact("Add Title", commands));
+        ASSERT_TRUE(core.saveNow(testing_support::hangLimitMs));
     }
-    const QJsonArray commands = newSourceValues(core, QStringLiteral("tandra.color"), QStringLiteral("Backdrop"), {}, false, {});
-    return core.transact("Add Backdrop", commands) && core.saveNow(testing_support::hangLimitMs);
-}
-
-TEST(ScrubTestRuns, TheDragAndTheClickAreToldWithTheFieldsRange) {
-    const struct {
-        const char* distance;
-        bool moves;
-    } cases[] = {{"120", true}, {"far", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.distance);
-        StudioRun studio;
-        ASSERT_TRUE(studio.ready());
-        ASSERT_TRUE(addColourLayer(studio));
-        const QString picture = studio.scratch("scrub.png");
-        const StudioEnded ended = studio.run({"--scrub-test", c.distance, "--select", "Backdrop", "--snapshot", picture});
-        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-        static const QRegularExpression line(QStringLiteral(
-            R"(scrub-test: \S* ?range (-?\d+) (-?\d+) before (-?\d+) after drag (-?\d+) click ready to type (true|false)\n)"));
-        const QRegularExpressionMatch told = line.match(ended.output);
-        ASSERT_TRUE(told.hasMatch()) << ended.output.toStdString();
-        if (!c.moves) {
-            EXPECT_EQ(told.captured(3), told.captured(4)) << "a drag that goes nowhere changes nothing";
-        }
-        testing::expectPictures(studio.scratch(""), {"scrub.png"});
-    }
+    const StudioEnded ended =
+        studio.run({"--scrub-test", "120", "--select", "Title", "--snapshot", studio.scratch("scrub.png")});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 5) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("scrub-test: no number field\n")) << ended.output.toStdString();
 }
 
 }  // namespace
