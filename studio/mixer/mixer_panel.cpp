@@ -379,6 +379,8 @@ void MixerPanel::showLayoutButton() {
     layoutButton_->setToolTip(tr("How channels are shown: Compact, Rows or Strips"));
 }
 
+void MixerPanel::refresh() { onChanged(); }
+
 QStringList MixerPanel::channelIds() const { return order_; }
 
 MixerStrip* MixerPanel::strip(const QString& sourceId) const { return strips_.value(sourceId); }
@@ -701,7 +703,11 @@ void MixerPanel::applySceneFilter() {
             continue;
         }
         const bool visible = !on || shown.contains(it.key());
-        if (it.value()->isVisibleTo(this) != visible || it.value()->isHidden() == visible) {
+        // A strip the layout has not shown yet would still be shown by it after this pass
+        // unless it is hidden explicitly.
+        const bool settled = it.value()->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                             it.value()->isHidden() != visible;
+        if (!settled || it.value()->isVisibleTo(this) != visible) {
             it.value()->setVisible(visible);
         }
     }

@@ -38,6 +38,9 @@ class MixerPanel : public QWidget {
     // Marks the channel of the source a new-source card asks about.
     void setAsking(const QString& sourceId);
 
+    // Reads the state and the view settings again, as after a change ("mixer/show" set elsewhere).
+    void refresh();
+
     // The source channels shown, in order.
     QStringList channelIds() const;
     MixerStrip* strip(const QString& sourceId) const;

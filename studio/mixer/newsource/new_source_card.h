@@ -44,6 +44,12 @@ class NewSourceAudioCard : public QFrame {
     NewSourceChoice choice() const { return choice_; }
     bool touched() const { return touched_; }
 
+    // What the card's buttons do, for a script that answers the card as a user would: pick who
+    // hears the source and whether the VOD keeps it, send it, or keep the source as it is.
+    void choose(const QString& viewers, bool inVod);
+    void apply();
+    void keep();
+
   signals:
     // The source being asked about; empty when the card closes.
     void asking(QString sourceId);
@@ -60,9 +66,6 @@ class NewSourceAudioCard : public QFrame {
     void showNext();
     void finish();
     void updateView();
-    void choose(const QString& viewers, bool inVod);
-    void apply();
-    void keep();
     void followModel();
     void place();
     void dismissTimeout();

@@ -1,7 +1,7 @@
 #pragma once
-// The audio mixer's self-checks: a stand-alone mixer following changes made through the core in
-// place, or the main window's mixer watched while others change it ("--mixer-live"); each check
-// has its own file.
+// The audio mixer's self-checks: following changes in place ("--mixer-live"), the layouts of its
+// strips and rows, the new-source card, the wheel, its menus, the scene on air, the viewer-mix
+// list's scrolling, the application audio chooser and the idle wake-ups; each has its own file.
 
 #include <vector>
 

@@ -1,0 +1,45 @@
+// The idle wake-up count in the real program under an X server runs to its end: a line for the
+// window shown, minimized and shown again, one line per check and a verdict, and an exit code
+// that goes with the verdict. Whether the figures meet their marks is for the bench run.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "selftest/tests/studio_run.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+TEST(IdleWakeupsRuns, EachStateAndCheckIsToldAndTheVerdictGivesTheCode) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    // Zero reads as the shortest measurement, one second.
+    const StudioEnded ended = studio.run({"--idle-wakeups", "--idle-wakeups-seconds", "0"});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    QStringList states;
+    static const QRegularExpression state(
+        QStringLiteral(R"(idle-wakeups: ([a-z ]+): \d+\.\d wakeups/s, UI thread -1\.0% of a core \| [^\n]*\n)"));
+    for (auto match = state.globalMatch(ended.output); match.hasNext();) {
+        states << match.next().captured(1);
+    }
+    EXPECT_EQ(states, QStringList({"shown", "minimized", "shown again"})) << ended.output.toStdString();
+    static const QRegularExpression check(QStringLiteral(R"(idle-wakeups: (ok  |FAIL) ([^\n]+)\n)"));
+    QStringList checks;
+    for (auto match = check.globalMatch(ended.output); match.hasNext();) {
+        checks << match.next().captured(2).section(QLatin1Char('('), 0, 0).trimmed();
+    }
+    EXPECT_EQ(checks, QStringList({"shown, the meters poll at 30/s", "minimized, the meters only look once a second",
+                                   "minimized, chat is read once a second", "minimized, a third of the wakeups or fewer",
+                                   "shown again, the meters poll at once", "shown again, the meters poll at 30/s"}))
+        << ended.output.toStdString();
+    const bool passed = ended.output.contains("\nidle-wakeups: ok\n");
+    EXPECT_TRUE(passed || ended.output.contains("\nidle-wakeups: FAILED\n")) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, passed ? 0 : 4) << ended.output.toStdString();
+}
+
+}  // namespace
+}  // namespace tandra::selftest
