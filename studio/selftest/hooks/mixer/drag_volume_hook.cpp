@@ -43,7 +43,7 @@ namespace {
 constexpr int kFirstStepMs = 1200;
 constexpr int kTickMs = 16;
 constexpr int kReportMs = 600;
-constexpr int kPictureMs = 2500;
+constexpr int kFaderPictureMs = 2500;
 constexpr int kExitAfterPictureMs = 2700;
 constexpr int kDefaultMoves = 40;
 constexpr qint64 kSlowWallUs = 8000;
@@ -171,7 +171,7 @@ void finish(const std::shared_ptr<DragRun>& run, int code) {
 
 void report(const std::shared_ptr<DragRun>& run) {
     if (!run->picturePath.isEmpty() && run->main) {
-        QTimer::singleShot(kPictureMs, run->main.data(), [main = run->main, path = run->picturePath] {
+        QTimer::singleShot(kFaderPictureMs, run->main.data(), [main = run->main, path = run->picturePath] {
             if (main) {
                 main->grab().save(path);
             }
