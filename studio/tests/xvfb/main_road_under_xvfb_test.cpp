@@ -270,12 +270,18 @@ TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
                            preview->devicePixelRatio();
     EXPECT_EQ(overlay.pixelColor(onBadge), QColor(0, 255, 0));
 
+    // A widget painted away from the preview asks for no refresh. Painted at once and with only
+    // the preview's queued calls delivered, as above, so no other refresh (a frame's placeholders,
+    // the status line) can fall in between on a loaded machine.
+    QCoreApplication::sendPostedEvents(preview, QEvent::MetaCall);
     before = preview->overlayRefreshes();
-    away->update();
-    QTest::qWait(50);
+    away->repaint();
+    QCoreApplication::sendPostedEvents(preview, QEvent::MetaCall);
     EXPECT_EQ(preview->overlayRefreshes(), before);
 
-    // The selection outline of the full-canvas layer runs along the picture's edge.
+    // The selection outline of the full-canvas layer runs along the picture's edge: the first
+    // refresh after the selection draws it.
+    before = preview->overlayRefreshes();
     preview->setSelectedItem(tandra::testing_support::redLayer);
     EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
     overlay = preview->overlayImage();
