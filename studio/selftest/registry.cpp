@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/automation/edit_detector_hook.h"
@@ -15,6 +17,7 @@
 #include "selftest/hooks/gallery/plugin_runtime_check.h"
 #include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
+#include "selftest/hooks/inspector/choose_again_hook.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
 #include "selftest/hooks/layers/layers_drag_hook.h"
@@ -100,6 +103,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(sourcesManagerHook());
     rows.push_back(editDetectorHook());
     rows.push_back(captureSwitchHook());
+    rows.push_back(chooseAgainHook());
     return rows;
 }
 
@@ -243,6 +247,12 @@ std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
     }
     if (row.editsCollection && !launch.collectionNamed) {
         return Refusal{2, reportName(row) + QStringLiteral(": needs a collection named on the command line")};
+    }
+    const bool environmentMissing = std::any_of(row.alsoNeeds.begin(), row.alsoNeeds.end(), [](const QString& name) {
+        return !qEnvironmentVariableIsSet(name.toLocal8Bit().constData());
+    });
+    if (environmentMissing) {
+        return Refusal{2, row.withoutTestHooks};
     }
     return std::nullopt;
 }
