@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
 
@@ -24,6 +26,21 @@ constexpr int kGoLiveAfterMs = 1500;
 constexpr int kPollMs = 250;
 constexpr int kFramesOutBeforeQuit = 30;
 constexpr qint64 kLiveWithinMs = 30000;
+constexpr int kQuitAnswerPollMs = 100;
+
+// "Quit" on the window's question whether to quit while live.
+void answerQuitWhileLive(QWidget* question) {
+    auto* box = qobject_cast<QMessageBox*>(question);
+    if (box == nullptr) {
+        return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole) {
+            button->click();
+            return;
+        }
+    }
+}
 
 QJsonObject liveStatusOf(MainWindow* main) {
     TandraCore* core = main != nullptr ? main->coreClient().handle() : nullptr;
@@ -38,6 +55,9 @@ void pollLiveFrames(QPointer<MainWindow> main, QTimer* poll, const QElapsedTimer
         case LivePoll::Quit:
             poll->stop();
             QTimer::singleShot(afterMs, main.data(), [main] {
+                // A quit while live asks first, as it asks a user; the quit goes on as theirs does.
+                handOverModal(qApp, WindowMatch{"QMessageBox", QStringLiteral("QuitWhileLive")}, kQuitAnswerPollMs,
+                              answerQuitWhileLive);
                 quitWhenLive(main != nullptr ? main->coreClient().handle() : nullptr);
             });
             return;

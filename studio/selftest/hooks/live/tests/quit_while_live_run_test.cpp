@@ -12,7 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "quillet/transport/ngtcp2/testing/test_relay.h"
 #include "selftest/tests/studio_run.h"
@@ -72,6 +75,15 @@ std::string subscribe(quint64 request, const std::string& name) {
            std::string(1, static_cast<char>(body.size() & 0xff)) + body;
 }
 
+// Every byte the relay took on the publisher's unidirectional streams.
+std::string receivedText(const TestRelay::Seen& seen) {
+    std::string bytes;
+    for (const auto& [id, stream] : seen.uni) {
+        bytes += stream;
+    }
+    return bytes;
+}
+
 QString liveRecoveryFile(const QString& dataHome) {
     QDirIterator files(dataHome, {"live-recovery.json"}, QDir::Files, QDirIterator::Subdirectories);
     return files.hasNext() ? files.next() : QString();
@@ -82,9 +94,20 @@ TEST(QuitWhileLiveRuns, ItQuitsOnceFramesAreOutAndTheQuitEndsTheStream) {
     ASSERT_TRUE(studio.ready());
     RelayCertificate certificate;
     ASSERT_TRUE(certificate.ok()) << "openssl could not make the relay's certificate";
-    // The relay asks for the catalog and the top rung at once, so frames go out.
-    TestRelay relay(certificate.file("relay.pem"), certificate.file("relay.key"),
-                    TestRelay::Script{.after_setup = {subscribe(0, "catalog.json"), subscribe(5, "video0")}});
+    TestRelay relay(certificate.file("relay.pem"), certificate.file("relay.key"), TestRelay::Script{});
+    // As a relay's viewer would: the catalog once the publisher's session is up, then the top rung
+    // once the catalog names it, so frames go out. The bounds are only there for a hang.
+    std::thread viewer([&relay] {
+        if (!relay.WaitFor([](const TestRelay::Seen& s) { return s.session && s.control.size() >= 4; },
+                           std::chrono::seconds(120))) {
+            return;
+        }
+        relay.SendControl(subscribe(0, "catalog.json"));
+        if (relay.WaitFor([](const TestRelay::Seen& s) { return receivedText(s).find("video0") != std::string::npos; },
+                          std::chrono::seconds(120))) {
+            relay.SendControl(subscribe(5, "video0"));
+        }
+    });
     ASSERT_TRUE(studio.edit("Small canvas", [](const StateReaders& state) {
         const QString canvas = state.mainCanvas().value("id").toString();
         return QJsonArray{QJsonObject{{"cmd", "set_canvas_resolution"}, {"canvas", canvas}, {"w", 640}, {"h", 360}}};
@@ -96,6 +119,7 @@ TEST(QuitWhileLiveRuns, ItQuitsOnceFramesAreOutAndTheQuitEndsTheStream) {
     env.insert("TANDRA_TEST_QUILLET_INGEST",
                QStringLiteral("https://127.0.0.1:%1/live/quit-test %2").arg(relay.port()).arg(certificate.pin));
     const StudioEnded ended = studio.run({"--quit-while-live-after", "300"}, env);
+    viewer.join();
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     const QRegularExpressionMatch quit =
@@ -105,12 +129,16 @@ TEST(QuitWhileLiveRuns, ItQuitsOnceFramesAreOutAndTheQuitEndsTheStream) {
     EXPECT_TRUE(relay.seen().session) << "the relay's session never came up";
     EXPECT_EQ(ended.log.count("Tandra Studio log, ended"), 1) << ended.log.toStdString();
     EXPECT_FALSE(ended.output.contains("quit-live: couldn't")) << ended.output.toStdString();
+    // The quit's own steps ended it (the window's question answered), not its watchdog.
+    EXPECT_TRUE(ended.output.contains("go live: ended for the quit")) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("the quit did not finish in time")) << ended.output.toStdString();
 
     const QString record = liveRecoveryFile(studio.scratch("data"));
     ASSERT_FALSE(record.isEmpty()) << "going live wrote no live-recovery record";
     const auto kept = liverecovery::load(record);
     ASSERT_TRUE(kept.has_value()) << kept.error().toStdString();
-    EXPECT_FALSE(kept->live) << "the quit left the record saying it is live";
+    EXPECT_FALSE(kept->live) << "the quit left the record saying it is live: " << record.toStdString() << "\n"
+                             << ended.output.toStdString();
 }
 
 TEST(QuitWhileLiveRuns, WithTestHooksButNoTestIngestItEndsAtOnceWithTwo) {
