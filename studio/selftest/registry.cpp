@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/automation/detect_fires_check.h"
@@ -16,6 +18,7 @@
 #include "selftest/hooks/gallery/plugin_runtime_check.h"
 #include "selftest/hooks/gallery/publishing_hooks.h"
 #include "selftest/hooks/imports/import_hooks.h"
+#include "selftest/hooks/inspector/choose_again_hook.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
 #include "selftest/hooks/layers/layers_drag_hook.h"
@@ -117,6 +120,7 @@ std::vector<HookRow> everyRow() {
     for (HookRow& row : packageHooks()) {
         rows.push_back(std::move(row));
     }
+    rows.push_back(chooseAgainHook());
     return rows;
 }
 
@@ -273,6 +277,12 @@ std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
     }
     if (row.editsCollection && !launch.collectionNamed) {
         return Refusal{2, reportName(row) + QStringLiteral(": needs a collection named on the command line")};
+    }
+    const bool environmentMissing = std::any_of(row.alsoNeeds.begin(), row.alsoNeeds.end(), [](const QString& name) {
+        return !qEnvironmentVariableIsSet(name.toLocal8Bit().constData());
+    });
+    if (environmentMissing) {
+        return Refusal{2, row.withoutTestHooks};
     }
     return std::nullopt;
 }

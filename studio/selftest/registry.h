@@ -41,6 +41,9 @@ struct HookRow {
     ValueKind value = ValueKind::Flag;
     RunKind run = RunKind::Normal;
     bool needsTestHooks = false;
+    // Environment variables the hook needs besides TANDRA_TEST_HOOKS; one unset refuses it as a
+    // launch without test hooks is refused.
+    QStringList alsoNeeds;
     // Hooks that add, delete or merge what the collection holds (or go live) arm only on a
     // collection the caller named, never on the user's own.
     bool editsCollection = false;

@@ -168,6 +168,10 @@ bool effectJobRunning() {
     return jobRunning.load();
 }
 
+int effectJobsRunning() {
+    return jobRunning.load() ? 1 : 0;
+}
+
 int effectTilesDrawn() {
     return drawn.load();
 }

@@ -58,6 +58,8 @@ bool effectPreviewsStopped();
 // Stops the previews for the rest of the process and waits for the running job.
 void stopEffectPreviews();
 bool effectJobRunning();
+// How many preview renders are under way (the one worker runs one at a time).
+int effectJobsRunning();
 int effectTilesDrawn();
 int effectTilesDrawnHeld();
 double effectTileAverageMs();

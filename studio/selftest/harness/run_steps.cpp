@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QWidget>
 
 #include "ffi/tandra_core.h"
+#include "inspector/sections/effect_previews.h"
 #include "panels/layers_panel.h"
 #include "preview/transitions/transition_bar.h"
 #include "selftest/harness/check_verdicts.h"
@@ -27,6 +29,14 @@ void closeTransitionList(QWidget* window) {
     if (bar != nullptr && bar->transitionBox() != nullptr) {
         bar->transitionBox()->hidePopup();
     }
+}
+
+bool endWaitOnEffectRender(QEventLoop& loop, bool started) {
+    if (started || effectJobsRunning() > 0) {
+        loop.quit();
+        return true;
+    }
+    return false;
 }
 
 void followExpandedRows(LayersPanel* panel, std::shared_ptr<QSet<QString>> expanded) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QEventLoop;
 class QWidget;
 struct TandraCore;
 
@@ -26,6 +27,11 @@ void quitWhenLive(TandraCore* core);
 
 // Closes the drop-down list of the transitions bar under `window`; nothing without a bar.
 void closeTransitionList(QWidget* window);
+
+// A check waiting in `loop` for the effect previews to render: ends the loop once the effects
+// section has started a render (`started`) or a render is under way; else leaves it to the check.
+// Whether it ended the loop.
+bool endWaitOnEffectRender(QEventLoop& loop, bool started);
 
 // While the panel lives, `expanded` holds the layer list's expanded rows as the panel last told
 // them.

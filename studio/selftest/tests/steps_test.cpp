@@ -16,11 +16,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
 #include "preview/transitions/transition_bar.h"
+#include "inspector/sections/effect_previews.h"
 #include "selftest/harness/run_steps.h"
 #include "selftest/harness/steps.h"
 #include "testing/scratch_settings.h"
@@ -200,6 +202,28 @@ TEST(RunSteps, TheQuitOnceLiveWritesItsFramesAndQuitsTheApplication) {
     quitLines = nullptr;
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(lines.contains("quit-live: live, 0 frames out; quitting")) << lines.join("\n").toStdString();
+}
+
+// The effect-render wait ends its loop once a render started or one is under way, and else
+// leaves the loop to the check.
+TEST(RunSteps, TheEffectRenderWaitEndsItsLoopOnlyOnceARenderStartedOrRuns) {
+    struct Case {
+        bool started;
+        bool jobRunning;
+        bool ends;
+    };
+    for (const Case& c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "started " << c.started << ", job " << c.jobRunning);
+        preview_counters::setJobRunning(c.jobRunning);
+        QEventLoop loop;
+        EXPECT_EQ(endWaitOnEffectRender(loop, c.started), c.ends);
+    }
+    // Armed while the check waits in its loop, it ends that loop.
+    preview_counters::setJobRunning(true);
+    QEventLoop waiting;
+    QTimer::singleShot(0, &waiting, [&waiting] { endWaitOnEffectRender(waiting, false); });
+    EXPECT_EQ(waiting.exec(), 0);
+    preview_counters::setJobRunning(false);
 }
 
 TEST_F(Steps, TheTransitionsBarsListClosesAndTheLayerListsOpenRowsAreFollowed) {

@@ -9,6 +9,7 @@
 #include "selftest/hooks/live/live_menu_hook.h"
 #include "selftest/hooks/live/live_test_hook.h"
 #include "selftest/hooks/live/orbisk_setup_hook.h"
+#include "selftest/hooks/live/quit_while_live_hook.h"
 #include "selftest/hooks/live/sign_in_hook.h"
 #include "selftest/hooks/live/stream_info_banner_hook.h"
 #include "selftest/hooks/live/stream_info_hook.h"
@@ -16,17 +17,7 @@
 namespace tandra::selftest {
 
 std::vector<HookRow> liveHooks() {
-    // "--quit-while-live-after <ms>": goes live on the run's collection and quits while on air.
-    // Its steps come with the live window's hooks; the row already keeps it off the user's own
-    // collection and off a launch without test hooks (which it ends at once with 2, no line).
-    HookRow quitWhileLive;
-    quitWhileLive.name = QStringLiteral("--quit-while-live-after");
-    quitWhileLive.value = ValueKind::Number;
-    quitWhileLive.run = RunKind::Normal;
-    quitWhileLive.needsTestHooks = true;
-    quitWhileLive.editsCollection = true;
-    quitWhileLive.exitCodes = {0, 2};
-    std::vector<HookRow> rows{quitWhileLive, cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook(),
+    std::vector<HookRow> rows{quitWhileLiveHook(), cameraHook(), cameraSourceHook(), liveMenuHook(), addPlatformHook(),
                               streamInfoHook(), orbiskSetupHook(), streamInfoBannerHook(), goLiveCheckHook()};
     for (std::vector<HookRow> family : {endStreamHooks(), goLivePictureHooks(), signInHooks(), liveTestHooks()}) {
         for (HookRow& row : family) {
