@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "clock/clock_tick.h"
+#include "clock/grid/clock_pulse.h"
 #include "clock/delivery/output_activity.h"
 #include "clock/preview_thinning.h"
 #include "clock/windows/projector_pump_slot.h"
@@ -216,6 +217,9 @@ bool change_drawing_card(ClockShared& shared, TickClock& clock, const RendererMa
     log_line(shared, fmt::format("[gpu] drawing scenes moves from {} to {} (Settings › Graphics "
                                  "cards): the renderer is made again\n",
                                  current ? current->name : std::string(), chosen));
+    // While the renderer is made again the clock does not tick: a watchdog must not take that
+    // for a stall.
+    const RebuildPulse rebuilding;
     // The old device goes before the new one is made: both belong to this thread.
     shared.renderer_slot.lenient()->reset();
     Result<std::unique_ptr<ProgramRenderer>> made = make();
@@ -273,7 +277,11 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     StatsSampling sampling;
     sampling.last_at = pacing.start;
     uint64_t sampled_lagged = shared.stats.lenient()->lagged;
+    // Counted from the first tick to the end of the last; making the renderer first is not a
+    // stall.
+    const RunningClockPulse running(static_cast<uint64_t>(gettid()));
     while (!shared.stop.stop_requested()) {
+        pulse_tick(shared.supervisor.on_air.load());
         shared.supervisor.last_tick.set(shared.supervisor_clock->now());
         shared.supervisor.stuck_state = StuckState::none;
         {

@@ -120,8 +120,12 @@ void note_frame_result(SupervisorRecord& shared, SupervisorClock& clock,
     }
 }
 
-// Process-wide figures the C interface's clock-figures call reads.
+// Process-wide figures the C interface's clock-pulse call reads without a lock (see
+// clock/grid/clock_pulse.h).
 struct ClockFigures {
+    std::atomic<uint64_t> ticks{0};
+    std::atomic<uint64_t> clock_thread_id{0};
+    std::atomic<int32_t> running_clocks{0};
     std::atomic<int32_t> rebuilds_in_progress{0};
     std::atomic<bool> outputs_on_air{false};
 };

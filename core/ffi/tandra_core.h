@@ -767,6 +767,27 @@ TANDRA_API void core_set_log_hook(void (*hook)(const char* text, uint64_t length
  * instead), oldest first, as a JSON array of texts; the queue is left empty. Never null. */
 TANDRA_API char* core_take_notices(void);
 
+/* The program clocks' pulse, 32 bytes, read without a lock: the tick counter (1 more at the start
+ * of every tick), the clock thread's system id (0 while no clock runs), how many clocks run, how
+ * many renderer rebuilds are under way, 1 when the last tick found an output on air (cleared when
+ * the last clock stops), and a zero word. */
+typedef struct TandraClockPulse {
+    uint64_t ticks;
+    uint64_t thread_id;
+    uint32_t running;
+    uint32_t rebuilding;
+    uint32_t on_air;
+    uint32_t reserved;
+} TandraClockPulse;
+/* Fills `pulse` with the counters as they stand; a null pointer is ignored. Never fails. */
+TANDRA_API void core_clock_pulse(TandraClockPulse* pulse);
+
+/* What the renderer's tables hold now, measured on its clock thread: {"gpu_allocated",
+ * "gpu_blocks", "gpu_labels", "gpu_reserved", "kinds": [{"count", "cpu", "gpu", "name"}...]};
+ * "{}" for a null handle, no renderer yet, or a clock thread that does not answer within 500 ms.
+ * Never null. */
+TANDRA_API char* core_memory_stats(TandraRenderer* renderer);
+
 /* The dynamic picture library window's request {"op": "folder"|"import"|"preview"|"holidays"|
  * "duplicate", ...}: the operation's answer or {"error": text}; never null. */
 TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json);

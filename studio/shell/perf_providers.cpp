@@ -58,6 +58,11 @@ sessionlog::PerfProviders perfProviders(MainWindow& window, CoreClient& client) 
         TandraRenderer* drawing = renderer();
         return drawing != nullptr ? parseObject(takeCoreString(core_pipeline_stats(drawing))) : QJsonObject();
     };
+    // What the renderer's tables hold, measured on its clock thread.
+    providers.memoryStats = [renderer] {
+        TandraRenderer* drawing = renderer();
+        return drawing != nullptr ? parseObject(takeCoreString(core_memory_stats(drawing))) : QJsonObject();
+    };
     providers.gpuStatus = [renderer] {
         TandraRenderer* drawing = renderer();
         return drawing != nullptr ? QString::fromUtf8(takeCoreString(core_gpu_status_text(drawing))) : QString();

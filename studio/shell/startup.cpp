@@ -37,6 +37,7 @@
 #include "selftest/registry.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
+#include "shell/core_clock_pulse.h"
 #include "shell/display_check.h"
 #include "shell/eula.h"
 #include "shell/deferred_steps.h"
@@ -208,8 +209,8 @@ int runStudio(int argc, char** argv) {
             }
             sessionlog::watchScreens();
         }
-        // The core gives no clock pulse yet: only the window is watched.
         hangwatch::Options hangOptions;
+        hangOptions.clockPulse = hangwatch::clockPulseFromCore;
         hangOptions.dumpHang = hangwatch::writeHangDump;
         hangwatch::noteUiThread();
         hangwatch::start(&app, hangOptions);

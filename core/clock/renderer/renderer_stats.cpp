@@ -132,6 +132,31 @@ RendererSide take_report_on_clock_thread(clock::ClockShared& shared,
     return side;
 }
 
+// Measured on the clock thread, which owns the renderer's tables.
+std::string take_memory_on_clock_thread(clock::ClockShared& shared,
+                                        std::chrono::milliseconds patience) {
+    if (!*shared.renderer_slot.lenient()) {
+        return {};
+    }
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> future = answer->get_future();
+    shared.renderer_jobs.strict()->push_back([answer](clock::ProgramRenderer* renderer) {
+        std::string text;
+        try {
+            if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
+                text = reporting->memory_report_text();
+            }
+        } catch (const std::exception&) {
+            text.clear();  // not known
+        }
+        answer->set_value(std::move(text));
+    });
+    if (future.wait_for(patience) != std::future_status::ready) {
+        return {};
+    }
+    return future.get();
+}
+
 double figure(const render::SourceFigures& entry, std::string_view name) {
     for (const auto& [held, value] : entry.figures) {
         if (held == name) {
@@ -276,6 +301,11 @@ json::Value pipeline_stats(clock::ClockShared& shared, std::chrono::milliseconds
         {"web", std::move(web)},
         {"web_paused", std::move(web_paused)},
     };
+}
+
+std::string memory_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {
+    std::string text = take_memory_on_clock_thread(shared, patience);
+    return text.empty() ? std::string("{}") : text;
 }
 
 }  // namespace tandra

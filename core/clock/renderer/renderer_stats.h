@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "clock/clock_shared.h"
 #include "json/value.h"
@@ -35,6 +36,12 @@ json::Value renderer_stats(clock::ClockShared& shared,
 // no frames when the clock thread does not answer within `patience`.
 json::Value pipeline_stats(clock::ClockShared& shared,
                            std::chrono::milliseconds patience = report_patience);
+
+// The renderer's memory report as JSON text (see `memory_report_json`), measured on the clock
+// thread between two ticks: "{}" without a renderer, from a renderer that measures none, or when
+// the clock thread does not answer within `patience`.
+std::string memory_stats(clock::ClockShared& shared,
+                         std::chrono::milliseconds patience = report_patience);
 
 // The report as JSON: "window_s", "frames", "readback_wait_ms", "flag"; "phases" and
 // "labelled" as lists of {"label", "ms"}, busiest first; "source_work" and "source_other" as

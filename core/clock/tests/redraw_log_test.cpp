@@ -10,6 +10,7 @@
 #include "clock/clock_tick.h"
 #include "clock/redraw_log.h"
 #include "clock_fakes.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {

@@ -101,6 +101,15 @@ TANDRA_API char* core_pipeline_stats(TandraRenderer* renderer) {
     });
 }
 
+TANDRA_API char* core_memory_stats(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_memory_stats", [&] {
+        if (!renderer || !renderer->state) {
+            return tandra::reply_to_c_string("{}");
+        }
+        return tandra::reply_to_c_string(tandra::memory_stats(*renderer->state));
+    });
+}
+
 TANDRA_API void core_set_gpu_priority(int32_t mode) {
     tandra::guarded_entry("core_set_gpu_priority", [&] { tandra::set_gpu_priority_mode(mode); });
 }

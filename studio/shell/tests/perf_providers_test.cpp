@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
+#include "diagnostics/process_figures.h"
+#include "ffi/tandra_core.h"
 #include "shell/perf_providers.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "window/main_window.h"
 
@@ -37,6 +41,23 @@ TEST(PerfProviders, TheCoreWithoutAnEngineOrAPluginHostGivesEmptyFigures) {
     ASSERT_TRUE(providers.detectorCosts && providers.pluginStats);
     EXPECT_EQ(providers.detectorCosts(), QJsonArray());
     EXPECT_EQ(providers.pluginStats(), QJsonArray());
+}
+
+// What the core writes of a real renderer's memory is what the log's memory line reads: before
+// the renderer is made the answer is empty, then it lists the kinds it holds.
+TEST(PerfProviders, ARenderersMemoryReportReadsAsTheLogsMemoryLine) {
+    EXPECT_EQ(parseObject(takeCoreString(core_memory_stats(nullptr))), QJsonObject());
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    QJsonObject report;
+    EXPECT_TRUE(testing_support::eventually([&] {
+        report = parseObject(takeCoreString(core_memory_stats(renderer)));
+        return !report.isEmpty();
+    })) << "the renderer never measured its tables";
+    core_renderer_free(renderer);
+    EXPECT_TRUE(report.value("kinds").isArray()) << QJsonDocument(report).toJson().toStdString();
+    const QString line = sessionlog::rendererMemoryLine(report);
+    EXPECT_TRUE(line.startsWith("renderer holds GPU ")) << line.toStdString();
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include "render/frame/screenshots/renderer_screenshot.h"
 #include "render/frame/screenshots/still_freeze.h"
 #include "render/frame/statistics/render_reporting.h"
+#include "render/common/reports/memory_report.h"
+#include "render/images/picture_store/picture_memory.h"
 #include "render/images/picture_wants/shown_pictures.h"
 #include "render/images/random_pick/pick_hooks.h"
 #include "render/images/random_pick/random_pick.h"
@@ -509,6 +511,17 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             .other_errors = health.errors() + health.refused_textures(),
             .last = health.last_gpu_message(),
         };
+    }
+
+    // The pictures its stores hold; the caches it keeps elsewhere are not measured yet.
+    std::string memory_report_text() const override {
+        std::vector<render::PictureTextureSize> pictures;
+        if (renderer_.pictures) {
+            pictures = render::held_picture_sizes(renderer_.pictures->phase().stores);
+        }
+        render::MemoryTables tables;
+        tables.pictures = pictures;
+        return render::memory_report_json(render::gpu_memory_report(tables));
     }
 
     std::vector<CapturePicture> live_picture_sizes() const override {

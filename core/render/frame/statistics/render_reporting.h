@@ -32,6 +32,9 @@ class RenderReporting {
     virtual RenderReport take_render_report() = 0;
     // Its device's counts; none for a renderer that keeps none.
     virtual std::optional<DeviceHealthCounts> device_health() const { return std::nullopt; }
+    // What its tables hold now, as the memory report's JSON text; empty for a renderer that
+    // measures none. Asked on the thread that owns the renderer.
+    virtual std::string memory_report_text() const { return {}; }
 };
 
 // A part of the renderer with counts of its own.

@@ -20,6 +20,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_stats.h"
 #include "render/frame/program/tests/frames/program_frames.h"
 #include "output/screenshots/png_file.h"
 #include "model/state/tests/model_fixtures.h"
@@ -164,6 +165,28 @@ TEST(SwitchPicturesWaitWithoutARenderer, ItGoesAheadAtOnce) {
     CountedWait wait;
     EXPECT_FALSE(warm_before_switch(shared, {3, Uuid{{1}}}, Uuid{{1}}, wait.timing()));
     EXPECT_EQ(wait.pauses, 0);
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// The memory report counts the picture the renderer holds once it is read in, at its size.
+TEST_F(SwitchPicturesWait, APictureReadInShowsInTheRenderersMemoryReport) {
+    const Uuid scene = scene_showing("Still", written_picture());
+    clock::ClockShared& shared = started();
+    const std::string held = R"({"count":1,"cpu":0,"gpu":1024,"name":"pictures"})";
+    // A bound only a hung clock thread reaches.
+    constexpr std::chrono::seconds patience{60};
+    const std::string before = memory_stats(shared, patience);
+    EXPECT_TRUE(before.starts_with(R"({"gpu_allocated":)")) << before;
+    EXPECT_EQ(before.find(held), std::string::npos) << before;
+    CountedWait wait;
+    ASSERT_TRUE(warm_before_switch(shared, {3, scene}, scene, wait.timing()));
+    const std::string after = memory_stats(shared, patience);
+    EXPECT_NE(after.find(held), std::string::npos) << after;
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "render/images/picture_store/picture_memory.h"
+
+namespace tandra::render {
+namespace {
+
+void add_picture(std::vector<PictureTextureSize>& sizes, std::string_view key,
+                 const std::shared_ptr<PictureTexture>& picture) {
+    if (!picture || !picture->texture) {
+        return;
+    }
+    sizes.push_back({key, {picture->texture->spec.width, picture->texture->spec.height}});
+}
+
+}  // namespace
+
+std::vector<PictureTextureSize> held_picture_sizes(const PictureStores& stores) {
+    std::vector<PictureTextureSize> sizes;
+    sizes.reserve(stores.stills.size() + stores.pushed.size());
+    for (const auto& [key, picture] : stores.stills) {
+        add_picture(sizes, key, picture);
+    }
+    // A pushed picture is installed among the stills as well: only one it keeps apart counts.
+    for (const auto& [key, pushed] : stores.pushed) {
+        const auto still = stores.stills.find(key);
+        if (still == stores.stills.end() || still->second != pushed.picture) {
+            add_picture(sizes, key, pushed.picture);
+        }
+    }
+    return sizes;
+}
+
+}  // namespace tandra::render
