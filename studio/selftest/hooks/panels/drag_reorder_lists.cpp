@@ -28,10 +28,10 @@ using namespace reorder;
 
 namespace {
 
-const QString kComma = QStringLiteral(", ");
+const QString kReorderComma = QStringLiteral(", ");
 
 QString listed(const QStringList& names) {
-    return names.join(kComma);
+    return names.join(kReorderComma);
 }
 
 }  // namespace
