@@ -71,21 +71,27 @@ json::Value source_timings(const std::vector<std::pair<Uuid, render::SourceTimin
     return out;
 }
 
+// An entry's figures and texts as members, with its name and its detail under `detail`.
+json::Object figures_object(const render::SourceFigures& entry, std::string_view detail) {
+    json::Object object;
+    for (const auto& [name, value] : entry.figures) {
+        object.insert_or_assign(name, duration(value));
+    }
+    for (const auto& [name, text] : entry.texts) {
+        object.insert_or_assign(name, text);
+    }
+    object.insert_or_assign(std::string(detail), entry.detail);
+    object.insert_or_assign("name", entry.name);
+    return object;
+}
+
 // Each entry's figures and texts beside its id and name; `detail` names its detail text.
 json::Value source_figures(const std::vector<render::SourceFigures>& entries,
                            std::string_view detail) {
     json::Array out;
     for (const render::SourceFigures& entry : entries) {
-        json::Object object;
-        for (const auto& [name, value] : entry.figures) {
-            object.insert_or_assign(name, duration(value));
-        }
-        for (const auto& [name, text] : entry.texts) {
-            object.insert_or_assign(name, text);
-        }
-        object.insert_or_assign(std::string(detail), entry.detail);
+        json::Object object = figures_object(entry, detail);
         object.insert_or_assign("id", uuid_text(entry.id));
-        object.insert_or_assign("name", entry.name);
         out.push_back(std::move(object));
     }
     return out;
@@ -183,19 +189,6 @@ json::Value label_pairs(const render::TimedLabels& labels) {
     return out;
 }
 
-// An entry's figures and texts as members, with its name and its detail under `detail`.
-json::Object figures_object(const render::SourceFigures& entry, std::string_view detail) {
-    json::Object object;
-    for (const auto& [name, value] : entry.figures) {
-        object.insert_or_assign(name, duration(value));
-    }
-    for (const auto& [name, text] : entry.texts) {
-        object.insert_or_assign(name, text);
-    }
-    object.insert_or_assign(std::string(detail), entry.detail);
-    object.insert_or_assign("name", entry.name);
-    return object;
-}
 
 }  // namespace
 
