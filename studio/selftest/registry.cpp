@@ -176,6 +176,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--live-tone-viewer"), QStringLiteral("--live-stinger"),
                                  QStringLiteral("--live-transitions"), QStringLiteral("--live-title"),
                                  QStringLiteral("--live-category"),
+                                 // the service soak's looping media file
+                                 QStringLiteral("--soak-media"),
                                  // the picture modes' companions
                                  QStringLiteral("--appearance-width"), QStringLiteral("--permissions-platform"),
                                  QStringLiteral("--permissions-state"),
