@@ -217,6 +217,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--orbisk-setup-user"),
                                  // the sources window's focus source and the confirmation pictured
                                  QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm"),
+                                 // the sources window's release and expect-gone checks' source names
+                                 QStringLiteral("--sources-release-check"), QStringLiteral("--sources-expect-gone"),
                                  // the sample stinger's matte layout
                                  QStringLiteral("--stinger-layout"),
                                  // the off-canvas check's overlay picture and folder

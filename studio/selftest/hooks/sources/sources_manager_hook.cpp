@@ -19,6 +19,7 @@
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/sources/sources_manager_checks.h"
 #include "sources/manager/sources_manager.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
@@ -222,12 +223,25 @@ void armSourcesManager(HookFrame& frame, const QString&) {
     if (manager) {
         manager->resize(kManagerSize);
     }
-    QTimer::singleShot(kFinalStepMs, frame.app,
-                       [manager, path = frame.picturePath,
-                        merge = switchValue(frame.arguments, QStringLiteral("--sources-merge")), focus,
-                        confirm = switchValue(frame.arguments, QStringLiteral("--sources-confirm"))] {
-                           finalStep(manager, path, merge, focus, confirm);
-                       });
+    const auto armFinalStep = [manager, path = frame.picturePath,
+                               merge = switchValue(frame.arguments, QStringLiteral("--sources-merge")), focus,
+                               confirm = switchValue(frame.arguments, QStringLiteral("--sources-confirm"))] {
+        QTimer::singleShot(kFinalStepMs, qApp, [=] { finalStep(manager, path, merge, focus, confirm); });
+    };
+    if (!sourcesChecksAsked(frame.arguments)) {
+        armFinalStep();
+        return;
+    }
+    // The checks wait on the window's report in nested loops: they run once the loop is up, and
+    // the picture follows them.
+    QTimer::singleShot(0, frame.app, [manager, client = frame.client, arguments = frame.arguments, path = frame.picturePath, focus, armFinalStep] {
+        const int code = manager.isNull() ? 3 : runSourcesManagerChecks(*client, *manager, arguments, path, focus);
+        if (code != 0) {
+            endRun(code);
+            return;
+        }
+        armFinalStep();
+    });
 }
 
 }  // namespace manager_hook
@@ -257,7 +271,7 @@ HookRow sourcesManagerHook() {
     row.run = RunKind::Picture;
     // The seeds and merges go into whatever collection is open.
     row.editsCollection = true;
-    row.exitCodes = {0, 3};
+    row.exitCodes = {0, 3, 4};
     row.arm = manager_hook::armSourcesManager;
     return row;
 }

@@ -79,7 +79,7 @@ TEST(GoLiveWhipRuns, TheProgramGoesLiveToTheEndpointAndTheStopDeletesTheStream) 
     ASSERT_TRUE(run.studio.ready());
     ASSERT_TRUE(run.smallCanvas());
     // The report comes long after a start that works; only a hang of the start misses it.
-    const StudioEnded ended = run.goLive(endpoint.url(), "20000");
+    const StudioEnded ended = run.goLive(endpoint.url(), "12000");
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     const QString live = liveLine(ended.output);
