@@ -1,13 +1,16 @@
 // The service soak in the real program under an X server, on short minutes: the test account signs
 // in at the service's stand-in, the run goes live over Quillet to the test relay this test starts
-// (its session comes up), prints a line a minute with the live status and the clock statistics,
+// (its session comes up) with a looping media layer added, prints a line a minute with the live status and the clock statistics,
 // stops the stream at the last minute and ends with 0; no secret is printed. Without the test hooks
 // it never starts. The minute line's form and the minutes' reading come from the hook's own
 // functions.
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <cstdlib>
 
 #include "quillet/transport/ngtcp2/testing/test_relay.h"
 #include "selftest/hooks/chat/tests/chat_replay_lines.h"
@@ -66,7 +69,14 @@ TEST(SoakRuns, ItGoesLiveToTheRelayTellsEachMinuteAndStopsAtTheLast) {
                QStringLiteral("https://127.0.0.1:%1/live/soak-secret-path %2").arg(relay.port()).arg(QString::fromStdString(certificate.pin())));
     // Two short minutes; the stream is started at 1.5 s, long before the last one ends.
     env.insert("TANDRA_TEST_SOAK_MINUTE_MS", "9000");
-    const StudioEnded ended = studio.run({"--soak-orbisk", "2", "--snapshot", studio.scratch("soak.png")}, env);
+    // A second of moving picture and tone, looped by the soak's media layer.
+    const QString motion = studio.scratch("motion.mkv");
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=320x180:rate=30:duration=1 -f lavfi -i "
+                           "sine=frequency=440:duration=1 -c:v libx264 -c:a aac '" + motion.toStdString() + "'")
+                              .c_str()),
+              0);
+    const StudioEnded ended =
+        studio.run({"--soak-orbisk", "2", "--soak-media", motion, "--snapshot", studio.scratch("soak.png")}, env);
     const std::string all = ended.output.toStdString();
     ASSERT_TRUE(ended.finished) << all;
     EXPECT_EQ(ended.code, 0) << all;
@@ -91,6 +101,20 @@ TEST(SoakRuns, ItGoesLiveToTheRelayTellsEachMinuteAndStopsAtTheLast) {
     for (const char* secret : {"soak-password", "soak-access-1", "soak-refresh-1", "soak-secret-path"}) {
         EXPECT_FALSE(ended.output.contains(QLatin1String(secret))) << secret << "\n" << all;
     }
+
+    QJsonObject media;
+    studio.edit("Nothing", [&media](const StateReaders& state) {
+        for (const QJsonValue& source : state.collection().value("sources").toArray()) {
+            if (source.toObject().value("name").toString() == "Motion") {
+                media = source.toObject();
+            }
+        }
+        return QJsonArray{};
+    });
+    EXPECT_EQ(media.value("type_id").toString(), "tandra.media") << all;
+    const QJsonObject values = media.value("props").toObject().value("values").toObject();
+    EXPECT_EQ(values.value("file").toObject().value("v").toString(), motion) << QJsonDocument(media).toJson().toStdString();
+    EXPECT_TRUE(values.value("loop").toObject().value("v").toBool()) << QJsonDocument(media).toJson().toStdString();
 
     QProcessEnvironment without = studio.environment();
     without.remove("TANDRA_TEST_HOOKS");
