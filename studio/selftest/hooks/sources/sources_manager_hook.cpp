@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "core/core_client.h"
 #include "core/state_readers.h"
 #include "selftest/harness/picture_variants.h"
+#include "selftest/harness/report.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
@@ -218,7 +220,10 @@ void armSourcesManager(HookFrame& frame, const QString&) {
         seedDuplicates(client);
     }
     const QString focus = lastSourceIdByName(client, switchValue(frame.arguments, QStringLiteral("--sources-focus")));
+    QElapsedTimer opening;
+    opening.start();
     frame.main->showSourcesManager(focus, sourcesManagerTab(switchValue(frame.arguments, QStringLiteral("--sources-manager"))));
+    reportLine(QStringLiteral("sources-manager: opened in %1 ms").arg(opening.elapsed()));
     QPointer<SourcesManager> manager = frame.main->findChild<SourcesManager*>();
     if (manager) {
         manager->resize(kManagerSize);

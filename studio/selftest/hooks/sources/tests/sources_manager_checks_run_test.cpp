@@ -54,6 +54,7 @@ TEST(SourcesManagerChecks, EveryCheckPassesOnSeededDuplicatesAndTheReleasedSourc
     const std::string all = ended.output.toStdString();
     ASSERT_TRUE(ended.finished) << all;
     EXPECT_EQ(ended.code, 0) << all;
+    EXPECT_TRUE(QRegularExpression("(?m)^sources-manager: opened in \\d+ ms$").match(ended.output).hasMatch()) << all;
     EXPECT_TRUE(QRegularExpression("(?m)^sources-manager live-check: PASS layers 1->0->1 \\| rows kept in place true$")
                     .match(ended.output)
                     .hasMatch())
