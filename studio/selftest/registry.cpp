@@ -176,6 +176,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--live-tone-viewer"), QStringLiteral("--live-stinger"),
                                  QStringLiteral("--live-transitions"), QStringLiteral("--live-title"),
                                  QStringLiteral("--live-category"),
+                                 // the service soak's looping media file
+                                 QStringLiteral("--soak-media"),
                                  // the picture modes' companions
                                  QStringLiteral("--appearance-width"), QStringLiteral("--permissions-platform"),
                                  QStringLiteral("--permissions-state"),
@@ -215,6 +217,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--orbisk-setup-user"),
                                  // the sources window's focus source and the confirmation pictured
                                  QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm"),
+                                 // the sources window's release and expect-gone checks' source names
+                                 QStringLiteral("--sources-release-check"), QStringLiteral("--sources-expect-gone"),
                                  // the sample stinger's matte layout
                                  QStringLiteral("--stinger-layout"),
                                  // the off-canvas check's overlay picture and folder

@@ -1,128 +1,13 @@
 #pragma once
-// The WHIP tests' independent peer: whip_endpoint.py (beside this file) over Debian's aiortc,
-// started on 127.0.0.1 in the mode a test asks for and stopped when the test ends, and a short
-// recording (320x240 H.264 Main profile without B-frames at 30 frames a second, and Opus)
-// made by the ffmpeg program, read back packet by packet as the publisher takes them.
+// The WHIP tests' independent peer (whip_endpoint.py beside this file, over Debian's aiortc) under
+// the names these tests use; the program's run tests start the same peer from core/testing.
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
+#include "testing/whip_endpoint.h"
 
 namespace tandra::whip::test {
 
-inline constexpr std::chrono::seconds long_bound{30};
-
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tandra-whip-endpoint-XXXXXX").string();
-        if (const char* made = ::mkdtemp(pattern.data())) {
-            path = made;
-        } else {
-            ADD_FAILURE() << "no temporary folder";
-        }
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-};
-
-class WhipEndpoint {
-  public:
-    explicit WhipEndpoint(const std::string& mode) : report_(folder_.path / "report.jsonl") {
-        int out[2];
-        if (::pipe(out) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return;
-        }
-        const std::string script = std::string(TANDRA_WHIP_ENDPOINT_SCRIPT);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes the endpoint along
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), "--report", report_.c_str(),
-                    "--mode", mode.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        FILE* lines = ::fdopen(out[0], "r");
-        char line[256] = {};
-        // The endpoint says "ready PORT" once it listens; a missing aiortc ends it at once.
-        if (lines && std::fgets(line, sizeof(line), lines)) {
-            std::string text(line);
-            if (text.starts_with("ready ")) {
-                port_ = std::stoi(text.substr(6));
-            }
-        }
-        if (lines) {
-            std::fclose(lines);
-        }
-        if (port_ == 0) {
-            ADD_FAILURE() << "the WHIP endpoint didn't start (python3-aiortc, python3-aiohttp "
-                             "and python3-av are needed: scripts/setup)";
-        }
-    }
-    ~WhipEndpoint() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    WhipEndpoint(const WhipEndpoint&) = delete;
-    WhipEndpoint& operator=(const WhipEndpoint&) = delete;
-
-    bool running() const { return port_ != 0; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/whip"; }
-
-    // The latest stream's counts so far ({"video_frames": n, "audio_frames": m}), once it has
-    // decoded a frame.
-    std::optional<std::string> progress() const {
-        std::ifstream in(report_.string() + ".progress");
-        std::string line;
-        if (in && std::getline(in, line) && !line.empty()) {
-            return line;
-        }
-        return std::nullopt;
-    }
-
-    // The report's first line, once the stream's resource has been deleted.
-    std::optional<std::string> report() const {
-        const auto limit = std::chrono::steady_clock::now() + long_bound;
-        while (std::chrono::steady_clock::now() < limit) {
-            std::ifstream in(report_);
-            std::string line;
-            if (in && std::getline(in, line) && !line.empty()) {
-                return line;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
-    }
-
-  private:
-    Folder folder_;
-    std::filesystem::path report_;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+inline constexpr std::chrono::seconds long_bound = ::tandra::testing::whip_endpoint_bound;
+using Folder = ::tandra::testing::WhipEndpointFolder;
+using WhipEndpoint = ::tandra::testing::WhipEndpoint;
 
 }  // namespace tandra::whip::test

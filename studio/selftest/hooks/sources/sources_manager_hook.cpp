@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -16,9 +17,11 @@
 #include "core/core_client.h"
 #include "core/state_readers.h"
 #include "selftest/harness/picture_variants.h"
+#include "selftest/harness/report.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/sources/sources_manager_checks.h"
 #include "sources/manager/sources_manager.h"
 #include "sources/new_source_values.h"
 #include "sources/typed_values.h"
@@ -217,17 +220,33 @@ void armSourcesManager(HookFrame& frame, const QString&) {
         seedDuplicates(client);
     }
     const QString focus = lastSourceIdByName(client, switchValue(frame.arguments, QStringLiteral("--sources-focus")));
+    QElapsedTimer opening;
+    opening.start();
     frame.main->showSourcesManager(focus, sourcesManagerTab(switchValue(frame.arguments, QStringLiteral("--sources-manager"))));
+    reportLine(QStringLiteral("sources-manager: opened in %1 ms").arg(opening.elapsed()));
     QPointer<SourcesManager> manager = frame.main->findChild<SourcesManager*>();
     if (manager) {
         manager->resize(kManagerSize);
     }
-    QTimer::singleShot(kFinalStepMs, frame.app,
-                       [manager, path = frame.picturePath,
-                        merge = switchValue(frame.arguments, QStringLiteral("--sources-merge")), focus,
-                        confirm = switchValue(frame.arguments, QStringLiteral("--sources-confirm"))] {
-                           finalStep(manager, path, merge, focus, confirm);
-                       });
+    const auto armFinalStep = [manager, path = frame.picturePath,
+                               merge = switchValue(frame.arguments, QStringLiteral("--sources-merge")), focus,
+                               confirm = switchValue(frame.arguments, QStringLiteral("--sources-confirm"))] {
+        QTimer::singleShot(kFinalStepMs, qApp, [=] { finalStep(manager, path, merge, focus, confirm); });
+    };
+    if (!sourcesChecksAsked(frame.arguments)) {
+        armFinalStep();
+        return;
+    }
+    // The checks wait on the window's report in nested loops: they run once the loop is up, and
+    // the picture follows them.
+    QTimer::singleShot(0, frame.app, [manager, client = frame.client, arguments = frame.arguments, path = frame.picturePath, focus, armFinalStep] {
+        const int code = manager.isNull() ? 3 : runSourcesManagerChecks(*client, *manager, arguments, path, focus);
+        if (code != 0) {
+            endRun(code);
+            return;
+        }
+        armFinalStep();
+    });
 }
 
 }  // namespace manager_hook
@@ -257,7 +276,7 @@ HookRow sourcesManagerHook() {
     row.run = RunKind::Picture;
     // The seeds and merges go into whatever collection is open.
     row.editsCollection = true;
-    row.exitCodes = {0, 3};
+    row.exitCodes = {0, 3, 4};
     row.arm = manager_hook::armSourcesManager;
     return row;
 }

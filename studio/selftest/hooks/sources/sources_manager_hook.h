@@ -11,7 +11,8 @@
 // dialogs never come). With "--sources-confirm delete" (or any other word) the window's own
 // confirmation of deleting the focus source everywhere (or removing it from all scenes) is pictured
 // 500 ms after it shows ("-confirm.png") and declined, so nothing changes; 0 when both pictures
-// were written, else 3.
+// were written, else 3. The checks of sources_manager_checks.h run first, when asked; one that
+// fails ends the run with 4 before the picture.
 
 #include <QString>
 
