@@ -1,0 +1,67 @@
+// A chat overlay resized by its corner on the preview of the real program under an X server, the
+// renderer drawing the canvas: the box (not the scale) follows the mouse, the inspector follows,
+// undo and redo take the whole drag, a layer saved at 1.25 times scale resizes from its corner and
+// "Fade after" steps to a minute. A collection without a chat overlay ends the run with 4.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+
+#include "core/core_client.h"
+#include "selftest/tests/hook_output.h"
+#include "selftest/tests/studio_run.h"
+#include "sources/new_source_values.h"
+
+namespace tandra::selftest {
+namespace {
+
+using testing::StudioEnded;
+using testing::StudioRun;
+
+QProcessEnvironment drawingEnvironment(const StudioRun& studio) {
+    QProcessEnvironment env = studio.environment();
+    env.remove("TANDRA_PREVIEW");
+    return env;
+}
+
+TEST(ChatResizeRun, TheCornerResizesTheBoxAndUndoTakesTheWholeDrag) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    {
+        CoreClient core;
+        QString error;
+        ASSERT_TRUE(core.open(studio.collection(), &error)) << error.toStdString();
+        ASSERT_TRUE(core.transact("Add Chat", newSourceValues(core, "tandra.chat", "Chat", {}, false, {})));
+        ASSERT_TRUE(core.saveNow(testing_support::hangLimitMs));
+    }
+    const QString folder = studio.scratch("chat-resize");
+    const StudioEnded ended = studio.run(
+        {"--snapshot", studio.scratch("unused.png"), "--chat-resize-shots", folder}, drawingEnvironment(studio));
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    const std::string output = ended.output.toStdString();
+    for (const char* line :
+         {"chat-resize: mid-drag box ", "chat-resize: box ", "| scale [1,1] | outline ",
+          "chat-resize: one undo restores box and place true | redo true | undo label now ",
+          "chat-resize: saved at 1.25x -> scale [1.25,1.25] | box ",
+          "chat-resize: Fade after Stay -> 5 steps up: 1 min | stored 60", "chat-resize: ALL OK"}) {
+        EXPECT_TRUE(ended.output.contains(QLatin1String(line))) << line << "\n" << output;
+    }
+    EXPECT_EQ(ended.code, 0) << output;
+    testing::expectPictures(folder, {"overlay-before.png", "overlay-after.png", "canvas-before.png",
+                                     "canvas-after.png", "inspector-fade-stay.png", "inspector-fade-1min.png"});
+}
+
+TEST(ChatResizeRun, WithoutAChatOverlayTheRunEndsWith4) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const StudioEnded ended = studio.run(
+        {"--snapshot", studio.scratch("unused.png"), "--chat-resize-shots", studio.scratch("none")},
+        drawingEnvironment(studio));
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 4) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("chat-resize: ")) << ended.output.toStdString();
+}
+
+}  // namespace
+}  // namespace tandra::selftest
