@@ -140,7 +140,8 @@ class ChatResizeRun {
                           << "| undo label now" << client_.undoLabel();
 
         pumpFor(900);
-        const bool stageOk = dragOk && undoOk && redoOk && canvasShot(QStringLiteral("overlay-after.png"));
+        const bool afterOk = canvasShot(QStringLiteral("overlay-after.png"));
+        const bool stageOk = dragOk && undoOk && redoOk && afterOk;
         windowShot(s_.window, QStringLiteral("canvas-after.png"));
 
         QJsonObject old = t1;
