@@ -60,31 +60,42 @@ int namedIn(const QString& collection, const QString& name) {
     return count;
 }
 
-// Each mode on a collection of its own (the set-up's scenes can be made once in a collection).
-TEST(AddToScenesRun, TheMixerMenuAndTheChooserArePictured) {
-    for (const char* mode : {"mixer", "choose", "nested"}) {
-        SCOPED_TRACE(mode);
-        StudioRun studio;
-        ASSERT_TRUE(studio.ready());
-        const QString picture = studio.scratch(QStringLiteral("add-to-scenes-%1.png").arg(mode));
-        const StudioEnded ended = studio.run({"--snapshot", picture, "--add-to-scenes", mode});
-        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-        EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-        EXPECT_FALSE(QImage(picture).isNull());
-        for (const char* name : {"Just chatting", "BRB", "Starting soon", "Webcam frame", "Microphone"}) {
-            EXPECT_EQ(namedIn(studio.collection(), name), 1) << name;
-        }
-        // The chooser was closed, not answered.
-        EXPECT_EQ(namedIn(studio.collection(), "Microphone 2"), 0);
-        if (QLatin1String(mode) == "mixer") {
-            // A second set-up on the same collection is refused (its scene names are taken).
-            const StudioEnded again =
-                studio.run({"--snapshot", studio.scratch("again.png"), "--add-to-scenes", mode});
-            ASSERT_TRUE(again.finished) << again.output.toStdString();
-            EXPECT_EQ(again.code, 5) << again.output.toStdString();
-            EXPECT_FALSE(QFile::exists(studio.scratch("again.png")));
-        }
+// One mode's run on a fresh collection (the set-up's scenes can be made once in a collection):
+// its picture, the set-up's scenes and microphone, and nothing added by the closed chooser.
+void expectPicturedOnAFreshCollection(StudioRun& studio, const char* mode) {
+    const QString picture = studio.scratch(QStringLiteral("add-to-scenes-%1.png").arg(mode));
+    const StudioEnded ended = studio.run({"--snapshot", picture, "--add-to-scenes", mode});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_FALSE(QImage(picture).isNull());
+    for (const char* name : {"Just chatting", "BRB", "Starting soon", "Webcam frame", "Microphone"}) {
+        EXPECT_EQ(namedIn(studio.collection(), name), 1) << name;
     }
+    EXPECT_EQ(namedIn(studio.collection(), "Microphone 2"), 0);
+}
+
+TEST(AddToScenesRun, TheMixerMenuIsPicturedAndASecondSetUpIsRefused) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    expectPicturedOnAFreshCollection(studio, "mixer");
+    // The scene names are taken now: the set-up's first edit is refused.
+    const StudioEnded again = studio.run({"--snapshot", studio.scratch("again.png"), "--add-to-scenes", "mixer"});
+    ASSERT_TRUE(again.finished) << again.output.toStdString();
+    EXPECT_EQ(again.code, 5) << again.output.toStdString();
+    EXPECT_FALSE(QFile::exists(studio.scratch("again.png")));
+    EXPECT_EQ(namedIn(studio.collection(), "Just chatting"), 1);
+}
+
+TEST(AddToScenesRun, TheChooserIsPicturedForANewMicrophone) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    expectPicturedOnAFreshCollection(studio, "choose");
+}
+
+TEST(AddToScenesRun, TheChooserIsPicturedForTheNestedScene) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    expectPicturedOnAFreshCollection(studio, "nested");
 }
 
 TEST(AddToScenesRun, APictureThatCannotBeWrittenEndsWith3) {
