@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/core_client.h"
 #include "mixer/mixer_panel.h"
@@ -33,6 +34,7 @@ constexpr int kAddToScenesPopupPictureMs = 1600;
 constexpr int kAddToScenesAnswerAfterMs = 700;
 constexpr int kAddToScenesPictureAfterMs = 200;
 constexpr int kAddToScenesRefused = 5;
+constexpr int kAddToScenesPollMs = 50;
 
 const char* const kAddToScenesNames[] = {"Just chatting", "BRB", "Starting soon", "Webcam frame"};
 
@@ -61,10 +63,11 @@ AddToScenesSetUp makeAddToScenesFixture(CoreClient& client) {
     return setUp;
 }
 
-void popUpMixerAddToScenes(QWidget* window) {
+// Whether it found the menu and popped it up.
+bool popUpMixerAddToScenes(QWidget* window) {
     auto* mixer = window->findChild<MixerPanel*>();
     if (mixer == nullptr) {
-        return;
+        return false;
     }
     for (QToolButton* button : mixer->findChildren<QToolButton*>()) {
         QMenu* menu = button->menu();
@@ -74,9 +77,29 @@ void popUpMixerAddToScenes(QWidget* window) {
         const QList<QAction*> entries = menu->actions();
         if (std::any_of(entries.begin(), entries.end(), isAddToScenesEntry)) {
             menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+// Tries every 50 ms (kPollTicks times at most) until the mixer's strip with the menu is there and
+// the menu is up; the picture follows as long after as the first try would have had it.
+void popUpMixerMenuAndPicture(QWidget* window, const QString& path) {
+    auto* poller = new QTimer(window);
+    poller->setInterval(kAddToScenesPollMs);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poller, &QTimer::timeout, poller, [poller, window, path, ticks] {
+        if (popUpMixerAddToScenes(window)) {
+            poller->deleteLater();
+            QTimer::singleShot(kAddToScenesPopupPictureMs - kAddToScenesAfterMs, window,
+                               [path] { endRun(picturePopup(WindowMatch{"QMenu", QString()}, path)); });
+        } else if (++*ticks > kPollTicks) {
+            poller->deleteLater();
+            endRun(3);
+        }
+    });
+    poller->start();
 }
 
 // The chooser, once it is the modal: "Starting soon" ticked in the mode "choose", then pictured
@@ -152,9 +175,7 @@ HookRow addToScenesHook() {
         window->show();
         raisePanel(frame, QStringLiteral("tandra.mixer"));
         if (mode == QLatin1String("mixer")) {
-            QTimer::singleShot(kAddToScenesAfterMs, window, [window] { popUpMixerAddToScenes(window); });
-            QTimer::singleShot(kAddToScenesPopupPictureMs, window,
-                               [path] { endRun(picturePopup(WindowMatch{"QMenu", QString()}, path)); });
+            QTimer::singleShot(kAddToScenesAfterMs, window, [window, path] { popUpMixerMenuAndPicture(window, path); });
             return;
         }
         const QString nested = setUp.nested;

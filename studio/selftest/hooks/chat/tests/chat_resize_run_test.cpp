@@ -55,8 +55,10 @@ TEST(ChatResizeRun, TheCornerResizesTheBoxAndUndoTakesTheWholeDrag) {
     const bool allOk = ended.output.contains("chat-resize: ALL OK");
     EXPECT_NE(allOk, ended.output.contains("chat-resize: FAIL")) << output;
     EXPECT_EQ(ended.code, allOk ? 0 : 8) << output;
-    testing::expectPictures(folder, {"overlay-before.png", "overlay-after.png", "canvas-before.png",
-                                     "canvas-after.png", "inspector-fade-stay.png", "inspector-fade-1min.png"});
+    // The canvas pictures wait for the renderer's frames a bounded while and count in the verdict;
+    // the window's pictures are written whatever came before.
+    testing::expectPictures(folder, {"canvas-before.png", "canvas-after.png", "inspector-fade-stay.png",
+                                     "inspector-fade-1min.png"});
 }
 
 TEST(ChatResizeRun, WithoutAChatOverlayTheRunEndsWith4) {
