@@ -90,7 +90,7 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
     layout->setSpacing(0);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    emptyState_->setText(tr("No layers yet.\nUse + to add text, an image or a color."));
+    emptyState_->setText(layersEmptyStateText(core_.readers(), editScene()));
     emptyState_->setObjectName(QStringLiteral("EmptyState"));
     emptyState_->setAlignment(Qt::AlignCenter);
     emptyState_->setWordWrap(true);
@@ -167,6 +167,16 @@ LayersPanel::~LayersPanel() = default;
 
 QListWidget* LayersPanel::list() const {
     return list_;
+}
+
+QString layersEmptyStateText(const StateReaders& state, const QString& sceneId) {
+    const QString canvas = state.editCanvas().value("id").toString();
+    if (!state.activeVerticalCanvas().isEmpty() && state.editingVertical() && !canvas.isEmpty() &&
+        !state.hasLayout(sceneId, canvas)) {
+        return LayersPanel::tr("No vertical layout yet.\nMake one from the vertical preview,\nor use + to start with a "
+                               "new layer.");
+    }
+    return LayersPanel::tr("No layers yet.\nUse + to add text, an image or a color.");
 }
 
 QString LayersPanel::editScene() const {
@@ -253,6 +263,7 @@ void LayersPanel::rebuild() {
         }
     }
     list_->setVisible(!rows_.isEmpty());
+    emptyState_->setText(layersEmptyStateText(state, scene));
     emptyState_->setVisible(rows_.isEmpty());
     syncSelection();
     QTimer::singleShot(0, list_, [list = QPointer<QListWidget>(list_), scroll] {

@@ -38,6 +38,12 @@ class AddSourceMenu;
 class ApplicationAudioPopup;
 class CoreClient;
 class LayerRowWidget;
+class StateReaders;
+
+// What the panel says when the scene has no layers to list: that it has no vertical layout yet
+// while the active vertical canvas is edited and the scene has no layout there, else how to add
+// one.
+QString layersEmptyStateText(const StateReaders& state, const QString& sceneId);
 class ReorderList;
 
 class LayersPanel : public QWidget {

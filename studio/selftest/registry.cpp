@@ -13,6 +13,7 @@
 #include "selftest/hooks/chat/chat_alert_hooks.h"
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/chat/chat_look_hooks.h"
+#include "selftest/hooks/chat/chat_resize_hook.h"
 #include "selftest/hooks/chat/rumble_test_hook.h"
 #include "selftest/hooks/gallery/gallery_hook.h"
 #include "selftest/hooks/gallery/plugin_runtime_check.h"
@@ -27,6 +28,7 @@
 #include "selftest/hooks/mixer/drag_volume_hook.h"
 #include "selftest/hooks/mixer/mixer_hooks.h"
 #include "selftest/hooks/panels/add_menu_hook.h"
+#include "selftest/hooks/panels/add_to_scenes_hook.h"
 #include "selftest/hooks/panels/drag_reorder_hook.h"
 #include "selftest/hooks/panels/panel_hooks.h"
 #include "selftest/hooks/plugins/plugin_hooks.h"
@@ -35,12 +37,15 @@
 #include "selftest/hooks/preview/crop_drag_hook.h"
 #include "selftest/hooks/preview/esc_cycle_hook.h"
 #include "selftest/hooks/preview/layer_transition_hooks.h"
+#include "selftest/hooks/preview/nested_edit_hook.h"
 #include "selftest/hooks/preview/offcanvas_layer_hook.h"
 #include "selftest/hooks/preview/projector_check.h"
 #include "selftest/hooks/preview/radius_drag_hook.h"
+#include "selftest/hooks/preview/remove_vertical_check.h"
 #include "selftest/hooks/preview/render_scenes_hook.h"
 #include "selftest/hooks/preview/scene_crop_hook.h"
 #include "selftest/hooks/preview/short_layout_hook.h"
+#include "selftest/hooks/preview/snap_border_hook.h"
 #include "selftest/hooks/preview/snap_drag_hook.h"
 #include "selftest/hooks/preview/transition_hooks.h"
 #include "selftest/hooks/preview/vertical_pin_hook.h"
@@ -113,6 +118,11 @@ std::vector<HookRow> everyRow() {
     rows.push_back(offcanvasLayerHook());
     rows.push_back(cropDragHook());
     rows.push_back(cropBoundsHook());
+    rows.push_back(snapBorderHook());
+    rows.push_back(nestedEditHook());
+    rows.push_back(addToScenesHook());
+    rows.push_back(chatResizeHook());
+    rows.push_back(removeVerticalHook());
     rows.push_back(dragReorderHook());
     rows.push_back(dragVolumeHook());
     rows.push_back(detectFiresHook());

@@ -1334,5 +1334,27 @@ TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     EXPECT_FALSE(entry(f.panel.addMenu(), {"Window", "No windows to capture"})->isEnabled());
 }
 
+// A scene without a layout of its own on the vertical canvas being edited says so, and how to
+// make one; any other empty scene says how to add a layer.
+TEST(LayersPanel, TheEmptyStateSaysWhenTheSceneHasNoVerticalLayoutYet) {
+    Fixture f;
+    const QString noVertical =
+        QStringLiteral("No vertical layout yet.\nMake one from the vertical preview,\nor use + to start with a new layer.");
+    const QString noLayers = QStringLiteral("No layers yet.\nUse + to add text, an image or a color.");
+    EXPECT_EQ(layersEmptyStateText(f.client.readers(), f.ids.two), noLayers);
+    ASSERT_TRUE(testing_support::addVerticalCanvas(f.client));
+    EXPECT_EQ(layersEmptyStateText(f.client.readers(), f.ids.one), noLayers);
+    f.client.setEditingVertical(true);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().isEmpty(); }));
+    EXPECT_EQ(f.panel.emptyState()->text(), noVertical);
+    EXPECT_TRUE(f.panel.emptyState()->isVisibleTo(&f.panel));
+    ASSERT_TRUE(copyToVertical(f.client, f.ids.one));
+    EXPECT_EQ(layersEmptyStateText(f.client.readers(), f.ids.one), noLayers);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 1; }));
+    EXPECT_FALSE(f.panel.emptyState()->isVisibleTo(&f.panel));
+    f.client.setEditingVertical(false);
+    EXPECT_EQ(layersEmptyStateText(f.client.readers(), f.ids.two), noLayers);
+}
+
 }  // namespace
 }  // namespace tandra

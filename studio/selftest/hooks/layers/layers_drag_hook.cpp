@@ -31,6 +31,7 @@
 #include "selftest/harness/collection_readers.h"
 #include "selftest/harness/fixture_commands.h"
 #include "selftest/harness/pointer_input.h"
+#include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
 #include "selftest/hooks/layers/layers_drag_rows.h"
 #include "sources/layer_placement.h"

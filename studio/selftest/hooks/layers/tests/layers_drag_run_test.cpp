@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QRegularExpression>
 
+#include "panels/layers_panel.h"
+#include "selftest/harness/pointer_input.h"
 #include "selftest/hooks/layers/layers_drag_rows.h"
 #include "selftest/tests/hook_output.h"
 #include "selftest/tests/studio_run.h"
@@ -86,6 +89,23 @@ const char* const kChecks[] = {
     "B placed from the Inspector's Position",
     "B placed from the Inspector, undone",
 };
+
+// A row without an id reads as an empty id, and looking for the empty id finds that row.
+TEST(LayersDragCheck, ARowWithoutAnIdReadsAsTheEmptyId) {
+    QListWidget list;
+    auto* first = new QListWidgetItem(&list);
+    first->setData(LayersPanel::kIdRole, QStringLiteral("a"));
+    auto* bare = new QListWidgetItem(&list);
+    auto* last = new QListWidgetItem(&list);
+    last->setData(LayersPanel::kIdRole, QStringLiteral("c"));
+    last->setSelected(true);
+    EXPECT_EQ(shownLayerRows(&list), (QStringList{"a", "", "c"}));
+    EXPECT_EQ(pickedLayerRows(&list), QStringList{"c"});
+    EXPECT_EQ(findListRow(&list, QString()), bare);
+    EXPECT_EQ(findListRow(&list, QStringLiteral("c")), last);
+    EXPECT_EQ(findListRow(&list, QStringLiteral("b")), nullptr);
+    EXPECT_TRUE(shownLayerRows(nullptr).isEmpty());
+}
 
 TEST(LayersDragCheck, EveryDragAndUndoKeepsTheRowsOnTheModelOnARealDisplay) {
     StudioRun studio;
