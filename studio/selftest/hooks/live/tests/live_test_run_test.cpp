@@ -19,6 +19,7 @@
 #include "selftest/hooks/chat/tests/chat_replay_lines.h"
 #include "selftest/hooks/live/tests/service_stand_in.h"
 #include "selftest/hooks/live/tests/live_test_lines.h"
+#include "selftest/hooks/live/tests/relay_certificate.h"
 #include "selftest/tests/studio_run.h"
 
 namespace tandra::selftest {
@@ -27,49 +28,18 @@ namespace {
 using ::quillet::transport::ngtcp2::testing::TestRelay;
 using testing::liveTestCaptured;
 using testing::liveTestLineAt;
+using testing::RelayCertificate;
 using testing::StudioEnded;
 using testing::StudioRun;
 
 const char* const kLiveTestRelayRunLogin =
     R"({"access_token":"access-secret-7","refresh_token":"refresh-secret-7","user":{"username":"tess"}})";
 
-// A certificate authority and the relay's certificate for 127.0.0.1, made with openssl; the pin
-// is the certificate's SHA-256 fingerprint as the test ingest takes it.
-class LiveTestRelayCertificate {
-  public:
-    explicit LiveTestRelayCertificate(const QString& folder) : dir_(folder.toStdString()) {
-        std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ + "/leaf.ext") << "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n";
-        const std::string script =
-            "cd " + dir_ +
-            " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem"
-            " -days 2 -subj /CN=tandra-test-ca >/dev/null 2>&1"
-            " && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout relay.key -out relay.csr"
-            " -subj /CN=127.0.0.1 >/dev/null 2>&1"
-            " && openssl x509 -req -in relay.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out relay.pem -days 2"
-            " -extfile leaf.ext >/dev/null 2>&1"
-            " && openssl x509 -in relay.pem -noout -fingerprint -sha256 > pin.txt";
-        ok_ = std::system(script.c_str()) == 0;
-        std::string line;
-        std::getline(std::ifstream(dir_ + "/pin.txt"), line);
-        const size_t equals = line.find('=');
-        pin_ = equals == std::string::npos ? "" : line.substr(equals + 1);
-    }
-    bool ok() const { return ok_ && pin_.size() == 95; }
-    std::string file(const char* name) const { return dir_ + "/" + name; }
-    const std::string& pin() const { return pin_; }
-
-  private:
-    std::string dir_;
-    std::string pin_;
-    bool ok_ = false;
-};
-
 TEST(LiveTestRuns, GoesLiveOverQuilletToTheTestRelayReconnectsAndStops) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     ASSERT_TRUE(testing::writeFile(studio.scratch("login"), "tess\nsecret-password\n"));
-    LiveTestRelayCertificate certificate(studio.scratch("relay"));
+    RelayCertificate certificate(studio.scratch("relay").toStdString());
     ASSERT_TRUE(certificate.ok()) << "openssl could not make the relay's certificate";
     TestRelay relay(certificate.file("relay.pem"), certificate.file("relay.key"), TestRelay::Script{});
     testing::ServiceStandIn service;

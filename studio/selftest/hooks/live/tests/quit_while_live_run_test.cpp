@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "quillet/transport/ngtcp2/testing/test_relay.h"
+#include "selftest/hooks/live/tests/relay_certificate.h"
 #include "selftest/tests/studio_run.h"
 #include "window/live/live_recovery.h"
 
@@ -27,41 +28,7 @@ namespace {
 using ::quillet::transport::ngtcp2::testing::TestRelay;
 using testing::StudioEnded;
 using testing::StudioRun;
-
-// A certificate for 127.0.0.1 under a test authority, and the leaf's SHA-256 fingerprint.
-struct RelayCertificate {
-    QTemporaryDir dir;
-    QString pin;
-
-    RelayCertificate() {
-        if (!dir.isValid()) {
-            return;
-        }
-        QFile ext(dir.filePath("leaf.ext"));
-        if (!ext.open(QIODevice::WriteOnly)) {
-            return;
-        }
-        ext.write("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
-        ext.close();
-        const QString script =
-            "cd '" + dir.path() +
-            "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key "
-            "-out ca.pem -days 2 -subj /CN=tandra-test-ca >/dev/null 2>&1 && openssl req -newkey ec -pkeyopt "
-            "ec_paramgen_curve:prime256v1 -nodes -keyout relay.key -out relay.csr -subj /CN=127.0.0.1 "
-            ">/dev/null 2>&1 && openssl x509 -req -in relay.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out "
-            "relay.pem -days 2 -extfile leaf.ext >/dev/null 2>&1 && openssl x509 -in relay.pem -noout "
-            "-fingerprint -sha256 > pin.txt";
-        if (std::system(script.toLocal8Bit().constData()) != 0) {
-            return;
-        }
-        QFile line(dir.filePath("pin.txt"));
-        if (line.open(QIODevice::ReadOnly)) {
-            pin = QString::fromLatin1(line.readLine()).trimmed().section('=', 1);
-        }
-    }
-    bool ok() const { return pin.size() == 95; }
-    std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
-};
+using testing::RelayCertificate;
 
 std::string varint(quint64 value) {
     // Values under 64 fit the one-byte form.
@@ -92,7 +59,7 @@ QString liveRecoveryFile(const QString& dataHome) {
 TEST(QuitWhileLiveRuns, ItQuitsOnceFramesAreOutAndTheQuitEndsTheStream) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
-    RelayCertificate certificate;
+    RelayCertificate certificate(studio.scratch("relay").toStdString());
     ASSERT_TRUE(certificate.ok()) << "openssl could not make the relay's certificate";
     TestRelay relay(certificate.file("relay.pem"), certificate.file("relay.key"), TestRelay::Script{});
     // As a relay's viewer would: the catalog once the publisher's session is up, then the top rung
@@ -117,7 +84,7 @@ TEST(QuitWhileLiveRuns, ItQuitsOnceFramesAreOutAndTheQuitEndsTheStream) {
     env.remove("TANDRA_PREVIEW");
     env.insert("TANDRA_TEST_HOOKS", "1");
     env.insert("TANDRA_TEST_QUILLET_INGEST",
-               QStringLiteral("https://127.0.0.1:%1/live/quit-test %2").arg(relay.port()).arg(certificate.pin));
+               QStringLiteral("https://127.0.0.1:%1/live/quit-test %2").arg(relay.port()).arg(QString::fromStdString(certificate.pin())));
     const StudioEnded ended = studio.run({"--quit-while-live-after", "300"}, env);
     viewer.join();
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
