@@ -513,15 +513,17 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         };
     }
 
-    // The pictures its stores hold; the caches it keeps elsewhere are not measured yet.
+    // The pictures its stores hold and what its phases keep, measured between two frames.
     std::string memory_report_text() const override {
-        std::vector<render::PictureTextureSize> pictures;
+        render::MeasuredMemory measured;
         if (renderer_.pictures) {
-            pictures = render::held_picture_sizes(renderer_.pictures->phase().stores);
+            measured.pictures = render::held_picture_sizes(renderer_.pictures->phase().stores);
         }
-        render::MemoryTables tables;
-        tables.pictures = pictures;
-        return render::memory_report_json(render::gpu_memory_report(tables));
+        if (const auto* program = dynamic_cast<const ProgramPhases*>(phases_.get())) {
+            program->measure_memory(measured);
+        }
+        // The GPU library gives no allocator report: its totals stay unknown.
+        return render::memory_report_json(render::gpu_memory_report(measured.tables()));
     }
 
     std::vector<CapturePicture> live_picture_sizes() const override {
