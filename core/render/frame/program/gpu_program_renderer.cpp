@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -517,7 +518,17 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     std::string memory_report_text() const override {
         render::MeasuredMemory measured;
         if (renderer_.pictures) {
-            measured.pictures = render::held_picture_sizes(renderer_.pictures->phase().stores);
+            const render::ImagesPhase& images = renderer_.pictures->phase();
+            measured.pictures = render::held_picture_sizes(images.stores);
+            measured.pictures_on_their_way = render::pending_picture_uploads(images.loading);
+            // The pictures the slideshows show now count as theirs.
+            std::set<std::string, std::less<>> shown;
+            for (const auto& [slideshow, file] : images.slideshow_last_shown) {
+                shown.insert(file);
+            }
+            measured.is_slideshow_picture = [shown = std::move(shown)](std::string_view key) {
+                return shown.contains(key);
+            };
         }
         if (const auto* program = dynamic_cast<const ProgramPhases*>(phases_.get())) {
             program->measure_memory(measured);

@@ -31,6 +31,16 @@ std::vector<render::TextureSize> text_picture_sizes(const render::TextPictures& 
     return sizes;
 }
 
+std::vector<render::TextureSize> layer_input_sizes(const render::LayerTextures& inputs) {
+    std::vector<render::TextureSize> sizes;
+    for (const auto& [source, input] : inputs) {
+        if (std::optional<render::TextureSize> size = memory_size_of(input.picture.texture)) {
+            sizes.push_back(*size);
+        }
+    }
+    return sizes;
+}
+
 std::vector<render::TextureSize> frozen_picture_sizes(const render::FrozenLayers& frozen) {
     std::vector<render::TextureSize> sizes;
     for (std::pair<uint32_t, uint32_t> size : frozen.picture_sizes()) {
@@ -139,6 +149,7 @@ void ProgramPhases::measure_memory(render::MeasuredMemory& measured) const {
     if (parts_.text.kept_memory) {
         parts_.text.kept_memory(measured.glyph_bitmaps, measured.text_rasters);
     }
+    measured.text_effect_inputs = layer_input_sizes(filter_phase_.layer_textures());
     measured.effect_results = effect_result_sizes(filter_phase_.pictures());
     measured.slideshow_effect_results = slide_result_sizes(filter_phase_.slide_pictures());
     measured.frozen_pictures = frozen_picture_sizes(frozen_layers_);

@@ -12,6 +12,7 @@
 #include "render/frame/program/feeds/live_feeds.h"
 #include "render/frame/source_pass/source_runtime.h"
 #include "render/lettering/text/text_pictures.h"
+#include "render/passes/filter_inputs/layer_inputs.h"
 #include "render/passes/layer_filters/layer_filter_caches.h"
 #include "render/passes/stingers/stinger_pictures.h"
 #include "render/sources/live/live_record.h"
@@ -20,6 +21,9 @@ namespace tandra::clock {
 
 // Text and timer layers' pictures that have a texture.
 std::vector<render::TextureSize> text_picture_sizes(const render::TextPictures& texts);
+
+// The pictures of text and colour layers drawn for their filters to take in.
+std::vector<render::TextureSize> layer_input_sizes(const render::LayerTextures& inputs);
 
 // Layers frozen on air: the copies they show.
 std::vector<render::TextureSize> frozen_picture_sizes(const render::FrozenLayers& frozen);

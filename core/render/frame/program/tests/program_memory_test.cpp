@@ -22,6 +22,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
+#include "render/images/picture_store/picture_memory.h"
 #include "render/lettering/text_engine/serve/text_style.h"
 #include "render/lettering/text_engine/tests/test_fonts.h"
 #include "render/passes/filter_params/shader_filter_params.h"
@@ -51,6 +52,10 @@ TEST(ProgramMemory, EachStoreCountsItsTexturesAtTheirOwnSizes) {
     drawn->texture = sized_texture(10, 4);
     texts.textures[render::TextJob{}] = drawn;
 
+    render::LayerTextures inputs;
+    inputs[Uuid{{7}}].picture.texture = sized_texture(7, 3);
+    inputs[Uuid{{8}}];  // not drawn yet
+
     render::FilteredLayerPictures results;
     results[Uuid{{1}}].picture = sized_texture(8, 8);
     results[Uuid{{2}}];  // passed through: no picture of its own
@@ -65,8 +70,15 @@ TEST(ProgramMemory, EachStoreCountsItsTexturesAtTheirOwnSizes) {
     mask.matte.texture = sized_texture(5, 5);
     caches.segmentation[{Uuid{{6}}, 0}] = mask;
 
+    render::PictureLoading loading;
+    render::PictureUpload& upload = loading.uploads.emplace_back();
+    upload.texture = sized_texture(8, 2);
+    upload.picture.decoded.pixels.resize(64);
+
     render::MeasuredMemory measured;
+    measured.pictures_on_their_way = render::pending_picture_uploads(loading);
     measured.text = clock::text_picture_sizes(texts);
+    measured.text_effect_inputs = clock::layer_input_sizes(inputs);
     measured.effect_results = clock::effect_result_sizes(results);
     measured.slideshow_effect_results = clock::slide_result_sizes(slides);
     measured.held_layers = clock::held_layer_pictures(caches);
@@ -82,7 +94,9 @@ TEST(ProgramMemory, EachStoreCountsItsTexturesAtTheirOwnSizes) {
         uint64_t cpu;
     };
     const Expected rows[] = {
+        {"pictures on their way", 1, 8 * 2 * 4, 64},
         {"text", 1, 10 * 4 * 4, 0},
+        {"text and color effects input", 1, 7 * 3 * 4, 0},
         {"effects results", 2, 8 * 8 * 4, 0},
         {"slideshow effects results", 1, 3 * 3 * 4, 0},
         {"held layers", 2, 6 * 2 * 4, 0},
