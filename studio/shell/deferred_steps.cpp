@@ -7,6 +7,7 @@
 #include "core/core_client.h"
 #include "mixer/apps/application_lists.h"
 #include "settings/permissions/permissions_dialog.h"
+#include "window/live/live_control.h"
 #include "shell/recovered_collection.h"
 #include "window/main_window.h"
 
@@ -14,6 +15,7 @@ namespace tandra::deferred {
 
 namespace {
 constexpr int kPermissionsAfterMs = 700;
+constexpr int kLiveRecoveryAfterMs = 800;
 constexpr int kWarmListsAfterMs = 6000;
 constexpr int kWarmListsAfterCrashMs = 60000;
 }  // namespace
@@ -24,6 +26,7 @@ QList<Planned> plan(const QStringList& arguments, bool hookRun) {
     if (!afterCrash && !hookRun) {
         steps.append({kPermissionsAfterMs, Step::PermissionsOffer});
     }
+    steps.append({kLiveRecoveryAfterMs, Step::LiveRecoveryFollowUp});
     steps.append({afterCrash ? kWarmListsAfterCrashMs : kWarmListsAfterMs, Step::ListsWarmUp});
     return steps;
 }
@@ -37,6 +40,9 @@ void arm(QObject* context, const QList<Planned>& steps, const Actions& actions) 
                 break;
             case Step::PermissionsOffer:
                 action = &actions.offerPermissions;
+                break;
+            case Step::LiveRecoveryFollowUp:
+                action = &actions.followUpLiveRecovery;
                 break;
             case Step::ListsWarmUp:
                 action = &actions.warmLists;
@@ -62,11 +68,20 @@ Actions actionsFor(MainWindow* window, CoreClient& client) {
             PermissionsDialog::offerOnce(*core, shown);
         }
     };
+    actions.followUpLiveRecovery = [shown] {
+        if (shown && shown->live() != nullptr) {
+            shown->live()->showRecoveryFollowUp();
+        }
+    };
     actions.warmLists = [] {
         ApplicationLists::instance().prewarm(standardApplicationSources());
         capture::CaptureLists::instance().refreshIfIdle();
     };
     return actions;
+}
+
+void noteRecoveredCollectionOnReopen(MainWindow* window, CoreClient& client) {
+    window->setCollectionOpenedHook(actionsFor(window, client).noteRecoveredCollection);
 }
 
 }  // namespace tandra::deferred

@@ -355,6 +355,7 @@ int runStudio(int argc, char** argv) {
     // The backup note, the permissions offer and the lists' warm-up, once the window is up.
     const bool hookRun = !selftest::chosen(selftest::registry(), arguments).empty();
     deferred::arm(window.get(), deferred::plan(arguments, hookRun), deferred::actionsFor(window.get(), *client));
+    deferred::noteRecoveredCollectionOnReopen(window.get(), *client);
     repaints::install();
     // How the studio is doing, in the session log every minute (TANDRA_LOG_PERF_MS: faster).
     sessionlog::startPerf(perfProviders(*window, *client), sessionlog::perfPeriodMs(qgetenv("TANDRA_LOG_PERF_MS")));

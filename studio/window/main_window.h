@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "web/web_panels.h"
 
@@ -123,7 +124,11 @@ class MainWindow : public QMainWindow {
     // The collection menu: the collections on disk, then "New collection…".
     void fillCollectionMenu(QMenu* menu);
     // Switches the studio to the collection in that folder; false (and a toast) when it fails.
+    // Once it opened, the opened hook is told.
     bool openCollection(const QString& folder);
+    // Told after every collection `openCollection` opened (the start-up sets it: the note that
+    // the collection came from its backup); none: nothing is told.
+    void setCollectionOpenedHook(std::function<void()> hook) { collectionOpened_ = std::move(hook); }
     // Asks a name, makes the collection's folder in `collectionsFolder` and opens it.
     void newCollection(const QString& collectionsFolder);
     // "Import from OBS…": OBS's collections to pick from, then the import of the picked file.
@@ -272,6 +277,7 @@ class MainWindow : public QMainWindow {
     StudioStatusBar* statusBar_ = nullptr;
     LiveControl* live_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;
+    std::function<void()> collectionOpened_;
     TandraFiles* files_ = nullptr;
     UpdateController* updates_ = nullptr;
     QPointer<ThemeStudio> themeStudio_;

@@ -86,6 +86,9 @@ bool MainWindow::openCollection(const QString& folder) {
     }
     QSettings().setValue(QStringLiteral("collection/current"), folder);
     setCollectionName(tandra::collectionName(folder));
+    if (collectionOpened_) {
+        collectionOpened_();
+    }
     return true;
 }
 

@@ -1,10 +1,14 @@
 // What a normal start leaves until its window is up: which steps, at which delays and in which
-// order, with neither the start after a crash nor a hook's run offering the permissions; and the
-// note that the collection was opened from its backup or an autosave, told once.
+// order, with neither the start after a crash nor a hook's run offering the permissions and every
+// start telling what live recovery found after the window settled; and the note that the
+// collection was opened from its backup or an autosave, told once.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QSettings>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +22,13 @@
 
 #include <memory>
 
+#include "core/core_client.h"
 #include "shell/deferred_steps.h"
 #include "shell/recovered_collection.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
+#include "window/main_window.h"
 
 namespace tandra {
 namespace deferred {
@@ -43,16 +50,22 @@ TEST(DeferredSteps, ANormalStartOffersPermissionsAndNeitherACrashRestartNorAHook
     const QList<Case> cases = {
         {{"tandra-studio"},
          false,
-         {{0, Step::RecoveredCollectionNote}, {700, Step::PermissionsOffer}, {6000, Step::ListsWarmUp}}},
+         {{0, Step::RecoveredCollectionNote},
+          {700, Step::PermissionsOffer},
+          {800, Step::LiveRecoveryFollowUp},
+          {6000, Step::ListsWarmUp}}},
         {{"tandra-studio", "--collection", "/c", "show.tandra"},
          false,
-         {{0, Step::RecoveredCollectionNote}, {700, Step::PermissionsOffer}, {6000, Step::ListsWarmUp}}},
+         {{0, Step::RecoveredCollectionNote},
+          {700, Step::PermissionsOffer},
+          {800, Step::LiveRecoveryFollowUp},
+          {6000, Step::ListsWarmUp}}},
         {{"tandra-studio", "--recovered-from-crash", "--crashed-at", "1767139200000"},
          false,
-         {{0, Step::RecoveredCollectionNote}, {60000, Step::ListsWarmUp}}},
+         {{0, Step::RecoveredCollectionNote}, {800, Step::LiveRecoveryFollowUp}, {60000, Step::ListsWarmUp}}},
         {{"tandra-studio", "--updates-narrow", "/n"},
          true,
-         {{0, Step::RecoveredCollectionNote}, {6000, Step::ListsWarmUp}}},
+         {{0, Step::RecoveredCollectionNote}, {800, Step::LiveRecoveryFollowUp}, {6000, Step::ListsWarmUp}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(deferred::plan(c.arguments, c.hookRun), c.expected) << c.arguments.join(' ').toStdString();
@@ -62,13 +75,16 @@ TEST(DeferredSteps, ANormalStartOffersPermissionsAndNeitherACrashRestartNorAHook
 TEST(DeferredSteps, StepsAtOneDelayRunInTheOrderArmedAndNoneOutlivesItsWindow) {
     QStringList ran;
     const deferred::Actions actions{[&] { ran << "note"; }, [&] { ran << "offer"; },
-                                    [&] { ran << "warm"; }};
+                                    [&] { ran << "recovery"; }, [&] { ran << "warm"; }};
     auto window = std::make_unique<QWidget>();
     deferred::arm(window.get(),
-                  {{0, Step::ListsWarmUp}, {0, Step::RecoveredCollectionNote}, {5, Step::PermissionsOffer}},
+                  {{0, Step::ListsWarmUp},
+                   {0, Step::RecoveredCollectionNote},
+                   {5, Step::PermissionsOffer},
+                   {5, Step::LiveRecoveryFollowUp}},
                   actions);
-    ASSERT_TRUE(testing_support::eventually([&] { return ran.size() == 3; }));
-    EXPECT_EQ(ran, (QStringList{"warm", "note", "offer"}));
+    ASSERT_TRUE(testing_support::eventually([&] { return ran.size() == 4; }));
+    EXPECT_EQ(ran, (QStringList{"warm", "note", "offer", "recovery"}));
 
     ran.clear();
     auto closed = std::make_unique<QWidget>();
@@ -157,6 +173,71 @@ TEST(RecoveredCollection, IsToldOnceForAFolderAndItsKeptCopy) {
         }
     }
     ASSERT_TRUE(testing_support::eventually([] { return openBoxes() == 0; }));
+}
+
+// A collection in `folder` saved twice, so its backup holds the first save, and then its own
+// file spoiled: opening it reads the backup.
+void leaveSpoiledCollection(const QString& folder) {
+    QDir().mkpath(folder);
+    {
+        CoreClient maker;
+        QString error;
+        ASSERT_TRUE(maker.open(folder, &error)) << error.toStdString();
+        for (const char* name : {"One", "Two"}) {
+            ASSERT_TRUE(maker.transact(
+                name, QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", name}}}));
+            ASSERT_TRUE(maker.saveNow(5000));
+        }
+    }
+    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("collection.json.bak")));
+    QFile spoiled(QDir(folder).filePath("collection.json"));
+    ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    spoiled.write("{ cut short");
+}
+
+QStringList recoveredNotes() {
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget);
+            box != nullptr && box->isVisible() && box->windowTitle() == "Scene collection recovered") {
+            texts << box->text();
+        }
+    }
+    return texts;
+}
+
+TEST(RecoveredCollection, IsToldWhenTheWindowOpensACollectionFromItsBackupLater) {
+    QTemporaryDir settings;
+    testing_support::keepSettingsIn(settings.path());
+    QTemporaryDir top;
+    const QString first = QDir(top.path()).filePath("first");
+    QDir().mkpath(first);
+    const QString spoiled = QDir(top.path()).filePath("spoiled");
+    ASSERT_NO_FATAL_FAILURE(leaveSpoiledCollection(spoiled));
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(first, &error)) << error.toStdString();
+    MainWindow window(client, "first", QString());
+    window.show();
+    deferred::noteRecoveredCollectionOnReopen(&window, client);
+
+    ASSERT_TRUE(window.openCollection(spoiled));
+    ASSERT_TRUE(testing_support::eventually([] { return !recoveredNotes().isEmpty(); }));
+    const QStringList notes = recoveredNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains("collection file, so it opened its backup"))
+        << notes.front().toStdString();
+    // Back to the first and to the spoiled one again: the same folder is not told twice.
+    ASSERT_TRUE(window.openCollection(first));
+    ASSERT_TRUE(window.openCollection(spoiled));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recoveredNotes().size(), 1);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            box->close();
+        }
+    }
+    QSettings().clear();
 }
 
 }  // namespace

@@ -161,8 +161,12 @@ class LiveControl : public QObject {
 
     // Live recovery: the record of what is live, written when a start succeeds, kept current
     // while live and ended when the stream ends; at the window's start a live record goes live
-    // again (the restart after a crash) or is offered ("GoLiveAgainOffer").
+    // again at once (the restart after a crash), or the crash notice ("CrashRecoveryNotice") or
+    // the offer to go live again ("GoLiveAgainOffer") waits for `showRecoveryFollowUp`.
     void checkRecoveryAtStart();
+    // Shows what the start's check left to tell, once; the check runs first when it has not yet.
+    // Nothing when there is nothing to tell.
+    void showRecoveryFollowUp();
     void recoverLive(const liverecovery::State& state);
     void offerLiveAgain(const liverecovery::State& state, qint64 stopTimeMs);
     liverecovery::State recoveryRecord() const { return recovery_; }
@@ -293,6 +297,8 @@ class LiveControl : public QObject {
     int streamDelay_ = 0;
     QStringList stoppingIds_;
     QString recoveryPath_;
+    bool recoveryChecked_ = false;
+    std::function<void()> recoveryFollowUp_;  // the notice or offer the start's check left
     liverecovery::State recovery_;
     bool recovering_ = false;
     bool recoveryArmed_ = false;

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 #include "core/core_client.h"
 #include "diagnostics/crash_setup.h"
 #include "diagnostics/restart_guard.h"
@@ -170,7 +172,7 @@ void LiveControl::putBackOnAir(const liverecovery::State& state, const QString& 
 }
 
 void LiveControl::checkRecoveryAtStart() {
-    if (recoveryPath_.isEmpty()) {
+    if (std::exchange(recoveryChecked_, true) || recoveryPath_.isEmpty()) {
         return;
     }
     const auto loaded = liverecovery::load(recoveryPath_);
@@ -196,8 +198,10 @@ void LiveControl::checkRecoveryAtStart() {
         const liverecovery::Outcome outcome = recovery::restartEnabled()
                                                   ? liverecovery::Outcome::tooManyRestarts
                                                   : liverecovery::Outcome::restartOff;
-        showRecoveryNotice(liverecovery::noticeTitle(outcome),
-                           liverecovery::noticeText(outcome, crashTime, 0, false, false), false);
+        recoveryFollowUp_ = [this, outcome, crashTime] {
+            showRecoveryNotice(liverecovery::noticeTitle(outcome),
+                               liverecovery::noticeText(outcome, crashTime, 0, false, false), false);
+        };
         return;
     }
     if (crash::previousCrashTime() > 0) {
@@ -207,11 +211,22 @@ void LiveControl::checkRecoveryAtStart() {
         const liverecovery::Outcome outcome = recovery::restartEnabled()
                                                   ? liverecovery::Outcome::couldNotRestart
                                                   : liverecovery::Outcome::restartOff;
-        showRecoveryNotice(liverecovery::noticeTitle(outcome),
-                           liverecovery::noticeText(outcome, crashTime, 0, false, false), false);
+        recoveryFollowUp_ = [this, outcome, crashTime] {
+            showRecoveryNotice(liverecovery::noticeTitle(outcome),
+                               liverecovery::noticeText(outcome, crashTime, 0, false, false), false);
+        };
         return;
     }
-    offerLiveAgain(state, QFileInfo(recoveryPath_).lastModified().toMSecsSinceEpoch());
+    // The stop time is the record's, read now: the offer may come after the record was touched.
+    const qint64 stoppedAt = QFileInfo(recoveryPath_).lastModified().toMSecsSinceEpoch();
+    recoveryFollowUp_ = [this, state, stoppedAt] { offerLiveAgain(state, stoppedAt); };
+}
+
+void LiveControl::showRecoveryFollowUp() {
+    checkRecoveryAtStart();
+    if (const std::function<void()> followUp = std::exchange(recoveryFollowUp_, nullptr)) {
+        followUp();
+    }
 }
 
 void LiveControl::recoverLive(const liverecovery::State& state) {

@@ -242,6 +242,23 @@ TEST_F(MainWindowFiles, ACollectionThatWontOpenLeavesTheOpenOneAndSaysWhy) {
     EXPECT_FALSE(QSettings().contains("collection/current"));
 }
 
+TEST_F(MainWindowFiles, TheOpenedHookIsToldOfEveryCollectionThatOpensAndOfNoneThatWont) {
+    QStringList told;
+    window->setCollectionOpenedHook([&] { told << QDir::cleanPath(client.folder()); });
+    const QString second = makeCollection(root, "second");
+    const QString broken = QDir(root).filePath("broken");
+    QDir().mkpath(broken);
+    QFile file(QDir(broken).filePath("collection.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not json at all");
+    file.close();
+
+    EXPECT_TRUE(window->openCollection(second));
+    EXPECT_FALSE(window->openCollection(broken));
+    EXPECT_TRUE(window->openCollection(first));
+    EXPECT_EQ(told, (QStringList{QDir::cleanPath(second), QDir::cleanPath(first)}));
+}
+
 TEST_F(MainWindowFiles, OpeningAFileTakesEachKindItsOwnWay) {
     // A picture becomes a layer of the edited scene, undoable.
     const QString picture = QDir(top.path()).filePath("Logo.png");

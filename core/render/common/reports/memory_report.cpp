@@ -143,6 +143,7 @@ GpuMemoryReport gpu_memory_report(const MemoryTables& tables) {
             for (TextureSize size : mask.textures) {
                 row.gpu += texture_bytes(size);
             }
+            row.gpu += optional_texture(mask.coefficients);
         }
     }
     for (const LiveSourceMemory& source : tables.live_sources) {
@@ -198,6 +199,26 @@ GpuMemoryReport gpu_memory_report(const MemoryTables& tables) {
                          });
     }
     return report;
+}
+
+MemoryTables MeasuredMemory::tables() const {
+    MemoryTables tables;
+    tables.pictures = pictures;
+    tables.is_slideshow_picture = is_slideshow_picture;
+    tables.pictures_on_their_way = pictures_on_their_way;
+    tables.text = text;
+    tables.text_effect_inputs = text_effect_inputs;
+    tables.glyph_bitmaps = glyph_bitmaps;
+    tables.text_rasters = text_rasters;
+    tables.effect_results = effect_results;
+    tables.slideshow_effect_results = slideshow_effect_results;
+    tables.frozen_pictures = frozen_pictures;
+    tables.held_layers = held_layers;
+    tables.background_masks = background_masks;
+    tables.live_sources = live_sources;
+    tables.stingers = stingers;
+    tables.allocator = allocator;
+    return tables;
 }
 
 std::string memory_report_json(const GpuMemoryReport& report) {

@@ -67,6 +67,7 @@ struct HeldPicture {
 struct BackgroundMask {
     uint64_t first_buffer_pixels = 0;  // 32 bytes each
     TextureSize textures[3];
+    std::optional<TextureSize> coefficients;  // the guided filter's, when it keeps them
 };
 
 struct CapturedPlane {
@@ -133,6 +134,28 @@ struct MemoryTables {
 };
 
 GpuMemoryReport gpu_memory_report(const MemoryTables& tables);
+
+// The lists a renderer measures its tables into, kept while the report is made from them.
+struct MeasuredMemory {
+    std::vector<PictureTextureSize> pictures;
+    std::function<bool(std::string_view key)> is_slideshow_picture;
+    std::vector<PendingPictureUpload> pictures_on_their_way;
+    std::vector<TextureSize> text;
+    std::vector<TextureSize> text_effect_inputs;
+    std::vector<std::optional<uint64_t>> glyph_bitmaps;
+    std::vector<uint64_t> text_rasters;
+    std::vector<std::optional<TextureSize>> effect_results;
+    std::vector<std::optional<TextureSize>> slideshow_effect_results;
+    std::vector<TextureSize> frozen_pictures;
+    std::vector<std::vector<HeldPicture>> held_layers;
+    std::vector<BackgroundMask> background_masks;
+    std::vector<LiveSourceMemory> live_sources;
+    std::vector<StingerMemory> stingers;
+    std::optional<AllocatorReport> allocator;
+
+    // Spans over the lists above: valid while this lives unchanged.
+    MemoryTables tables() const;
+};
 
 // {"gpu_allocated", "gpu_blocks", "gpu_labels", "gpu_reserved", "kinds"}: keys in byte order, a
 // missing total as null, each kind as {"count", "cpu", "gpu", "name"}, each label as

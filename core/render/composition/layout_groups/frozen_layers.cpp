@@ -170,4 +170,16 @@ size_t FrozenLayers::held_count() const {
     return count;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> FrozenLayers::picture_sizes() const {
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    for (const auto& [canvas, held] : canvases_) {
+        for (const auto& [layer, picture] : held.pictures) {
+            if (picture.texture) {
+                sizes.emplace_back(picture.texture->spec.width, picture.texture->spec.height);
+            }
+        }
+    }
+    return sizes;
+}
+
 }  // namespace tandra::render

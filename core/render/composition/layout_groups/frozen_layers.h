@@ -73,6 +73,8 @@ class FrozenLayers {
     void end_on_air_layout(const Uuid& canvas);
 
     size_t held_count() const;
+    // The copies on the card, every canvas's: the sizes of their textures.
+    std::vector<std::pair<uint32_t, uint32_t>> picture_sizes() const;
 
   private:
     struct Canvas {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -513,15 +514,27 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         };
     }
 
-    // The pictures its stores hold; the caches it keeps elsewhere are not measured yet.
+    // The pictures its stores hold and what its phases keep, measured between two frames.
     std::string memory_report_text() const override {
-        std::vector<render::PictureTextureSize> pictures;
+        render::MeasuredMemory measured;
         if (renderer_.pictures) {
-            pictures = render::held_picture_sizes(renderer_.pictures->phase().stores);
+            const render::ImagesPhase& images = renderer_.pictures->phase();
+            measured.pictures = render::held_picture_sizes(images.stores);
+            measured.pictures_on_their_way = render::pending_picture_uploads(images.loading);
+            // The pictures the slideshows show now count as theirs.
+            std::set<std::string, std::less<>> shown;
+            for (const auto& [slideshow, file] : images.slideshow_last_shown) {
+                shown.insert(file);
+            }
+            measured.is_slideshow_picture = [shown = std::move(shown)](std::string_view key) {
+                return shown.contains(key);
+            };
         }
-        render::MemoryTables tables;
-        tables.pictures = pictures;
-        return render::memory_report_json(render::gpu_memory_report(tables));
+        if (const auto* program = dynamic_cast<const ProgramPhases*>(phases_.get())) {
+            program->measure_memory(measured);
+        }
+        // The GPU library gives no allocator report: its totals stay unknown.
+        return render::memory_report_json(render::gpu_memory_report(measured.tables()));
     }
 
     std::vector<CapturePicture> live_picture_sizes() const override {

@@ -236,6 +236,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // The visible slides of filtered slideshows, after the slideshows' filters.
     const render::FilteredSlidePictures& slide_pictures() const { return slides_; }
     const render::FilterPhaseState& state() const { return state_; }
+    // The pictures of text and colour layers drawn for their filters to take in.
+    const render::LayerTextures& layer_textures() const { return layer_textures_; }
     // The generated sources' own pictures of the last tick, before their filters: auroras,
     // input overlays, visualizers (at the main canvas's size) and neon signs, for the picture
     // stores' lookups.

@@ -24,6 +24,7 @@
 #include "render/frame/dynamic_picks/dynamic_picks.h"
 #include "render/frame/frame_pass/frame_phases.h"
 #include "render/frame/source_pass/update_sources.h"
+#include "render/common/reports/memory_report.h"
 #include "render/frame/statistics/render_reporting.h"
 #include "render/generated/followed_scenes/followed_scene_picture.h"
 #include "render/lettering/text/text_pictures.h"
@@ -179,6 +180,11 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     void ease_ambient_tints(const ModelState& snapshot);
     render::SceneServices* scene_services() override { return &filtered_; }
     render::TransitionServices* transition_services() override { return &stinger_frames_; }
+
+    // What the phases hold on the card and in memory, for the renderer's memory report: texts,
+    // the text engine's glyphs and pictures, the filter results, frozen and held layers,
+    // background masks, live sources and stingers. On the thread that draws.
+    void measure_memory(render::MeasuredMemory& measured) const;
 
     // What the layer filter chain keeps per filter from frame to frame.
     const render::LayerFilterCaches& layer_filter_caches() const { return layer_caches_; }

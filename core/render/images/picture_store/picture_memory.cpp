@@ -29,4 +29,16 @@ std::vector<PictureTextureSize> held_picture_sizes(const PictureStores& stores) 
     return sizes;
 }
 
+std::vector<PendingPictureUpload> pending_picture_uploads(const PictureLoading& loading) {
+    std::vector<PendingPictureUpload> pending;
+    pending.reserve(loading.uploads.size());
+    for (const PictureUpload& upload : loading.uploads) {
+        const TextureSize size = upload.texture ? TextureSize{upload.texture->spec.width,
+                                                              upload.texture->spec.height}
+                                                : TextureSize{upload.width, upload.height};
+        pending.push_back({size, upload.picture.decoded.pixels.size()});
+    }
+    return pending;
+}
+
 }  // namespace tandra::render

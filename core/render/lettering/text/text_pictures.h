@@ -42,6 +42,11 @@ struct TextServices {
     // leaves them as drawn.
     std::function<void(const Source&, const TextJob&, TextBitmap&)> paint_effects;
     std::function<void(std::string_view)> log;
+    // For the memory report: the byte length of each glyph picture the rasteriser keeps (none
+    // for a glyph without one) and of each text picture it keeps drawn; none: it keeps none.
+    std::function<void(std::vector<std::optional<uint64_t>>& glyphs,
+                       std::vector<uint64_t>& text_pictures)>
+        kept_memory;
 };
 
 // A text or timer layer's text as it shows at the frame's time: `laid_out` is the whole text at

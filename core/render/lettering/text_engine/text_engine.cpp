@@ -186,4 +186,18 @@ void trim_glyph_cache(TextEngine& engine) {
     engine.trim_mark = 0;
 }
 
+TextEngineMemory text_engine_memory(const TextEngine& engine) {
+    TextEngineMemory memory;
+    memory.glyph_pictures.reserve(engine.glyphs.images.size());
+    for (const auto& [key, image] : engine.glyphs.images) {
+        memory.glyph_pictures.push_back(image ? std::optional<uint64_t>(image->data.size())
+                                              : std::nullopt);
+    }
+    memory.text_pictures.reserve(engine.images.size());
+    for (const auto& [spec, image] : engine.images) {
+        memory.text_pictures.push_back(image ? image->pixels.size() : 0);
+    }
+    return memory;
+}
+
 }  // namespace tandra::render

@@ -105,6 +105,14 @@ GdiMetrics gdi_metrics(TextEngine& engine, std::string_view family, uint16_t wei
 // summed at most once per 256 new pictures.
 void trim_glyph_cache(TextEngine& engine);
 
+// What the engine keeps in memory: the byte length of each glyph cache entry's picture (none
+// for a glyph that has no picture), and of each text picture it keeps drawn.
+struct TextEngineMemory {
+    std::vector<std::optional<uint64_t>> glyph_pictures;
+    std::vector<uint64_t> text_pictures;
+};
+TextEngineMemory text_engine_memory(const TextEngine& engine);
+
 // Forgets the cached family matches and fallbacks; after the database changed.
 void drop_font_matches(TextEngine& engine);
 

@@ -143,4 +143,14 @@ PersonMatteBuilder person_matte_builder(PassRenderer& renderer,
     };
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> person_matte_textures(const PersonMatteState& state) {
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    for (const PassOutput* output : {&state.planes[0], &state.planes[1], &state.coefficients}) {
+        if (output->texture) {
+            sizes.emplace_back(output->width, output->height);
+        }
+    }
+    return sizes;
+}
+
 }  // namespace tandra::render

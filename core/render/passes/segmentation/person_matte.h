@@ -6,7 +6,10 @@
 // the state's matte, with the guided filter's coefficients when the filter wants detailed
 // edges; on the other frames the state's last matte serves again.
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "render/passes/layer_filters/apply_layer_filters.h"
 #include "segment/segment_network_cache.h"
@@ -24,5 +27,9 @@ using PersonMatteBuilder = decltype(LayerFilterBuilders::person_matte);
 PersonMatteBuilder person_matte_builder(
     PassRenderer& renderer,
     segmentation::SegmentModelSource models = segmentation::builtin_segment_model);
+
+// The sizes of the textures a layer's matte state keeps beside its matte: the two mask planes
+// and the guided filter's coefficients, those it has made.
+std::vector<std::pair<uint32_t, uint32_t>> person_matte_textures(const PersonMatteState& state);
 
 }  // namespace tandra::render

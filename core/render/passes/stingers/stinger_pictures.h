@@ -24,6 +24,8 @@ class StingerPictures {
     bool upload(const std::string& path, const StingerFrame& frame);
     void drop(const std::string& path);
     std::optional<GpuPicture> picture(std::string_view path) const;
+    // Every stinger's picture on the card, by file.
+    const std::map<std::string, GpuPicture, std::less<>>& pictures() const { return pictures_; }
 
   private:
     gpu::Device& device_;

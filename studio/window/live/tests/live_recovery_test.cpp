@@ -219,6 +219,12 @@ TEST_F(LiveRecoveryWindow, AfterAStopWhileLiveTheWindowOffersToGoLiveAgain) {
     ASSERT_NO_FATAL_FAILURE(leaveLiveRecord());
     ASSERT_NO_FATAL_FAILURE(openWindow());
     LiveControl* live = window_->live();
+    // The start's check has decided (a second call does nothing); the offer waits for the start's
+    // later step.
+    live->checkRecoveryAtStart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->findChild<QMessageBox*>("GoLiveAgainOffer"), nullptr);
+    live->showRecoveryFollowUp();
     QMessageBox* offer = shownBox("GoLiveAgainOffer");
     ASSERT_NE(offer, nullptr);
     EXPECT_TRUE(offer->text().startsWith("You were live when Studio stopped at "));
@@ -249,6 +255,7 @@ TEST_F(LiveRecoveryWindow, GoingLiveAgainPutsBackThePreviewToo) {
     state.onAir = QJsonObject{{"programs", QJsonObject{{mainCanvas, scenes_.two}}}, {"preview", scenes_.one}};
     ASSERT_TRUE(liverecovery::save(liverecovery::filePath(data_.path()), state));
     ASSERT_NO_FATAL_FAILURE(openWindow());
+    window_->live()->showRecoveryFollowUp();
     LiveControl* live = window_->live();
     QMessageBox* offer = shownBox("GoLiveAgainOffer");
     ASSERT_NE(offer, nullptr);
@@ -263,6 +270,7 @@ TEST_F(LiveRecoveryWindow, GoingLiveAgainPutsBackThePreviewToo) {
 TEST_F(LiveRecoveryWindow, NotNowEndsTheRecordAndStartsNothing) {
     ASSERT_NO_FATAL_FAILURE(leaveLiveRecord());
     ASSERT_NO_FATAL_FAILURE(openWindow());
+    window_->live()->showRecoveryFollowUp();
     QMessageBox* offer = shownBox("GoLiveAgainOffer");
     ASSERT_NE(offer, nullptr);
     for (QAbstractButton* button : offer->buttons()) {

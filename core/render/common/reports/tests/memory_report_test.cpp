@@ -50,7 +50,9 @@ TEST(MemoryReport, PicturesAddUpAndSortLargestFirst) {
 }
 
 TEST(MemoryReport, MasksHeldLayersAndResultsCountTheirTextures) {
-    BackgroundMask masks[] = {{10, {{1, 1}, {2, 1}, {1, 2}}}};
+    // The second keeps the guided filter's coefficients beside its three textures.
+    BackgroundMask masks[] = {{10, {{1, 1}, {2, 1}, {1, 2}}, std::nullopt},
+                              {0, {{0, 0}, {0, 0}, {0, 0}}, TextureSize{3, 1}}};
     std::vector<HeldPicture> held[] = {{{{1, 1}, TextureSize{2, 2}}, {{3, 1}, std::nullopt}}, {}};
     std::optional<TextureSize> results[] = {TextureSize{5, 5}, std::nullopt};
     MemoryTables tables;
@@ -67,7 +69,7 @@ TEST(MemoryReport, MasksHeldLayersAndResultsCountTheirTextures) {
         return MemoryKind{};
     };
     EXPECT_EQ(find("background removal masks"),
-              (MemoryKind{"background removal masks", 1, 320 + 4 + 8 + 8 + 176, 0}));
+              (MemoryKind{"background removal masks", 2, 320 + 4 + 8 + 8 + 176 + 12 + 176, 0}));
     EXPECT_EQ(find("held layers"), (MemoryKind{"held layers", 2, 4 + 16 + 12, 0}));
     EXPECT_EQ(find("effects results"), (MemoryKind{"effects results", 2, 100, 0}));
 }

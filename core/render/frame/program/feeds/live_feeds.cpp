@@ -601,4 +601,22 @@ void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const Mo
     call.live.changed = true;
 }
 
+std::optional<LiveFeedUploads::FeedKind> LiveFeedUploads::feed_kind(const Uuid& source) const {
+    const auto found = feeds_.find(source);
+    if (found == feeds_.end()) {
+        return std::nullopt;
+    }
+    if (found->second.player) {
+        return FeedKind::player;
+    }
+    // The key starts with the source's type.
+    const std::string_view type = std::string_view(found->second.key).substr(
+        0, found->second.key.find('|'));
+    if (type == "tandra.display_capture" || type == "tandra.window_capture" ||
+        type == "tandra.game_capture") {
+        return FeedKind::screen_capture;
+    }
+    return FeedKind::capture_device;
+}
+
 }  // namespace tandra::clock

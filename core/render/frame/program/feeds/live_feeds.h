@@ -170,6 +170,10 @@ class LiveFeedUploads {
 
     bool holds(const Uuid& source) const { return feeds_.contains(source); }
 
+    // What a source's feed reads from, for the memory report; none without a feed.
+    enum class FeedKind { player, screen_capture, capture_device };
+    std::optional<FeedKind> feed_kind(const Uuid& source) const;
+
     // Between frames: the newest picture the source's feed already handed over put on the card
     // in its live record, as the frame's step does; `state` counts the intake. True when a new
     // picture went up. A source without a feed of its current settings is left to the frame.

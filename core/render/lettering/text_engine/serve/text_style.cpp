@@ -197,6 +197,15 @@ TextServices text_engine_services(TextEngineOptions options, const Clock& clock)
         return draw_text_job(**engine, job, largest_side);
     };
     services.paint_effects = paint_text_effects;
+    services.kept_memory = [engine](std::vector<std::optional<uint64_t>>& glyphs,
+                                    std::vector<uint64_t>& text_pictures) {
+        if (!*engine) {
+            return;
+        }
+        TextEngineMemory memory = text_engine_memory(**engine);
+        glyphs = std::move(memory.glyph_pictures);
+        text_pictures = std::move(memory.text_pictures);
+    };
     return services;
 }
 
