@@ -221,7 +221,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--offcanvas-overlay"),
                                  // the fader drag check's load, layer and number of moves
                                  QStringLiteral("--drag-busy"), QStringLiteral("--drag-select"),
-                                 QStringLiteral("--drag-moves"), QStringLiteral("--drag-load")};
+                                 QStringLiteral("--drag-moves"), QStringLiteral("--drag-load"), QStringLiteral("--drag-phase"),
+                                 // the mixer layout pictures' view and size
+                                 QStringLiteral("--mixer-view"), QStringLiteral("--mixer-size")};
 
 }  // namespace
 
