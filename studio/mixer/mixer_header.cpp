@@ -33,6 +33,12 @@ void MixerHeader::apply(bool narrow) {
     }
 }
 
+QSize MixerHeader::minimumSizeHint() const {
+    const QMargins margins = grid_->contentsMargins();
+    return {first_->minimumSizeHint().width() + margins.left() + margins.right(),
+            QWidget::minimumSizeHint().height()};
+}
+
 void MixerHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (shorten_) {

@@ -18,6 +18,9 @@ class MixerHeader : public QWidget {
     MixerHeader(QWidget* firstRow, QWidget* secondRow, std::function<void(bool)> shorten,
                 QWidget* parent = nullptr);
     bool narrow() const { return narrow_; }
+    // The folded arrangement's: only the first row's width holds a docked or free-standing
+    // mixer back, so it can be made narrow enough for the header to fold at all.
+    QSize minimumSizeHint() const override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

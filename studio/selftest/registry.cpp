@@ -53,6 +53,7 @@
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/settings/package_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
+#include "selftest/hooks/sources/add_to_scenes_hook.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
 #include "selftest/hooks/shell/update_channels_check.h"
@@ -113,6 +114,9 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(sourcesManagerHook());
+    for (HookRow& row : addToScenesHooks()) {
+        rows.push_back(std::move(row));
+    }
     rows.push_back(editDetectorHook());
     rows.push_back(captureSwitchHook());
     rows.push_back(offcanvasLayerHook());
@@ -235,7 +239,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--offcanvas-overlay"),
                                  // the fader drag check's load, layer and number of moves
                                  QStringLiteral("--drag-busy"), QStringLiteral("--drag-select"),
-                                 QStringLiteral("--drag-moves"), QStringLiteral("--drag-load")};
+                                 QStringLiteral("--drag-moves"), QStringLiteral("--drag-load"), QStringLiteral("--drag-phase"),
+                                 // the mixer layout pictures' view and size
+                                 QStringLiteral("--mixer-view"), QStringLiteral("--mixer-size")};
 
 }  // namespace
 

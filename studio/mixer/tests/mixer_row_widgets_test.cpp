@@ -263,6 +263,26 @@ TEST(MixerHeader, ANarrowMixerGivesItsHeaderButtonsTheirShortNames) {
     EXPECT_TRUE(texts().contains("Monitor buses…"));
 }
 
+// A window or a dock holds a widget to the minimum its layout reports, so the header's fold,
+// which waits for a narrow width, must not be held back by the unfolded header's width.
+TEST(MixerHeader, AFreeStandingMixerTakesANarrowWidthAndFoldsItsHeader) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    MixerPanel panel(client);
+    panel.resize(360, 520);
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(panel.width(), 360);
+    const auto headers = panel.findChildren<MixerHeader*>();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_TRUE(headers.first()->narrow());
+    EXPECT_LE(headers.first()->width(), 360);
+}
+
 TEST(MixerRowWidget, EachChannelOfTheRowsViewFoldsByTheDocksWidth) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

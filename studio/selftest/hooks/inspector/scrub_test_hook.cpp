@@ -67,6 +67,8 @@ HookRow scrubTestRow(RunKind run) {
         const int distance = numberIn(value);
         const QString layer = switchValue(frame.arguments, QStringLiteral("--select"));
         const QString picture = switchValue(frame.arguments, QStringLiteral("--snapshot"));
+        // A picture run shows nothing by itself: the fields are only usable in a shown window.
+        frame.window->show();
         QTimer::singleShot(2500, frame.window,
                            [window = QPointer<QWidget>(frame.window), main = QPointer<MainWindow>(frame.main), distance, layer,
                             picture] {

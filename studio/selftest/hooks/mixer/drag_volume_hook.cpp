@@ -32,6 +32,8 @@
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "selftest/harness/worker_threads.h"
+#include "selftest/hooks/mixer/drag_volume_folder.h"
+#include "selftest/hooks/mixer/drag_volume_gallery.h"
 #include "selftest/probes/event_probes.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
@@ -43,6 +45,7 @@ namespace {
 constexpr int kFirstStepMs = 1200;
 constexpr int kTickMs = 16;
 constexpr int kReportMs = 600;
+constexpr int kGalleryAfterMs = 600;
 constexpr int kFaderPictureMs = 2500;
 constexpr int kExitAfterPictureMs = 2700;
 constexpr int kDefaultMoves = 40;
@@ -75,6 +78,9 @@ struct DragRun {
     QString select;
     QString picturePath;
     int moves = kDefaultMoves;
+    bool gallery = false;
+    QString phase;
+    int tilesAtStart = 0;
     // The drag.
     QPointer<QWidget> target;
     bool horizontal = true;
@@ -195,6 +201,14 @@ void report(const std::shared_ptr<DragRun>& run) {
     const int stray = WindowTrace::instance().strayCount;
     qInfo().noquote() << "drag-volume: gains now" << gains.join(',') << "| unexpected windows shown" << stray;
     qInfo().noquote() << "drag-volume: rebuilt" << rebuiltList();
+    const int held = galleryTilesDrawnHeld();
+    qInfo().noquote() << "drag-volume: gallery tiles drawn during the drag" << galleryTilesDrawn() - run->tilesAtStart
+                      << "of them with a button held" << held;
+    if (held != 0) {
+        qWarning().noquote() << "drag-volume: the effects gallery drew during the drag";
+        endRun(6);
+        return;
+    }
     if (!run->fast) {
         qWarning().noquote() << "drag-volume: too slow to follow the hand";
     }
@@ -292,15 +306,19 @@ void showStoredView(QWidget* main) {
     }
 }
 
+void startVolumeDrag(const std::shared_ptr<DragRun>& run);
+
 void firstStep(const std::shared_ptr<DragRun>& run) {
     auto* main = qobject_cast<MainWindow*>(run->main.data());
     if (!run->select.isEmpty() && (main == nullptr || !main->selectLayerNamed(run->select))) {
         endRun(4);
         return;
     }
-    const bool filter = run->view == QLatin1String("filter");
-    const bool compact = run->view == QLatin1String("compact");
-    if (filter) {
+    if (run->view == QLatin1String("folder")) {
+        endRun(clickFolderChevron(run->main));
+        return;
+    }
+    if (run->view == QLatin1String("filter")) {
         auto* section = run->main->findChild<FiltersSection*>();
         QToolButton* add = nullptr;
         if (section != nullptr) {
@@ -326,6 +344,23 @@ void firstStep(const std::shared_ptr<DragRun>& run) {
         waitLoop(500);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    if (run->gallery) {
+        QTimer::singleShot(kGalleryAfterMs, run->main.data(), [run] {
+            if (!galleryReadyForDrag(run->main, run->phase)) {
+                endRun(5);
+                return;
+            }
+            startVolumeDrag(run);
+        });
+        return;
+    }
+    startVolumeDrag(run);
+}
+
+void startVolumeDrag(const std::shared_ptr<DragRun>& run) {
+    const bool filter = run->view == QLatin1String("filter");
+    const bool compact = run->view == QLatin1String("compact");
+    run->tilesAtStart = galleryTilesDrawn();
     rebuildCounts().clear();
     QWidget* target = nullptr;
     if (filter) {
@@ -428,13 +463,16 @@ HookRow dragVolumeHook() {
     row.run = RunKind::Normal;
     // Its load adds layers and scenes and locks layers of the open collection.
     row.editsCollection = true;
-    row.exitCodes = {0, 4, 5, 7, 8, 9};
+    row.exitCodes = {0, 4, 5, 6, 7, 8, 9};
     row.arm = [](HookFrame& frame, const QString& view) {
         QSettings().setValue(QStringLiteral("mixer/view"), view);
         showStoredView(frame.window);
         const QStringList& args = frame.arguments;
         setUp(*frame.client, numberOr(switchValue(args, QStringLiteral("--drag-busy")), 0),
               hasSwitch(args, QStringLiteral("--drag-locked")));
+        if (view == QLatin1String("folder")) {
+            addFolderScene(*frame.client);  // refused: no chevron to click, which the first step tells
+        }
         startLoadSpinners(numberOr(switchValue(args, QStringLiteral("--drag-load")), 0));
         QObject::connect(frame.app, &QCoreApplication::aboutToQuit, [] { stopLoadSpinners(); });
         auto run = std::make_shared<DragRun>();
@@ -444,6 +482,11 @@ HookRow dragVolumeHook() {
         run->select = switchValue(args, QStringLiteral("--drag-select"));
         run->picturePath = frame.picturePath;
         run->moves = numberOr(switchValue(args, QStringLiteral("--drag-moves")), kDefaultMoves);
+        run->gallery = hasSwitch(args, QStringLiteral("--drag-gallery"));
+        run->phase = switchValue(args, QStringLiteral("--drag-phase"));
+        if (run->phase.isEmpty()) {
+            run->phase = QStringLiteral("after");
+        }
         QTimer::singleShot(kFirstStepMs, frame.window, [run] { firstStep(run); });
     };
     return row;

@@ -3,11 +3,13 @@
 // meter's handle; "filter": the first slider of the selected layer's filters, after adding a
 // blur, a drop shadow and a colour correction) by hand-sized steps and checks that the studio
 // follows: every move is timed on the GUI thread, nothing is rebuilt under the pointer and no
-// stray window appears. The view is stored as the mixer's layout first. Load before the drag:
-// "--drag-busy n" colour layers (a scene after every fifth), "--drag-locked" (every third layer
-// of the edited scene locked), "--drag-select <layer>", "--drag-moves n" (40), "--drag-load n"
-// busy threads. Measuring lines on standard error, then 0; 4 no layer of that name, 5 nothing to
-// drag, 7 too slow to follow the hand, 8 stray windows, 9 the slider went away mid-drag.
+// stray window appears ("folder" clicks a folder chevron instead, drag_volume_folder.h). The view
+// is stored as the mixer's layout first. Load before the drag: "--drag-busy n" colour layers (a
+// scene after every fifth), "--drag-locked" (every third layer of the edited scene locked),
+// "--drag-select <layer>", "--drag-moves n" (40), "--drag-load n" busy threads, "--drag-gallery"
+// with "--drag-phase" (the effects gallery drawing, drag_volume_gallery.h). Measuring lines on
+// standard error, then 0; 4 no layer of that name, 5 nothing to drag, 6 the gallery drew with the
+// button held, 7 too slow to follow the hand, 8 stray windows, 9 the slider went away mid-drag.
 
 #include <QList>
 #include <QString>

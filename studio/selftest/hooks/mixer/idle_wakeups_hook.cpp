@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "chat/chat_dock.h"
 #include "core/core_client.h"
 #include "selftest/harness/routines.h"
 #include "selftest/harness/steps.h"
@@ -120,7 +121,8 @@ void runWakeups(WakeupsRun& run) {
     run.check(meters >= 20, QStringLiteral("shown, the meters poll at 30/s (%1/s)").arg(wakeupFigure(meters)));
     const double restingMeters = run.rateOf(minimized, "tandra::MixerPanel");
     run.check(restingMeters <= 1.5, QStringLiteral("minimized, the meters only look once a second (%1/s)").arg(wakeupFigure(restingMeters)));
-    const double chat = run.rateOf(minimized, "tandra::ChatDock");
+    // By the dock's own class name: its timers' key is that name, namespace and all.
+    const double chat = run.rateOf(minimized, chat::ChatDock::staticMetaObject.className());
     run.check(chat <= 1.5, QStringLiteral("minimized, chat is read once a second (%1/s)").arg(wakeupFigure(chat)));
     if (run.media) {
         const double preview = run.rateOf(shown, "tandra::PreviewWidget");

@@ -21,6 +21,7 @@
 #include "mixer/setup/orbisk_setup_dialog.h"
 #include "selftest/harness/steps.h"
 #include "selftest/hooks/mixer/check_sources.h"
+#include "selftest/hooks/mixer/new_source_card_layouts.h"
 
 namespace tandra::selftest {
 namespace {
@@ -231,11 +232,11 @@ HookRow newSourceCardRow(RunKind run) {
     row.value = ValueKind::Text;
     row.run = run;
     row.editsCollection = true;
-    row.exitCodes = {0, 2, 3, 4, 5, 12};
+    row.exitCodes = {0, 2, 3, 4, 5, 9, 12};
     row.arm = [](HookFrame& frame, const QString& value) {
         const bool check = value == QLatin1String("check");
         const bool source = value == QLatin1String("mic") || value == QLatin1String("spotify") || value == QLatin1String("media");
-        if (!check && !source) {
+        if (!check && !source && !isMixerLayoutValue(value)) {
             QTimer::singleShot(0, frame.app, [] { endRun(2); });
             return;
         }
@@ -246,6 +247,11 @@ HookRow newSourceCardRow(RunKind run) {
         run->mixer = frame.window->findChild<MixerPanel*>();
         if (!run->card || !run->mixer) {
             QTimer::singleShot(0, frame.app, [] { endRun(12); });
+            return;
+        }
+        if (isMixerLayoutValue(value)) {
+            setNewSourceAskingAllowed(false);  // the pictured mixer is a panel of its own
+            armMixerLayoutPicture(frame, value);
             return;
         }
         setNewSourceAskingAllowed(true);

@@ -36,6 +36,15 @@ TEST(IdleWakeupsRuns, EachStateAndCheckIsToldAndTheVerdictGivesTheCode) {
                                    "minimized, chat is read once a second", "minimized, a third of the wakeups or fewer",
                                    "shown again, the meters poll at once", "shown again, the meters poll at 30/s"}))
         << ended.output.toStdString();
+    // The chat check reads the chat dock's own timers: its figure is the one the minimized line
+    // lists for the dock (near it: the line divides by the measured time, the check by the asked).
+    static const QRegularExpression chatListed(QStringLiteral(R"(idle-wakeups: minimized: .*tandra::chat::ChatDock \d+ms (\d+\.\d)/s)"));
+    static const QRegularExpression chatChecked(QStringLiteral(R"(minimized, chat is read once a second \((\d+\.\d)/s\))"));
+    const QRegularExpressionMatch listed = chatListed.match(ended.output);
+    const QRegularExpressionMatch checked = chatChecked.match(ended.output);
+    ASSERT_TRUE(checked.hasMatch()) << ended.output.toStdString();
+    const double listedRate = listed.hasMatch() ? listed.captured(1).toDouble() : 0;
+    EXPECT_NEAR(checked.captured(1).toDouble(), listedRate, 0.25 * listedRate + 0.5) << ended.output.toStdString();
     const bool passed = ended.output.contains("\nidle-wakeups: ok\n");
     EXPECT_TRUE(passed || ended.output.contains("\nidle-wakeups: FAILED\n")) << ended.output.toStdString();
     EXPECT_EQ(ended.code, passed ? 0 : 4) << ended.output.toStdString();
