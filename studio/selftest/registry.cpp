@@ -53,7 +53,6 @@
 #include "selftest/hooks/settings/dialog_pictures.h"
 #include "selftest/hooks/settings/package_hooks.h"
 #include "selftest/hooks/shell/first_run_check.h"
-#include "selftest/hooks/sources/add_to_scenes_hook.h"
 #include "selftest/hooks/sources/sources_manager_hook.h"
 #include "selftest/hooks/shell/fresh_log_check.h"
 #include "selftest/hooks/shell/update_channels_check.h"
@@ -114,9 +113,6 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(sourcesManagerHook());
-    for (HookRow& row : addToScenesHooks()) {
-        rows.push_back(std::move(row));
-    }
     rows.push_back(editDetectorHook());
     rows.push_back(captureSwitchHook());
     rows.push_back(offcanvasLayerHook());
