@@ -393,6 +393,10 @@ class ProgramRenderer {
     // This tick's sources in use, projector set, isolated tracks and sound levels, replacing the
     // last tick's; ignored by default.
     virtual void take_sources_in_use(const RendererHandOver& /*hand_over*/) {}
+    // Whether a shown source projector draws a source's pictures: the clock then steps the
+    // sources on every tick, drawn or not, so a live source shown nowhere else keeps coming.
+    // None by default.
+    virtual bool shows_source_projectors() const { return false; }
     // A source slot's current picture and the marker that changes with each new one (0 without
     // a picture); none known by default.
     virtual std::optional<SourceFrame> current_source_frame(const Uuid& /*source*/) const {

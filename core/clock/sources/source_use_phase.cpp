@@ -29,6 +29,9 @@ SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
         if (*renderer) {
             (*renderer)->take_sources_in_use(hand_over);
             refresh_audio_sink(shared, feed, **renderer);
+            // A source projector's pictures come from the sources' step, drawn or not.
+            hand_over.sources.projector_refresh =
+                hand_over.sources.projector_refresh || (*renderer)->shows_source_projectors();
         }
     }
     return std::move(hand_over.sources);

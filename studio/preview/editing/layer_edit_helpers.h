@@ -48,6 +48,25 @@ inline QJsonObject withTransform(QJsonObject item, const QJsonObject& transform)
     return item;
 }
 
+// A transform's bounds box as a map from the box's own fractions ((0, 0) its top-left corner,
+// (1, 1) its bottom-right one) to the scene: "pos" holds the box's "anchor" fraction, turned by
+// "rotation" and sheared by "skew" about it.
+inline QTransform boundsBoxMap(const QJsonObject& transform) {
+    const QJsonObject bounds = transform.value("bounds").toObject();
+    const QPointF size = pairOf(bounds.value("size"), {0, 0});
+    const QPointF stretch = pairOf(bounds.value("stretch"), {1, 1});
+    const QPointF box(size.x() * stretch.x(), size.y() * stretch.y());
+    const QPointF pos = pairOf(transform.value("pos"), {0, 0});
+    const QPointF anchor = pairOf(transform.value("anchor"), {0, 0});
+    QTransform m;
+    m.translate(pos.x(), pos.y());
+    m.rotate(transform.value("rotation").toDouble(0));
+    m.shear(std::tan(transform.value("skew").toDouble(0) * M_PI / 180.0), 0);
+    m.translate(-anchor.x() * box.x(), -anchor.y() * box.y());
+    m.scale(box.x(), box.y());
+    return m;
+}
+
 inline bool fullCanvas(const QJsonObject& item) {
     return item.value("placement").toObject().value("kind").toString() == "full_canvas";
 }

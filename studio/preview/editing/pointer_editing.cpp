@@ -17,6 +17,7 @@
 #include "preview/widget/preview_widget.h"
 #include "preview/editing/radius_handles.h"
 #include "preview/editing/snapping.h"
+#include "preview/geometry/stretch_bounds.h"
 
 namespace tandra {
 
@@ -205,14 +206,10 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             }
         } else if (!inside || alt || several) {
             setSelection(hit, hitPath);
-        } else if (hit != selectedItem_ && !drillOnRelease_ && !coversCanvas(editedItem(hit))) {
-            // Another layer's pixels over the selection: that layer is taken and dragged; the
-            // selected one keeps only its handles.
-            setSelection(hit, hitPath);
         } else if (hit != selectedItem_) {
-            // A click repeated on the spot goes down through the layers on its release; a layer
-            // filling the canvas over the selection counts as empty canvas, so a drag there
-            // moves the selection.
+            // A press on the selection where another layer lies over it: a click picks that
+            // layer on its release (a click repeated on the spot goes down through the layers),
+            // while a drag moves the selection.
             pendingClick_ = true;
             pendingClickId_ = hit;
             pendingClickPath_ = hitPath;
@@ -250,6 +247,7 @@ void PreviewWidget::startItemDrag(const QJsonObject& item, int handle, const QPo
     snapToGrid_ = snapToGridSetting();
     dragStartScene_ = toWidget.inverted().map(pos);
     dragTransform_ = transformOf(item);
+    resizeFrom_ = dragTransform_;
     dragCoalesce_ = QStringLiteral("preview-drag:%1:%2").arg(selectedItem_).arg(now);
     if (dragMode_ == 2) {
         // The point that stays put: the opposite corner, or the opposite edge's midpoint.
@@ -373,9 +371,9 @@ QJsonObject PreviewWidget::scaledTransform(double sx, double sy) const {
     QSizeF size;
     QTransform toWidget;
     if (!selectedLayer(editedScene(), &found, &size, &toWidget)) {
-        return dragTransform_;
+        return resizeFrom_;
     }
-    QJsonObject transform = dragTransform_;
+    QJsonObject transform = resizeFrom_;
     QJsonObject bounds = transform.value("bounds").toObject();
     if (!bounds.isEmpty()) {
         const QPointF b = pairOf(bounds.value("size"), {0, 0});
@@ -385,15 +383,23 @@ QJsonObject PreviewWidget::scaledTransform(double sx, double sy) const {
         const QPointF s = pairOf(transform.value("scale"), {1, 1});
         transform.insert("scale", QJsonArray{s.x() * sx, s.y() * sy});
     }
-    // The anchor's point of the content lands where it was.
+    // The anchor's point of the content lands where it was; in a bounds box, the box's point:
+    // a box that fills and crops to itself scales its picture by the larger side, so the
+    // content's point would drift off the box's corner when the sides change apart.
     const LayerPlacement before =
-        geometry_.placementTransform(withTransform(dragItem_, dragTransform_), size);
+        geometry_.placementTransform(withTransform(dragItem_, resizeFrom_), size);
     const LayerPlacement after =
         geometry_.placementTransform(withTransform(dragItem_, transform), size);
     if (!before.valid || !after.valid || !before.transform.isInvertible()) {
         return transform;
     }
-    const QPointF landed = after.transform.map(before.transform.inverted().map(dragAnchor_));
+    const QTransform boxBefore = boundsBoxMap(resizeFrom_);
+    const QTransform boxAfter = boundsBoxMap(transform);
+    const bool byBox = !bounds.isEmpty() && before.perspective.isIdentity() &&
+                       boxBefore.isInvertible();
+    const QPointF landed =
+        byBox ? boxAfter.map(boxBefore.inverted().map(dragAnchor_))
+              : after.transform.map(before.transform.inverted().map(dragAnchor_));
     transform.insert("pos", arrayOf(pairOf(transform.value("pos"), {0, 0}) + dragAnchor_ - landed));
     return transform;
 }
@@ -406,17 +412,21 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
         return;
     }
     // Edge handles scale one axis and never keep the aspect; corners scale both, keeping the
-    // aspect when the layer does and Shift is not held (or the other way round).
+    // aspect when the layer does and Shift is not held. Shift frees a layer of every kind, so
+    // a box Shift-dragged by its corner follows the pointer.
     const int axisMode = (dragHandle_ == 5 || dragHandle_ == 7)   ? 1
                          : (dragHandle_ == 4 || dragHandle_ == 6) ? 2
                                                                   : 3;
     const bool keep =
-        axisMode == 3 && (keepsAspect(dragItem_) != bool(modifiers & Qt::ShiftModifier));
+        axisMode == 3 && keepsAspect(dragItem_) && !(modifiers & Qt::ShiftModifier);
     const LayerPlacement start =
         geometry_.placementTransform(withTransform(dragItem_, dragTransform_), size);
     if (!start.valid) {
         return;
     }
+    // Resized freely, a picture fitted in its box follows the pointer: the box becomes the
+    // picture's own, which leaves the picture where it is and the drag's anchor on it.
+    resizeFrom_ = keep ? dragTransform_ : toStretchBounds(dragTransform_, start.contentSize);
     const QPointF p = toWidget.inverted().map(pos) - dragAnchor_;
     const double a = -dragTransform_.value("rotation").toDouble(0) * M_PI / 180.0;
     const double skew = dragTransform_.value("skew").toDouble(0) * M_PI / 180.0;

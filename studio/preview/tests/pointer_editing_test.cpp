@@ -17,6 +17,7 @@
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
+#include "preview/editing/layer_edit_helpers.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
@@ -256,21 +257,38 @@ TEST_F(PointerEditing, ACornerResizesFreelyOrKeepingTheAspectAndAnEdgeScalesOneA
     const double h = 0.4 * pixelsPerUnit();
     const struct {
         const char* name;
-        QPointF handle;  // in the layer's own size, from its top-left corner
+        bool keepsAspect;  // the layer's own choice; a colour layer resizes freely by default
+        QPointF handle;    // in the layer's own size, from its top-left corner
         QPointF by;
         Qt::KeyboardModifiers modifiers;
         QPointF scale;
     } cases[] = {
-        {"bottom-right corner, freely", {1, 1}, {0.125 * w, 0.25 * h}, {}, {0.45, 0.5}},
-        {"bottom-right corner, aspect kept with Shift",
+        {"bottom-right corner, freely", false, {1, 1}, {0.125 * w, 0.25 * h}, {}, {0.45, 0.5}},
+        // Shift frees the corner, never locks it: a box Shift-dragged follows the pointer.
+        {"bottom-right corner with Shift, still freely",
+         false,
          {1, 1},
          {0.125 * w, 0.25 * h},
          Qt::ShiftModifier,
-         {0.5, 0.5}},
-        {"right edge", {1, 0.5}, {0.25 * w, 0.25 * h}, {}, {0.5, 0.4}},
-        {"bottom edge", {0.5, 1}, {0.25 * w, 0.5 * h}, {}, {0.4, 0.6}},
+         {0.45, 0.5}},
+        {"a layer keeping its aspect", true, {1, 1}, {0.125 * w, 0.25 * h}, {}, {0.5, 0.5}},
+        {"a layer keeping its aspect, freed by Shift",
+         true,
+         {1, 1},
+         {0.125 * w, 0.25 * h},
+         Qt::ShiftModifier,
+         {0.45, 0.5}},
+        {"right edge", false, {1, 0.5}, {0.25 * w, 0.25 * h}, {}, {0.5, 0.4}},
+        {"bottom edge", false, {0.5, 1}, {0.25 * w, 0.5 * h}, {}, {0.4, 0.6}},
+        {"an edge of a layer keeping its aspect", true, {1, 0.5}, {0.25 * w, 0.25 * h}, {}, {0.5, 0.4}},
     };
     for (const auto& c : cases) {
+        if (c.keepsAspect) {
+            ASSERT_TRUE(client.transact(
+                "Keep aspect",
+                QJsonArray{QJsonObject{
+                    {"cmd", "set_item_keep_aspect"}, {"item", layerA}, {"keep_aspect", true}}}));
+        }
         preview.setSelectedItem(layerA);
         const QPointF topLeft = at(pos(layerA));
         const QPointF handle = topLeft + QPointF(c.handle.x() * w, c.handle.y() * h);
@@ -282,7 +300,86 @@ TEST_F(PointerEditing, ACornerResizesFreelyOrKeepingTheAspectAndAnEdgeScalesOneA
         EXPECT_NEAR(pos(layerA).y(), 0.15, 1e-9) << c.name;
         EXPECT_EQ(client.undoLabel(), "Resize Red") << c.name;
         ASSERT_TRUE(client.undo());
+        if (c.keepsAspect) {
+            ASSERT_TRUE(client.undo());
+        }
     }
+}
+
+// A picture fitted in a larger box: an edge drag stretches the picture itself (its box becomes
+// the picture's own first), where scaling the box alone would leave the fitted picture as it was.
+TEST_F(PointerEditing, AnEdgeOfAPictureFittedInItsBoxMovesThePicturesEdge) {
+    // The canvas-wide colour fitted in a 0.8 x 0.8 box at (0.3, 0.15): the picture is 0.8 x 0.45,
+    // from 0.325 to 0.775 down.
+    const QJsonObject fitted{
+        {"pos", QJsonArray{0.3, 0.15}},
+        {"anchor", QJsonArray{0, 0}},
+        {"scale", QJsonArray{1, 1}},
+        {"rotation", 0},
+        {"bounds", QJsonObject{{"kind", "fit"},
+                               {"size", QJsonArray{0.8, 0.8}},
+                               {"align", QJsonArray{0.5, 0.5}},
+                               {"crop_to_bounds", false}}}};
+    const struct {
+        const char* name;
+        QPointF handle;  // on the picture, in canvas heights
+        QPointF by;      // canvas heights
+        QPointF pos;     // the stretching box's top-left corner after the drag
+        QPointF size;
+    } cases[] = {
+        {"bottom edge down", {0.7, 0.775}, {0, 0.1}, {0.3, 0.325}, {0.8, 0.55}},
+        {"top edge up", {0.7, 0.325}, {0, -0.125}, {0.3, 0.2}, {0.8, 0.575}},
+        {"right edge out", {1.1, 0.55}, {0.2, 0}, {0.3, 0.325}, {1.0, 0.45}},
+        // A colour layer's corner resizes freely too: both edges follow the pointer.
+        {"bottom-right corner", {1.1, 0.775}, {0.1, 0.05}, {0.3, 0.325}, {0.9, 0.5}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(client.transact(
+            "Fit", QJsonArray{QJsonObject{{"cmd", "set_transform"}, {"item", layerA}, {"transform", fitted}}}));
+        preview.setSelectedItem(layerA);
+        drag(at(c.handle), at(c.handle + c.by));
+        const QJsonObject bounds = transform(layerA).value("bounds").toObject();
+        EXPECT_EQ(bounds.value("kind").toString(), "stretch") << c.name;
+        const QJsonArray size = bounds.value("size").toArray();
+        EXPECT_NEAR(size.at(0).toDouble(), c.size.x(), 3e-3) << c.name;
+        EXPECT_NEAR(size.at(1).toDouble(), c.size.y(), 3e-3) << c.name;
+        EXPECT_NEAR(pos(layerA).x(), c.pos.x(), 3e-3) << c.name;
+        EXPECT_NEAR(pos(layerA).y(), c.pos.y(), 3e-3) << c.name;
+        EXPECT_EQ(client.undoLabel(), "Resize Red") << c.name;
+        ASSERT_TRUE(client.undo());
+        ASSERT_TRUE(client.undo());
+    }
+}
+
+// A turned, skewed box that fills and crops to itself, its corner dragged freely (Shift on a
+// colour layer): the box's far corner stays and its dragged corner lands on the pointer, though
+// its picture scales by the larger side.
+TEST_F(PointerEditing, ACroppingBoxsCornerFollowsThePointerAndItsFarCornerStays) {
+    const QJsonObject box{{"pos", QJsonArray{0.9, 0.5}},
+                          {"anchor", QJsonArray{0.5, 0.5}},
+                          {"scale", QJsonArray{1, 1}},
+                          {"rotation", 15},
+                          {"skew", 10},
+                          {"bounds", QJsonObject{{"kind", "fill"},
+                                                 {"size", QJsonArray{0.3, 0.3}},
+                                                 {"align", QJsonArray{0.2, 0.5}},
+                                                 {"crop_to_bounds", true}}}};
+    ASSERT_TRUE(client.transact(
+        "Box", QJsonArray{QJsonObject{{"cmd", "set_transform"}, {"item", layerA}, {"transform", box}}}));
+    preview.setSelectedItem(layerA);
+    const QPointF far = layeredit::boundsBoxMap(box).map(QPointF(0, 0));
+    const QPointF from = at(layeredit::boundsBoxMap(box).map(QPointF(1, 1)));
+    const QPoint to = (from + QPointF(37, 21)).toPoint();
+    drag(from, to, Qt::ShiftModifier);
+    const QJsonObject after = transform(layerA);
+    EXPECT_EQ(after.value("bounds").toObject().value("kind").toString(), "fill");
+    const QPointF farAfter = layeredit::boundsBoxMap(after).map(QPointF(0, 0));
+    EXPECT_NEAR(farAfter.x(), far.x(), 1e-9);
+    EXPECT_NEAR(farAfter.y(), far.y(), 1e-9);
+    const QPointF dragged = at(layeredit::boundsBoxMap(after).map(QPointF(1, 1)));
+    EXPECT_NEAR(dragged.x(), to.x(), 1e-6);
+    EXPECT_NEAR(dragged.y(), to.y(), 1e-6);
+    EXPECT_EQ(client.undoLabel(), "Resize Red");
 }
 
 TEST_F(PointerEditing, ARubberBandSelectsTheLayersItMeetsAndAClickOnEmptyCanvasNone) {
@@ -342,10 +439,11 @@ TEST_F(PointerEditing, ABandStartedOnABackdropPicksTheLayersItMeetsButNotTheBack
     EXPECT_EQ(preview.selectedItem(), layerA);
 }
 
-// A press on the pixels of a layer lying over the selected one takes that layer and drags it,
-// every time, even over a selected layer that fills the canvas; only the selected layer's own
-// handles are still its own.
-TEST_F(PointerEditing, APressOnALayerOverTheSelectionTakesThatLayerAndDragsIt) {
+// A press on the selected layer where a smaller layer lies over it: released without moving it
+// selects the smaller layer; dragged, it moves the selected layer and leaves the other where it
+// is, over a selected backdrop as large as the canvas too. The selected layer's handles are its
+// own wherever another layer lies.
+TEST_F(PointerEditing, APressOnALayerOverTheSelectionPicksItWhenClickedAndMovesTheSelectionWhenDragged) {
     const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
     // Under A, a background of the red colour as large as the canvas, placed freely.
     QJsonObject background = freeLayer(layerB, red, {0, 0}, 1.0);
@@ -356,19 +454,26 @@ TEST_F(PointerEditing, APressOnALayerOverTheSelectionTakesThatLayerAndDragsIt) {
                                                                       {"item", background},
                                                                       {"index", 0}}}));
     const QPointF bare = at(QPointF(1.6, 0.9));  // the background alone
-    QPointF expected = pos(layerA);
+    const QPointF aBefore = pos(layerA);
+    QPointF expected(0, 0);
     for (const QPointF grab : {at(QPointF(0.5, 0.3)), at(QPointF(0.8, 0.45))}) {
         drag(bare, bare);
         ASSERT_EQ(preview.selectedItem(), layerB);
         drag(grab, grab + QPointF(40, 20));
+        EXPECT_EQ(preview.selectedItem(), layerB);
+        expected += QPointF(40, 20) / pixelsPerUnit();
+        EXPECT_NEAR(pos(layerB).x(), expected.x(), 1e-9);
+        EXPECT_NEAR(pos(layerB).y(), expected.y(), 1e-9);
+        EXPECT_EQ(pos(layerA), aBefore);
+        EXPECT_EQ(client.undoLabel(), "Move Red");
+        // The same press released where it was picks the layer lying there.
+        drag(grab, grab);
         EXPECT_EQ(preview.selectedItem(), layerA);
         EXPECT_EQ(client.layerSelection(), QStringList{layerA});
-        expected += QPointF(40, 20) / pixelsPerUnit();
-        EXPECT_NEAR(pos(layerA).x(), expected.x(), 1e-9);
-        EXPECT_NEAR(pos(layerA).y(), expected.y(), 1e-9);
-        EXPECT_EQ(pos(layerB), QPointF(0, 0));
-        EXPECT_EQ(client.undoLabel(), "Move Red");
     }
+    ASSERT_TRUE(client.undo());
+    ASSERT_TRUE(client.undo());
+    ASSERT_EQ(pos(layerB), QPointF(0, 0));
 
     // C lies over A's top-left corner: with A selected, the corner's handle resizes A ...
     const QPointF corner = pos(layerA);
@@ -383,13 +488,15 @@ TEST_F(PointerEditing, APressOnALayerOverTheSelectionTakesThatLayerAndDragsIt) {
     EXPECT_EQ(preview.selectedItem(), layerA);
     EXPECT_GT(scale(layerA).x(), startScale.x());
     EXPECT_EQ(pos(layerC), corner - QPointF(0.05, 0.05));
-    // ... and a press on C elsewhere takes C.
-    const QPointF aBefore = pos(layerA);
+    // ... a drag from C where it lies over A moves A, and a click there picks C.
+    const QPointF aMoved = pos(layerA);
     const QPointF onC = at(corner + QPointF(0.1, 0.03));
     drag(onC, onC + QPointF(30, 0));
+    EXPECT_EQ(preview.selectedItem(), layerA);
+    EXPECT_NEAR(pos(layerA).x(), aMoved.x() + 30 / pixelsPerUnit(), 1e-9);
+    EXPECT_EQ(pos(layerC), corner - QPointF(0.05, 0.05));
+    drag(onC, onC);
     EXPECT_EQ(preview.selectedItem(), layerC);
-    EXPECT_NEAR(pos(layerC).x(), corner.x() - 0.05 + 30 / pixelsPerUnit(), 1e-9);
-    EXPECT_EQ(pos(layerA), aBefore);
 }
 
 TEST_F(PointerEditing, ClickingAgainOnTheSameSpotGoesDownThroughStackedLayers) {

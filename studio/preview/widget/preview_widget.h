@@ -348,7 +348,7 @@ class PreviewWidget : public QWidget {
     void dragGroupTo(const QPointF& pos);
     void dragGroupResizeTo(const QPointF& pos);
     void dragRadiusTo(const QPointF& pos);
-    // The selected layer's transform scaled by (sx, sy) about the drag's anchor.
+    // The resize step's start transform scaled by (sx, sy) about the drag's anchor.
     QJsonObject scaledTransform(double sx, double sy) const;
     QJsonObject snapMove(const QJsonObject& transform);
     QJsonObject snapResize(const QJsonObject& transform, double sx, double sy, bool keepAspect,
@@ -423,6 +423,9 @@ class PreviewWidget : public QWidget {
     QPointF dragStartScene_;
     QPointF dragAnchor_;  // the point a resize keeps in place, in the edited scene's units
     QJsonObject dragTransform_;
+    // What a resize step scales: the transform at the press, its fitting box turned into a
+    // stretching one of its picture's size when the step does not keep the aspect.
+    QJsonObject resizeFrom_;
     QJsonObject dragItem_;
     QString dragCoalesce_;
     QElapsedTimer dragTimer_;

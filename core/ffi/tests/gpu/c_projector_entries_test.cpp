@@ -621,17 +621,26 @@ TEST(CProjectorPump, ShownSourceProjectorsAreDrawnByThePumpWhichEndsWithoutThem)
 
 // A video off air, whether in no scene or as a hidden layer of the scene on air, and whether one
 // file or a looping list: its source projector keeps getting its new pictures, not just its first.
+// Also while nothing draws the still program (the main preview hidden, as when the studio draws
+// it in its own window): the clock steps the sources for the projector all the same, so the
+// player paused while the video was out of view plays on.
 TEST(CProjectorPump, AnOffAirVideosSourceProjectorKeepsGettingItsPictures) {
     const struct {
         const char* name;
         bool hidden_on_air;
         bool looping_list;
-    } cases[] = {{"in no scene", false, false},
-                 {"hidden on air", true, false},
-                 {"a looping list hidden on air", true, true}};
+        bool program_undrawn;
+    } cases[] = {{"in no scene", false, false, false},
+                 {"hidden on air", true, false, false},
+                 {"a looping list hidden on air", true, true, false},
+                 {"in no scene, the program drawn by nobody", false, false, true},
+                 {"a looping list hidden on air, the program drawn by nobody", true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RedScene s;
+        if (c.program_undrawn) {
+            core_renderer_set_preview_hidden(s.renderer, 1);
+        }
         const TestFolder folder;
         const std::string clip = (folder.path() / "ramp.mkv").string();
         write_test_media(clip, {64, 48, 25, false});

@@ -26,6 +26,7 @@
 #include "render/card/gpu_faults/simulate_gpu_fault.h"
 #include "render/card/presentation/x_error_log.h"
 #include "render/card/renderer/render_error.h"
+#include "render/frame/frame_pass/clock_steps.h"
 #include "render/frame/frame_pass/render_entries.h"
 #include "render/frame/frames/frame_road.h"
 #include "render/frame/motion_snapshot/motion_snapshot.h"
@@ -143,6 +144,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         state_.wall_ms = [unix_ms] { return unix_ms; };
         follow_random_picks(snapshot.model);
         last_ms_ = unix_ms;
+        stepped_ms_ = unix_ms;
         render::FrameOutputRequest request;
         request.has_target_size = true;
         request.target_width = width;
@@ -485,6 +487,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         }
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
             if (main_drew) {
+                // The main window's picture composed the program, its sources' step with it.
+                stepped_ms_ = unix_ms;
                 program_drawn(*state, unix_ms);
             } else if (side_drew) {
                 texts_drawn(*state);
@@ -563,12 +567,30 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                                   : 0;
     }
 
+    // A tick that drew no program still steps the program scene's live sources: a player
+    // paused while out of view plays on once a projector or another view keeps it live.
+    void prepare_scene_sources(const TickSnapshot& snapshot, int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const Canvas* canvas = state ? main_canvas(*state) : nullptr;
+        const std::optional<Uuid> scene =
+            canvas ? canvas_program_scene(*state, canvas->id) : std::nullopt;
+        // This tick's drawing stepped them already.
+        if (!scene || stepped_ms_ == unix_ms) {
+            return;
+        }
+        stepped_ms_ = unix_ms;
+        state_.wall_ms = [unix_ms] { return unix_ms; };
+        render::idle_tick(road_, state_, *phases_, *state, *scene);
+    }
+
     std::optional<std::string> draw_source_projectors(const TickSnapshot& snapshot,
                                                       int64_t unix_ms) override {
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         return state ? projectors_.draw_sources(*state, unix_ms, projector_surfaces())
                      : std::nullopt;
     }
+
+    bool shows_source_projectors() const override { return !projectors_.shown_sources().empty(); }
 
     void take_sources_in_use(const RendererHandOver& hand_over) override {
         // The sources source projectors show keep running, shown off the program.
@@ -846,6 +868,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     ProjectorPictures projectors_;
     std::optional<std::string> projector_failure_;  // not taken by the clock yet
     int64_t last_ms_ = 0;
+    int64_t stepped_ms_ = 0;  // the tick whose time the program scene's sources were stepped at
     // What the statistics report has not taken yet, and the program's tick count it last took.
     render::RendererStatistics statistics_;
     uint64_t reported_ticks_ = 0;

@@ -59,22 +59,21 @@ TEST(OffcanvasLayerRun, EveryEdgeAndCornerGoesPastTheCanvas) {
     const QString shots = studio.scratch("shots");
     const StudioEnded ended = studio.run({"--offcanvas-layer", "--offcanvas-overlay", overlay + "," + shots});
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-    // The verdict follows the checks: a picture layer goes past every edge, while a game capture
-    // that fills the canvas is not moved by a press on it (a press there starts a selection band)
-    // and its fitted picture keeps its height when its bounds box's edge is dragged; those lines
-    // and the picture rows they lead to read FAIL until the preview edits such a layer so.
-    const bool allHeld = ended.output.contains("offcanvas: ALL OK");
-    EXPECT_EQ(ended.code, allHeld ? 0 : 8) << ended.output.toStdString();
-    EXPECT_TRUE(allHeld || ended.output.contains("offcanvas: FAILED")) << ended.output.toStdString();
+    // Every check holds for both layers: the game capture fitted in a box filling the canvas moves
+    // by its centre though the picture layer lies over it there, and its picture follows its
+    // box's dragged edges, as the rows the picture test reads show.
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("offcanvas: ALL OK")) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("offcanvas: FAIL")) << ended.output.toStdString();
     for (const QString& line : {QStringLiteral("offcanvas: Game starts {"), QStringLiteral("offcanvas: Plain starts {"),
                                 QStringLiteral("offcanvas: ok   Game: Inspector Position -400, -300 -> stored -400, -300 px"),
                                 QStringLiteral("offcanvas: ok   Game: Inspector Width 3000 -> drawn 3000 x "),
                                 QStringLiteral("offcanvas: ok   Game: left edge 3 screen px off the canvas edge snaps -> "),
                                 QStringLiteral("offcanvas: ok   Game: the same with Ctrl stays put -> "),
                                 QStringLiteral("offcanvas: ok   Game: corner dragged out past the canvas -> "),
-                                QStringLiteral("Game: dragged by (-900, -500) px -> moved ("),
-                                QStringLiteral("Game: bottom edge dragged to 250 px below the canvas -> bottom "),
-                                QStringLiteral("Game: top edge dragged to 150 px above the canvas -> top "),
+                                QStringLiteral("offcanvas: ok   Game: dragged by (-900, -500) px -> moved ("),
+                                QStringLiteral("offcanvas: ok   Game: bottom edge dragged to 250 px below the canvas -> bottom "),
+                                QStringLiteral("offcanvas: ok   Game: top edge dragged to 150 px above the canvas -> top "),
                                 QStringLiteral("offcanvas: ok   Plain: Inspector Position -400, -300 -> stored -400, -300 px"),
                                 QStringLiteral("offcanvas: ok   Plain: Inspector Width 3000 -> drawn 3000 x "),
                                 QStringLiteral("offcanvas: ok   Plain: dragged by (-900, -500) px -> moved ("),
@@ -83,7 +82,7 @@ TEST(OffcanvasLayerRun, EveryEdgeAndCornerGoesPastTheCanvas) {
                                 QStringLiteral("offcanvas: ok   Plain: bottom edge dragged to 250 px below the canvas -> bottom "),
                                 QStringLiteral("offcanvas: ok   Plain: top edge dragged to 150 px above the canvas -> top "),
                                 QStringLiteral("offcanvas: ok   Plain: corner dragged out past the canvas -> "),
-                                QStringLiteral("rendered: canvas row 40 / 1040 before #")}) {
+                                QStringLiteral("offcanvas: ok   rendered: canvas row 40 / 1040 before #")}) {
         EXPECT_TRUE(ended.output.contains(line)) << line.toStdString() << "\n" << ended.output.toStdString();
     }
     EXPECT_FALSE(ended.output.contains("offcanvas: refused:")) << ended.output.toStdString();

@@ -80,18 +80,10 @@ TEST(ProjectorCheck, TwoNamedMonitorsHoldEveryVerificationAndOneFailsTheCount) {
     const StudioEnded ended = studio.run({"--projectors", folder}, env);
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     const std::string output = ended.output.toStdString();
-    // Every verification holds but, for now, one: the core gives a source projector of an off-air
-    // video its first picture and no more, which the check reports as it should ("its frames keep
-    // coming (0 in a second)"). That line alone may fail, and then the run ends with 1.
-    QStringList failed;
+    // Every verification holds, the off-air video's source projector getting its new pictures
+    // among them ("its frames keep coming"): no line fails and the run ends with 0.
     for (const QString& line : ended.output.split('\n')) {
-        const qsizetype at = line.indexOf("projectors: FAIL  ");
-        if (at >= 0) {
-            failed << line.mid(at);
-        }
-    }
-    for (const QString& line : failed) {
-        EXPECT_TRUE(line.startsWith("projectors: FAIL  its frames keep coming (")) << line.toStdString() << "\n" << output;
+        EXPECT_FALSE(line.contains("projectors: FAIL")) << line.toStdString() << "\n" << output;
     }
     for (const char* line : {
              "projectors: ok    the renderer is up for projectors",
@@ -105,6 +97,7 @@ TEST(ProjectorCheck, TwoNamedMonitorsHoldEveryVerificationAndOneFailsTheCount) {
              "projectors: ok    at the canvas's shape, as big as fits: 1280x720",
              "projectors: ok    a windowed scene projector (\"Blue – Projector\")",
              "projectors: ok    at its own 4:3 shape, as big as fits: 1440x1080",
+             "projectors: ok    its frames keep coming (",
              "projectors: ok    a double-click closes the full screen projector",
              "projectors: ok    deleting the scene closes its projector",
              "projectors: ok    removing the source closes its projector",
@@ -113,8 +106,8 @@ TEST(ProjectorCheck, TwoNamedMonitorsHoldEveryVerificationAndOneFailsTheCount) {
         EXPECT_TRUE(ended.output.contains(QString::fromUtf8(line))) << line << "\n" << output;
     }
     EXPECT_TRUE(ended.output.contains("projectors: note  source projector stats: {")) << output;
-    EXPECT_EQ(ended.output.contains("projectors: ok\n"), failed.isEmpty()) << output;
-    EXPECT_EQ(ended.code, failed.isEmpty() ? 0 : 1) << output;
+    EXPECT_TRUE(ended.output.contains("projectors: ok\n")) << output;
+    EXPECT_EQ(ended.code, 0) << output;
     expectPictures(folder, {"program-dp2.png", "scene-windowed.png", "source-hdmi1.png"});
 
     // HDMI-1 alone: the count fails after the renderer's line, and nothing after it runs.
