@@ -412,13 +412,12 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
         return;
     }
     // Edge handles scale one axis and never keep the aspect; corners scale both, keeping the
-    // aspect when the layer does and Shift is not held. Shift frees a layer of every kind, so
-    // a box Shift-dragged by its corner follows the pointer.
+    // aspect when the layer does and Shift is not held (or the other way round).
     const int axisMode = (dragHandle_ == 5 || dragHandle_ == 7)   ? 1
                          : (dragHandle_ == 4 || dragHandle_ == 6) ? 2
                                                                   : 3;
     const bool keep =
-        axisMode == 3 && keepsAspect(dragItem_) && !(modifiers & Qt::ShiftModifier);
+        axisMode == 3 && (keepsAspect(dragItem_) != bool(modifiers & Qt::ShiftModifier));
     const LayerPlacement start =
         geometry_.placementTransform(withTransform(dragItem_, dragTransform_), size);
     if (!start.valid) {

@@ -264,13 +264,13 @@ TEST_F(PointerEditing, ACornerResizesFreelyOrKeepingTheAspectAndAnEdgeScalesOneA
         QPointF scale;
     } cases[] = {
         {"bottom-right corner, freely", false, {1, 1}, {0.125 * w, 0.25 * h}, {}, {0.45, 0.5}},
-        // Shift frees the corner, never locks it: a box Shift-dragged follows the pointer.
-        {"bottom-right corner with Shift, still freely",
+        // Shift turns the layer's own aspect keeping round: on a free layer it keeps the aspect.
+        {"bottom-right corner, aspect kept with Shift",
          false,
          {1, 1},
          {0.125 * w, 0.25 * h},
          Qt::ShiftModifier,
-         {0.45, 0.5}},
+         {0.5, 0.5}},
         {"a layer keeping its aspect", true, {1, 1}, {0.125 * w, 0.25 * h}, {}, {0.5, 0.5}},
         {"a layer keeping its aspect, freed by Shift",
          true,
@@ -351,8 +351,8 @@ TEST_F(PointerEditing, AnEdgeOfAPictureFittedInItsBoxMovesThePicturesEdge) {
     }
 }
 
-// A turned, skewed box that fills and crops to itself, its corner dragged freely (Shift on a
-// colour layer): the box's far corner stays and its dragged corner lands on the pointer, though
+// A turned, skewed box that fills and crops to itself, its corner dragged freely (a colour
+// layer keeps no aspect of its own): the box's far corner stays and its dragged corner lands on the pointer, though
 // its picture scales by the larger side.
 TEST_F(PointerEditing, ACroppingBoxsCornerFollowsThePointerAndItsFarCornerStays) {
     const QJsonObject box{{"pos", QJsonArray{0.9, 0.5}},
@@ -370,7 +370,7 @@ TEST_F(PointerEditing, ACroppingBoxsCornerFollowsThePointerAndItsFarCornerStays)
     const QPointF far = layeredit::boundsBoxMap(box).map(QPointF(0, 0));
     const QPointF from = at(layeredit::boundsBoxMap(box).map(QPointF(1, 1)));
     const QPoint to = (from + QPointF(37, 21)).toPoint();
-    drag(from, to, Qt::ShiftModifier);
+    drag(from, to);
     const QJsonObject after = transform(layerA);
     EXPECT_EQ(after.value("bounds").toObject().value("kind").toString(), "fill");
     const QPointF farAfter = layeredit::boundsBoxMap(after).map(QPointF(0, 0));
