@@ -7,6 +7,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/automation_editor_check.h"
 #include "selftest/hooks/automation/detect_fires_check.h"
 #include "selftest/hooks/automation/edit_detector_hook.h"
 #include "selftest/hooks/automation/stray_windows_hook.h"
@@ -116,6 +117,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(dragReorderHook());
     rows.push_back(dragVolumeHook());
     rows.push_back(detectFiresHook());
+    rows.push_back(automationEditorCheckHook());
     // After the theme studio's row, whose pictures take "--export" as their bundle's path.
     for (HookRow& row : packageHooks()) {
         rows.push_back(std::move(row));
