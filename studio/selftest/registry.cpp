@@ -64,6 +64,7 @@
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/capture_switch_check.h"
 #include "selftest/hooks/window/fit_report.h"
+#include "selftest/hooks/window/float_close_hook.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
@@ -118,6 +119,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(dragVolumeHook());
     rows.push_back(detectFiresHook());
     rows.push_back(automationEditorCheckHook());
+    rows.push_back(floatCloseHook());
     // After the theme studio's row, whose pictures take "--export" as their bundle's path.
     for (HookRow& row : packageHooks()) {
         rows.push_back(std::move(row));
