@@ -69,6 +69,7 @@
 #include "selftest/hooks/window/picture_modes.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
+#include "selftest/hooks/window/vertical_fps_check.h"
 
 namespace tandra::selftest {
 namespace {
@@ -120,6 +121,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(detectFiresHook());
     rows.push_back(automationEditorCheckHook());
     rows.push_back(floatCloseHook());
+    rows.push_back(verticalFpsCheckHook());
     // After the theme studio's row, whose pictures take "--export" as their bundle's path.
     for (HookRow& row : packageHooks()) {
         rows.push_back(std::move(row));
