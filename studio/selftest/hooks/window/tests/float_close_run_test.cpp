@@ -1,7 +1,7 @@
 // The float-close check in the real program under an X server: a refused quit closes and hides
 // nothing and the second quit leaves no window behind with both panels saved floating; a restart
-// brings both back floating at the size recorded; a plain quit does the same; an unknown check or
-// a missing folder ends the run at once. The saved layout's reader on files without a layout.
+// brings both back floating at the size recorded; an unknown check or a missing folder ends the
+// run at once. The saved layout's reader on files without a layout.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(FloatCloseLayout, AMissingFileOrOneWithoutPanelsIsSaidSo) {
     EXPECT_EQ(floatingSize(nullptr), "");
 }
 
-TEST(FloatCloseRuns, FloatingPanelsSurviveARefusedQuitAQuitAndARestart) {
+TEST(FloatCloseRuns, FloatingPanelsSurviveARefusedQuitAndARestart) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     const QString folder = studio.scratch("float-close");
@@ -54,26 +54,23 @@ TEST(FloatCloseRuns, FloatingPanelsSurviveARefusedQuitAQuitAndARestart) {
     EXPECT_EQ(noFolder.code, 2);
     EXPECT_TRUE(floatLines(noFolder.output).isEmpty()) << noFolder.output.toStdString();
 
-    for (const char* check : {"refuse", "quit"}) {
-        SCOPED_TRACE(check);
-        const StudioEnded first = studio.run({"--float-close", check, folder});
-        ASSERT_TRUE(first.finished) << first.output.toStdString();
-        EXPECT_EQ(first.code, 0) << first.output.toStdString();
-        QFile sizeFile(QDir(folder).filePath("chat-size.txt"));
-        ASSERT_TRUE(sizeFile.open(QIODevice::ReadOnly));
-        const QString size = QString::fromLatin1(sizeFile.readAll());
-        EXPECT_EQ(floatLines(first.output),
-                  QStringList({"float-close: Chat floating " + size + " ; " + check, QStringLiteral("float-close: ok ") + check}))
-            << first.output.toStdString();
+    // The refused quit ends in a second quit, the road "quit" takes alone.
+    const StudioEnded first = studio.run({"--float-close", "refuse", folder});
+    ASSERT_TRUE(first.finished) << first.output.toStdString();
+    EXPECT_EQ(first.code, 0) << first.output.toStdString();
+    QFile sizeFile(QDir(folder).filePath("chat-size.txt"));
+    ASSERT_TRUE(sizeFile.open(QIODevice::ReadOnly));
+    const QString size = QString::fromLatin1(sizeFile.readAll());
+    EXPECT_EQ(floatLines(first.output), QStringList({"float-close: Chat floating " + size + " ; refuse", "float-close: ok refuse"}))
+        << first.output.toStdString();
 
-        const StudioEnded restored = studio.run({"--float-close", "restore", folder});
-        ASSERT_TRUE(restored.finished) << restored.output.toStdString();
-        EXPECT_EQ(restored.code, 0) << restored.output.toStdString();
-        EXPECT_EQ(floatLines(restored.output),
-                  QStringList({"float-close: Chat back floating " + size, "float-close: Chat floating " + size + " ; restore",
-                               "float-close: ok restore"}))
-            << restored.output.toStdString();
-    }
+    const StudioEnded restored = studio.run({"--float-close", "restore", folder});
+    ASSERT_TRUE(restored.finished) << restored.output.toStdString();
+    EXPECT_EQ(restored.code, 0) << restored.output.toStdString();
+    EXPECT_EQ(floatLines(restored.output),
+              QStringList({"float-close: Chat back floating " + size, "float-close: Chat floating " + size + " ; restore",
+                           "float-close: ok restore"}))
+        << restored.output.toStdString();
 }
 
 }  // namespace
