@@ -76,7 +76,7 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
 // itself.
 void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& clock,
                        const TickSnapshot& snapshot, int64_t unix_ms, Want want, uint64_t frame_no,
-                       GridInstant pts, GridInstant next_point) {
+                       GridInstant pts, GridInstant next_point, bool automations_watch) {
     PendingFrame pending{.pts = pts,
                          .frame_no = frame_no,
                          .unix_ms = unix_ms,
@@ -85,12 +85,13 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
                          .extra_pictures = {},
                          .vertical = std::nullopt};
     const FrameSize wanted =
-        preview_want({want.width, want.height}, shared.preview_hidden.load(), false);
+        preview_want({want.width, want.height}, shared.preview_hidden.load(), automations_watch);
     PreviewAsks asks;
     if (wanted.width != 0 && wanted.height != 0) {
         asks.holds_other_picture = preview_needs_frame(shared, PreviewKey::Main, wanted.width,
                                                        wanted.height, snapshot.program_marker);
         asks.animating = snapshot.animating;
+        asks.automations_watch = automations_watch;
     }
     const PreviewNeed need = preview_need(wanted, asks, shared.previews_reduced.load(), frame_no);
     if (need == PreviewNeed::idle) {
@@ -223,7 +224,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point,
-                          *next_point);
+                          *next_point, in_use.automations_watch);
         switcher_step(shared, *feed, snapshot, unix_ms);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         // A tick whose NDI work queued a picture is an output frame, counted once with one the

@@ -46,6 +46,11 @@ void feed_automation(ClockShared& shared, const ProgramRenderer& renderer,
 
 }  // namespace
 
+void feed_automation_pictures(ClockShared& shared, const ProgramRenderer& renderer) {
+    const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
+    feed_automation(shared, renderer, feed ? feed->automation_hub() : nullptr);
+}
+
 Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
                                         const TickSnapshot& snapshot, int64_t unix_ms,
                                         uint32_t width, uint32_t height,

@@ -33,4 +33,10 @@ Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
                                         const ProgramDrawOptions& options = {},
                                         bool allow_readback = false);
 
+// With the renderer held, after a drawing found the sources' pictures (a program frame, or a
+// preview drawn in its window while no program frame is drawn): the automation engine's detectors
+// get the new pictures of the sources they watch, and the engine hears which noted sources
+// changed. Nothing without an automation engine.
+void feed_automation_pictures(ClockShared& shared, const ProgramRenderer& renderer);
+
 }  // namespace tandra::clock

@@ -1059,6 +1059,9 @@ TANDRA_API char* core_input_layout_info(const char* path);
 TANDRA_API int32_t core_capture_chooser(void);
 /* The same answer as core_capture_chooser, by the name the automation editors use. */
 TANDRA_API int32_t core_screen_share_mode(void);
+/* How many times this process asked the desktop's window-choice dialog. The studio lists windows
+ * itself wherever it can (X11, and no desktop at all) and asks no dialog there: 0. */
+TANDRA_API uint64_t core_dialog_answer_pending(void);
 /* The sources of the open collection that capture what a new source of `type_id` with the
  * settings `settings_json` (its typed "values" as a JSON object) would: [{"id","name","type_id",
  * "what"}], "what" "display", "window", "game", "device" or "microphone", by name case-folded,

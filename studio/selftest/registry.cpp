@@ -7,6 +7,7 @@
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/automation/automation_editor_check.h"
 #include "selftest/hooks/automation/detect_fires_check.h"
 #include "selftest/hooks/automation/edit_detector_hook.h"
 #include "selftest/hooks/automation/stray_windows_hook.h"
@@ -68,10 +69,12 @@
 #include "selftest/hooks/web/web_hooks.h"
 #include "selftest/hooks/window/capture_switch_check.h"
 #include "selftest/hooks/window/fit_report.h"
+#include "selftest/hooks/window/float_close_hook.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
+#include "selftest/hooks/window/vertical_fps_check.h"
 
 namespace tandra::selftest {
 namespace {
@@ -126,6 +129,9 @@ std::vector<HookRow> everyRow() {
     rows.push_back(dragReorderHook());
     rows.push_back(dragVolumeHook());
     rows.push_back(detectFiresHook());
+    rows.push_back(automationEditorCheckHook());
+    rows.push_back(floatCloseHook());
+    rows.push_back(verticalFpsCheckHook());
     // After the theme studio's row, whose pictures take "--export" as their bundle's path.
     for (HookRow& row : packageHooks()) {
         rows.push_back(std::move(row));

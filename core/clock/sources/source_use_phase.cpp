@@ -4,6 +4,7 @@
 
 #include "clock/audio_sink.h"
 #include "clock/level_trigger_flag.h"
+#include "clock/sources/detector_feeds.h"
 
 namespace tandra::clock {
 
@@ -11,6 +12,13 @@ SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
                                       const TickSnapshot& snapshot, int64_t unix_ms) {
     const bool vcam_on = shared.vcam.strict()->on;
     SourceUseInputs inputs = feed.source_use(snapshot, unix_ms, vcam_on);
+    // The automation engine's two watch sets: the sources its detectors watch, and those its
+    // rules note. They run although the program may not show them.
+    if (const std::shared_ptr<AutomationPictureHub> hub = feed.automation_hub()) {
+        inputs.has_automation = true;
+        inputs.automation_first = hub->watched_sources();
+        inputs.automation_second = hub->noted_sources();
+    }
     // Sources sent on their own over NDI keep running though nothing shows them, and so do those
     // of the scene the extra NDI sender shows.
     if (const std::shared_ptr<output::NdiTickWork> ndi = *shared.ndi_work.strict(); ndi) {

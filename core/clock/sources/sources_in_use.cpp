@@ -18,6 +18,7 @@ bool automations_watch(const SourceUseInputs& inputs) {
 
 SourcesInUse work_out_sources_in_use(const SourceUseInputs& inputs) {
     SourcesInUse use;
+    use.automations_watch = automations_watch(inputs);
     if (inputs.has_automation) {
         add_all(use.in_use, inputs.automation_second);
         add_all(use.in_use, inputs.automation_first);

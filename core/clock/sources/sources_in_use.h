@@ -64,6 +64,7 @@ bool automations_watch(const SourceUseInputs& inputs);
 
 struct SourcesInUse {
     std::set<Uuid> in_use;
+    bool automations_watch = false;  // the preview then draws every tick: the detectors look
     std::set<Uuid> projector_set;
     std::set<Uuid> isolated_tracks;
     bool isolated_mode_off = true;  // no running recording is in isolated-track mode

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "clock/clock_tick.h"
 #include "clock/tests/clock_fakes.h"
@@ -214,8 +215,26 @@ class FramesRenderer final : public ProgramRenderer {
     uint64_t source_picture_marker(const Uuid& id) const override {
         return frames.picture_marker(id);
     }
+    // Every bound window shows the main preview, drawn on each tick.
+    std::vector<WindowReport> present_windows(const TickSnapshot&, int64_t,
+                                              const std::vector<BoundWindow>& windows) override {
+        std::vector<WindowReport> reports;
+        for (const BoundWindow& bound : windows) {
+            WindowReport report;
+            report.surface = bound.surface;
+            report.generation = bound.generation;
+            report.presence.presented = true;
+            report.drew = true;
+            reports.push_back(std::move(report));
+        }
+        return reports;
+    }
+    void take_sources_in_use(const RendererHandOver& hand_over) override {
+        in_use = hand_over.sources.in_use;
+    }
     FakeFrames frames;
     int draws = 0;
+    std::set<Uuid> in_use;
 };
 
 TEST(AutomationFeedsInTheClock, EveryDrawnFrameFeedsTheHubAndABadPictureIsOneLogLine) {
@@ -244,6 +263,43 @@ TEST(AutomationFeedsInTheClock, EveryDrawnFrameFeedsTheHubAndABadPictureIsOneLog
                                     }),
               1);
     EXPECT_EQ(shared.fed.strict()->at(window), 1u);
+}
+
+// No program frame need be drawn for the detectors to see a source: the main preview may be drawn
+// in its window, or the picture may stand still. Either way each new picture of a watched source
+// reaches the hub, and the sources the detectors watch and the rules note run though the program
+// shows neither.
+TEST(AutomationFeedsInTheClock, WatchedSourcesRunAndReachTheHubWhateverDrawsThePreview) {
+    enum class Road { preview_in_its_window, still_mailbox_preview };
+    for (const Road road : {Road::preview_in_its_window, Road::still_mailbox_preview}) {
+        const bool windowed = road == Road::preview_in_its_window;
+        SCOPED_TRACE(windowed ? "the preview in its window" : "a still preview");
+        ClockShared shared;
+        shared.log = [](std::string_view) {};
+        FakeTickClock clock;
+        auto renderer = std::make_unique<FramesRenderer>();
+        FramesRenderer* drawn = renderer.get();
+        *shared.renderer_slot.lenient() = std::move(renderer);
+        auto feed = std::make_shared<HubFeed>();
+        feed->snapshot.animating = false;
+        feed->hub->watched = {window};
+        feed->hub->noted_ids = {camera};
+        feed_and_want_main(shared, feed, 64, 36);
+        if (windowed) {
+            shared.surface_bindings.bind(0, reinterpret_cast<void*>(0x51), 0x400001, 320, 180);
+        }
+        ClockPacing pacing = fresh_pacing(clock);
+        for (uint64_t sequence = 1; sequence <= 4; ++sequence) {
+            drawn->frames.bgra(window, 8, 8, sequence);
+            run_clock_tick(shared, pacing, clock);
+        }
+        EXPECT_EQ(feed->hub->stored.size(), 4u) << "one picture a tick, each new";
+        EXPECT_EQ(shared.fed.strict()->at(window), 4u);
+        EXPECT_EQ(drawn->in_use, (std::set<Uuid>{window, camera}));
+        if (windowed) {
+            EXPECT_LT(drawn->draws, 4) << "the window, not a program frame, showed the preview";
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "clock/program_frame_step.h"
 #include "clock/sources/source_info_publication.h"
 #include "clock/windows/surface_presence.h"
 #include "clock/windows/window_redraw.h"
@@ -130,6 +131,9 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
             if (std::ranges::any_of(reports, &WindowReport::drew)) {
                 facts.emplace();
                 (*renderer)->record_source_info(*facts);
+                // The detectors see those pictures too: with the main preview in its window no
+                // program frame may be drawn at all.
+                feed_automation_pictures(shared, **renderer);
             }
             // A projector that failed to draw keeps its picture; its text is the clock's last
             // render error (taken with the renderer held, as the renderer's errors are).

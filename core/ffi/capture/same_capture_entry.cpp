@@ -82,4 +82,9 @@ int32_t core_screen_share_mode(void) {
     return core_capture_chooser();
 }
 
+uint64_t core_dialog_answer_pending(void) {
+    // No capture of this build asks the desktop's dialog: its lists are the studio's own.
+    return 0;
+}
+
 }  // extern "C"

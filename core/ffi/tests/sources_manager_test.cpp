@@ -196,6 +196,9 @@ TEST(CaptureChooser, BothNamesGiveTheSessionsChooser) {
     EXPECT_GE(chooser, 0);
     EXPECT_LE(chooser, 2);
     EXPECT_EQ(core_screen_share_mode(), chooser);
+    if (chooser == 0) {
+        EXPECT_EQ(core_dialog_answer_pending(), 0u) << "the studio's own lists ask no dialog";
+    }
 }
 
 }  // namespace

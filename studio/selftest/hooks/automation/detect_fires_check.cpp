@@ -32,6 +32,8 @@ constexpr int kFiresWindowLimitMs = 3000;
 // only a hang takes this long.
 constexpr int kFiresFireLimitMs = 30000;
 constexpr int kFiresNarrowLimitMs = 2000;
+// Reading two small pictures from disk takes this long only in a hang.
+constexpr int kFiresPicturesLimitMs = 10000;
 constexpr int kFiresSliceMs = 20;
 const char* const kFiresDetectorName = "Leaderboard (check)";
 const char* const kFiresRuleName = "Show the board";
@@ -189,6 +191,11 @@ int detectFiresRun(MainWindow* main, CoreClient& client, const QString& folder) 
         return 1;
     }
 
+    // The window reads a fire's pictures on a pool thread and shows them once read.
+    const auto picturesRead = [window] {
+        waitForCondition([window] { return !window->picturesPending(); }, kFiresPicturesLimitMs, kFiresSliceMs);
+    };
+    picturesRead();
     QTreeWidgetItem* item = list->topLevelItem(list->topLevelItemCount() - 1);
     firesReport(item->text(1) == firesText("Seen"), QStringLiteral("\"Seen\" (%1)").arg(item->text(1)), failures);
     firesReport(item->text(2) == QLatin1String(kFiresDetectorName), QStringLiteral("the detector (%1)").arg(item->text(2)), failures);
@@ -200,6 +207,7 @@ int detectFiresRun(MainWindow* main, CoreClient& client, const QString& folder) 
     firesReport(!item->icon(0).isNull(), QStringLiteral("a thumbnail of the matched part"), failures);
 
     list->setCurrentItem(item);
+    picturesRead();
     QString details;
     int pictures = 0;
     for (QLabel* label : window->findChildren<QLabel*>()) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "ffi/tandra_core.h"
 #include "selftest/harness/check_verdicts.h"
 #include "selftest/harness/steps.h"
 
@@ -223,9 +224,9 @@ HookRow chooseAgainHook() {
             QTimer::singleShot(0, qApp, [] { endRun(kCheckFailed); });
             return;
         }
-        // The studio counts no window-choice dialogs of its own yet: the check sees none and
+        // Where the studio lists windows itself no dialog is asked: the check sees none and
         // fails after its wait, as on a system without the dialog.
-        startChooseAgainCheck(scroll, [] { return quint64{0}; });
+        startChooseAgainCheck(scroll, [] { return quint64{core_dialog_answer_pending()}; });
     };
     return row;
 }

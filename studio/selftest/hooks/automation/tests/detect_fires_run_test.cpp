@@ -1,4 +1,5 @@
-// The detector fires check in the real program under an X server: a folder without the "also"
+// The detector fires check in the real program under an X server: a video showing the "also"
+// picture fires the detector and every line of the check holds; a folder without the "also"
 // picture stops it after the file lines, the switch without its folder ends the run before
 // anything opens, and a collection nobody named is never edited.
 
@@ -77,6 +78,35 @@ QStringList checkLines(const QString& output) {
         }
     }
     return lines;
+}
+
+TEST(DetectFiresRuns, TheVideoShowingTheAlsoPictureFiresAndEveryLineHolds) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    QProcessEnvironment env = studio.environment();
+    // The program picture the detector looks at is drawn by the GPU preview's renderer (llvmpipe
+    // here); the CPU preview has none.
+    env.remove("TANDRA_PREVIEW");
+    const QDir folder(studio.scratch("fires"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    ASSERT_TRUE(writeInputs(folder, env, true));
+
+    const StudioEnded ended = studio.run({"--detect-fires", folder.path()}, env);
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    const QStringList lines = checkLines(ended.output);
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(lines.filter("detect-fires: FAIL").isEmpty()) << ended.output.toStdString();
+    for (const QString& wanted : {QStringLiteral("detect-fires: ok    the fire appears in the window"),
+                                  QStringLiteral("detect-fires: ok    the source by name (Card)"),
+                                  QStringLiteral("detect-fires: ok    the details name the runner-up (the main picture)"),
+                                  QStringLiteral("detect-fires: ok    and its two pictures"),
+                                  QStringLiteral("detect-fires: ok    ticked again: on"),
+                                  QStringLiteral("detect-fires: screenshot ") + folder.filePath("recent-fires.png")}) {
+        EXPECT_TRUE(lines.contains(wanted)) << wanted.toStdString() << "\n" << ended.output.toStdString();
+    }
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "detect-fires: ok") << ended.output.toStdString();
+    EXPECT_FALSE(QImage(folder.filePath("recent-fires.png")).isNull());
 }
 
 TEST(DetectFiresRuns, AMissingPictureStopsTheCheckAndTheSwitchWantsItsFolderAndANamedCollection) {
