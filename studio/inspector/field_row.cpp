@@ -26,6 +26,7 @@
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/font_picker.h"
 #include "widgets/wrap_check_box.h"
 
 namespace tandra {
@@ -82,6 +83,10 @@ QLineEdit* FieldRow::lineBox() const {
 
 QComboBox* FieldRow::choiceBox() const {
     return choice_;
+}
+
+FontPicker* FieldRow::fontPicker() const {
+    return font_;
 }
 
 QDoubleSpinBox* FieldRow::numberBox() const {
@@ -233,6 +238,21 @@ void FieldRow::build(QWidget* host) {
                 }
             });
             widget_ = choice_;
+            break;
+        }
+        case FormField::Kind::Font: {
+            font_ = new FontPicker(host);
+            font_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            connect(font_, &FontPicker::familyChosen, this, [this](const QString& family) {
+                if (family.isEmpty() || family == field_.shown.toString()) {
+                    return;
+                }
+                field_.shown = family;
+                if (hooks_.commit) {
+                    hooks_.commit(field_, family);
+                }
+            });
+            widget_ = font_;
             break;
         }
         case FormField::Kind::Number: {
@@ -516,6 +536,15 @@ void FieldRow::show() {
                 }
                 choice_->setCurrentIndex(index < 0 ? 0 : index);
                 choice_->setToolTip(field_.mixed ? tr("Mixed") : field_.tooltip);
+            }
+            break;
+        case FormField::Kind::Font:
+            if (font_) {
+                font_->setFamily(field_.shown.toString());
+                // The picker's own tip names the family unless the row has one of its own.
+                if (field_.mixed || !field_.tooltip.isEmpty()) {
+                    font_->setToolTip(field_.mixed ? tr("Mixed") : field_.tooltip);
+                }
             }
             break;
         case FormField::Kind::Number:

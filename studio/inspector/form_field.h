@@ -22,7 +22,8 @@ struct FormField {
     // and each a click that sends (the checked one again too).
     // File: the stored file's name (" (not found)" when it is gone) and a button that chooses
     // another in a file dialog.
-    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons, File };
+    // Font: a font family picked from every family the studio draws (`FontPicker`).
+    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons, File, Font };
 
     QString key;
     Kind kind = Kind::Line;
