@@ -32,6 +32,12 @@
 namespace tandra {
 namespace {
 
+// A fresh number per slider press or colour pick of any row (the GUI thread's alone).
+quint64 nextRowGesture() {
+    static quint64 last = 0;
+    return ++last;
+}
+
 // A list that is asked for again each time it opens, when its row was given a way to.
 class FreshCombo : public QComboBox {
   public:
@@ -287,6 +293,7 @@ void FieldRow::build(QWidget* host) {
                         numberChanged(value);
                     }
                 });
+                connect(slider_, &QSlider::sliderPressed, this, [this] { field_.gesture = nextRowGesture(); });
                 connect(slider_, &QSlider::sliderReleased, this, [this] {
                     const double value = static_cast<double>(slider_->value()) / sliderStep();
                     if (std::exchange(liveSent_, false) || !sameNumber(field_.shown, value)) {
@@ -295,6 +302,7 @@ void FieldRow::build(QWidget* host) {
                             hooks_.commit(field_, value);
                         }
                     }
+                    field_.gesture = 0;
                 });
             }
             layout->addWidget(number_, field_.continuous ? 0 : 1);
@@ -413,6 +421,8 @@ void FieldRow::pickColour() {
     dialog_->setOption(QColorDialog::DontUseNativeDialog);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     liveSent_ = false;
+    field_.gesture = nextRowGesture();
+    connect(dialog_, &QDialog::finished, this, [this] { field_.gesture = 0; });
     connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
         liveSent_ = true;
         if (hooks_.live) {
