@@ -634,6 +634,16 @@ TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot
 
 /* ---- Pictures into buffers the caller owns ---- */
 
+/* The program drawn at width x height into `out` in the layout of a 32-bit RGB picture (each
+ * pixel a native-endian 0xffRRGGBB word; rows from the top, width x 4 bytes each), written only
+ * on 0; drawn on the renderer's own thread, so a caller may sleep between tries. `core` must be
+ * non-null. -1 bad arguments (a null handle, a zero side, a buffer shorter than width x height x
+ * 4); 1 not ready (no collection shown, no renderer made yet, nothing on air); 2 the drawing
+ * failed. */
+TANDRA_API int32_t core_renderer_snapshot(TandraRenderer* renderer, TandraCore* core,
+                                          uint32_t width, uint32_t height, uint8_t* out,
+                                          uint64_t out_len);
+
 /* The source alone, fitted into width x height and centred on transparent black, as 8-bit RGBA
  * with straight alpha (rows from the top, width x 4 bytes each), written into `out` only on 0.
  * `override_json` (or null): {"type_id": a filter type added for the picture, "props": its

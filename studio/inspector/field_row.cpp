@@ -26,10 +26,17 @@
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/font_picker.h"
 #include "widgets/wrap_check_box.h"
 
 namespace tandra {
 namespace {
+
+// A fresh number per slider press or colour pick of any row (the GUI thread's alone).
+quint64 nextRowGesture() {
+    static quint64 last = 0;
+    return ++last;
+}
 
 // A list that is asked for again each time it opens, when its row was given a way to.
 class FreshCombo : public QComboBox {
@@ -82,6 +89,10 @@ QLineEdit* FieldRow::lineBox() const {
 
 QComboBox* FieldRow::choiceBox() const {
     return choice_;
+}
+
+FontPicker* FieldRow::fontPicker() const {
+    return font_;
 }
 
 QDoubleSpinBox* FieldRow::numberBox() const {
@@ -235,6 +246,21 @@ void FieldRow::build(QWidget* host) {
             widget_ = choice_;
             break;
         }
+        case FormField::Kind::Font: {
+            font_ = new FontPicker(host);
+            font_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            connect(font_, &FontPicker::familyChosen, this, [this](const QString& family) {
+                if (family.isEmpty() || family == field_.shown.toString()) {
+                    return;
+                }
+                field_.shown = family;
+                if (hooks_.commit) {
+                    hooks_.commit(field_, family);
+                }
+            });
+            widget_ = font_;
+            break;
+        }
         case FormField::Kind::Number: {
             QWidget* row = new QWidget(host);
             auto* layout = new QHBoxLayout(row);
@@ -267,6 +293,7 @@ void FieldRow::build(QWidget* host) {
                         numberChanged(value);
                     }
                 });
+                connect(slider_, &QSlider::sliderPressed, this, [this] { field_.gesture = nextRowGesture(); });
                 connect(slider_, &QSlider::sliderReleased, this, [this] {
                     const double value = static_cast<double>(slider_->value()) / sliderStep();
                     if (std::exchange(liveSent_, false) || !sameNumber(field_.shown, value)) {
@@ -275,6 +302,7 @@ void FieldRow::build(QWidget* host) {
                             hooks_.commit(field_, value);
                         }
                     }
+                    field_.gesture = 0;
                 });
             }
             layout->addWidget(number_, field_.continuous ? 0 : 1);
@@ -393,6 +421,8 @@ void FieldRow::pickColour() {
     dialog_->setOption(QColorDialog::DontUseNativeDialog);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     liveSent_ = false;
+    field_.gesture = nextRowGesture();
+    connect(dialog_, &QDialog::finished, this, [this] { field_.gesture = 0; });
     connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
         liveSent_ = true;
         if (hooks_.live) {
@@ -516,6 +546,15 @@ void FieldRow::show() {
                 }
                 choice_->setCurrentIndex(index < 0 ? 0 : index);
                 choice_->setToolTip(field_.mixed ? tr("Mixed") : field_.tooltip);
+            }
+            break;
+        case FormField::Kind::Font:
+            if (font_) {
+                font_->setFamily(field_.shown.toString());
+                // The picker's own tip names the family unless the row has one of its own.
+                if (field_.mixed || !field_.tooltip.isEmpty()) {
+                    font_->setToolTip(field_.mixed ? tr("Mixed") : field_.tooltip);
+                }
             }
             break;
         case FormField::Kind::Number:

@@ -29,6 +29,9 @@ class QWidget;
 
 namespace tandra {
 
+class FontPicker;
+
+
 struct FieldRowHooks {
     // A settled edit: one undo step (continuous rows send it under their coalescing key).
     std::function<void(const FormField&, const QJsonValue& shown)> commit;
@@ -58,6 +61,7 @@ class FieldRow : public QObject {
     QPlainTextEdit* textBox() const;
     QLineEdit* lineBox() const;
     QComboBox* choiceBox() const;
+    FontPicker* fontPicker() const;
     QDoubleSpinBox* numberBox() const;
     QSlider* slider() const;
     QCheckBox* toggle() const;
@@ -91,6 +95,7 @@ class FieldRow : public QObject {
     QPointer<QPlainTextEdit> text_;
     QPointer<QLineEdit> line_;
     QPointer<QComboBox> choice_;
+    QPointer<FontPicker> font_;
     QPointer<QDoubleSpinBox> number_;
     QPointer<QSlider> slider_;
     QPointer<QCheckBox> toggle_;

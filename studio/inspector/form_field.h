@@ -22,7 +22,8 @@ struct FormField {
     // and each a click that sends (the checked one again too).
     // File: the stored file's name (" (not found)" when it is gone) and a button that chooses
     // another in a file dialog.
-    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons, File };
+    // Font: a font family picked from every family the studio draws (`FontPicker`).
+    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons, File, Font };
 
     QString key;
     Kind kind = Kind::Line;
@@ -42,6 +43,9 @@ struct FormField {
     QString undoLabel{};
     // A dragged control: edits go live under one coalescing key and settle on release.
     bool continuous = false;
+    // Set by the row from the press of its slider (or the opening of its colour picker) to the
+    // release: a fresh number per gesture, 0 between gestures.
+    quint64 gesture = 0;
     // Several layers hold different values: the row shows the first one's and says "Mixed".
     bool mixed = false;
     // The row is built but not shown now (it shows again at a refresh that says so).
@@ -57,5 +61,15 @@ struct FormField {
     // A file row's reveal button is a bare icon (a filter card's) rather than a labelled button.
     bool revealIcon = false;
 };
+
+// The coalescing key of a continuous edit made within the field's gesture: the core joins a
+// gesture's edits into one undo step however long the hand pauses. Unchanged between gestures
+// and for an empty key.
+inline QString gestureCoalesceKey(const FormField& field, const QString& key) {
+    if (field.gesture == 0 || key.isEmpty()) {
+        return key;
+    }
+    return QStringLiteral("gesture:%1:").arg(field.gesture) + key;
+}
 
 }  // namespace tandra

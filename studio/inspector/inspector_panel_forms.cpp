@@ -426,12 +426,12 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
     hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
         client_.transact(layerEditLabel(field.key, shown, static_cast<int>(ids.size())),
                          layerCommands(ids, field.key, shown),
-                         field.continuous ? layerCoalesceKey(field.key, ids) : QString());
+                         field.continuous ? gestureCoalesceKey(field, layerCoalesceKey(field.key, ids)) : QString());
     };
     hooks.live = [this, ids](const FormField& field, const QJsonValue& shown) {
         client_.transactLive(layerEditLabel(field.key, shown, static_cast<int>(ids.size())),
                              layerCommands(ids, field.key, shown),
-                             layerCoalesceKey(field.key, ids));
+                             gestureCoalesceKey(field, layerCoalesceKey(field.key, ids)));
     };
     for (const FormField& field : layerForm(items)) {
         if (soundOnly && field.key != "visible" && field.key != "locked") {
@@ -574,13 +574,13 @@ void InspectorPanel::addGlideClipRows() {
     hooks.commit = [this, edit](const FormField& field, const QJsonValue& shown) {
         const LayerEdit change = edit(field, shown);
         if (!change.command.isEmpty()) {
-            client_.transact(change.label, QJsonArray{change.command}, change.coalesce);
+            client_.transact(change.label, QJsonArray{change.command}, gestureCoalesceKey(field, change.coalesce));
         }
     };
     hooks.live = [this, edit](const FormField& field, const QJsonValue& shown) {
         const LayerEdit change = edit(field, shown);
         if (!change.command.isEmpty()) {
-            client_.transactLive(change.label, QJsonArray{change.command}, change.coalesce);
+            client_.transactLive(change.label, QJsonArray{change.command}, gestureCoalesceKey(field, change.coalesce));
         }
     };
     for (const FormField& field : glideClipForm()) {
@@ -641,7 +641,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         }
         const SourceEdit edit =
             sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
-        client_.transact(edit.label, edit.commands, edit.coalesce);
+        client_.transact(edit.label, edit.commands, gestureCoalesceKey(field, edit.coalesce));
         const bool capture =
             isCaptureSource(client_.readers().source(sourceId)) &&
             (field.key == "display" || field.key == "window" || field.key == "priority");
@@ -656,7 +656,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     hooks.live = [this, sourceId](const FormField& field, const QJsonValue& shown) {
         const SourceEdit edit =
             sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
-        client_.transactLive(edit.label, edit.commands, edit.coalesce);
+        client_.transactLive(edit.label, edit.commands, gestureCoalesceKey(field, edit.coalesce));
     };
     // The text goes out with the layer and source it was typed for, even when another layer is
     // shown by the time it leaves.

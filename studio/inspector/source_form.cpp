@@ -53,7 +53,7 @@ FormField sizeRow(const QJsonObject& values, const QString& key, const QString& 
 FormField fontRow(const QJsonObject& values, const QJsonArray& families) {
     FormField font;
     font.key = QStringLiteral("font_family");
-    font.kind = FormField::Kind::Choice;
+    font.kind = FormField::Kind::Font;
     font.label = tr("Font");
     font.typedKind = QStringLiteral("text");
     font.undoLabel = tr("Font");

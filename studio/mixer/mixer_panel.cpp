@@ -510,10 +510,15 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
         guarded->showFaderValue(gain);
         queueGain(id, gain);
     });
-    connect(fader, &QSlider::sliderPressed, this, [this] { faderHeld_ = true; });
+    connect(fader, &QSlider::sliderPressed, this, [this] {
+        static quint64 lastGesture = 0;
+        faderHeld_ = true;
+        faderGesture_ = ++lastGesture;
+    });
     connect(fader, &QSlider::sliderReleased, this, [this] {
         flushGains(true);
         faderHeld_ = false;
+        faderGesture_ = 0;
         if (rebuildPending_) {
             rebuildPending_ = false;
             QMetaObject::invokeMethod(this, &MixerPanel::rebuild, Qt::QueuedConnection);
@@ -630,7 +635,10 @@ void MixerPanel::flushGains(bool final) {
             {"cmd", "set_audio"},
             {"source", it.key()},
             {"field", QJsonObject{{"field", "gain_db"}, {"value", it->gain}}}}};
-        const QString coalesce = QStringLiteral("gain:") + it.key();
+        QString coalesce = QStringLiteral("gain:") + it.key();
+        if (faderHeld_ && faderGesture_ != 0) {
+            coalesce.prepend(QStringLiteral("gesture:%1:").arg(faderGesture_));
+        }
         if (live) {
             client_.transactLive(tr("Volume"), commands, coalesce);
         } else {

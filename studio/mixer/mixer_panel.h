@@ -106,6 +106,9 @@ class MixerPanel : public QWidget {
     DeviceCombo* deviceCombo_ = nullptr;
     QLabel* busErrorLabel_ = nullptr;
     bool faderHeld_ = false;
+    // A fresh number per fader press: the core joins a press's edits into one undo step however
+    // long the hand rests on the fader.
+    quint64 faderGesture_ = 0;
     bool rebuildPending_ = false;
     QHash<QString, PendingGain> pendingGains_;
     QTimer* flushTimer_ = nullptr;

@@ -1,4 +1,4 @@
-// Pictures the renderer writes into buffers the front end owns: one source alone, strips of a
+// Pictures the renderer writes into buffers the front end owns: the program, one source alone, strips of a
 // transition's frames and thumbnails, and the latest frame of a plug-in's preview window. Each
 // answers a small code and allocates nothing the caller frees; the buffer is written only on 0.
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clock/grid/tick_clock.h"
+#include "clock/renderer/program_snapshot.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_picture.h"
 #include "clock/renderer/source_queries.h"
@@ -35,6 +36,19 @@ bool buffer_holds(uint32_t width, uint32_t height, uint64_t frames, uint64_t buf
 }  // namespace
 
 extern "C" {
+
+TANDRA_API int32_t core_renderer_snapshot(TandraRenderer* renderer, TandraCore* core,
+                                          uint32_t width, uint32_t height, uint8_t* out,
+                                          uint64_t out_len) {
+    return tandra::guarded_entry("core_renderer_snapshot", [&]() -> int32_t {
+        if (core == nullptr || renderer == nullptr || !renderer->state || out == nullptr ||
+            width == 0 || height == 0 || !buffer_holds(width, height, 1, out_len)) {
+            return tandra::program_snapshot_refused;
+        }
+        return tandra::program_snapshot_answer(*renderer->state, width, height, out,
+                                               tandra::clock::SystemTickClock().unix_ms());
+    });
+}
 
 TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, TandraCore* core,
                                                 const char* source_id, const char* override_json,

@@ -122,6 +122,16 @@ QString filterCoalesceKey(const QString& filterId, const QString& key) {
     return QStringLiteral("filter:%1:%2").arg(filterId, key);
 }
 
+QString filterGestureKey(quint64 gesture, const QString& filterId, const QString& key) {
+    return QStringLiteral("gesture:%1:").arg(gesture) + filterCoalesceKey(filterId, key);
+}
+
+quint64 nextFilterGesture() {
+    // Only the GUI thread sends edits; the number just has to differ from the last gesture's.
+    static quint64 last = 0;
+    return ++last;
+}
+
 QString firstFollowCandidate(const QJsonObject& collection, const QString& ownerId) {
     QList<QJsonObject> candidates;
     const QJsonValue sources = collection.value("sources");

@@ -5,6 +5,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <utility>
+
 #include "core/core_client.h"
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filters_section.h"
@@ -80,7 +82,11 @@ void FiltersSection::commitFilterProperty(const QString& filterId, const QString
                                           const QJsonValue& value, const QString& label) {
     queued_.removeIf(
         [&](const QueuedEdit& edit) { return edit.filterId == filterId && edit.key == key; });
-    setFilterProperty(filterId, key, value, label);
+    // The choice that ends a colour being picked joins the picking's step.
+    const quint64 gesture = std::exchange(gesture_, 0);
+    send(label,
+         {{"cmd", "set_filter_property"}, {"filter", filterId}, {"key", key}, {"value", value}},
+         gesture != 0 ? filterGestureKey(gesture, filterId, key) : filterCoalesceKey(filterId, key));
     client_->settle();
 }
 
@@ -108,25 +114,42 @@ void FiltersSection::queueFilterProperty(const QString& filterId, const QString&
     }
 }
 
+void FiltersSection::endGesture() {
+    // The control's own release handler ran first and sent what it had; what is still queued
+    // goes with the next flush, which closes the gesture itself.
+    if (queued_.isEmpty()) {
+        gesture_ = 0;
+    }
+}
+
 void FiltersSection::flushQueuedEdits() {
     if (flushTimer_ != nullptr) {
         flushTimer_->stop();
     }
     // A slider held down, or a colour being picked: the steps go live, the release settles.
     bool held = false;
-    for (const QSlider* slider : findChildren<QSlider*>()) {
+    for (QSlider* slider : findChildren<QSlider*>()) {
         held = held || slider->isSliderDown();
+        connect(slider, &QSlider::sliderReleased, this, &FiltersSection::endGesture, Qt::UniqueConnection);
     }
-    for (const QColorDialog* dialog : findChildren<QColorDialog*>()) {
+    for (QColorDialog* dialog : findChildren<QColorDialog*>()) {
         held = held || dialog->isVisible();
+        connect(dialog, &QDialog::finished, this, &FiltersSection::endGesture, Qt::UniqueConnection);
     }
+    // One gesture is one undo step however long it pauses: its edits, the release's included,
+    // carry the gesture's own key.
+    if (held && gesture_ == 0) {
+        gesture_ = nextFilterGesture();
+    }
+    const quint64 gesture = std::exchange(gesture_, held ? gesture_ : 0);
     const QList<QueuedEdit> edits = std::exchange(queued_, {});
     for (const QueuedEdit& edit : edits) {
         const QJsonArray commands{QJsonObject{{"cmd", "set_filter_property"},
                                               {"filter", edit.filterId},
                                               {"key", edit.key},
                                               {"value", edit.value}}};
-        const QString coalesce = filterCoalesceKey(edit.filterId, edit.key);
+        const QString coalesce = gesture != 0 ? filterGestureKey(gesture, edit.filterId, edit.key)
+                                              : filterCoalesceKey(edit.filterId, edit.key);
         if (held) {
             client_->transactLive(edit.label, commands, coalesce);
         } else {

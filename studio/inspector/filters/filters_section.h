@@ -126,9 +126,13 @@ class FiltersSection : public QWidget {
     void chooseShader(QString filterId, QString shader, QString label);
     void changeDevelopLook(const QString& filterId, const QString& look);
     void pickTint(const QString& filterId, const QString& part, const QString& label);
+    // A slider let go or a colour dialog closed: with nothing left to send the gesture is over,
+    // so the next press starts an undo step of its own.
+    void endGesture();
 
     QList<QueuedEdit> queued_;
     QTimer* flushTimer_ = nullptr;
+    quint64 gesture_ = 0;  // of the slider held or colour being picked; 0 between gestures
     CoreClient* client_;
     QString ownerId_;
     KeyColorProbe keyColor_;

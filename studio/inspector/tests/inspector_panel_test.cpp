@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -253,6 +254,36 @@ TEST(InspectorPanel, AnOpacityDragIsLiveAndSettlesAsOneStepOnRelease) {
     ASSERT_TRUE(client.undo());
     EXPECT_DOUBLE_EQ(opacity(), 1.0);
     EXPECT_EQ(slider->value(), 100);
+}
+
+// The hand rests on the slider longer than edits of one plain key stay joined: the press is
+// still one undo step, and a press right after it another.
+TEST(InspectorPanel, AnOpacityDragHeldStillMidWayIsStillOneStep) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(redLayer);
+    const auto opacity = [&] {
+        return testing_support::layerOf(client, ids.one, redLayer).value("opacity").toDouble(1);
+    };
+    QPointer<QSlider> slider = panel.layerRow("opacity")->slider();
+    ASSERT_NE(slider, nullptr);
+    slider->setSliderDown(true);
+    slider->setValue(70);
+    QThread::msleep(800);
+    slider->setValue(40);
+    slider->setSliderDown(false);
+    EXPECT_DOUBLE_EQ(opacity(), 0.4);
+    slider = panel.layerRow("opacity")->slider();
+    ASSERT_NE(slider, nullptr);
+    slider->setSliderDown(true);
+    slider->setValue(20);
+    slider->setSliderDown(false);
+    EXPECT_DOUBLE_EQ(opacity(), 0.2);
+    ASSERT_TRUE(client.undo());
+    EXPECT_DOUBLE_EQ(opacity(), 0.4);
+    ASSERT_TRUE(client.undo());
+    EXPECT_DOUBLE_EQ(opacity(), 1.0);
 }
 
 TEST(InspectorPanel, SeveralPickedLayersShareOneEdit) {

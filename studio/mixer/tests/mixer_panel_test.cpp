@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <cmath>
@@ -100,6 +101,36 @@ TEST_F(MixerPanelTest, AFaderMoveReachesTheCoreAsAGainOnTheTravelGrid) {
     }));
     EXPECT_EQ(client.undoLabel(), QStringLiteral("Volume"));
     EXPECT_EQ(strip->volume()->valueText(), QStringLiteral("50%"));
+}
+
+// The hand rests on the fader longer than edits of one plain key stay joined: the press is still
+// one undo step, and the next press another.
+TEST_F(MixerPanelTest, AFaderHeldStillMidDragIsStillOneUndoStep) {
+    MixerPanel panel(client);
+    panel.show();
+    addTwo();
+    MixerStrip* strip = panel.strip(micId);
+    ASSERT_NE(strip, nullptr);
+    const QJsonValue before = audioOf(client, micId).value("gain_db");
+    const auto storedGain = [&] {
+        client.refresh();
+        return audioOf(client, micId).value("gain_db");
+    };
+    strip->fader()->setSliderDown(true);
+    strip->fader()->setValue(500);
+    ASSERT_TRUE(eventually([&] { return storedGain() != before; }));
+    QThread::msleep(800);
+    strip->fader()->setValue(300);
+    strip->fader()->setSliderDown(false);
+    const QJsonValue first = storedGain();
+    strip->fader()->setSliderDown(true);
+    strip->fader()->setValue(700);
+    strip->fader()->setSliderDown(false);
+    ASSERT_NE(storedGain(), first);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(storedGain(), first);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(storedGain(), before);
 }
 
 TEST_F(MixerPanelTest, ATypedVolumeMovesTheFaderAndIsStoredSnapped) {

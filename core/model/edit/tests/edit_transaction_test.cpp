@@ -172,6 +172,49 @@ TEST_F(EditTransaction, TheCoalescingWindowSlidesWithEachMergedEdit) {
     EXPECT_EQ(history.undo.size(), 1u);
 }
 
+// A slider held still mid-drag: the gesture's key keeps joining however long the pause; another
+// gesture, a plain key or an edit in between still starts a step of its own.
+TEST_F(EditTransaction, OneGesturesEditsMergeHoweverLongTheHandPauses) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> first_key;
+        std::optional<std::string> second_key;
+        std::chrono::nanoseconds gap;
+        bool edit_between;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"paused a second", "gesture:7:filter:f:radius", "gesture:7:filter:f:radius", 1s, false, 1},
+        {"paused a minute", "gesture:7:filter:f:radius", "gesture:7:filter:f:radius", 60s, false, 1},
+        {"the next gesture", "gesture:7:filter:f:radius", "gesture:8:filter:f:radius", 100ms, false, 2},
+        {"a plain key after it", "gesture:7:filter:f:radius", "filter:f:radius", 100ms, false, 2},
+        {"another edit between", "gesture:7:filter:f:radius", "gesture:7:filter:f:radius", 1s, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = new_collection(1920, 1080, 30, "Scene");
+        scene = state.scenes.begin()->first;
+        history = {};
+        const ModelState before = state;
+        ASSERT_TRUE(committed(apply_transaction(state, history, rename("A", c.first_key), clock)));
+        if (c.edit_between) {
+            clock.advance(10ms);
+            ASSERT_TRUE(committed(apply_transaction(state, history, rename("Between"), clock)));
+        }
+        clock.advance(c.gap);
+        ASSERT_TRUE(committed(apply_transaction(
+            state, history,
+            ui_transaction("Second", {commands::Rename{.id = scene, .name = "B"}}, c.second_key),
+            clock)));
+        ASSERT_EQ(history.undo.size(), c.entries);
+        EXPECT_EQ(history.undo[0].label, "Rename");
+        if (c.entries == 1) {
+            ASSERT_TRUE(committed(undo_last(state, history, clock)));
+            EXPECT_TRUE(same_content(state, before));
+        }
+    }
+}
+
 TEST_F(EditTransaction, OnlyTheFrontEndRemoteClientsAndImportsLeaveUndoSteps) {
     const Origin silent[] = {origins::Automation{new_id()}, origins::Plugin{"tandra.chat"},
                              origins::System{}};

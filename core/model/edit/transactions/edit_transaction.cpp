@@ -27,6 +27,9 @@ bool merges_into(const UndoEntry& newest, const std::optional<std::string>& key,
     if (!key || !newest.coalesce || *key != *newest.coalesce) {
         return false;
     }
+    if (key->starts_with(gesture_key_prefix)) {
+        return true;
+    }
     const auto elapsed = std::max(now - newest.at, std::chrono::nanoseconds::zero());
     return elapsed <= coalesce_window;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Transactions: a list of edit commands applied to a model state all or none, with the undo and
 // redo history kept beside the state. Edits of one sender that carry the same coalesce key and
-// follow each other within half a second merge into one undo step (a slider drag).
+// follow each other within half a second merge into one undo step (a slider drag); the edits of
+// one press-to-release gesture merge however long the hand pauses.
 
 #include <chrono>
 #include <concepts>
@@ -10,6 +11,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -50,6 +52,10 @@ struct UndoEntry {
 inline constexpr size_t max_undo_entries = 200;
 // How long after an undo entry was last touched an edit with its coalesce key still merges in.
 inline constexpr std::chrono::nanoseconds coalesce_window = std::chrono::milliseconds(500);
+// A coalesce key that starts with this names one gesture of the front end ("gesture:<n>:<what>",
+// a fresh n per press): its edits join the newest entry of the same key whatever the pauses, so a
+// slider held still for a second mid-drag is still one undo step.
+inline constexpr std::string_view gesture_key_prefix = "gesture:";
 
 // Lives beside its state and is never saved. Both lists run oldest first.
 struct EditHistory {

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 
 #include "core/core_client.h"
@@ -140,6 +141,39 @@ TEST(FiltersSection, AKnobDragIsLiveAndOneUndoStep) {
     ASSERT_TRUE(client.undo());
     EXPECT_EQ(storedFloat(recordValues(filtersOf(client).at(0).toObject()), "radius", 0), 12);
     EXPECT_EQ(radius->value(), 12);
+}
+
+TEST(FiltersSection, AKnobHeldStillMidDragIsStillOneUndoStepAndTheNextDragIsAnother) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    FiltersSection section(&client, redSource);
+    QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
+    ASSERT_TRUE(addFromMenu(section, "Blur"));
+    const QString blur = idOf(client, 0);
+    QSlider* radius = section.cardOf(blur)->findChild<QSlider*>();
+    ASSERT_NE(radius, nullptr);
+    const auto stored = [&] {
+        return storedFloat(recordValues(filtersOf(client).at(0).toObject()), "radius", 0);
+    };
+    radius->setSliderDown(true);
+    radius->setValue(30);
+    section.flushQueuedEdits();
+    // The hand rests longer than edits of one plain key stay joined.
+    QThread::msleep(800);
+    radius->setValue(40);
+    section.flushQueuedEdits();
+    radius->setSliderDown(false);
+    // Pressed again at once: a gesture of its own.
+    radius->setSliderDown(true);
+    radius->setValue(50);
+    section.flushQueuedEdits();
+    radius->setSliderDown(false);
+    EXPECT_EQ(stored(), 50);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(stored(), 40);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(stored(), 12);
+    EXPECT_EQ(client.undoLabel(), "Add blur");
 }
 
 TEST(FiltersSection, AShaderIsDescribedOncePerShaderFileAndChange) {

@@ -2,6 +2,7 @@
 
 #include "selftest/hooks/inspector/apply_effect_hook.h"
 #include "selftest/hooks/inspector/apply_gradient_hook.h"
+#include "selftest/hooks/inspector/aurora_shots_hook.h"
 #include "selftest/hooks/inspector/inspector_fit_hook.h"
 #include "selftest/hooks/inspector/inspector_fold_hook.h"
 #include "selftest/hooks/inspector/inspector_lock_hook.h"
@@ -19,7 +20,7 @@ namespace tandra::selftest {
 std::vector<HookRow> inspectorHooks() {
     std::vector<HookRow> rows{inspectorFitHook(), timerNarrowHook(), inspectorReachHook(), inspectorScrollHook(), soundFromHook(),
             inspectorLockHook(), inspectorNarrowHook(), titleBarTipHook(),
-            inspectorFoldHook(), applyEffectHook(), pickFontHook(), applyGradientHook()};
+            inspectorFoldHook(), applyEffectHook(), pickFontHook(), applyGradientHook(), auroraShotsHook()};
     for (HookRow& row : scrubTestHooks()) {
         rows.push_back(std::move(row));
     }

@@ -29,12 +29,18 @@
 #include "selftest/harness/report.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
+#include "selftest/hooks/inspector/choose_again_hook.h"
 
 namespace tandra::selftest {
 namespace {
 
 constexpr int kLockFirstStepMs = 900;
 constexpr int kLockSettleMs = 600;
+// With the window-picker click: the capture's page takes longer to settle, and the picker's
+// dialog gets its time to be asked and to go.
+constexpr int kLockChooseFirstStepMs = 2600;
+constexpr int kLockChooseAskedMs = 500;
+constexpr int kLockChooseUnlockedMs = 2000;
 // The preview's box of a layer is found by asking which layer is on top at the points of a grid
 // this many pixels apart.
 constexpr int kLockBoxGridPx = 4;
@@ -55,7 +61,15 @@ struct LockRun {
     QStringList unlockedLayout;
     QStringList lockedOutside;
     QRectF box;  // the layer on the preview, found while it is unlocked
+    bool choose = false;         // "--inspector-lock-choose": click "Choose window…" while locked
+    quint64 dialogsBefore = 0;   // picker dialogs asked before that click
 };
+
+// The window-picker dialogs the studio has asked for. It counts none of its own yet, so the
+// choose check reports a click that asked none.
+quint64 pickerDialogsAsked() {
+    return 0;
+}
 
 using LockRunPtr = std::shared_ptr<LockRun>;
 
@@ -343,14 +357,32 @@ void lockedStep(const LockRunPtr& run) {
     }
     savePicture(run->window, run->folder + QStringLiteral("/locked.png"));
     savePicture(page, run->folder + QStringLiteral("/locked-inspector.png"));
-    QTimer::singleShot(0, qApp, [run] {
+    run->dialogsBefore = pickerDialogsAsked();
+    if (run->choose) {
+        QPushButton* choose = findChooseWindowButton(run->area);
+        if (choose == nullptr) {
+            run->failures << QStringLiteral("no Choose window… button while locked");
+        } else if (!choose->isEnabled()) {
+            run->failures << QStringLiteral("Choose window… is greyed out while locked");
+        } else {
+            clickThroughWindow(*run, choose);
+        }
+    }
+    QTimer::singleShot(run->choose ? kLockChooseAskedMs : 0, qApp, [run] {
+        if (run->choose) {
+            const quint64 now = pickerDialogsAsked();
+            if (now != run->dialogsBefore + 1) {
+                run->failures << QStringLiteral("a click on Choose window… while locked asked %1 dialogs, not 1")
+                                     .arg(static_cast<qint64>(now - run->dialogsBefore));
+            }
+        }
         QPushButton* button = lockNoteUnlockButton(run->area->widget());
         if (button == nullptr) {
             finishInspectorLock(*run);
             return;
         }
         clickThroughWindow(*run, button);
-        QTimer::singleShot(kLockSettleMs, qApp, [run] { afterUnlockStep(run); });
+        QTimer::singleShot(run->choose ? kLockChooseUnlockedMs : kLockSettleMs, qApp, [run] { afterUnlockStep(run); });
     });
 }
 
@@ -432,7 +464,9 @@ HookRow inspectorLockHook() {
             QTimer::singleShot(0, frame.app, [] { endRun(11); });
             return;
         }
-        QTimer::singleShot(kLockFirstStepMs, frame.app, [run] { unlockedStep(run); });
+        run->choose = hasSwitch(frame.arguments, QStringLiteral("--inspector-lock-choose"));
+        QTimer::singleShot(run->choose ? kLockChooseFirstStepMs : kLockFirstStepMs, frame.app,
+                           [run] { unlockedStep(run); });
     };
     return row;
 }

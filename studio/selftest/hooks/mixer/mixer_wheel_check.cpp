@@ -211,7 +211,7 @@ void firstHalf(const std::shared_ptr<WheelRun>& run, QApplication* app) {
         } else {
             QWidget* focus = QApplication::focusWidget();
             failures << QStringLiteral("mixer: couldn't focus a dropdown (active %1, focus on %2)")
-                            .arg(QApplication::activeWindow() == top ? 1 : 0)
+                            .arg(QApplication::activeWindow() == top ? QStringLiteral("true") : QStringLiteral("false"))
                             .arg(focus != nullptr ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("-"));
         }
     }

@@ -1,6 +1,6 @@
-// The font picker of a chat layer in a picture run of the real program under an X server: the
-// popup opens with the catalog's families, typing a family and pressing Return gives it to the
-// layer's source, and the popup and the window are pictured.
+// The font picker of a text layer and of a chat layer in a picture run of the real program under
+// an X server: the popup opens with the catalog's families, typing a family and pressing Return
+// gives it to the layer's source, and the popup and the window are pictured.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,27 @@ namespace {
 
 using testing::StudioEnded;
 using testing::StudioRun;
+
+TEST(PickFontRuns, TypingAFamilyAndReturnGivesItToTheTextLayer) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    {
+        CoreClient core;
+        QString error;
+        ASSERT_TRUE(core.open(studio.collection(), &error)) << error.toStdString();
+        const QJsonArray commands = newSourceValues(core, QStringLiteral("tandra.text"), QStringLiteral("Words"), {}, false, {});
+        ASSERT_TRUE(core.transact("Add Words", commands));
+        ASSERT_TRUE(core.saveNow(testing_support::hangLimitMs));
+    }
+    const QString picture = studio.scratch("text-font.png");
+    const StudioEnded ended = studio.run({"--pick-font", "DejaVu Serif", "--select", "Words", "--snapshot", picture});
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains(QRegularExpression(QStringLiteral(R"(pick-font: catalog [1-9]\d* families\n)"))))
+        << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("pick-font: font_family DejaVu Serif\n")) << ended.output.toStdString();
+    testing::expectPictures(studio.scratch(""), {"text-font.png", "text-font-browse.png", "text-font-popup.png"});
+}
 
 TEST(PickFontRuns, TypingAFamilyAndReturnGivesItToTheChatLayer) {
     StudioRun studio;

@@ -1,6 +1,6 @@
 // The drag-reorder checks of the filter cards and the viewer mix in the real program under an X
 // server: the cards and the viewer mix's folder print every line passing on a clean collection,
-// the viewer mix's held drags pictured.
+// every held drag pictured (a slider held still for its picture is still one undo step).
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST(DragReorderSoundRun, TheFilterCardsMoveByGripAndKeyAndNotBySlider) {
           soundOk("its step is the setting's (*"), soundOk("Alt+Down moves Gain one place later (Suppress, Gate, Gain)"),
           soundOk("and the focus stays on its grip (Reorder Gain)"), soundOk("two undos put the chain back (Gain, Gate, Suppress)"),
           "drag-reorder: ok"},
-         -1});
+         2});
 }
 
 TEST(DragReorderSoundRun, TheViewerMixMovesSourcesIntoOutOfAndWithinItsFolder) {
