@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -380,6 +382,31 @@ TEST_F(ThemeApplying, TheStyleSheetsIconsAreDrawnOnceEachInTheThemesColourAndStr
     theme.tokens.remove("color.accent.text");
     EXPECT_TRUE(themes.styleSheetFor(theme, error).isEmpty());
     EXPECT_EQ(error, QStringLiteral("stylesheet icon \"check\" with color \"color.accent.text\" can't be rendered"));
+}
+
+// The style sheet draws over Fusion: an apply while a sheet is in effect keeps the Fusion under it
+// instead of putting in a new one, which would restyle every widget once more.
+TEST_F(ThemeApplying, AnotherApplyKeepsTheStyleUnderTheSheet) {
+    putTheme("dusk", R"(, "tokens": {"color.accent": "#3366ff"})");
+    ThemeManager& themes = ThemeManager::instance();
+    themes.rescan();
+    ASSERT_TRUE(themes.apply("studio-dark"));
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    const auto fusionUnder = [] {
+        QStyle* style = QApplication::style();
+        for (QStyle* under : style->findChildren<QStyle*>(Qt::FindDirectChildrenOnly)) {
+            if (under->name().compare("fusion", Qt::CaseInsensitive) == 0) {
+                return under;
+            }
+        }
+        return style->name().compare("fusion", Qt::CaseInsensitive) == 0 ? style : nullptr;
+    };
+    const QPointer<QStyle> before = fusionUnder();
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(themes.apply("dusk"));
+    EXPECT_TRUE(themes.lastChangeColorsOnly());
+    EXPECT_TRUE(before) << "the Fusion style was replaced";
+    EXPECT_EQ(fusionUnder(), before.data());
 }
 
 }  // namespace
