@@ -12,7 +12,6 @@
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -53,6 +52,20 @@ constexpr qint64 kLargestPicture = 20LL * 1024 * 1024;
 // trailing zeros.
 QString shortNumber(double value) {
     return QString::number(value, 'g', 6);
+}
+
+// An icon of the sheet, written whole under another name and then put in place, so the path never
+// holds part of one. Not flushed to the disk first, as a save file is: on a busy disk that wait held
+// a colour drag's preview for a quarter of a second per new colour, and a file an outage left empty
+// is written again (an empty file counts as none).
+void writeIconFile(const QString& path, const QByteArray& bytes) {
+    QFile part(path + QStringLiteral(".part"));
+    const bool written = part.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         part.write(bytes) == bytes.size();
+    part.close();
+    if (!written || (QFileInfo::exists(path) && !QFile::remove(path)) || !part.rename(path)) {
+        part.remove();
+    }
 }
 
 bool isFusion(const QStyle* style) {
@@ -418,11 +431,8 @@ QString ThemeManager::styleSheetFor(const Theme& theme, QString& error) {
                                  .arg(folder, name, colour.name(QColor::HexArgb).mid(1),
                                       shortNumber(stroke));
         if (!iconFiles_.contains(path)) {
-            if (!QFileInfo::exists(path)) {
-                QSaveFile file(path);
-                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
-                    file.commit();
-                }
+            if (QFileInfo(path).size() == 0) {
+                writeIconFile(path, bytes);
             }
             iconFiles_.insert(path);
         }

@@ -379,6 +379,18 @@ TEST_F(ThemeApplying, TheStyleSheetsIconsAreDrawnOnceEachInTheThemesColourAndStr
     EXPECT_TRUE(QFileInfo::exists(ThemeManager::iconCacheDir() + "/chevron-down-808a8f98-s2.svg"));
     EXPECT_EQ(QDir(ThemeManager::iconCacheDir()).entryList(QDir::Files).size(), 10);
 
+    // A file that a cut-off write left empty counts as none: a later process (here the next one
+    // after a clearing) draws it again, and nothing of the write is left beside it.
+    themes.clearDraft("studio-dark");
+    ASSERT_TRUE(QDir().mkpath(ThemeManager::iconCacheDir()));
+    QFile empty(chevron);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    theme.tokens.insert("icon.stroke", 1.5);
+    ASSERT_FALSE(themes.styleSheetFor(theme, error).isEmpty());
+    EXPECT_GT(QFileInfo(chevron).size(), 0);
+    EXPECT_EQ(QDir(ThemeManager::iconCacheDir()).entryList(QDir::Files).size(), 5);
+
     theme.tokens.remove("color.accent.text");
     EXPECT_TRUE(themes.styleSheetFor(theme, error).isEmpty());
     EXPECT_EQ(error, QStringLiteral("stylesheet icon \"check\" with color \"color.accent.text\" can't be rendered"));
