@@ -113,7 +113,8 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     connect(&client_, &CoreClient::changed, this, &InspectorPanel::onStateChanged);
     connect(&client_, &CoreClient::layerSelectionChanged, this,
             &InspectorPanel::onSelectionChanged);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &InspectorPanel::rebuild);
+    // New colours reach the form through the style sheet: only another size or font rebuilds it.
+    ThemeManager::onRestyle(this, [this] { rebuild(); }, [this] { queueRefit(); });
     // A capture's target list and a camera's devices show what the shared listing found last.
     connect(&capture::CaptureLists::instance(), &capture::CaptureLists::changed, this, [this] {
         const QJsonObject node = currentNode();

@@ -12,7 +12,6 @@
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -20,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -52,6 +52,40 @@ constexpr qint64 kLargestPicture = 20LL * 1024 * 1024;
 // trailing zeros.
 QString shortNumber(double value) {
     return QString::number(value, 'g', 6);
+}
+
+// An icon of the sheet, written whole under another name and then put in place, so the path never
+// holds part of one. Not flushed to the disk first, as a save file is: on a busy disk that wait held
+// a colour drag's preview for a quarter of a second per new colour, and a file an outage left empty
+// is written again (an empty file counts as none).
+void writeIconFile(const QString& path, const QByteArray& bytes) {
+    QFile part(path + QStringLiteral(".part"));
+    const bool written = part.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         part.write(bytes) == bytes.size();
+    part.close();
+    if (!written || (QFileInfo::exists(path) && !QFile::remove(path)) || !part.rename(path)) {
+        part.remove();
+    }
+}
+
+bool isFusion(const QStyle* style) {
+    return style != nullptr && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the application draws with Fusion. While a style sheet is in effect the application's
+// style is the sheet's own wrapper, nameless, which holds the style it draws over as a child:
+// taking the wrapper for another style would set Fusion again on every apply, one more restyle of
+// every widget.
+bool runsOnFusion() {
+    const QStyle* style = QApplication::style();
+    if (isFusion(style)) {
+        return true;
+    }
+    if (style == nullptr || !style->inherits("QStyleSheetStyle")) {
+        return false;
+    }
+    const QList<QStyle*> under = style->findChildren<QStyle*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(under.cbegin(), under.cend(), isFusion);
 }
 
 }  // namespace
@@ -397,11 +431,8 @@ QString ThemeManager::styleSheetFor(const Theme& theme, QString& error) {
                                  .arg(folder, name, colour.name(QColor::HexArgb).mid(1),
                                       shortNumber(stroke));
         if (!iconFiles_.contains(path)) {
-            if (!QFileInfo::exists(path)) {
-                QSaveFile file(path);
-                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
-                    file.commit();
-                }
+            if (QFileInfo(path).size() == 0) {
+                writeIconFile(path, bytes);
             }
             iconFiles_.insert(path);
         }
@@ -424,8 +455,7 @@ void ThemeManager::takeBackPreviewStyling() {
 
 void ThemeManager::putOnApplication(const QString& sheet) {
     // The sheet is written for the Fusion style (the start-up sets it too).
-    if (QApplication::style() == nullptr ||
-        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+    if (!runsOnFusion()) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
     if (!appliedStyleSheet_.isEmpty()) {
@@ -497,11 +527,11 @@ bool ThemeManager::apply(const QString& id) {
     current_ = theme;
     applied_ = theme;
     previewBase_ = theme;
+    previewBaseSheet_ = sheet;
     loadThemeFonts(current_);
     ++generation_;
     takeBackPreviewStyling();
-    if (QApplication::style() == nullptr ||
-        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+    if (!runsOnFusion()) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
     if (!appliedStyleSheet_.isEmpty()) {
@@ -557,6 +587,8 @@ void ThemeManager::clearDraft(const QString& id) {
 struct ThemeManager::PreviewJob {
     QString id;
     QString sheet;
+    // The sheet's rules: each part takes those that can select a widget in it.
+    SheetRules rules;
     QPalette palette;
     QList<QPointer<QWidget>> parts;
     QPointer<QWidget> within;
@@ -603,21 +635,24 @@ int widgetWeight(QWidget* widget, QHash<QWidget*, int>& weights) {
     return weight;
 }
 
-// The parts a colours-only preview restyles one by one; false when it must be done at once.
+// The parts a colours-only preview restyles one by one; false when it must be done at once. An own
+// sheet that is the one the changed tokens are counted from (`baseSheet`, the preview area's after
+// a preview done at once) differs from `sheet` in those tokens only.
 bool splitIntoParts(QWidget* widget, int small, int large, const QString& sheet,
-                    const QSet<QString>& changed, QHash<QWidget*, int>& weights,
-                    QList<QPointer<QWidget>>& parts) {
+                    const QString& baseSheet, const QSet<QString>& changed,
+                    QHash<QWidget*, int>& weights, QList<QPointer<QWidget>>& parts) {
     const int weight = widgetWeight(widget, weights);
     if (weight <= small) {
         parts.append(widget);
         return true;
     }
-    const bool ownSheet = !widget->styleSheet().isEmpty() && widget->styleSheet() != sheet;
+    const QString own = widget->styleSheet();
+    const bool ownSheet = !own.isEmpty() && own != sheet && own != baseSheet;
     const bool needs = ownSheet || qobject_cast<QAbstractItemView*>(widget) != nullptr ||
                        tokensUsedBy(widget).intersects(changed);
     if (!needs) {
         for (QWidget* child : childWidgets(widget)) {
-            if (!splitIntoParts(child, small, large, sheet, changed, weights, parts)) {
+            if (!splitIntoParts(child, small, large, sheet, baseSheet, changed, weights, parts)) {
                 return false;
             }
         }
@@ -655,6 +690,7 @@ bool ThemeManager::previewDraft(const QString& id, const QByteArray& text, QWidg
     if (within != previewWithin_) {
         previewWithin_ = within;
         previewBase_ = applied_;
+        previewBaseSheet_ = appliedStyleSheet_;
         previewStyled_.clear();
     }
     current_ = loaded.theme;
@@ -663,7 +699,8 @@ bool ThemeManager::previewDraft(const QString& id, const QByteArray& text, QWidg
     const QSet<QString> changed = changedTokens(previewBase_, current_);
     QHash<QWidget*, int> weights;
     QList<QPointer<QWidget>> parts;
-    if (!colorsOnly || !splitIntoParts(within, 24, 160, sheet, changed, weights, parts)) {
+    if (!colorsOnly ||
+        !splitIntoParts(within, 24, 160, sheet, previewBaseSheet_, changed, weights, parts)) {
         ++generation_;
         restylePreviewAtOnce(id, sheet, palette, within, colorsOnly, clock.elapsed(), colorsOnly);
         return true;
@@ -676,6 +713,7 @@ bool ThemeManager::previewDraft(const QString& id, const QByteArray& text, QWidg
     auto job = std::make_shared<PreviewJob>();
     job->id = id;
     job->sheet = sheet;
+    job->rules = sheetRulesOf(sheet);
     job->palette = palette;
     job->within = within;
     job->longestMs = job->busyMs = clock.elapsed();
@@ -713,6 +751,7 @@ void ThemeManager::restylePreviewAtOnce(const QString& id, const QString& sheet,
         within->setFont(font);
     }
     previewBase_ = current_;
+    previewBaseSheet_ = within->styleSheet();
     emit previewed(within, colorsOnly);
     const qint64 ms = startedMs + clock.elapsed();
     ++previewsDone_;
@@ -744,11 +783,15 @@ void ThemeManager::runPreviewTurn(const std::shared_ptr<PreviewJob>& job, quint6
         const QPointer<QWidget> part = job->parts.takeFirst();
         nextPart_ = job->parts.isEmpty() ? nullptr : job->parts.first();
         ++partsRestyled_;
-        if (!part || part->styleSheet() == job->sheet) {
+        if (!part) {
             continue;
         }
         QElapsedTimer step;
         step.start();
+        const QString partSheet = sheetFor(part, job->rules);
+        if (part->styleSheet() == partSheet) {
+            continue;
+        }
         for (qsizetype i = previewStyled_.size() - 1; i >= 0; --i) {
             QWidget* styled = previewStyled_.at(i);
             if (styled != nullptr && styled != part && part->isAncestorOf(styled)) {
@@ -761,7 +804,7 @@ void ThemeManager::runPreviewTurn(const std::shared_ptr<PreviewJob>& job, quint6
         if (part->palette() != job->palette) {
             part->setPalette(job->palette);
         }
-        part->setStyleSheet(job->sheet);
+        part->setStyleSheet(partSheet);
         if (!previewStyled_.contains(part)) {
             previewStyled_.append(part);
         }

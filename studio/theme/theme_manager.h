@@ -186,6 +186,8 @@ class ThemeManager : public QObject {
     QPointer<QWidget> previewWithin_;
     QList<QPointer<QWidget>> previewStyled_;
     Theme previewBase_;
+    // The sheet that shows `previewBase_`: the preview area's own after a preview done at once.
+    QString previewBaseSheet_;
     quint64 generation_ = 0;
     QPointer<QWidget> nextPart_;
     double msPerWidget_ = 0.1;

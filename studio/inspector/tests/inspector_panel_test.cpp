@@ -32,6 +32,7 @@
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
 #include "testing/qt_eventually.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -70,6 +71,23 @@ TEST(InspectorPanel, StartsOnTheEmptyPage) {
     const int rebuilds = panel.rebuildCount();
     panel.showItem(redLayer);
     EXPECT_EQ(panel.rebuildCount(), rebuilds);
+}
+
+TEST(InspectorPanel, NewColoursLeaveTheFormAndANewLookRebuildsIt) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(redLayer);
+    ThemeManager& themes = ThemeManager::instance();
+    const QString token = QStringLiteral("color.accent.strong");
+    const QColor kept = themes.color(token);
+    const int rebuilds = panel.rebuildCount();
+    themes.setColours({{token, QColor("#123456")}});
+    EXPECT_EQ(panel.rebuildCount(), rebuilds) << "the style sheet brings the colours";
+    themes.setColours({{token, kept}});
+    ASSERT_FALSE(themes.lastChangeColorsOnly());
+    emit themes.themeChanged();
+    EXPECT_EQ(panel.rebuildCount(), rebuilds + 1);
 }
 
 TEST(InspectorPanel, AColourPickedInTheDialogIsOneUndoStep) {

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -377,9 +379,46 @@ TEST_F(ThemeApplying, TheStyleSheetsIconsAreDrawnOnceEachInTheThemesColourAndStr
     EXPECT_TRUE(QFileInfo::exists(ThemeManager::iconCacheDir() + "/chevron-down-808a8f98-s2.svg"));
     EXPECT_EQ(QDir(ThemeManager::iconCacheDir()).entryList(QDir::Files).size(), 10);
 
+    // A file that a cut-off write left empty counts as none: a later process (here the next one
+    // after a clearing) draws it again, and nothing of the write is left beside it.
+    themes.clearDraft("studio-dark");
+    ASSERT_TRUE(QDir().mkpath(ThemeManager::iconCacheDir()));
+    QFile empty(chevron);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    theme.tokens.insert("icon.stroke", 1.5);
+    ASSERT_FALSE(themes.styleSheetFor(theme, error).isEmpty());
+    EXPECT_GT(QFileInfo(chevron).size(), 0);
+    EXPECT_EQ(QDir(ThemeManager::iconCacheDir()).entryList(QDir::Files).size(), 5);
+
     theme.tokens.remove("color.accent.text");
     EXPECT_TRUE(themes.styleSheetFor(theme, error).isEmpty());
     EXPECT_EQ(error, QStringLiteral("stylesheet icon \"check\" with color \"color.accent.text\" can't be rendered"));
+}
+
+// The style sheet draws over Fusion: an apply while a sheet is in effect keeps the Fusion under it
+// instead of putting in a new one, which would restyle every widget once more.
+TEST_F(ThemeApplying, AnotherApplyKeepsTheStyleUnderTheSheet) {
+    putTheme("dusk", R"(, "tokens": {"color.accent": "#3366ff"})");
+    ThemeManager& themes = ThemeManager::instance();
+    themes.rescan();
+    ASSERT_TRUE(themes.apply("studio-dark"));
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    const auto fusionUnder = [] {
+        QStyle* style = QApplication::style();
+        for (QStyle* under : style->findChildren<QStyle*>(Qt::FindDirectChildrenOnly)) {
+            if (under->name().compare("fusion", Qt::CaseInsensitive) == 0) {
+                return under;
+            }
+        }
+        return style->name().compare("fusion", Qt::CaseInsensitive) == 0 ? style : nullptr;
+    };
+    const QPointer<QStyle> before = fusionUnder();
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(themes.apply("dusk"));
+    EXPECT_TRUE(themes.lastChangeColorsOnly());
+    EXPECT_TRUE(before) << "the Fusion style was replaced";
+    EXPECT_EQ(fusionUnder(), before.data());
 }
 
 }  // namespace

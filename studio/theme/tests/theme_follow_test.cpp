@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
@@ -267,6 +268,50 @@ TEST_F(ThemeFollowing, AColourDraftPreviewsInTurnsOverThePartsThatUseIt) {
     themes.clearDraft("dusk");
     ASSERT_TRUE(themes.apply("studio-dark"));
     EXPECT_TRUE(area.within.styleSheet().isEmpty());
+}
+
+// After a size change shown at once, the area carries that draft's sheet: a new accent is still
+// spread over turns, and rules for any widget with a property count only where it is carried.
+TEST_F(ThemeFollowing, AnAccentAfterAPreviewDoneAtOnceGoesInTurns) {
+    ThemeManager& themes = ThemeManager::instance();
+    putFile("dusk.json", themeText("dusk", ""));
+    themes.rescan();
+    PreviewArea area(12);
+    auto* column = static_cast<QVBoxLayout*>(area.within.layout());
+    QWidget* rows[2] = {new QWidget, new QWidget};
+    rows[0]->setProperty("current", false);
+    for (QWidget* row : rows) {
+        auto* both = new QHBoxLayout(row);
+        for (int p = 0; p < 2; ++p) {
+            auto* panel = new QWidget;
+            auto* lines = new QVBoxLayout(panel);
+            for (int r = 0; r < 12; ++r) {
+                lines->addWidget(new QLabel(QStringLiteral("Line %1").arg(r)));
+            }
+            both->addWidget(panel);
+        }
+        column->addWidget(row);
+    }
+    QSignalSpy previewed(&themes, &ThemeManager::previewed);
+    ASSERT_TRUE(themes.previewDraft("dusk", themeText("dusk", R"("font.size.body": 16)"), &area.within));
+    ASSERT_EQ(previewed.size(), 1);
+    ASSERT_FALSE(area.within.styleSheet().isEmpty());
+
+    previewed.clear();
+    const int turnsBefore = themes.previewsInTurns();
+    ASSERT_TRUE(themes.previewDraft(
+        "dusk", themeText("dusk", R"("font.size.body": 16, "color.accent": "#3a7bd5")"), &area.within));
+    EXPECT_TRUE(previewed.isEmpty()) << "spread over turns of the event loop";
+    ASSERT_TRUE(eventually([&] { return !previewed.isEmpty(); }));
+    EXPECT_TRUE(previewed[0][1].toBool());
+    EXPECT_EQ(themes.previewsInTurns(), turnsBefore + 1);
+    EXPECT_FALSE(rows[0]->styleSheet().isEmpty()) << "a row that can become current is one part";
+    EXPECT_TRUE(rows[1]->styleSheet().isEmpty()) << "a plain row is split";
+    for (QWidget* panel : rows[1]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(panel->styleSheet().isEmpty());
+        EXPECT_LT(panel->styleSheet().size(), area.within.styleSheet().size() / 2)
+            << "a part takes the rules that can select its widgets";
+    }
 }
 
 TEST_F(ThemeFollowing, ASmallAreaOrAListPreviewsAtOnce) {
