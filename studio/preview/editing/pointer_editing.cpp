@@ -17,11 +17,60 @@
 #include "preview/widget/preview_widget.h"
 #include "preview/editing/radius_handles.h"
 #include "preview/editing/snapping.h"
+#include "preview/geometry/chat_overlay_resize.h"
 #include "preview/geometry/stretch_bounds.h"
 
 namespace tandra {
 
 using namespace layeredit;
+
+namespace {
+
+// A gesture's coalesce key ("gesture:<press>:<what>"): the core joins every edit under it into
+// one undo step however long the pointer rests mid-drag; the press's time makes it fresh.
+QString previewGestureKey(const char* what, const QString& itemId, qint64 now) {
+    const QString key = QStringLiteral("gesture:%1:%2").arg(now).arg(QLatin1String(what));
+    return itemId.isEmpty() ? key : key + QLatin1Char(':') + itemId;
+}
+
+// The main canvas's output pixels per unit of a chat overlay's box ("size" is in heights of its
+// reference): the reference height times its output scale, which the overlay keeps within 0.25
+// to 4.
+double chatBoxPixelsPerUnit(const QJsonObject& mainCanvas) {
+    double reference = mainCanvas.value("reference_height_px").toDouble(0);
+    if (!(reference > 0)) {
+        reference = 1080;
+    }
+    const QJsonArray resolution = mainCanvas.value("resolution").toArray();
+    const double out = resolution.size() > 1 ? resolution.at(1).toDouble(reference) : reference;
+    return reference * std::clamp(out / reference, 0.25, 4.0);
+}
+
+// Pins a layer's content size in the geometry for one resize step.
+class PinnedContentSize {
+  public:
+    PinnedContentSize(SceneGeometry& geometry, const QString& itemId, QSizeF size)
+        : geometry_(geometry), pinned_(!itemId.isEmpty()) {
+        if (pinned_) {
+            geometry_.sizeOverrideItem = itemId;
+            geometry_.sizeOverride = size;
+        }
+    }
+    ~PinnedContentSize() {
+        if (pinned_) {
+            geometry_.sizeOverrideItem.clear();
+            geometry_.sizeOverride = QSizeF();
+        }
+    }
+    PinnedContentSize(const PinnedContentSize&) = delete;
+    PinnedContentSize& operator=(const PinnedContentSize&) = delete;
+
+  private:
+    SceneGeometry& geometry_;
+    bool pinned_;
+};
+
+}  // namespace
 
 void PreviewWidget::setSelection(const QString& wanted, const QStringList& wantedPath) {
     // Copies: the arguments may be the selection's own members, which the change replaces.
@@ -72,9 +121,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             dragHandle_ = code;
             dragItem_ = selected;
             cropCommit_ = {};
-            dragCoalesce_ = QStringLiteral("preview-crop:%1:%2")
-                                .arg(selectedItem_)
-                                .arg(QDateTime::currentMSecsSinceEpoch());
+            dragCoalesce_ = previewGestureKey("preview-crop", selectedItem_, QDateTime::currentMSecsSinceEpoch());
             dragTimer_.start();
             return;
         }
@@ -92,9 +139,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         dragLook_ = selected.value("look").toObject();
         dragRadius_ = layerCornerRadius(selected, corner);
         dragPreview_ = {};
-        dragCoalesce_ = QStringLiteral("preview-radius:%1:%2")
-                            .arg(selectedItem_)
-                            .arg(QDateTime::currentMSecsSinceEpoch());
+        dragCoalesce_ = previewGestureKey("preview-radius", selectedItem_, QDateTime::currentMSecsSinceEpoch());
         dragTimer_.start();
         return;
     }
@@ -162,7 +207,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             dragHandle_ = groupCorner;
             dragStartScene_ = canvasToWidget().inverted().map(pos);
             dragCoalesce_ =
-                QStringLiteral("preview-group:%1").arg(QDateTime::currentMSecsSinceEpoch());
+                previewGestureKey("preview-group", QString(), QDateTime::currentMSecsSinceEpoch());
             dragTimer_.start();
             const QString hit = topItemAt(pos);
             if (groupCorner < 0 && group.contains(hit)) {
@@ -239,7 +284,7 @@ void PreviewWidget::startItemDrag(const QJsonObject& item, int handle, const QPo
         dragMode_ = 4;
         dragHandle_ = kCropCodeOfHandle[static_cast<size_t>(handle)];
         cropCommit_ = {};
-        dragCoalesce_ = QStringLiteral("preview-crop:%1:%2").arg(selectedItem_).arg(now);
+        dragCoalesce_ = previewGestureKey("preview-crop", selectedItem_, now);
         dragTimer_.start();
         return;
     }
@@ -248,7 +293,19 @@ void PreviewWidget::startItemDrag(const QJsonObject& item, int handle, const QPo
     dragStartScene_ = toWidget.inverted().map(pos);
     dragTransform_ = transformOf(item);
     resizeFrom_ = dragTransform_;
-    dragCoalesce_ = QStringLiteral("preview-drag:%1:%2").arg(selectedItem_).arg(now);
+    dragCoalesce_ = previewGestureKey("preview-drag", selectedItem_, now);
+    clearChatOverlayDrag();
+    const QJsonObject content = item.value("content").toObject();
+    if (dragMode_ == 2 && content.value("kind").toString() == "source") {
+        const QString sourceId = content.value("source").toString();
+        const QJsonObject source = core_.readers().source(sourceId);
+        if (isChatOverlayWithoutBounds(source.value("type_id").toString(), dragTransform_)) {
+            dragSourceId_ = sourceId;
+            dragContentSize_ = geometry_.contentSize(item, size);
+            const QPointF box = valueVec2(source, "size", {0.5, 0.75});
+            dragOverlaySize_ = QSizeF(box.x(), box.y());
+        }
+    }
     if (dragMode_ == 2) {
         // The point that stays put: the opposite corner, or the opposite edge's midpoint.
         const LayerPlacement p = geometry_.placementTransform(item, size);
@@ -411,6 +468,10 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
     if (!selectedLayer(editedScene(), &item, &size, &toWidget)) {
         return;
     }
+    // A chat overlay's box changes with each step: the step scales the content it had at the
+    // press, which its box then takes the size of.
+    const PinnedContentSize pinned(geometry_, dragSourceId_.isEmpty() ? QString() : selectedItem_,
+                                   dragContentSize_);
     // Edge handles scale one axis and never keep the aspect; corners scale both, keeping the
     // aspect when the layer does and Shift is not held (or the other way round).
     const int axisMode = (dragHandle_ == 5 || dragHandle_ == 7)   ? 1
@@ -447,6 +508,25 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
     snapGuides_.clear();
     if ((snapEnabled() || snapToGrid_) && !(modifiers & Qt::ControlModifier)) {
         transform = snapResize(transform, sx, sy, keep, axisMode);
+    }
+    if (!dragSourceId_.isEmpty()) {
+        const double perUnit = chatBoxPixelsPerUnit(core_.readers().mainCanvas());
+        const double reference = core_.readers().mainCanvas().value("reference_height_px").toDouble(0);
+        const double c = reference > 0 ? reference : 1080;
+        const ChatOverlayResize box = chatOverlayResize(
+            resizeFrom_, transform, dragContentSize_, dragOverlaySize_,
+            size.height() * geometry_.referenceHeight() / c, QSizeF(40 / perUnit, 40 / perUnit),
+            QSizeF(4096 / perUnit, 4096 / perUnit), 1 / perUnit);
+        if (box.changed) {
+            // Placed as if scaled, so the anchor stays; the box, not the scale, makes the size.
+            transform = scaledTransform(box.factors.x(), box.factors.y());
+            if (dragTransform_.contains("scale")) {
+                transform.insert("scale", dragTransform_.value("scale"));
+            } else {
+                transform.remove("scale");
+            }
+            pendingOverlaySize_ = box.overlaySize;
+        }
     }
     dragPreview_ = transform;
     if (dragTimer_.elapsed() >= kCommitMs) {
@@ -561,15 +641,34 @@ void PreviewWidget::commitSingle(bool live) {
                               : content.value("source").toString();
     const QString name = core_.readers().displayName(shown);
     const QString label = dragMode_ == 2 ? tr("Resize %1").arg(name) : tr("Move %1").arg(name);
-    const QJsonArray commands{QJsonObject{
+    QJsonArray commands{QJsonObject{
         {"cmd", "set_transform"}, {"item", selectedItem_}, {"transform", dragPreview_}}};
-    if (live) {
+    const bool resizesBox =
+        dragMode_ == 2 && !dragSourceId_.isEmpty() && pendingOverlaySize_.isValid() && !pendingOverlaySize_.isEmpty();
+    if (resizesBox) {
+        commands.append(QJsonObject{
+            {"cmd", "set_property"},
+            {"node", dragSourceId_},
+            {"key", "size"},
+            {"value", QJsonObject{{"t", "vec2"},
+                                  {"v", QJsonArray{pendingOverlaySize_.width(), pendingOverlaySize_.height()}}}}});
+    }
+    // A chat overlay's box is drawn (and shown in the inspector) from the stored source, so its
+    // steps pull the state.
+    if (live && !resizesBox) {
         core_.transactLive(label, commands, dragCoalesce_);
         return;
     }
     // The release: the last batch under the same key, which the core merges into the steps'
     // undo entry.
     core_.transact(label, commands, dragCoalesce_);
+}
+
+void PreviewWidget::clearChatOverlayDrag() {
+    dragSourceId_.clear();
+    dragContentSize_ = QSizeF();
+    dragOverlaySize_ = QSizeF();
+    pendingOverlaySize_ = QSizeF();
 }
 
 void PreviewWidget::commitGroup() {
@@ -664,6 +763,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             // The one pull the live steps left for the release (none when its commit pulled).
             core_.settle();
             dragMode_ = 0;
+            clearChatOverlayDrag();
             if (!moved_ && pendingClick_) {
                 setSelection(pendingClickId_, pendingClickPath_);
             }

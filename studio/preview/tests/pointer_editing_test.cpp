@@ -179,6 +179,32 @@ TEST_F(PointerEditing, ADragOfManyStepsIsOneUndoEntryPulledOnceAtItsRelease) {
     EXPECT_EQ(client.undoLabel(), before);
 }
 
+// The pointer resting mid-drag longer than the core keeps an edit open for merging: the drag
+// is still one gesture, and one undo takes all of it back.
+TEST_F(PointerEditing, ADragPausedMidwayIsStillOneUndoStep) {
+    const QPointF start = pos(layerA);
+    const QString before = client.undoLabel();
+    const QPointF from = at(start + QPointF(0.3, 0.2));
+    auto moveTo = [&](QPointF p) {
+        QMouseEvent move(QEvent::MouseMove, p.toPoint(), preview.mapToGlobal(p.toPoint()), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&preview, &move);
+    };
+    QTest::mousePress(&preview, Qt::LeftButton, {}, from.toPoint());
+    QTest::qWait(20);
+    moveTo(from + QPointF(20, 10));
+    QTest::qWait(800);
+    moveTo(from + QPointF(40, 20));
+    QTest::qWait(20);
+    moveTo(from + QPointF(50, 24));
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, (from + QPointF(50, 24)).toPoint());
+    EXPECT_NEAR(pos(layerA).x(), start.x() + 50 / pixelsPerUnit(), 1e-9);
+    EXPECT_EQ(client.undoLabel(), "Move Red");
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(pos(layerA), start);
+    EXPECT_EQ(client.undoLabel(), before);
+}
+
 TEST_F(PointerEditing, APressMovedLessThanThreePixelsSendsNothing) {
     const QPointF middle = at(pos(layerA) + QPointF(0.3, 0.2));
     preview.setSelectedItem(layerA);
@@ -602,6 +628,87 @@ TEST_F(PointerEditing, ALockedLayerIsClickedThroughUnlessThatIsTurnedOff) {
         preview.setSelectedItem(QString());
         drag(spot, spot);
         EXPECT_EQ(preview.selectedItem(), c.picked) << c.through;
+    }
+}
+
+// A chat overlay lays its messages out in a box of its own: a corner drag of its layer resizes
+// the box (stored on the source, in whole output pixels) and leaves the layer's scale alone; in
+// a bounds box the layer's box is what resizes. One undo takes back the box and the place.
+TEST_F(PointerEditing, ACornerOfAChatOverlayResizesItsBoxNotItsScale) {
+    const QString chat = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0c4");
+    const QString chatLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0c5");
+    const QJsonObject box{{"t", "vec2"}, {"v", QJsonArray{0.5, 0.75}}};
+    ASSERT_TRUE(client.transact(
+        "Chat", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                       {"id", chat},
+                                       {"type_id", "tandra.chat"},
+                                       {"name", "Chat"},
+                                       {"props", QJsonObject{{"values", QJsonObject{{"size", box}}}}}}}));
+    auto boxNow = [&] {
+        const QJsonArray v = client.readers()
+                                 .source(chat)
+                                 .value("props")
+                                 .toObject()
+                                 .value("values")
+                                 .toObject()
+                                 .value("size")
+                                 .toObject()
+                                 .value("v")
+                                 .toArray();
+        return QPointF(v.at(0).toDouble(), v.at(1).toDouble());
+    };
+    const double ppu = pixelsPerUnit();
+    const QPointF by(0.125 * ppu, -0.25 * ppu);
+    const struct {
+        const char* name;
+        bool bounded;
+    } cases[] = {{"without a bounds box", false}, {"in a bounds box", true}};
+    for (const auto& c : cases) {
+        QJsonObject placement = testing_support::freePlacement({0.3, 0.15}, 1);
+        if (c.bounded) {
+            QJsonObject transform = placement.value("transform").toObject();
+            transform.insert("bounds", QJsonObject{{"kind", "stretch"},
+                                                   {"size", QJsonArray{0.5, 0.75}},
+                                                   {"align", QJsonArray{0, 0}},
+                                                   {"crop_to_bounds", false}});
+            placement.insert("transform", transform);
+        }
+        QJsonObject item = freeLayer(chatLayer, chat, {0.3, 0.15}, 1);
+        item.insert("placement", placement);
+        addLayer(item);
+        preview.setSelectedItem(chatLayer);
+        const QJsonObject before = transform(chatLayer);
+        const QString undoBefore = client.undoLabel();
+        // The bottom-right corner of the 540 x 810 box, dragged right and up.
+        const QPointF corner = at(QPointF(0.3 + 0.5, 0.15 + 0.75));
+        drag(corner, corner + by);
+        const QPointF pointer = (corner + by).toPoint();
+        const QPointF asked = (pointer - at({0.3, 0.15})) / ppu;
+        EXPECT_EQ(client.undoLabel(), "Resize Chat") << c.name;
+        EXPECT_NEAR(pos(chatLayer).x(), 0.3, 1e-9) << c.name;
+        EXPECT_NEAR(pos(chatLayer).y(), 0.15, 1e-9) << c.name;
+        if (c.bounded) {
+            EXPECT_EQ(boxNow(), QPointF(0.5, 0.75)) << c.name;
+            const QJsonArray size = transform(chatLayer).value("bounds").toObject().value("size").toArray();
+            EXPECT_NEAR(size.at(0).toDouble(), asked.x(), 1.5 / ppu) << c.name;
+            EXPECT_NEAR(size.at(1).toDouble(), asked.y(), 1.5 / ppu) << c.name;
+        } else {
+            EXPECT_EQ(scale(chatLayer), QPointF(1, 1)) << c.name;
+            const QPointF now = boxNow();
+            EXPECT_NEAR(now.x(), asked.x(), 1.5 / ppu) << c.name;
+            EXPECT_NEAR(now.y(), asked.y(), 1.5 / ppu) << c.name;
+            // Whole pixels of the 1080-pixel canvas.
+            EXPECT_NEAR(now.x() * 1080, std::round(now.x() * 1080), 1e-6) << c.name;
+            EXPECT_NEAR(now.y() * 1080, std::round(now.y() * 1080), 1e-6) << c.name;
+            EXPECT_GT(now.x(), 0.5) << c.name;
+            EXPECT_LT(now.y(), 0.75) << c.name;
+        }
+        ASSERT_TRUE(client.undo());
+        EXPECT_EQ(boxNow(), QPointF(0.5, 0.75)) << c.name;
+        EXPECT_EQ(transform(chatLayer), before) << c.name;
+        EXPECT_EQ(client.undoLabel(), undoBefore) << c.name;
+        ASSERT_TRUE(client.transact(
+            "Remove", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", chatLayer}}}));
     }
 }
 

@@ -361,6 +361,7 @@ class PreviewWidget : public QWidget {
     bool coversCanvas(const QJsonObject& item) const;
     // Live while the drag lasts, an ordinary commit at its release.
     void commitSingle(bool live);
+    void clearChatOverlayDrag();
     // The layer as drawn: where the pointer puts it while it is moved or resized.
     QJsonObject asDragged(const QJsonObject& item) const;
     void commitGroup();
@@ -427,6 +428,13 @@ class PreviewWidget : public QWidget {
     // stretching one of its picture's size when the step does not keep the aspect.
     QJsonObject resizeFrom_;
     QJsonObject dragItem_;
+    // A chat overlay resized by a handle: its box is what changes (the layer's scale stays).
+    // The source, the layer's content and the box at the press, and the box the drag asks for;
+    // empty and invalid when the drag resizes no chat overlay.
+    QString dragSourceId_;
+    QSizeF dragContentSize_;
+    QSizeF dragOverlaySize_;
+    QSizeF pendingOverlaySize_;
     QString dragCoalesce_;
     QElapsedTimer dragTimer_;
     QJsonObject dragPreview_;

@@ -49,12 +49,9 @@ TEST(ChatResizeRun, TheCornerResizesTheBoxAndUndoTakesTheWholeDrag) {
           "chat-resize: saved at 1.25x -> scale ", "chat-resize: Fade after Stay -> 5 steps up: 1 min | stored 60"}) {
         EXPECT_TRUE(ended.output.contains(QLatin1String(line))) << line << "\n" << output;
     }
-    // The preview scales a chat overlay on a Control-drag of its corner rather than resizing its
-    // box, so the drag checks fail and the run ends with 8 until it resizes the box; the exit
-    // code follows the verdict either way.
-    const bool allOk = ended.output.contains("chat-resize: ALL OK");
-    EXPECT_NE(allOk, ended.output.contains("chat-resize: FAIL")) << output;
-    EXPECT_EQ(ended.code, allOk ? 0 : 8) << output;
+    EXPECT_TRUE(ended.output.contains("chat-resize: ALL OK")) << output;
+    EXPECT_FALSE(ended.output.contains("chat-resize: FAIL")) << output;
+    EXPECT_EQ(ended.code, 0) << output;
     // The canvas pictures wait for the renderer's frames a bounded while and count in the verdict;
     // the window's pictures are written whatever came before.
     testing::expectPictures(folder, {"canvas-before.png", "canvas-after.png", "inspector-fade-stay.png",
