@@ -89,7 +89,6 @@ QuilletMixDialog::QuilletMixDialog(CoreClient& core, std::function<bool()> isLiv
     columns->addLayout(left, 3);
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
-    columns->addLayout(right, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     auto* done = new QPushButton(tr("Done"));
@@ -169,6 +168,19 @@ QuilletMixDialog::QuilletMixDialog(CoreClient& core, std::function<bool()> isLiv
     listLayout_->setSpacing(8);
     scroll_->setWidget(listWidget);
     left->addWidget(scroll_, 1);
+
+    // The right column scrolls rather than holding the window wider than the source rows leave
+    // room for: the viewer's mixer in two columns and a whole row do not both fit 1200 pixels.
+    // Made after the list, so the list stays the dialog's first scroll area.
+    auto* rightPane = new QScrollArea;
+    rightPane->setObjectName(QStringLiteral("QuilletSide"));
+    rightPane->setFrameShape(QFrame::NoFrame);
+    rightPane->setWidgetResizable(true);
+    auto* rightWidget = new QWidget;
+    rightWidget->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    rightPane->setWidget(rightWidget);
+    columns->addWidget(rightPane, 2);
 
     auto* onOrbisk = wrapped(tr("On Orbisk").toUpper(), "SectionLabel");
     right->addWidget(onOrbisk);
