@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "inspector/placement_form.h"
+#include "preview/geometry/stretch_bounds.h"
 
 namespace tandra {
 namespace {
@@ -16,6 +17,11 @@ QString tr(const char* text) {
 
 double factor(const QJsonArray& pair, int axis) {
     return pair.size() == 2 ? pair.at(axis).toDouble(1) : 1.0;
+}
+
+// `other` scaled as a length going from `before` to `now`; unchanged when `before` is nothing.
+double proportional(double other, double before, double now) {
+    return std::abs(before) < 1e-12 ? other : now / before * other;
 }
 
 bool known(QSizeF content) {
@@ -105,41 +111,62 @@ QList<FormField> sizeRows(const QJsonObject& item, QSizeF content, double frameH
     return rows;
 }
 
+QJsonObject withSizeAxis(const QJsonObject& transform, QSizeF natural, int axis, double length,
+                         bool keep) {
+    // A box that fits its picture would leave the picture as it is along one side: it becomes
+    // a stretch box of the picture's size and place first, so the typed side stretches it.
+    QJsonObject out = keep ? transform : toStretchBounds(transform, natural);
+    const int other = 1 - axis;
+    QJsonObject bounds = out.value("bounds").toObject();
+    if (bounds.isEmpty()) {
+        const double side = axis == 0 ? natural.width() : natural.height();
+        if (!(side > 0)) {
+            return out;
+        }
+        QJsonArray scale = out.value("scale").toArray();
+        if (scale.size() != 2) {
+            scale = QJsonArray{1, 1};
+        }
+        const double old = scale.at(axis).toDouble(1);
+        // A flipped side stays flipped.
+        const double now = (old < 0 ? -1.0 : 1.0) * length / side;
+        if (keep) {
+            scale[other] = proportional(scale.at(other).toDouble(1), std::abs(old), std::abs(now));
+        }
+        scale[axis] = now;
+        out.insert("scale", scale);
+        return out;
+    }
+    QJsonArray size = bounds.value("size").toArray();
+    while (size.size() < 2) {
+        size.append(0);
+    }
+    const double before = size.at(axis).toDouble(0);
+    // The length is shown with the box's stretch: the box itself takes it without.
+    const double boxLength =
+        length / std::max(factor(bounds.value("stretch").toArray(), axis), 1e-12);
+    if (keep) {
+        size[other] = proportional(size.at(other).toDouble(0), before, boxLength);
+    }
+    size[axis] = boxLength;
+    bounds.insert("size", size);
+    out.insert("bounds", bounds);
+    return out;
+}
+
 SizeEdit resizeLayer(const QJsonObject& item, const QString& typeId, int axis, double pixels,
                      double frameHeight, QSizeF content) {
     SizeEdit edit;
-    QJsonObject transform = freeTransform(item);
+    const QJsonObject transform = freeTransform(item);
     if (pixels < 1 || !known(content) || transform.isEmpty() || frameHeight <= 0) {
         return edit;
     }
     const double wanted = pixels / frameHeight;
     const bool keep = keepsAspect(item, typeId);
-    const int other = 1 - axis;
-    QJsonObject bounds = transform.value("bounds").toObject();
-    if (!bounds.isEmpty()) {
-        QJsonArray size = bounds.value("size").toArray();
-        while (size.size() < 2) {
-            size.append(0);
-        }
-        const double before = size.at(axis).toDouble();
-        size[axis] = wanted;
-        if (keep && before > 1e-12) {
-            size[other] = size.at(other).toDouble() * wanted / before;
-        }
-        bounds.insert("size", size);
-        transform.insert("bounds", bounds);
-        edit.valid = true;
-        edit.transform = transform;
-        edit.undoLabel = tr("Resize layer");
-        return edit;
-    }
-    QJsonArray scale = transform.value("scale").toArray();
-    if (scale.size() != 2) {
-        scale = QJsonArray{1, 1};
-    }
     const QString ownLabel = ownSizeLabel(typeId);
-    if (!ownLabel.isEmpty()) {
+    if (!ownLabel.isEmpty() && transform.value("bounds").toObject().isEmpty()) {
         // The source is drawn at a size of its own: that size changes, the scale stays.
+        const QJsonArray scale = transform.value("scale").toArray();
         const double shownFactor = std::max(std::abs(factor(scale, axis)), 1e-12);
         QSizeF size = content;
         const double side = wanted / shownFactor;
@@ -162,16 +189,8 @@ SizeEdit resizeLayer(const QJsonObject& item, const QString& typeId, int axis, d
         edit.undoLabel = ownLabel;
         return edit;
     }
-    const double contentSide = axis == 0 ? content.width() : content.height();
-    const double old = factor(scale, axis);
-    const double now = std::copysign(wanted / contentSide, old == 0 ? 1.0 : old);
-    if (keep && std::abs(old) > 1e-12) {
-        scale[other] = factor(scale, other) * std::abs(now / old);
-    }
-    scale[axis] = now;
-    transform.insert("scale", scale);
     edit.valid = true;
-    edit.transform = transform;
+    edit.transform = withSizeAxis(transform, content, axis, wanted, keep);
     edit.undoLabel = tr("Resize layer");
     return edit;
 }

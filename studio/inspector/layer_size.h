@@ -24,6 +24,12 @@ QSizeF layerFrameSize(const QJsonObject& transform, QSizeF content);
 // not known. None for a layer without a free transform.
 QList<FormField> sizeRows(const QJsonObject& item, QSizeF content, double frameHeight);
 
+// The transform with one side's length (frame units, shown with the box's stretch) set: on the
+// bounds box when there is one, else on the scale, the other side following when `keep`. A box
+// that fits its picture first becomes a stretch box of the picture's size when not `keep`.
+QJsonObject withSizeAxis(const QJsonObject& transform, QSizeF natural, int axis, double length,
+                         bool keep);
+
 // The edit of one side typed in pixels: the transform to send, or for a source drawn at its own
 // size the source's new size (frame units), with the undo label. Nothing for a side below one
 // pixel or an unknown content size.

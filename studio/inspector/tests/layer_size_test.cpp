@@ -94,6 +94,111 @@ TEST(LayerSize, ATypedSideChangesTheScaleTheBoxOrTheSourcesOwnSize) {
     EXPECT_FALSE(resizeLayer(scaled, "tandra.text", 0, 100, 1080, {}).valid);
 }
 
+QJsonObject boxOf(const QString& kind, const QJsonArray& size, const QJsonObject& more = {}) {
+    QJsonObject bounds{{"kind", kind}, {"size", size}};
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        bounds.insert(it.key(), it.value());
+    }
+    return bounds;
+}
+
+TEST(LayerSize, ATypedSideOnAFittingBoxStretchesThePictureWhereItIs) {
+    // The box first becomes a stretch box of the picture's size and place, so the picture's
+    // top left corner (the anchor) stays and the typed side stretches it.
+    const QSizeF wide(1920, 1080);
+    const double fillWidth = 1920 * (1000.0 / 1080);
+    const struct {
+        const char* name;
+        QJsonObject transform;
+        QSizeF natural;
+        int axis;
+        double length;
+        bool keep;
+        QString kind;
+        double x, y, w, h;
+    } cases[] = {
+        {"fit, height typed", {{"bounds", boxOf("fit", {1000, 1000})}}, wide, 1, 800, false,
+         "stretch", 0, 218.75, 1000, 800},
+        {"fit, width typed", {{"bounds", boxOf("fit", {1000, 1000})}}, wide, 0, 500, false,
+         "stretch", 0, 218.75, 500, 562.5},
+        {"fill", {{"bounds", boxOf("fill", {1000, 1000})}}, wide, 1, 500, false, "stretch",
+         (1000 - fillWidth) / 2, 0, fillWidth, 500},
+        {"max only never enlarges", {{"bounds", boxOf("max_only", {1000, 1000})}}, {100, 100}, 0,
+         300, false, "stretch", 450, 450, 300, 100},
+        {"scale to width, aligned top left",
+         {{"bounds", boxOf("scale_to_width", {1000, 1000}, {{"align", QJsonArray{0, 0}}})}}, wide,
+         1, 1000, false, "stretch", 0, 0, 1000, 1000},
+        {"turned a quarter", {{"rotation", 90}, {"bounds", boxOf("fit", {1000, 1000})}}, wide, 0,
+         400, false, "stretch", -218.75, 0, 400, 562.5},
+        {"a box's own stretch goes into the new box",
+         {{"bounds", boxOf("fit", {1000, 1000}, {{"stretch", QJsonArray{2, 1}}})}}, wide, 1, 400,
+         false, "stretch", 0, 218.75, 2000, 400},
+        {"a cropping box is not converted",
+         {{"bounds", boxOf("fit", {1000, 1000}, {{"crop_to_bounds", true}})}}, wide, 1, 800, false,
+         "fit", 0, 0, 1000, 800},
+        {"kept aspect leaves the box fitting", {{"bounds", boxOf("fit", {1000, 1000})}}, wide, 0,
+         500, true, "fit", 0, 0, 500, 500},
+        {"an unknown picture size leaves the box fitting", {{"bounds", boxOf("fit", {1000, 1000})}},
+         {0, 0}, 0, 500, false, "fit", 0, 0, 500, 1000},
+        {"a stretch box with its own stretch",
+         {{"bounds", boxOf("stretch", {1, 0.5}, {{"stretch", QJsonArray{2, 1}}})}}, wide, 0, 1,
+         false, "stretch", 0, 0, 0.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject out = withSizeAxis(c.transform, c.natural, c.axis, c.length, c.keep);
+        const QJsonObject bounds = out.value("bounds").toObject();
+        EXPECT_EQ(bounds.value("kind").toString(), c.kind) << c.name;
+        const QJsonArray pos = out.value("pos").toArray();
+        EXPECT_NEAR(pos.at(0).toDouble(), c.x, 1e-6) << c.name;
+        EXPECT_NEAR(pos.at(1).toDouble(), c.y, 1e-6) << c.name;
+        const QJsonArray size = bounds.value("size").toArray();
+        ASSERT_EQ(size.size(), 2) << c.name;
+        // The side shown is the box times its stretch, and the typed side is shown as typed.
+        const double stretch =
+            bounds.value("stretch").toArray().size() == 2
+                ? bounds.value("stretch").toArray().at(c.axis).toDouble()
+                : 1.0;
+        EXPECT_NEAR(size.at(c.axis).toDouble() * stretch, c.length, 1e-6) << c.name;
+        EXPECT_NEAR(size.at(0).toDouble(), c.w, 1e-6) << c.name;
+        EXPECT_NEAR(size.at(1).toDouble(), c.h, 1e-6) << c.name;
+    }
+    // Typed in the inspector: a text layer resizes freely, so its fitting box stretches.
+    const SizeEdit edit = resizeLayer(freeLayer({{"bounds", boxOf("fit", {1000, 1000})}}),
+                                      "tandra.text", 1, 800, 1, wide);
+    ASSERT_TRUE(edit.valid);
+    EXPECT_EQ(edit.undoLabel, "Resize layer");
+    EXPECT_EQ(edit.transform.value("bounds").toObject().value("kind").toString(), "stretch");
+    EXPECT_NEAR(edit.transform.value("pos").toArray().at(1).toDouble(), 218.75, 1e-6);
+    EXPECT_NEAR(edit.transform.value("bounds").toObject().value("size").toArray().at(1).toDouble(),
+                800, 1e-6);
+}
+
+TEST(LayerSize, ATypedSideOnTheScaleKeepsAFlipAndNeedsAPictureSize) {
+    const QJsonObject flipped{{"scale", QJsonArray{-1.5, 1}}};
+    const struct {
+        const char* name;
+        QJsonObject transform;
+        QSizeF natural;
+        double length;
+        bool keep;
+        QJsonArray scale;
+    } cases[] = {
+        {"a flipped side stays flipped", flipped, {2, 1}, 4, false, {-2.0, 1}},
+        {"the other side follows unflipped", flipped, {2, 1}, 6, true, {-3.0, 2.0}},
+        {"no scale reads as one", {}, {2, 1}, 1, true, {0.5, 0.5}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withSizeAxis(c.transform, c.natural, 0, c.length, c.keep).value("scale"),
+                  c.scale)
+            << c.name;
+    }
+    // Without a picture size on that side nothing can be scaled to the length.
+    for (bool keep : {false, true}) {
+        EXPECT_EQ(withSizeAxis(flipped, {0, 1}, 0, 4, keep), flipped);
+        EXPECT_EQ(withSizeAxis(flipped, {2, 0}, 1, 4, keep), flipped);
+    }
+}
+
 TEST(LayerSize, TypingAWidthResizesAColourLayersOwnSizeAsOneStep) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openWithText(client);

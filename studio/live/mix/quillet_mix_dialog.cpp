@@ -7,11 +7,13 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +45,43 @@ QToolButton* toolButton(const QString& text, const char* icon, const QString& ti
     button->setToolTip(tip);
     return button;
 }
+
+// Keeps a scroll area's content as wide as its viewport (never below its own minimum) and only as
+// tall as it needs at that width, so the side column never looks taller than what it holds.
+class ViewerMixSideFit : public QObject {
+  public:
+    ViewerMixSideFit(QScrollArea* area, QWidget* content)
+        : QObject(content), viewport_(area->viewport()), content_(content) {
+        viewport_->installEventFilter(this);
+        content->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Compares pointers only: the events may come while the area is being taken down.
+        if ((watched == viewport_.data() && event->type() == QEvent::Resize) ||
+            (watched == content_.data() && event->type() == QEvent::LayoutRequest)) {
+            QTimer::singleShot(0, this, [this] { fit(); });
+        }
+        return false;
+    }
+
+  private:
+    void fit() {
+        if (viewport_.isNull() || content_.isNull()) {
+            return;
+        }
+        const int width = std::max(viewport_->width(), content_->minimumSizeHint().width());
+        QLayout* layout = content_->layout();
+        const int height = layout != nullptr && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                                             : content_->minimumSizeHint().height();
+        if (content_->size() != QSize(width, height)) {
+            content_->resize(width, height);
+        }
+    }
+
+    QPointer<QWidget> viewport_;
+    QPointer<QWidget> content_;
+};
 
 }  // namespace
 
@@ -89,7 +128,6 @@ QuilletMixDialog::QuilletMixDialog(CoreClient& core, std::function<bool()> isLiv
     columns->addLayout(left, 3);
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
-    columns->addLayout(right, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     auto* done = new QPushButton(tr("Done"));
@@ -169,6 +207,20 @@ QuilletMixDialog::QuilletMixDialog(CoreClient& core, std::function<bool()> isLiv
     listLayout_->setSpacing(8);
     scroll_->setWidget(listWidget);
     left->addWidget(scroll_, 1);
+
+    // The right column scrolls rather than holding the window wider than the source rows leave
+    // room for: the viewer's mixer in two columns and a whole row do not both fit 1200 pixels.
+    // Made after the list, so the list stays the dialog's first scroll area.
+    auto* rightPane = new QScrollArea;
+    rightPane->setObjectName(QStringLiteral("QuilletSide"));
+    rightPane->setFrameShape(QFrame::NoFrame);
+    rightPane->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* rightWidget = new QWidget;
+    rightWidget->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    rightPane->setWidget(rightWidget);
+    new ViewerMixSideFit(rightPane, rightWidget);
+    columns->addWidget(rightPane, 2);
 
     auto* onOrbisk = wrapped(tr("On Orbisk").toUpper(), "SectionLabel");
     right->addWidget(onOrbisk);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -335,6 +336,70 @@ TEST_F(QuilletMixTest, APreviewFaderSetsWhereViewersStart) {
     QList<QToolButton*> speakers = preview.findChildren<QToolButton*>("ViewerMixerMute");
     speakers.value(2)->click();
     EXPECT_EQ(audioOf(client_, musicId).value("viewer_muted"), false);
+}
+
+// The widgets of `root` that ask for the most width, for a message when the window is too wide.
+QString widestOf(const QWidget& root) {
+    QList<const QWidget*> widgets;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(&root) && widget->minimumSizeHint().width() > 200) {
+            widgets.append(widget);
+        }
+    }
+    QString text;
+    for (const QWidget* widget : widgets) {
+        text += QString("%1 %2 %3\n")
+                    .arg(widget->metaObject()->className(), widget->objectName())
+                    .arg(std::max(widget->minimumSizeHint().width(), widget->minimumWidth()));
+    }
+    return text;
+}
+
+TEST(QuilletMixWidth, AWindowTwelveHundredWideShowsWholeRows) {
+    QTemporaryDir folder;
+    testing_support::keepSettingsIn(folder.path());
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    // More sources than sliders: most of them go to Other and the viewer's mixer takes two
+    // columns, the widest the window gets.
+    QList<QJsonObject> songs;
+    for (int i = 1; i <= 16; ++i) {
+        songs.append(soundSource(CoreClient::newId(), "tandra.audio_input", QString("Song %1").arg(i)));
+    }
+    ASSERT_TRUE(addOnAir(client, songs));
+    QuilletMixDialog dialog(client, {});
+    dialog.resize(1200, 700);
+    dialog.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog.minimumSizeHint().width(), 1200) << widestOf(dialog).toStdString();
+    EXPECT_EQ(dialog.width(), 1200);
+    const QWidget* viewport = dialog.findChild<QScrollArea*>()->viewport();
+    int rows = 0;
+    for (const QFrame* row : dialog.findChildren<QFrame*>("QuilletRow")) {
+        if (!row->isVisibleTo(&dialog)) {
+            continue;
+        }
+        ++rows;
+        const QString id = row->property("sourceId").toString();
+        EXPECT_LE(row->mapTo(viewport, QPoint(row->width(), 0)).x(), viewport->width()) << id.toStdString();
+        for (const QWidget* part : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisibleTo(row) || part->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) {
+                continue;
+            }
+            EXPECT_LE(part->geometry().right(), row->width()) << id.toStdString();
+            EXPECT_GE(part->width(), std::max(part->minimumSizeHint().width(), part->minimumWidth()))
+                << id.toStdString() << " " << part->metaObject()->className();
+        }
+    }
+    EXPECT_GE(rows, 16);
+    // The viewer's mixer beside them keeps its whole width, scrolled to when the window is narrow.
+    const auto* preview = dialog.findChild<ViewerMixerPreview*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->minimumWidth(), 560) << "two columns";
+    EXPECT_GE(preview->width(), preview->minimumWidth());
+    QSettings().clear();
 }
 
 TEST(QuilletMixEmpty, WithoutSoundTheListSaysSo) {
