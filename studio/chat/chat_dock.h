@@ -54,6 +54,8 @@ class ChatDock : public QWidget {
     ChatDock(CoreClient& core, const ChatCoreEntries& entries, QWidget* parent = nullptr);
     ~ChatDock() override;
 
+    // The poll timer, for the window to slow while nobody can see the dock.
+    QTimer* pollTimer() const { return pollTimer_; }
     void poll();
     void reloadChat();
     void applyConnections(const QJsonArray& records);

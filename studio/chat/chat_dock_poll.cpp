@@ -75,7 +75,6 @@ void restore(const Anchor& anchor, const ChatModel* model) {
 }  // namespace
 
 void ChatDock::poll() {
-    pollTimer_->setInterval(isVisible() ? 60 : 1000);
     if (!pollStarted_) {
         pollStarted_ = true;
         if (entries_.startServiceChat != nullptr) {

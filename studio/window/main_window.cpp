@@ -62,10 +62,12 @@
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
+#include "preview/canvases/program_monitor.h"
 #include "preview/presentation/source_looks.h"
 #include "preview/presentation/source_thumbnail.h"
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
+#include "preview/transitions/transition_bar.h"
 #include "preview/transitions/transition_pack_picker.h"
 #include "preview/widget/layer_menu_filler.h"
 #include "preview/widget/preview_widget.h"
@@ -437,6 +439,10 @@ void MainWindow::buildDocks() {
     connect(verticalPreview_, &PreviewWidget::selectionChanged, mainPreview_,
             &PreviewWidget::setSelectedItem);
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
+    // Out of sight with no output running, the program monitor and the transition thumbnails
+    // look once a second.
+    resting::throttleTimer(canvasArea_->programMonitor()->pollTimer(), canvasArea_->programMonitor(), 33, 1000);
+    resting::throttleTimer(canvasArea_->transitionBar()->animationTimer(), canvasArea_->transitionBar(), 90, 1000);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
     // The program panel is never smaller than its content; the window keeps the theme's floor.
@@ -565,7 +571,10 @@ void MainWindow::buildDocks() {
             [this](const QString& sourceId) { addSourceToScenes(this, core_, sourceId); });
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });
-    docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), withPlatformsDialog(new chat::ChatDock(core_), core_));
+    auto* chatDock = new chat::ChatDock(core_);
+    // Messages still come in while nobody looks, once a second.
+    resting::throttleTimer(chatDock->pollTimer(), chatDock, 60, 1000);
+    docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), withPlatformsDialog(chatDock, core_));
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"),
                      new AutomationsPanel(core_));
     // The detectors cut their pictures out of the main preview's renderer as it is when asked.

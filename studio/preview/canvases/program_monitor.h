@@ -27,6 +27,8 @@ class ProgramMonitor : public QWidget {
     QRectF pictureRect() const;
     // The number of the last program picture copied out (0 before the first).
     quint64 lastSerial() const { return lastSerial_; }
+    // The refresh timer, for the window to slow while nobody can see the monitor.
+    QTimer* pollTimer() const { return pollTimer_; }
 
   public slots:
     // Repaints when a newer program picture exists.

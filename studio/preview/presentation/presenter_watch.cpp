@@ -71,7 +71,10 @@ WatchStep PresenterWatch::look(int state, const QString& error, qint64 nowMs) {
                     "[preview-present] the preview's window isn't visible yet (covered, on "
                     "another Space, hidden or locked); drawing on the card once it shows");
             }
+            // Alive, only out of sight: watched as seldom as a presenter that shows pictures,
+            // not at the quick pace of waiting for the first one.
             stateSince_ = nowMs;
+            step.intervalMs = 500;
             return step;
         default:
             break;

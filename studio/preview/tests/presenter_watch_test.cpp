@@ -126,6 +126,17 @@ TEST(PresenterWatch, AWindowNotShownIsNotVisibleRatherThanFailed) {
               Action::NoFirstPicture);
 }
 
+// Bound while its window is minimized, the preview waits for no first picture: it is watched as
+// seldom as one that shows pictures, and at the quick pace again after a device loss.
+TEST(PresenterWatch, AWindowOutOfSightIsWatchedAsSeldomAsOneShowingPictures) {
+    PresenterWatch watch;
+    watch.bound(0);
+    EXPECT_EQ(watch.look(PresenterWatch::seenState(0, false), {}, 100).intervalMs, 500);
+    EXPECT_EQ(watch.look(3, {}, 600).intervalMs, 500);
+    EXPECT_EQ(watch.look(-1, lost, 1100).intervalMs, 100);
+    EXPECT_EQ(watch.look(3, {}, 1200).intervalMs, 500);
+}
+
 TEST(PresenterWatch, TheIntervalFollowsTheFirstPictureAndADeviceLoss) {
     PresenterWatch watch;
     watch.bound(0);

@@ -39,6 +39,8 @@ class TransitionBar : public QWidget {
 
     // The list's key of a transition: its effect, "pack:" and its id, or its type.
     static QString transitionKey(const QJsonObject& transition);
+    // The thumbnails' animation timer, for the window to slow while nobody can see the bar.
+    QTimer* animationTimer() const { return animationTimer_; }
 
     // Stores `transition` among the saved ones, in place of the entries named `previous` or
     // like itself (letters in any case), and makes it the default.
