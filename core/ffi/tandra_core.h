@@ -1455,8 +1455,8 @@ TANDRA_API char* core_remote_device_access(const char* device, const char* chang
  * TANDRA_TEST_LOSE_DEVICE_HOW says (white space trimmed): "destroy" or "remove" lose it, "hang"
  * makes the next frame's wait for the card time out, anything else (or a renderer without a
  * device of its own) is a simulated loss. A lost device makes the supervisor build a new
- * renderer. */
-TANDRA_API void core_test_lose_device(TandraRenderer* renderer);
+ * renderer. 1 when the device was lost, 0 when nothing was done (hooks off, no renderer yet). */
+TANDRA_API int core_test_lose_device(TandraRenderer* renderer);
 
 /* Only while TANDRA_TEST_HOOKS is "1": asks the window the request (JSON) as remote control does
  * and waits up to `wait_ms` (0: 60 s) for it: the window's answer, or {"error": text} ("Studio's

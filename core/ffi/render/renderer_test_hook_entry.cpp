@@ -15,10 +15,10 @@
 
 extern "C" {
 
-TANDRA_API void core_test_lose_device(TandraRenderer* renderer) {
-    tandra::guarded_entry("core_test_lose_device", [&] {
+TANDRA_API int core_test_lose_device(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_test_lose_device", [&]() -> int {
         if (!tandra::test_hooks_enabled() || renderer == nullptr || !renderer->state) {
-            return;
+            return 0;
         }
         std::string kind =
             tandra::render::test_fault_kind(std::getenv("TANDRA_TEST_LOSE_DEVICE_HOW"));
@@ -27,7 +27,7 @@ TANDRA_API void core_test_lose_device(TandraRenderer* renderer) {
         }
         // The renderer's own device breaks the way the kind names (through the GPU fault hook);
         // a renderer without one has the loss simulated.
-        tandra::clock::lose_device_for_test(*renderer->state, kind);
+        return tandra::clock::lose_device_for_test(*renderer->state, kind) ? 1 : 0;
     });
 }
 

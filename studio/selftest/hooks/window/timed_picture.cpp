@@ -116,9 +116,22 @@ void armSessionOptions(HookFrame& frame) {
     }
     const int loseAfter = switchNumber(arguments, QStringLiteral("--lose-device-after"));
     if (loseAfter >= 1 && main != nullptr) {
-        QTimer::singleShot(loseAfter, window, [main] {
-            if (TandraRenderer* renderer = main->renderer()) {
-                core_test_lose_device(renderer);
+        // A renderer whose device isn't made yet has nothing to lose: asked again every 100 ms
+        // until the loss takes, for a minute at most.
+        auto* tries = new QTimer(window);
+        tries->setInterval(100);
+        const auto lost = [main] {
+            TandraRenderer* renderer = main->renderer();
+            return renderer != nullptr && core_test_lose_device(renderer) == 1;
+        };
+        QObject::connect(tries, &QTimer::timeout, window, [tries, lost, left = 600]() mutable {
+            if (lost() || --left <= 0) {
+                tries->stop();
+            }
+        });
+        QTimer::singleShot(loseAfter, tries, [tries, lost] {
+            if (!lost()) {
+                tries->start();
             }
         });
     }

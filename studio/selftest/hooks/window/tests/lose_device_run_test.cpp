@@ -22,10 +22,10 @@ TEST(LoseDeviceRun, TheDeviceIsLostAtItsTimeAndTheStudioGoesOn) {
     env.remove("TANDRA_PREVIEW");
     env.insert("TANDRA_TEST_HOOKS", "1");
     const QString picture = studio.scratch("after-loss.png");
-    // The loss comes long after the renderer's device is ready (about 2 s in, under ASan): a
-    // renderer not ready yet has no device to lose. The picture comes a second after the loss.
+    // Asked at 1 s, the loss is tried again until the renderer's device exists (about 2 s in,
+    // under ASan); the picture comes at 12 s, long after it.
     const StudioEnded ended =
-        studio.run({"--snapshot", picture, "--wait", "12000", "--lose-device-after", "11000"}, env);
+        studio.run({"--snapshot", picture, "--wait", "12000", "--lose-device-after", "1000"}, env);
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_FALSE(QImage(picture).isNull());
