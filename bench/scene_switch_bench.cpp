@@ -78,26 +78,10 @@ QJsonObject pictureSource(const QString& id, const QString& file, int n) {
 // that the canvas's middle shows the scene's canvas-filling picture.
 QJsonObject layer(const QString& scene, const QString& canvas, const QString& item,
                   const QString& source, int n, bool free) {
-    const QJsonObject transform{{"pos", QJsonArray{0.05 * (n % 6), 0.05 * (n % 5)}},
-                                {"anchor", QJsonArray{0, 0}},
-                                {"scale", QJsonArray{0.2, 0.2}},
-                                {"rotation", 0}};
-    const QJsonObject placement = free ? QJsonObject{{"kind", "free"}, {"transform", transform}}
-                                       : QJsonObject{{"kind", "full_canvas"}};
-    return {
-        {"cmd", "add_item"},
-        {"scene", scene},
-        {"canvas", canvas},
-        {"item",
-         QJsonObject{{"id", item},
-                     {"scene_item_id", n + 1},
-                     {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-                     {"visible", true},
-                     {"locked", false},
-                     {"placement", placement},
-                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                     {"blend", "normal"},
-                     {"pin_top", false}}}};
+    const QJsonObject placement =
+        free ? bench::freePlacement(QJsonArray{0.05 * (n % 6), 0.05 * (n % 5)}, 0.2)
+             : QJsonObject{{"kind", "full_canvas"}};
+    return bench::layerCommand(scene, canvas, item, source, n, placement);
 }
 
 // A 960 x 540 picture: the canvas-filling one of a scene in that scene's colour, the others a

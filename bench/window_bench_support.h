@@ -33,14 +33,10 @@ inline QJsonObject colourSource(const QString& id, int n) {
                                                                                 {"a", 1.0}}}}}}}}}};
 }
 
-// An "add_item" command of a free layer showing `source`, its `n`th of the scene (its scene item
-// number n + 1), at `pos` and `scale` of the canvas.
-inline QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& item,
-                             const QString& source, int n, const QJsonArray& pos, double scale) {
-    const QJsonObject transform{{"pos", pos},
-                                {"anchor", QJsonArray{0, 0}},
-                                {"scale", QJsonArray{scale, scale}},
-                                {"rotation", 0}};
+// An "add_item" command of a layer showing `source` with `placement`, its `n`th of the scene (its
+// scene item number n + 1).
+inline QJsonObject layerCommand(const QString& scene, const QString& canvas, const QString& item,
+                                const QString& source, int n, const QJsonObject& placement) {
     return {
         {"cmd", "add_item"},
         {"scene", scene},
@@ -51,10 +47,25 @@ inline QJsonObject freeLayer(const QString& scene, const QString& canvas, const 
                      {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
                      {"visible", true},
                      {"locked", false},
-                     {"placement", QJsonObject{{"kind", "free"}, {"transform", transform}}},
+                     {"placement", placement},
                      {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
                      {"blend", "normal"},
                      {"pin_top", false}}}};
+}
+
+// A free placement at `pos` and `scale` of the canvas.
+inline QJsonObject freePlacement(const QJsonArray& pos, double scale) {
+    const QJsonObject transform{{"pos", pos},
+                                {"anchor", QJsonArray{0, 0}},
+                                {"scale", QJsonArray{scale, scale}},
+                                {"rotation", 0}};
+    return {{"kind", "free"}, {"transform", transform}};
+}
+
+// An "add_item" command of a free layer showing `source` at `pos` and `scale` of the canvas.
+inline QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& item,
+                             const QString& source, int n, const QJsonArray& pos, double scale) {
+    return layerCommand(scene, canvas, item, source, n, freePlacement(pos, scale));
 }
 
 // The reply's object; the text is freed.
