@@ -32,12 +32,6 @@
 namespace tandra {
 namespace {
 
-// A fresh number per slider press or colour pick of any row (the GUI thread's alone).
-quint64 nextRowGesture() {
-    static quint64 last = 0;
-    return ++last;
-}
-
 // A list that is asked for again each time it opens, when its row was given a way to.
 class FreshCombo : public QComboBox {
   public:
@@ -293,7 +287,7 @@ void FieldRow::build(QWidget* host) {
                         numberChanged(value);
                     }
                 });
-                connect(slider_, &QSlider::sliderPressed, this, [this] { field_.gesture = nextRowGesture(); });
+                connect(slider_, &QSlider::sliderPressed, this, [this] { field_.gesture = nextGesture(); });
                 connect(slider_, &QSlider::sliderReleased, this, [this] {
                     const double value = static_cast<double>(slider_->value()) / sliderStep();
                     if (std::exchange(liveSent_, false) || !sameNumber(field_.shown, value)) {
@@ -421,7 +415,7 @@ void FieldRow::pickColour() {
     dialog_->setOption(QColorDialog::DontUseNativeDialog);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     liveSent_ = false;
-    field_.gesture = nextRowGesture();
+    field_.gesture = nextGesture();
     connect(dialog_, &QDialog::finished, this, [this] { field_.gesture = 0; });
     connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
         liveSent_ = true;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "core/gesture_keys.h"
+
 namespace tandra {
 
 struct FormChoice {
@@ -66,10 +68,7 @@ struct FormField {
 // gesture's edits into one undo step however long the hand pauses. Unchanged between gestures
 // and for an empty key.
 inline QString gestureCoalesceKey(const FormField& field, const QString& key) {
-    if (field.gesture == 0 || key.isEmpty()) {
-        return key;
-    }
-    return QStringLiteral("gesture:%1:").arg(field.gesture) + key;
+    return gestureKey(field.gesture, key);
 }
 
 }  // namespace tandra

@@ -21,6 +21,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "core/gesture_keys.h"
 #include "mixer/capture_status.h"
 #include "mixer/channel_meter.h"
 #include "mixer/setup/cutter_plus.h"
@@ -511,9 +512,8 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
         queueGain(id, gain);
     });
     connect(fader, &QSlider::sliderPressed, this, [this] {
-        static quint64 lastGesture = 0;
         faderHeld_ = true;
-        faderGesture_ = ++lastGesture;
+        faderGesture_ = nextGesture();
     });
     connect(fader, &QSlider::sliderReleased, this, [this] {
         flushGains(true);
@@ -635,10 +635,7 @@ void MixerPanel::flushGains(bool final) {
             {"cmd", "set_audio"},
             {"source", it.key()},
             {"field", QJsonObject{{"field", "gain_db"}, {"value", it->gain}}}}};
-        QString coalesce = QStringLiteral("gain:") + it.key();
-        if (faderHeld_ && faderGesture_ != 0) {
-            coalesce.prepend(QStringLiteral("gesture:%1:").arg(faderGesture_));
-        }
+        const QString coalesce = gestureKey(faderHeld_ ? faderGesture_ : 0, QStringLiteral("gain:") + it.key());
         if (live) {
             client_.transactLive(tr("Volume"), commands, coalesce);
         } else {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/gesture_keys.h"
 #include "inspector/typed_values.h"
 
 namespace tandra {
@@ -123,13 +124,7 @@ QString filterCoalesceKey(const QString& filterId, const QString& key) {
 }
 
 QString filterGestureKey(quint64 gesture, const QString& filterId, const QString& key) {
-    return QStringLiteral("gesture:%1:").arg(gesture) + filterCoalesceKey(filterId, key);
-}
-
-quint64 nextFilterGesture() {
-    // Only the GUI thread sends edits; the number just has to differ from the last gesture's.
-    static quint64 last = 0;
-    return ++last;
+    return gestureKey(gesture, filterCoalesceKey(filterId, key));
 }
 
 QString firstFollowCandidate(const QJsonObject& collection, const QString& ownerId) {

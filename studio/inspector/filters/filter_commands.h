@@ -30,9 +30,8 @@ QJsonObject addFilterCommand(const QString& ownerId, const QString& filterId, co
 QString filterCoalesceKey(const QString& filterId, const QString& key);
 // The key of every edit one held slider or open colour picker sends, press to release: the core
 // joins a gesture's edits into one undo step however long the hand pauses. `gesture` is a fresh
-// number per gesture (`nextFilterGesture`).
+// number per gesture (`nextGesture`).
 QString filterGestureKey(quint64 gesture, const QString& filterId, const QString& key);
-quint64 nextFilterGesture();
 
 // The first camera or game capture (by name) other than the owner: a new ambient filter follows
 // it.

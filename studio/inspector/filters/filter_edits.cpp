@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/core_client.h"
+#include "core/gesture_keys.h"
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filters_section.h"
 
@@ -139,7 +140,7 @@ void FiltersSection::flushQueuedEdits() {
     // One gesture is one undo step however long it pauses: its edits, the release's included,
     // carry the gesture's own key.
     if (held && gesture_ == 0) {
-        gesture_ = nextFilterGesture();
+        gesture_ = nextGesture();
     }
     const quint64 gesture = std::exchange(gesture_, held ? gesture_ : 0);
     const QList<QueuedEdit> edits = std::exchange(queued_, {});

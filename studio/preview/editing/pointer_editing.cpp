@@ -6,13 +6,13 @@
 // state for them, the preview draws the layer where the pointer puts it, and the release pulls
 // once.
 
-#include <QDateTime>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/core_client.h"
+#include "core/gesture_keys.h"
 #include "preview/editing/layer_edit_helpers.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/editing/radius_handles.h"
@@ -26,11 +26,11 @@ using namespace layeredit;
 
 namespace {
 
-// A gesture's coalesce key ("gesture:<press>:<what>"): the core joins every edit under it into
-// one undo step however long the pointer rests mid-drag; the press's time makes it fresh.
-QString previewGestureKey(const char* what, const QString& itemId, qint64 now) {
-    const QString key = QStringLiteral("gesture:%1:%2").arg(now).arg(QLatin1String(what));
-    return itemId.isEmpty() ? key : key + QLatin1Char(':') + itemId;
+// A press's coalesce key, fresh for its gesture: the core joins every edit under it into one undo
+// step however long the pointer rests mid-drag.
+QString previewGestureKey(const char* what, const QString& itemId) {
+    const QString key = QLatin1String(what);
+    return gestureKey(nextGesture(), itemId.isEmpty() ? key : key + QLatin1Char(':') + itemId);
 }
 
 // The main canvas's output pixels per unit of a chat overlay's box ("size" is in heights of its
@@ -121,7 +121,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             dragHandle_ = code;
             dragItem_ = selected;
             cropCommit_ = {};
-            dragCoalesce_ = previewGestureKey("preview-crop", selectedItem_, QDateTime::currentMSecsSinceEpoch());
+            dragCoalesce_ = previewGestureKey("preview-crop", selectedItem_);
             dragTimer_.start();
             return;
         }
@@ -139,7 +139,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         dragLook_ = selected.value("look").toObject();
         dragRadius_ = layerCornerRadius(selected, corner);
         dragPreview_ = {};
-        dragCoalesce_ = previewGestureKey("preview-radius", selectedItem_, QDateTime::currentMSecsSinceEpoch());
+        dragCoalesce_ = previewGestureKey("preview-radius", selectedItem_);
         dragTimer_.start();
         return;
     }
@@ -206,8 +206,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             dragMode_ = groupCorner >= 0 ? 7 : 6;
             dragHandle_ = groupCorner;
             dragStartScene_ = canvasToWidget().inverted().map(pos);
-            dragCoalesce_ =
-                previewGestureKey("preview-group", QString(), QDateTime::currentMSecsSinceEpoch());
+            dragCoalesce_ = previewGestureKey("preview-group", QString());
             dragTimer_.start();
             const QString hit = topItemAt(pos);
             if (groupCorner < 0 && group.contains(hit)) {
@@ -276,7 +275,6 @@ void PreviewWidget::startItemDrag(const QJsonObject& item, int handle, const QPo
     if (!selectedLayer(editedScene(), &found, &size, &toWidget)) {
         return;
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     dragItem_ = item;
     dragHandle_ = handle;
     dragPreview_ = {};
@@ -284,7 +282,7 @@ void PreviewWidget::startItemDrag(const QJsonObject& item, int handle, const QPo
         dragMode_ = 4;
         dragHandle_ = kCropCodeOfHandle[static_cast<size_t>(handle)];
         cropCommit_ = {};
-        dragCoalesce_ = previewGestureKey("preview-crop", selectedItem_, now);
+        dragCoalesce_ = previewGestureKey("preview-crop", selectedItem_);
         dragTimer_.start();
         return;
     }
@@ -293,7 +291,7 @@ void PreviewWidget::startItemDrag(const QJsonObject& item, int handle, const QPo
     dragStartScene_ = toWidget.inverted().map(pos);
     dragTransform_ = transformOf(item);
     resizeFrom_ = dragTransform_;
-    dragCoalesce_ = previewGestureKey("preview-drag", selectedItem_, now);
+    dragCoalesce_ = previewGestureKey("preview-drag", selectedItem_);
     clearChatOverlayDrag();
     const QJsonObject content = item.value("content").toObject();
     if (dragMode_ == 2 && content.value("kind").toString() == "source") {
