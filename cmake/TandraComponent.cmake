@@ -46,6 +46,7 @@ function(tandra_component)
     if(sources)
         add_library(${target} STATIC ${sources})
         tandra_unity_batches(${target} ${ARG_SEPARATE})
+        tandra_use_core_headers(${target})
         set(scope PUBLIC)
     else()
         add_library(${target} INTERFACE)  # header-only so far
@@ -82,6 +83,26 @@ function(tandra_component)
         endif()
         tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${per_shard} ${tests})
     endif()
+endfunction()
+
+# The standard library's and fmt's headers are read again by every batch of every core library;
+# they are compiled once, into one precompiled header every core library reads: the libraries'
+# compiles take about a sixth less processor time (a batch of a few seconds up to half less, the
+# largest a tenth or nothing). The compiler takes the header only where the macros it looks at are
+# defined as they were for it: fmt's FMT_SHARED, which fmt::fmt gives its users, and _REENTRANT,
+# which the sound server's and the threads' flags give some libraries; every library gets both
+# (with GNU C++ _REENTRANT selects nothing more).
+function(tandra_use_core_headers target)
+    if(NOT TARGET tandra_core_headers)
+        add_library(tandra_core_headers OBJECT "${PROJECT_SOURCE_DIR}/cmake/core_headers.cpp")
+        target_link_libraries(tandra_core_headers PRIVATE fmt::fmt)
+        target_compile_definitions(tandra_core_headers PRIVATE _REENTRANT)
+        target_precompile_headers(tandra_core_headers PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch_root.h"
+                                  "${PROJECT_SOURCE_DIR}/cmake/core_headers.h")
+    endif()
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_link_libraries(${target} PRIVATE fmt::fmt)
+    target_precompile_headers(${target} REUSE_FROM tandra_core_headers)
 endfunction()
 
 # CTest tests for one GoogleTest program: `shards` starts of it, each running its share of cases.
