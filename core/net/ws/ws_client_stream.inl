@@ -1,9 +1,7 @@
 #pragma once
-// The client side's opening over one Beast stream type; included only by ws_client_plain.cpp and
+// The client side's stream over one Beast stream type; included only by ws_client_plain.cpp and
 // ws_client_tls.cpp, each instantiating one type.
 
-#include <boost/asio/connect.hpp>
-#include <boost/beast/http.hpp>
 #include <string>
 
 #include "net/ws/ws_client_stream.h"
@@ -11,13 +9,9 @@
 
 namespace tandra::net::ws_stream {
 
-namespace http = boost::beast::http;
-
-inline std::unexpected<OpenFailure> open_out_of_time(const WsOptions& options) {
-    return open_failed(stop_set(options.stop) ? "stopped" : "the connection timed out");
-}
-
-template <typename Ws>
+// `Opening` opens the stream: static open(ws, link, endpoints, address, host_header, options,
+// deadline), as ClientStream::open.
+template <typename Ws, typename Opening>
 class ClientStreamOver : public StreamOver<Ws, ClientStream> {
   public:
     using StreamOver<Ws, ClientStream>::StreamOver;
@@ -26,83 +20,7 @@ class ClientStreamOver : public StreamOver<Ws, ClientStream> {
         Link& link, const boost::asio::ip::tcp::resolver::results_type& endpoints,
         const WsAddress& address, const std::string& host_header, const WsOptions& options,
         Clock::time_point deadline) override {
-        Ws& ws = this->ws_;
-        boost::beast::error_code ec;
-        bool done = false;
-        boost::asio::async_connect(
-            boost::beast::get_lowest_layer(ws), endpoints,
-            [&](boost::beast::error_code error, const boost::asio::ip::tcp::endpoint&) {
-                ec = error;
-                done = true;
-            });
-        if (!drive(
-                link.io, [&] { return done; }, deadline, options.stop)) {
-            return open_out_of_time(options);
-        }
-        if (ec) {
-            return open_failed(ec.message());
-        }
-        if (auto secured = secure(link, address, options, deadline); !secured) {
-            return secured;
-        }
-        prepare(link, options);
-        websocket::response_type answer;
-        done = false;
-        ws.async_handshake(answer, host_header, address.target, [&](boost::beast::error_code e) {
-            ec = e;
-            done = true;
-        });
-        if (!drive(
-                link.io, [&] { return done; }, deadline, options.stop)) {
-            return open_out_of_time(options);
-        }
-        if (ec == websocket::error::upgrade_declined ||
-            (ec && answer.result_int() != 0 && answer.result_int() != 101)) {
-            UpgradeRefusal refusal;
-            refusal.status = answer.result_int();
-            refusal.reason = std::string(answer.reason());
-            if (auto where = answer.find(http::field::location); where != answer.end()) {
-                refusal.location = std::string(where->value());
-            }
-            return std::unexpected(OpenFailure(std::move(refusal)));
-        }
-        if (ec) {
-            return open_failed(ec.message());
-        }
-        return {};
-    }
-
-  protected:
-    // The step between TCP and the upgrade: none for a plain stream, the TLS handshake for a
-    // secure one.
-    virtual std::expected<void, OpenFailure> secure(Link&, const WsAddress&, const WsOptions&,
-                                                    Clock::time_point) {
-        return {};
-    }
-
-  private:
-    void prepare(Link& link, const WsOptions& options) {
-        this->ws_.set_option(
-            websocket::stream_base::decorator([options](websocket::request_type& request) {
-                request.set(http::field::user_agent, options.user_agent);
-                for (const auto& [name, value] : options.headers) {
-                    request.set(name, value);
-                }
-            }));
-        this->ws_.read_message_max(options.max_message_size);
-        this->ws_.control_callback(
-            [&link](websocket::frame_type kind, boost::beast::string_view payload) {
-                if (kind == websocket::frame_type::close) {
-                    // The pending read reports it; its own end may be a failure of the closing
-                    // handshake that follows (a server that drops the connection at once).
-                    link.peer_closed = true;
-                    return;
-                }
-                WsMessage message;
-                message.frame = kind == websocket::frame_type::ping ? WsFrame::ping : WsFrame::pong;
-                message.data = std::string(payload);
-                link.controls.push_back(std::move(message));
-            });
+        return Opening::open(this->ws_, link, endpoints, address, host_header, options, deadline);
     }
 };
 

@@ -1,12 +1,11 @@
 // The client connection's TLS stream: Beast's WebSocket templates over Asio's TLS stream,
-// instantiated here alone, with the peer's certificate checked against the host name.
-
-#include <openssl/ssl.h>
+// instantiated here alone; its opening is in ws_client_tls_opening.cpp.
 
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "net/ws/ws_client_stream.inl"
+#include "net/ws/ws_client_tls_opening.h"
 
 namespace tandra::net::ws_stream {
 
@@ -14,7 +13,14 @@ namespace {
 
 namespace ssl = boost::asio::ssl;
 
-using TlsClientWs = websocket::stream<ssl::stream<boost::asio::ip::tcp::socket>>;
+struct TlsClientOpening {
+    static std::expected<void, OpenFailure> open(
+        TlsClientWs& ws, Link& link, const boost::asio::ip::tcp::resolver::results_type& endpoints,
+        const WsAddress& address, const std::string& host_header, const WsOptions& options,
+        Clock::time_point deadline) {
+        return open_tls_client(ws, link, endpoints, address, host_header, options, deadline);
+    }
+};
 
 // The TLS context, a base constructed before the stream that refers to it and destroyed after.
 struct ClientTlsContext {
@@ -22,35 +28,12 @@ struct ClientTlsContext {
     ssl::context context;
 };
 
-class TlsClientStream final : private ClientTlsContext, public ClientStreamOver<TlsClientWs> {
+class TlsClientStream final : private ClientTlsContext,
+                              public ClientStreamOver<TlsClientWs, TlsClientOpening> {
   public:
     TlsClientStream(boost::asio::io_context& io, ssl::context&& made)
-        : ClientTlsContext(std::move(made)), ClientStreamOver<TlsClientWs>(io, context) {}
-
-  protected:
-    std::expected<void, OpenFailure> secure(Link& link, const WsAddress& address,
-                                            const WsOptions& options,
-                                            Clock::time_point deadline) override {
-        auto& tls_stream = ws_.next_layer();
-        if (SSL_set_tlsext_host_name(tls_stream.native_handle(), address.host.c_str()) != 1) {
-            return open_failed("the TLS layer refused the host name");
-        }
-        tls_stream.set_verify_callback(ssl::host_name_verification(address.host));
-        boost::beast::error_code ec;
-        bool done = false;
-        tls_stream.async_handshake(ssl::stream_base::client, [&](boost::beast::error_code e) {
-            ec = e;
-            done = true;
-        });
-        if (!drive(
-                link.io, [&] { return done; }, deadline, options.stop)) {
-            return open_out_of_time(options);
-        }
-        if (ec) {
-            return open_failed("the secure connection failed: " + ec.message());
-        }
-        return {};
-    }
+        : ClientTlsContext(std::move(made)),
+          ClientStreamOver<TlsClientWs, TlsClientOpening>(io, context) {}
 };
 
 }  // namespace
