@@ -1,5 +1,5 @@
 // The server connection's TLS stream: Beast's WebSocket templates over Asio's TLS stream,
-// instantiated here alone; its opening request is read in ws_server_tls_opening.cpp.
+// instantiated here alone; its opening is in ws_server_tls_opening.cpp.
 
 #include <openssl/ssl.h>
 
@@ -13,17 +13,12 @@ namespace tandra::net::ws_stream {
 
 namespace {
 
-using TlsServerWs = websocket::stream<TlsTransport>;
-
-struct TlsOpening {
-    static std::expected<websocket::request_type, WsAcceptError> read(TlsTransport& transport,
-                                                                      Link& link,
-                                                                      Clock::time_point deadline) {
-        return read_tls_opening(transport, link, deadline);
-    }
-    static void refuse(TlsTransport& transport, Link& link, const WsRefusal& refusal,
-                       Clock::time_point deadline) {
-        send_tls_refusal(transport, link, refusal, deadline);
+struct TlsServerOpening {
+    static std::expected<void, WsAcceptError> upgrade(TlsServerWs& ws, Link& link,
+                                                      const WsAdmission& admission,
+                                                      const WsServerOptions& options,
+                                                      Clock::time_point deadline) {
+        return upgrade_tls_server(ws, link, admission, options, deadline);
     }
 };
 
@@ -34,11 +29,11 @@ struct ServerTlsContext {
 };
 
 class TlsServerStream final : private ServerTlsContext,
-                              public ServerStreamOver<TlsServerWs, TlsOpening> {
+                              public ServerStreamOver<TlsServerWs, TlsServerOpening> {
   public:
     TlsServerStream(boost::asio::ip::tcp::socket socket, ssl_ctx_st* tls)
         : ServerTlsContext(tls),
-          ServerStreamOver<TlsServerWs, TlsOpening>(std::move(socket), context) {}
+          ServerStreamOver<TlsServerWs, TlsServerOpening>(std::move(socket), context) {}
 };
 
 }  // namespace
