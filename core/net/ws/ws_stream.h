@@ -2,9 +2,10 @@
 // What the client's and the server's connections share with the code of their WebSocket stream.
 // Beast's stream templates are instantiated once for the plain and once for the TLS stream, and
 // each instantiation is the bulk of a unit's compile: they live in units of their own (one per
-// stream type and side) behind this small interface, so that the connections' own logic reads
-// only Asio's event loop and Beast's buffer and error headers. Every operation is started here
-// and driven to its end by the connection's loop on its owner's thread.
+// stream type and side, the TLS openings apart) behind this small interface, so that the
+// connections' own logic reads only Asio's event loop and Beast's buffer and error headers.
+// Every operation is started here and driven to its end by the connection's loop on its owner's
+// thread.
 
 #include <algorithm>
 #include <atomic>
