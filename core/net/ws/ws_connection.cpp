@@ -1,27 +1,17 @@
-// The only unit that reads Beast's and Asio's headers. Every operation is started asynchronously
-// and the connection's own io_context is run on the caller's thread in slices of at most 50 ms
-// until the operation completes, its time runs out or the stop flag is set; nothing runs on
-// another thread. One read stays pending across calls of read_for, so a read that did not finish
-// in time loses nothing.
+// Every operation is started asynchronously and the connection's own io_context is run on the
+// caller's thread in slices of at most 50 ms until the operation completes, its time runs out or
+// the stop flag is set; nothing runs on another thread. One read stays pending across calls of
+// read_for, so a read that did not finish in time loses nothing. The stream's own code, plain or
+// TLS, is in units of its own behind ws_client_stream.h.
 
 #include "net/ws/ws_connection.h"
 
-#include <openssl/ssl.h>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket/error.hpp>
 #include <charconv>
-#include <deque>
-#include <variant>
 
 #include "base/ascii.h"
+#include "net/ws/ws_client_stream.h"
 
 namespace tandra::net {
 
@@ -29,43 +19,12 @@ namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
+using ws_stream::Clock;
+using ws_stream::drive;
+using ws_stream::stop_set;
 
-// Asio's own socket and TLS stream: Beast's timed and write-coalescing wrappers would double
-// what this unit instantiates, and every wait here is bounded by the driving loop anyway.
-using PlainStream = websocket::stream<tcp::socket>;
-using SecureStream = websocket::stream<asio::ssl::stream<tcp::socket>>;
-
-constexpr auto slice = std::chrono::milliseconds(50);
 constexpr auto send_time_limit = std::chrono::seconds(10);
-constexpr auto close_wait = std::chrono::seconds(1);
-
-bool stop_set(const std::atomic<bool>* stop) {
-    return stop != nullptr && stop->load(std::memory_order_relaxed);
-}
-
-// Runs `io` until `done()`, the deadline or the stop flag; true when done.
-template <typename Done>
-bool drive(asio::io_context& io, Done done, Clock::time_point deadline,
-           const std::atomic<bool>* stop = nullptr) {
-    while (!done()) {
-        const auto now = Clock::now();
-        if (now >= deadline || stop_set(stop)) {
-            return false;
-        }
-        if (io.stopped()) {
-            io.restart();
-        }
-        const auto wait = std::min<Clock::duration>(deadline - now, slice);
-        if (io.run_one_for(wait) == 0 && io.stopped() && !done()) {
-            return false;  // nothing left to run: the operation cannot complete
-        }
-    }
-    return true;
-}
 
 std::optional<std::string> resolve_override(const std::vector<std::string>& entries,
                                             std::string_view host, uint16_t port) {
@@ -116,81 +75,32 @@ std::optional<std::string> redirect_target(const WsAddress& from, std::string_vi
     return std::nullopt;
 }
 
-struct Refusal {
-    unsigned status = 0;
-    std::string reason;
-    std::optional<std::string> location;
-};
-
 }  // namespace
 
-struct WsConnection::State {
-    asio::io_context io;
-    std::optional<asio::ssl::context> tls;  // before the stream, which refers to it
-    std::variant<std::monostate, std::unique_ptr<PlainStream>, std::unique_ptr<SecureStream>>
-        stream;
+// The link's loop, a base, outlives the stream.
+struct WsConnection::State : ws_stream::Link {
+    std::unique_ptr<ws_stream::ClientStream> stream;
     std::string url;
     bool open = false;
 
-    beast::flat_buffer buffer;
     bool reading = false;
-    bool read_done = false;
-    beast::error_code read_error;
-    std::deque<WsMessage> controls;  // pings and pongs that came while a read was pending
-    bool peer_closed = false;        // the server's close frame came
+    ws_stream::Outcome read;
     std::string outgoing;
-
-    template <typename F>
-    void with_stream(F&& f) {
-        std::visit(
-            [&](auto& held) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
-                    f(*held);
-                }
-            },
-            stream);
-    }
 };
 
 namespace {
 
 using State = WsConnection::State;
+using ws_stream::OpenFailure;
+using ws_stream::UpgradeRefusal;
+using ws_stream::open_failed;
 
-template <typename Stream>
-void prepare_stream(Stream& ws, State& state, const WsOptions& options) {
-    ws.set_option(websocket::stream_base::decorator([options](websocket::request_type& request) {
-        request.set(http::field::user_agent, options.user_agent);
-        for (const auto& [name, value] : options.headers) {
-            request.set(name, value);
-        }
-    }));
-    ws.read_message_max(options.max_message_size);
-    ws.control_callback([&state](websocket::frame_type kind, beast::string_view payload) {
-        if (kind == websocket::frame_type::close) {
-            // The pending read reports it; its own end may be a failure of the closing
-            // handshake that follows (a server that drops the connection at once).
-            state.peer_closed = true;
-            return;
-        }
-        WsMessage message;
-        message.frame = kind == websocket::frame_type::ping ? WsFrame::ping : WsFrame::pong;
-        message.data = std::string(payload);
-        state.controls.push_back(std::move(message));
-    });
-}
-
-// One opening attempt to `address`: TCP, TLS and the upgrade. A refusal answer is returned so
-// that the caller can follow a redirect.
-std::expected<std::unique_ptr<State>, std::variant<WsConnectError, Refusal>> open_once(
-    const WsAddress& address, const WsOptions& options, Clock::time_point deadline) {
+// One opening attempt to `address`: name, TCP, TLS and the upgrade. A refusal answer is returned
+// so that the caller can follow a redirect.
+std::expected<std::unique_ptr<State>, OpenFailure> open_once(const WsAddress& address,
+                                                             const WsOptions& options,
+                                                             Clock::time_point deadline) {
     auto state = std::make_unique<State>();
-    using Failure = std::variant<WsConnectError, Refusal>;
-    const auto failed = [](std::string message) {
-        return std::unexpected(Failure(WsConnectError{std::move(message), std::nullopt}));
-    };
-    const auto out_of_time = [&]() {
-        return failed(stop_set(options.stop) ? "stopped" : "the connection timed out");
-    };
 
     tcp::resolver::results_type endpoints;
     beast::error_code ec;
@@ -198,7 +108,7 @@ std::expected<std::unique_ptr<State>, std::variant<WsConnectError, Refusal>> ope
     if (auto fixed = resolve_override(options.resolve, address.host, address.port)) {
         const auto ip = asio::ip::make_address(*fixed, ec);
         if (ec) {
-            return failed("the fixed address " + *fixed + " is not valid");
+            return open_failed("the fixed address " + *fixed + " is not valid");
         }
         endpoints = tcp::resolver::results_type::create(tcp::endpoint(ip, address.port),
                                                         address.host, port_text);
@@ -213,94 +123,26 @@ std::expected<std::unique_ptr<State>, std::variant<WsConnectError, Refusal>> ope
                                });
         if (!drive(state->io, [&] { return done; }, deadline, options.stop)) {
             resolver.cancel();
-            return out_of_time();
+            return open_failed(stop_set(options.stop) ? "stopped" : "the connection timed out");
         }
         if (ec) {
-            return failed("couldn't find " + address.host + ": " + ec.message());
+            return open_failed("couldn't find " + address.host + ": " + ec.message());
         }
     }
 
-    const auto upgrade = [&](auto& ws) -> std::expected<void, Failure> {
-        bool done = false;
-        asio::async_connect(
-            beast::get_lowest_layer(ws), endpoints,
-            [&](beast::error_code error, const tcp::endpoint&) {
-                ec = error;
-                done = true;
-            });
-        if (!drive(state->io, [&] { return done; }, deadline, options.stop)) {
-            return out_of_time();
-        }
-        if (ec) {
-            return failed(ec.message());
-        }
-        if constexpr (std::is_same_v<std::decay_t<decltype(ws)>, SecureStream>) {
-            auto& tls_stream = ws.next_layer();
-            if (SSL_set_tlsext_host_name(tls_stream.native_handle(), address.host.c_str()) != 1) {
-                return failed("the TLS layer refused the host name");
-            }
-            tls_stream.set_verify_callback(asio::ssl::host_name_verification(address.host));
-            done = false;
-            tls_stream.async_handshake(asio::ssl::stream_base::client, [&](beast::error_code e) {
-                ec = e;
-                done = true;
-            });
-            if (!drive(state->io, [&] { return done; }, deadline, options.stop)) {
-                return out_of_time();
-            }
-            if (ec) {
-                return failed("the secure connection failed: " + ec.message());
-            }
-        }
-        prepare_stream(ws, *state, options);
-        websocket::response_type answer;
-        done = false;
-        ws.async_handshake(answer, host_header(address), address.target,
-                           [&](beast::error_code e) {
-                               ec = e;
-                               done = true;
-                           });
-        if (!drive(state->io, [&] { return done; }, deadline, options.stop)) {
-            return out_of_time();
-        }
-        if (ec == websocket::error::upgrade_declined ||
-            (ec && answer.result_int() != 0 && answer.result_int() != 101)) {
-            Refusal refusal;
-            refusal.status = answer.result_int();
-            refusal.reason = std::string(answer.reason());
-            if (auto where = answer.find(http::field::location); where != answer.end()) {
-                refusal.location = std::string(where->value());
-            }
-            return std::unexpected(Failure(std::move(refusal)));
-        }
-        if (ec) {
-            return failed(ec.message());
-        }
-        return {};
-    };
-
-    std::expected<void, Failure> upgraded;
     if (address.secure) {
-        state->tls.emplace(asio::ssl::context::tls_client);
-        if (options.ca_file.empty()) {
-            state->tls->set_default_verify_paths(ec);
-        } else {
-            state->tls->load_verify_file(options.ca_file, ec);
+        auto made = ws_stream::make_tls_client_stream(state->io, options);
+        if (!made) {
+            return std::unexpected(OpenFailure(std::move(made).error()));
         }
-        if (ec) {
-            return failed("couldn't read the trusted certificates: " + ec.message());
-        }
-        state->tls->set_verify_mode(asio::ssl::verify_peer);
-        auto stream = std::make_unique<SecureStream>(state->io, *state->tls);
-        upgraded = upgrade(*stream);
-        state->stream = std::move(stream);
+        state->stream = std::move(*made);
     } else {
-        auto stream = std::make_unique<PlainStream>(state->io);
-        upgraded = upgrade(*stream);
-        state->stream = std::move(stream);
+        state->stream = ws_stream::make_plain_client_stream(state->io);
     }
-    if (!upgraded) {
-        return std::unexpected(std::move(upgraded).error());
+    auto opened =
+        state->stream->open(*state, endpoints, address, host_header(address), options, deadline);
+    if (!opened) {
+        return std::unexpected(std::move(opened).error());
     }
     state->open = true;
     return state;
@@ -381,7 +223,7 @@ std::expected<WsConnection, WsConnectError> WsConnection::connect(std::string_vi
         if (auto* error = std::get_if<WsConnectError>(&opened.error())) {
             return std::unexpected(std::move(*error));
         }
-        const Refusal& refusal = std::get<Refusal>(opened.error());
+        const UpgradeRefusal& refusal = std::get<UpgradeRefusal>(opened.error());
         const bool redirect = refusal.status == 301 || refusal.status == 302 ||
                               refusal.status == 303 || refusal.status == 307 ||
                               refusal.status == 308;
@@ -432,42 +274,34 @@ Result<std::optional<WsMessage>> WsConnection::read_for(std::chrono::millisecond
     }
     if (!s.reading) {
         s.reading = true;
-        s.read_done = false;
-        s.with_stream([&](auto& ws) {
-            ws.async_read(s.buffer, [&s](beast::error_code ec, size_t) {
-                s.read_error = ec;
-                s.read_done = true;
-            });
-        });
+        s.read = {};
+        s.stream->start_read(s, s.read);
     }
-    drive(s.io, [&] { return s.read_done || !s.controls.empty(); }, Clock::now() + wait);
+    drive(s.io, [&] { return s.read.done || !s.controls.empty(); }, Clock::now() + wait);
     if (!s.controls.empty()) {
         return take_control();
     }
-    if (!s.read_done) {
+    if (!s.read.done) {
         return std::optional<WsMessage>();
     }
     s.reading = false;
-    s.read_done = false;
-    if (s.read_error == websocket::error::closed || (s.read_error && s.peer_closed)) {
+    const beast::error_code error = std::exchange(s.read, {}).error;
+    if (error == beast::websocket::error::closed || (error && s.peer_closed)) {
         s.open = false;
         WsMessage message;
         message.frame = WsFrame::close;
-        s.with_stream([&](auto& ws) {
-            const websocket::close_reason& reason = ws.reason();
-            if (reason.code != websocket::close_code::none) {
-                message.close_code = static_cast<uint16_t>(reason.code);
-                message.close_reason = std::string(reason.reason.data(), reason.reason.size());
-            }
-        });
+        if (auto reason = s.stream->close_reason()) {
+            message.close_code = reason->first;
+            message.close_reason = std::move(reason->second);
+        }
         return std::optional<WsMessage>(std::move(message));
     }
-    if (s.read_error) {
+    if (error) {
         s.open = false;
-        return fail(s.read_error.message());
+        return fail(error.message());
     }
     WsMessage message;
-    s.with_stream([&](auto& ws) { message.frame = ws.got_text() ? WsFrame::text : WsFrame::binary; });
+    message.frame = s.stream->got_text() ? WsFrame::text : WsFrame::binary;
     message.data = beast::buffers_to_string(s.buffer.data());
     s.buffer.consume(s.buffer.size());
     return std::optional<WsMessage>(std::move(message));
@@ -481,21 +315,18 @@ Result<void> finish_write(State& s, Start start) {
     if (!s.open) {
         return fail(std::string(ws_not_open));
     }
-    bool done = false;
-    beast::error_code ec;
-    s.with_stream([&](auto& ws) { start(ws, [&](beast::error_code e, auto&&...) {
-                                      ec = e;
-                                      done = true;
-                                  }); });
-    if (!drive(s.io, [&] { return done; }, Clock::now() + send_time_limit)) {
+    ws_stream::Outcome outcome;
+    start(*s.stream, outcome);
+    const auto done = [&] { return outcome.done; };
+    if (!drive(s.io, done, Clock::now() + send_time_limit)) {
         s.open = false;
-        s.with_stream([](auto& ws) { beast::get_lowest_layer(ws).close(); });
-        drive(s.io, [&] { return done; }, Clock::now() + close_wait);
+        s.stream->drop();
+        drive(s.io, done, Clock::now() + ws_stream::close_wait);
         return fail("sending timed out");
     }
-    if (ec) {
+    if (outcome.error) {
         s.open = false;
-        return fail(ec.message());
+        return fail(outcome.error.message());
     }
     return {};
 }
@@ -508,9 +339,8 @@ Result<void> WsConnection::send_text(std::string_view text) {
     }
     State& s = *state_;
     s.outgoing.assign(text);
-    return finish_write(s, [&s](auto& ws, auto handler) {
-        ws.text(true);
-        ws.async_write(asio::buffer(s.outgoing), std::move(handler));
+    return finish_write(s, [&s](ws_stream::Stream& ws, ws_stream::Outcome& outcome) {
+        ws.start_write(true, s.outgoing, outcome);
     });
 }
 
@@ -520,9 +350,8 @@ Result<void> WsConnection::send_binary(std::span<const uint8_t> bytes) {
     }
     State& s = *state_;
     s.outgoing.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return finish_write(s, [&s](auto& ws, auto handler) {
-        ws.binary(true);
-        ws.async_write(asio::buffer(s.outgoing), std::move(handler));
+    return finish_write(s, [&s](ws_stream::Stream& ws, ws_stream::Outcome& outcome) {
+        ws.start_write(false, s.outgoing, outcome);
     });
 }
 
@@ -530,10 +359,8 @@ Result<void> WsConnection::ping(std::string_view payload) {
     if (state_ == nullptr) {
         return fail(std::string(ws_not_open));
     }
-    websocket::ping_data data;
-    data.assign(payload.data(), std::min(payload.size(), data.max_size()));
-    return finish_write(*state_, [&data](auto& ws, auto handler) {
-        ws.async_ping(data, std::move(handler));
+    return finish_write(*state_, [payload](ws_stream::Stream& ws, ws_stream::Outcome& outcome) {
+        ws.start_ping(payload, outcome);
     });
 }
 
@@ -544,11 +371,9 @@ void WsConnection::close() {
     State& s = *state_;
     if (s.open) {
         s.open = false;
-        bool done = false;
-        s.with_stream([&](auto& ws) {
-            ws.async_close(websocket::close_reason{}, [&](beast::error_code) { done = true; });
-        });
-        drive(s.io, [&] { return done; }, Clock::now() + close_wait);
+        ws_stream::Outcome outcome;
+        s.stream->start_close(std::nullopt, {}, outcome);
+        drive(s.io, [&] { return outcome.done; }, Clock::now() + ws_stream::close_wait);
     }
     state_.reset();
 }

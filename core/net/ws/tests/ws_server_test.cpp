@@ -230,6 +230,25 @@ TEST(WsServerTest, ARefusalIsTheStatusAndTheBodyThenTheEnd) {
     EXPECT_EQ(served.error->refused_status, 404u);
 }
 
+// Over TLS the refusal is written and the TLS session shut down by the opening's own code.
+TEST(WsServerTest, AClientSeesTheRefusalOverPlainAndTls) {
+    TestTls tls;
+    for (const bool secure : {false, true}) {
+        OneConnectionServer server(
+            [](const WsUpgradeRequest&) -> std::expected<WsAcceptance, WsRefusal> {
+                return std::unexpected(WsRefusal{403, "not allowed"});
+            },
+            secure ? tls.context.get() : nullptr);
+        const std::string url = std::string(secure ? "wss" : "ws") +
+                                "://127.0.0.1:" + std::to_string(server.port()) + "/";
+        EXPECT_EQ(run_peer(url + " " + tls.cert() + " -"), "{\"refused\": 403}\n")
+            << (secure ? "TLS" : "plain");
+        const Served& served = server.served();
+        ASSERT_TRUE(served.error) << (secure ? "TLS" : "plain");
+        EXPECT_EQ(served.error->refused_status, 403u);
+    }
+}
+
 TEST(WsServerTest, OpeningsThatAreNoUpgradeGetNoAnswerAndReachNoCallback) {
     const std::string upgrade = good_upgrade;
     const struct {
