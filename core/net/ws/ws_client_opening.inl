@@ -14,10 +14,6 @@
 
 namespace tandra::net::ws_stream {
 
-inline std::unexpected<OpenFailure> open_out_of_time(const WsOptions& options) {
-    return open_failed(stop_set(options.stop) ? "stopped" : "the connection timed out");
-}
-
 // The options' headers and message limit, and the control frames into the link.
 template <typename Ws>
 void prepare_client_stream(Ws& ws, Link& link, const WsOptions& options) {

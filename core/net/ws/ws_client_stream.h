@@ -27,6 +27,11 @@ inline std::unexpected<OpenFailure> open_failed(std::string message) {
     return std::unexpected(OpenFailure(WsConnectError{std::move(message), std::nullopt}));
 }
 
+// An opening step that did not end in time: stopped by the owner, or out of time.
+inline std::unexpected<OpenFailure> open_out_of_time(const WsOptions& options) {
+    return open_failed(stop_set(options.stop) ? "stopped" : "the connection timed out");
+}
+
 class ClientStream : public Stream {
   public:
     // TCP to the first of `endpoints` that answers, TLS when the stream has it, then the

@@ -2,12 +2,11 @@
 // caller's thread in slices of at most 50 ms until the operation completes, its time runs out or
 // the stop flag is set; nothing runs on another thread. One read stays pending across calls of
 // read_for, so a read that did not finish in time loses nothing. The stream's own code, plain or
-// TLS, is in units of its own behind ws_client_stream.h.
+// TLS, is in units of its own behind ws_client_stream.h; what is done over an open stream is
+// shared with the server side (ws_stream.cpp).
 
 #include "net/ws/ws_connection.h"
 
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/websocket/error.hpp>
 #include <charconv>
 
 #include "base/ascii.h"
@@ -22,7 +21,6 @@ namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
 using ws_stream::Clock;
 using ws_stream::drive;
-using ws_stream::stop_set;
 
 constexpr auto send_time_limit = std::chrono::seconds(10);
 
@@ -81,11 +79,6 @@ std::optional<std::string> redirect_target(const WsAddress& from, std::string_vi
 struct WsConnection::State : ws_stream::Link {
     std::unique_ptr<ws_stream::ClientStream> stream;
     std::string url;
-    bool open = false;
-
-    bool reading = false;
-    ws_stream::Outcome read;
-    std::string outgoing;
 };
 
 namespace {
@@ -123,7 +116,7 @@ std::expected<std::unique_ptr<State>, OpenFailure> open_once(const WsAddress& ad
                                });
         if (!drive(state->io, [&] { return done; }, deadline, options.stop)) {
             resolver.cancel();
-            return open_failed(stop_set(options.stop) ? "stopped" : "the connection timed out");
+            return ws_stream::open_out_of_time(options);
         }
         if (ec) {
             return open_failed("couldn't find " + address.host + ": " + ec.message());
@@ -260,121 +253,36 @@ Result<std::optional<WsMessage>> WsConnection::read_for(std::chrono::millisecond
     if (state_ == nullptr) {
         return fail(std::string(ws_not_open));
     }
-    State& s = *state_;
-    const auto take_control = [&]() {
-        WsMessage message = std::move(s.controls.front());
-        s.controls.pop_front();
-        return std::optional<WsMessage>(std::move(message));
-    };
-    if (!s.controls.empty()) {
-        return take_control();
-    }
-    if (!s.open) {
-        return fail(std::string(ws_not_open));
-    }
-    if (!s.reading) {
-        s.reading = true;
-        s.read = {};
-        s.stream->start_read(s, s.read);
-    }
-    drive(s.io, [&] { return s.read.done || !s.controls.empty(); }, Clock::now() + wait);
-    if (!s.controls.empty()) {
-        return take_control();
-    }
-    if (!s.read.done) {
-        return std::optional<WsMessage>();
-    }
-    s.reading = false;
-    const beast::error_code error = std::exchange(s.read, {}).error;
-    if (error == beast::websocket::error::closed || (error && s.peer_closed)) {
-        s.open = false;
-        WsMessage message;
-        message.frame = WsFrame::close;
-        if (auto reason = s.stream->close_reason()) {
-            message.close_code = reason->first;
-            message.close_reason = std::move(reason->second);
-        }
-        return std::optional<WsMessage>(std::move(message));
-    }
-    if (error) {
-        s.open = false;
-        return fail(error.message());
-    }
-    WsMessage message;
-    message.frame = s.stream->got_text() ? WsFrame::text : WsFrame::binary;
-    message.data = beast::buffers_to_string(s.buffer.data());
-    s.buffer.consume(s.buffer.size());
-    return std::optional<WsMessage>(std::move(message));
+    return ws_stream::read_message(*state_, *state_->stream, wait);
 }
-
-namespace {
-
-// Runs one write-side operation started by `start` to its end within the send time limit.
-template <typename Start>
-Result<void> finish_write(State& s, Start start) {
-    if (!s.open) {
-        return fail(std::string(ws_not_open));
-    }
-    ws_stream::Outcome outcome;
-    start(*s.stream, outcome);
-    const auto done = [&] { return outcome.done; };
-    if (!drive(s.io, done, Clock::now() + send_time_limit)) {
-        s.open = false;
-        s.stream->drop();
-        drive(s.io, done, Clock::now() + ws_stream::close_wait);
-        return fail("sending timed out");
-    }
-    if (outcome.error) {
-        s.open = false;
-        return fail(outcome.error.message());
-    }
-    return {};
-}
-
-}  // namespace
 
 Result<void> WsConnection::send_text(std::string_view text) {
     if (state_ == nullptr) {
         return fail(std::string(ws_not_open));
     }
-    State& s = *state_;
-    s.outgoing.assign(text);
-    return finish_write(s, [&s](ws_stream::Stream& ws, ws_stream::Outcome& outcome) {
-        ws.start_write(true, s.outgoing, outcome);
-    });
+    return ws_stream::send_message(*state_, *state_->stream, true, text, send_time_limit);
 }
 
 Result<void> WsConnection::send_binary(std::span<const uint8_t> bytes) {
     if (state_ == nullptr) {
         return fail(std::string(ws_not_open));
     }
-    State& s = *state_;
-    s.outgoing.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return finish_write(s, [&s](ws_stream::Stream& ws, ws_stream::Outcome& outcome) {
-        ws.start_write(false, s.outgoing, outcome);
-    });
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return ws_stream::send_message(*state_, *state_->stream, false, data, send_time_limit);
 }
 
 Result<void> WsConnection::ping(std::string_view payload) {
     if (state_ == nullptr) {
         return fail(std::string(ws_not_open));
     }
-    return finish_write(*state_, [payload](ws_stream::Stream& ws, ws_stream::Outcome& outcome) {
-        ws.start_ping(payload, outcome);
-    });
+    return ws_stream::send_ping(*state_, *state_->stream, payload, send_time_limit);
 }
 
 void WsConnection::close() {
     if (state_ == nullptr) {
         return;
     }
-    State& s = *state_;
-    if (s.open) {
-        s.open = false;
-        ws_stream::Outcome outcome;
-        s.stream->start_close(std::nullopt, {}, outcome);
-        drive(s.io, [&] { return outcome.done; }, Clock::now() + ws_stream::close_wait);
-    }
+    ws_stream::close_stream(*state_, *state_->stream, std::nullopt, {});
     state_.reset();
 }
 

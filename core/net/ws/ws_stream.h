@@ -64,12 +64,17 @@ struct Outcome {
 
 // The part of a connection's state its stream code works on: the loop that runs every
 // operation (declared first, so that it outlives the stream), the buffer messages are read
-// into, and what the control frames that came while a read was pending left behind.
+// into, what the control frames that came while a read was pending left behind, and the read
+// that stays pending across calls.
 struct Link {
     boost::asio::io_context io;
     boost::beast::flat_buffer buffer;
     std::deque<WsMessage> controls;  // pings and pongs, in order
     bool peer_closed = false;        // the peer's close frame came
+    bool open = false;
+    bool reading = false;  // `read` is pending
+    Outcome read;
+    std::string outgoing;  // the message being written, kept until its write ends
 };
 
 // An open WebSocket stream, plain or TLS: the operations whose code depends on the stream's
@@ -95,5 +100,21 @@ class Stream {
     // The code and reason of the peer's close frame, when it carried a code.
     virtual std::optional<std::pair<uint16_t, std::string>> close_reason() const = 0;
 };
+
+// What both sides' connections do over their open stream, on the owner's thread.
+
+// One message, or a ping or pong that came first, within `wait`; nothing when none came. A close
+// frame ends the stream and comes back as a message of its own.
+Result<std::optional<WsMessage>> read_message(Link& link, Stream& stream,
+                                              std::chrono::milliseconds wait);
+// A text or binary message, or a ping, written whole within `limit`; out of time, the stream is
+// dropped.
+Result<void> send_message(Link& link, Stream& stream, bool text, std::string_view bytes,
+                          Clock::duration limit);
+Result<void> send_ping(Link& link, Stream& stream, std::string_view payload,
+                       Clock::duration limit);
+// The closing handshake, waited for at most close_wait, when the stream is still open.
+void close_stream(Link& link, Stream& stream, std::optional<uint16_t> code,
+                  std::string_view reason);
 
 }  // namespace tandra::net::ws_stream
