@@ -33,19 +33,6 @@ QString previewGestureKey(const char* what, const QString& itemId) {
     return gestureKey(nextGesture(), itemId.isEmpty() ? key : key + QLatin1Char(':') + itemId);
 }
 
-// The main canvas's output pixels per unit of a chat overlay's box ("size" is in heights of its
-// reference): the reference height times its output scale, which the overlay keeps within 0.25
-// to 4.
-double chatBoxPixelsPerUnit(const QJsonObject& mainCanvas) {
-    double reference = mainCanvas.value("reference_height_px").toDouble(0);
-    if (!(reference > 0)) {
-        reference = 1080;
-    }
-    const QJsonArray resolution = mainCanvas.value("resolution").toArray();
-    const double out = resolution.size() > 1 ? resolution.at(1).toDouble(reference) : reference;
-    return reference * std::clamp(out / reference, 0.25, 4.0);
-}
-
 // Pins a layer's content size in the geometry for one resize step.
 class PinnedContentSize {
   public:
@@ -508,12 +495,13 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
         transform = snapResize(transform, sx, sy, keep, axisMode);
     }
     if (!dragSourceId_.isEmpty()) {
-        const double perUnit = chatBoxPixelsPerUnit(core_.readers().mainCanvas());
-        const double reference = core_.readers().mainCanvas().value("reference_height_px").toDouble(0);
-        const double c = reference > 0 ? reference : 1080;
+        // The main canvas's output pixels per unit of the box ("size" is in heights of its
+        // reference).
+        const double reference = geometry_.mainReferenceHeight();
+        const double perUnit = reference * geometry_.mainOutputScale();
         const ChatOverlayResize box = chatOverlayResize(
             resizeFrom_, transform, dragContentSize_, dragOverlaySize_,
-            size.height() * geometry_.referenceHeight() / c, QSizeF(40 / perUnit, 40 / perUnit),
+            size.height() * geometry_.referenceHeight() / reference, QSizeF(40 / perUnit, 40 / perUnit),
             QSizeF(4096 / perUnit, 4096 / perUnit), 1 / perUnit);
         if (box.changed) {
             // Placed as if scaled, so the anchor stays; the box, not the scale, makes the size.

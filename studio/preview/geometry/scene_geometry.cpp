@@ -327,15 +327,21 @@ QSizeF SceneGeometry::measuredSize(const QJsonObject& item, QSizeF canvasSize) c
 
 // A chat overlay is laid out in whole output pixels, 40 to 4096 per side, and measured back in
 // reference pixels.
+double SceneGeometry::mainReferenceHeight() const {
+    const double reference = numberOr(state_.mainCanvas().value("reference_height_px"), 0);
+    return reference > 0 ? reference : 1080;
+}
+
+double SceneGeometry::mainOutputScale() const {
+    const double reference = mainReferenceHeight();
+    const QJsonArray resolution = state_.mainCanvas().value("resolution").toArray();
+    const double out = resolution.size() > 1 ? numberOr(resolution.at(1), reference) : reference;
+    return std::max(std::min(out / reference, 4.0), 0.25);
+}
+
 QSizeF SceneGeometry::chatOverlayPixels(const QJsonObject& source) const {
-    const QJsonObject main = state_.mainCanvas();
-    double mref = numberOr(main.value("reference_height_px"), 0);
-    if (mref <= 0) {
-        mref = 1080;
-    }
-    const QJsonArray resolution = main.value("resolution").toArray();
-    const double out = resolution.size() > 1 ? numberOr(resolution.at(1), mref) : mref;
-    const double f = std::max(std::min(out / mref, 4.0), 0.25);
+    const double mref = mainReferenceHeight();
+    const double f = mainOutputScale();
     const QPointF s = valueVec2(source, "size", {0.5, 0.75});
     auto side = [&](double v) {
         return std::max(std::clamp(std::round(v * mref * f), 1.0, 4096.0), 40.0) / f;

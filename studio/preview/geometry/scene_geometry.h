@@ -47,6 +47,11 @@ class SceneGeometry {
     QJsonObject canvas() const;
     double canvasAspect() const;
     double referenceHeight() const;
+    // The main canvas's reference height (1080 when it names none), and its output height over
+    // that, kept within 0.25 to 4: a chat overlay's box, in heights of the reference, is laid out
+    // in output pixels at that scale.
+    double mainReferenceHeight() const;
+    double mainOutputScale() const;
     QSizeF frameSize(const QString& sceneId) const;
     // The size of the space the scene's layers lie in when it is shown straight on the canvas:
     // its own frame there, or, for a scene without a layout on a canvas other than the main one,
