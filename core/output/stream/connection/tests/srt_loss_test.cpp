@@ -35,6 +35,7 @@ TEST(SrtLoss, AListenerThatDiesFailsTheWritesAsALostConnectionAndANewOneTakesThe
     auto connection = open_stream_output(srt_opening(first.port, program));
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     first.process.stop(SIGKILL);
+    test::UdpPortHold hold(first.port);
     int failure = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int64_t round = 0; failure == 0 && std::chrono::steady_clock::now() < start + long_bound;
@@ -58,6 +59,7 @@ TEST(SrtLoss, AListenerThatDiesFailsTheWritesAsALostConnectionAndANewOneTakesThe
 
     // The listener comes back on the same port: the next attempt connects and its stream arrives.
     test::SrtListener second;
+    hold.release();
     ASSERT_NO_FATAL_FAILURE(second.start(first.port));
     auto again = open_stream_output(srt_opening(second.port, program));
     ASSERT_TRUE(again) << ffmpeg_error_text(again.error());

@@ -86,8 +86,13 @@ Child::~Child() {
         stop(SIGKILL);
 }
 
-bool Child::running() const {
-    return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0;
+bool Child::running() {
+    if (pid <= 0)
+        return false;
+    if (::waitpid(pid, nullptr, WNOHANG) == 0)
+        return true;
+    pid = -1;  // ended and reaped: nothing is left to stop
+    return false;
 }
 
 std::optional<int> Child::stop(int signal) {
@@ -153,24 +158,70 @@ bool wait_for_tcp(uint16_t port, std::chrono::seconds bound) {
     return false;
 }
 
-bool wait_for_udp(uint16_t port, std::chrono::seconds bound) {
-    const std::string hex = fmt::format(":{:04X} ", port);
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < until) {
-        const std::string table = read_all("/proc/net/udp") + read_all("/proc/net/udp6");
-        std::istringstream lines(table);
-        std::string line;
-        while (std::getline(lines, line)) {
-            // "  sl  local_address rem_address ...": the local address is the second field.
-            std::istringstream fields(line);
-            std::string sl, local;
-            fields >> sl >> local;
-            if ((local + " ").find(hex) != std::string::npos)
+namespace {
+
+// The inodes of the UDP sockets bound to the port, read from the system's socket tables.
+std::vector<std::string> udp_inodes_on(uint16_t port) {
+    const std::string hex = fmt::format(":{:04X}", port);
+    std::vector<std::string> inodes;
+    std::istringstream lines(read_all("/proc/net/udp") + read_all("/proc/net/udp6"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        // "sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ..."
+        std::istringstream fields(line);
+        std::string sl, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> sl >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        if (local.size() > hex.size() && local.ends_with(hex) && !inode.empty())
+            inodes.push_back(inode);
+    }
+    return inodes;
+}
+
+bool owns_socket(pid_t pid, const std::vector<std::string>& inodes) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", pid), error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        for (const std::string& inode : inodes) {
+            if (target == "socket:[" + inode + "]")
                 return true;
         }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool wait_for_udp(Child& program, uint16_t port, std::chrono::seconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < until && program.running()) {
+        // Another program's socket on the port is no sign of this one: a port a test let go
+        // can be taken by anything on the machine.
+        if (owns_socket(program.pid, udp_inodes_on(port)))
+            return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
+}
+
+UdpPortHold::UdpPortHold(uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0)
+        << "port " << port << " was taken as soon as it was let go";
+}
+
+UdpPortHold::~UdpPortHold() {
+    release();
+}
+
+void UdpPortHold::release() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 void NginxRtmp::start() {
@@ -214,15 +265,23 @@ void SrtListener::start(uint16_t on_port, const std::string& passphrase) {
     const std::string program = "/usr/bin/srt-live-transmit";
     ASSERT_TRUE(program_exists(program))
         << "srt-live-transmit is missing (Debian package srt-tools)";
-    port = on_port != 0 ? on_port : free_udp_port();
-    process = spawn({program, "-q", "-autoreconnect:no",
-                     fmt::format("srt://:{}?mode=listener{}", port,
-                                 passphrase.empty() ? "" : "&passphrase=" + passphrase),
-                     "file://con"},
-                    received(), folder.path / "stderr.log");
-    ASSERT_GT(process.pid, 0);
-    ASSERT_TRUE(wait_for_udp(port))
-        << "srt-live-transmit didn't listen: " << read_all(folder.path / "stderr.log");
+    // A free port can be taken between asking for it and the listener's bind: then another
+    // one is tried. A port given is the test's to keep.
+    const int tries = on_port != 0 ? 1 : 3;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        port = on_port != 0 ? on_port : free_udp_port();
+        process = spawn({program, "-q", "-autoreconnect:no",
+                         fmt::format("srt://:{}?mode=listener{}", port,
+                                     passphrase.empty() ? "" : "&passphrase=" + passphrase),
+                         "file://con"},
+                        received(), folder.path / "stderr.log");
+        ASSERT_GT(process.pid, 0);
+        if (wait_for_udp(process, port))
+            return;
+        process.stop(SIGKILL);
+    }
+    FAIL() << "srt-live-transmit didn't listen on port " << port << ": "
+           << read_all(folder.path / "stderr.log");
 }
 
 ProbeCounts probe_file(const std::filesystem::path& file) {

@@ -37,7 +37,8 @@ struct Child {
     ~Child();
     // The exit status, or none when it had to be killed.
     std::optional<int> stop(int signal);
-    bool running() const;
+    // False once it has ended (and then it is reaped).
+    bool running();
 };
 
 // Starts `argv` with standard output to `out` (none: inherited) and standard error to `err`.
@@ -46,8 +47,22 @@ Child spawn(const std::vector<std::string>& argv, const std::optional<std::files
 
 // Waits until something accepts TCP connections on 127.0.0.1:port.
 bool wait_for_tcp(uint16_t port, std::chrono::seconds bound = long_bound);
-// Waits until a UDP socket is bound to the port.
-bool wait_for_udp(uint16_t port, std::chrono::seconds bound = long_bound);
+// Waits until the program has a UDP socket bound to the port; false when it ends first.
+bool wait_for_udp(Child& program, uint16_t port, std::chrono::seconds bound = long_bound);
+
+// Keeps a UDP port bound, answering nothing, while its listener is down, so that no other
+// program on the machine takes it before the listener is started on it again.
+class UdpPortHold {
+public:
+    explicit UdpPortHold(uint16_t port);
+    ~UdpPortHold();
+    UdpPortHold(const UdpPortHold&) = delete;
+    UdpPortHold& operator=(const UdpPortHold&) = delete;
+    void release();
+
+private:
+    int fd_ = -1;
+};
 
 struct NginxRtmp {
     TempFolder folder;

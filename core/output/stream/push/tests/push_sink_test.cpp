@@ -776,6 +776,7 @@ void reach_srt_listener_again(const std::string& passphrase) {
         ASSERT_TRUE(hear(observer, SinkState::Live, heard, hang_bound))
             << heard_and_status(heard, *status);
         srt.process.stop(SIGKILL);
+        test::UdpPortHold hold(srt.port);
         // SRT tells the listener gone when it has heard nothing of it for a while, which a busy
         // machine draws out: the wait is for that, however long it takes short of a hang.
         ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard, hang_bound))
@@ -795,6 +796,7 @@ void reach_srt_listener_again(const std::string& passphrase) {
         EXPECT_EQ(failed.note, std::string(unreachable_text));
         if (!given_up) {
             const uint16_t port = srt.port;
+            hold.release();
             ASSERT_NO_FATAL_FAILURE(srt.start(port, passphrase));
             ASSERT_TRUE(hear(observer, SinkState::Live, heard, hang_bound))
                 << heard_and_status(heard, *status);
