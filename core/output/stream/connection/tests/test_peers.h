@@ -53,14 +53,14 @@ bool wait_for_udp(Child& program, uint16_t port, std::chrono::seconds bound = lo
 // Keeps a UDP port bound, answering nothing, while its listener is down, so that no other
 // program on the machine takes it before the listener is started on it again.
 class UdpPortHold {
-public:
+  public:
     explicit UdpPortHold(uint16_t port);
     ~UdpPortHold();
     UdpPortHold(const UdpPortHold&) = delete;
     UdpPortHold& operator=(const UdpPortHold&) = delete;
     void release();
 
-private:
+  private:
     int fd_ = -1;
 };
 
