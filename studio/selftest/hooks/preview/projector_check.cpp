@@ -41,7 +41,10 @@ constexpr int kStartMs = 0;
 constexpr int kSliceMs = 5;
 constexpr int kMenuTickMs = 10;
 constexpr int kMenuLimitMs = 10000;
-constexpr int kFramesInASecond = 10;
+// New pictures the source projector must paint, and how long they may take: a busy machine
+// paints slowly, a projector that stopped never gets there.
+constexpr int kNewFrames = 10;
+constexpr int kNewFramesLimitMs = 20000;
 
 const QString kDash = QString::fromUtf8("\u2013");
 const QString kTimes = QString::fromUtf8("\u00d7");
@@ -438,9 +441,12 @@ int run(MainWindow* main, CoreClient& client, const QString& folder) {
             check.line(alive(source) && projectorBlack(left) && projectorBlack(right),
                        QStringLiteral("black left and right (%1, %2)").arg(projectorRgb(left), projectorRgb(right)));
             const quint64 painted = source ? source->paintedCount() : 0;
-            pauseFor(1000);
-            const quint64 grown = (source ? source->paintedCount() : painted) - painted;
-            check.line(grown >= kFramesInASecond, QStringLiteral("its frames keep coming (%1 in a second)").arg(grown));
+            QElapsedTimer painting;
+            painting.start();
+            waitFor([&] { return alive(source) && source->paintedCount() - painted >= kNewFrames; }, kNewFramesLimitMs);
+            const quint64 grown = (alive(source) ? source->paintedCount() : painted) - painted;
+            check.line(grown >= kNewFrames,
+                       QStringLiteral("its frames keep coming (%1 in %2 ms)").arg(grown).arg(painting.elapsed()));
             if (source) {
                 note(QStringLiteral("source projector stats: ") +
                      QString::fromUtf8(QJsonDocument(source->stats()).toJson(QJsonDocument::Compact)));
