@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,7 +70,13 @@ class LocalReceiver {
         int from = fd_;
         if (kind_ != Kind::Udp) {
             from = -1;
-            while (from < 0 && !stopping_) {
+            // A receiver that hangs up does so on the connection it was sent, however late its
+            // thread comes to it: left in the queue unaccepted, the connection would take the
+            // sender's bytes and fail none of its writes.
+            const bool must_accept = kind_ == Kind::TcpThatHangsUp;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (from < 0 &&
+                   (must_accept ? std::chrono::steady_clock::now() < until : !stopping_.load())) {
                 pollfd ready{fd_, POLLIN, 0};
                 if (::poll(&ready, 1, 50) > 0) {
                     from = ::accept(fd_, nullptr, nullptr);
