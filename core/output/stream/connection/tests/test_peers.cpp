@@ -27,13 +27,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint16_t free_port(int type) {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+// Binds the socket to the address and port (0: one the system picks); the bind's result.
+int bind_socket(int fd, uint32_t address, uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(address);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+uint16_t free_port(int type) {
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(bind_socket(fd, INADDR_LOOPBACK, 0), 0);
+    sockaddr_in a{};
     socklen_t size = sizeof a;
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size), 0);
     ::close(fd);
     return ntohs(a.sin_port);
@@ -206,11 +213,7 @@ bool wait_for_udp(Child& program, uint16_t port, std::chrono::seconds bound) {
 }
 
 UdpPortHold::UdpPortHold(uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0)
+    EXPECT_EQ(bind_socket(fd_, INADDR_ANY, port), 0)
         << "port " << port << " was taken as soon as it was let go";
 }
 
