@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "base/overloaded.h"
+
 namespace tandra {
 namespace {
 
@@ -15,11 +17,6 @@ std::string with_list_for_manifest(std::string text) {
     }
     return text;
 }
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 // Rounded to the nearest value, ties to the even one (the default rounding mode).
 std::string rounded(double value, int decimals) {
@@ -50,7 +47,7 @@ std::string byte_size_text(uint64_t bytes) {
 
 std::string gallery_error_text(const GalleryError& error) {
     return std::visit(
-        overloaded{
+        Overloaded{
             [](const GalleryUnreachable& e) {
                 return "Couldn't reach the Tandra gallery: " + e.text;
             },

@@ -3,20 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "base/overloaded.h"
 #include "base/unicode.h"
 
 namespace tandra::update {
 
 using namespace update_errors;
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-}  // namespace
 
 std::string describe_update_error(const UpdateError& error) {
     return std::visit(

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "base/unicode.h"
 
 namespace tandra {
@@ -18,11 +19,6 @@ bool within(double value, double low, double high) {
 bool is_blank(std::string_view text) {
     return trim_white_space(text).empty();
 }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 Result<void> check_kind(const TransitionKind& kind, const PackRules& packs) {
     return std::visit(

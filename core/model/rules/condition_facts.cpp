@@ -4,15 +4,11 @@
 #include <string>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "base/unicode.h"
 
 namespace tandra {
 namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 size_t deepest(const std::vector<Condition>& conditions) {
     size_t depth = 0;

@@ -4,16 +4,12 @@
 #include <cmath>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "base/unicode.h"
 #include "model/rules/condition_facts.h"
 
 namespace tandra {
 namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 const StepVariant& variant_of(const Step& step) {
     return step;

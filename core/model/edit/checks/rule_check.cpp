@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "base/overloaded.h"
 #include "base/unicode.h"
 #include "model/edit/commands/command_handlers.h"
 #include "model/state/model_queries.h"
@@ -26,11 +27,6 @@
 
 namespace tandra {
 namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 using Checked = std::expected<void, CommandError>;
 

@@ -1,13 +1,10 @@
 #include "render/images/picture_lookup/picture_lookup.h"
 
+#include "base/overloaded.h"
+
 namespace tandra::render {
 
 namespace {
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 std::optional<AlphaPicture> with_alpha(const std::optional<SizedBindGroup>& picture,
                                        uint8_t alpha) {

@@ -4,16 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "base/overloaded.h"
 #include "base/unicode.h"
 
 namespace tandra::render {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 std::string lossy_utf8(std::string_view bytes) {
     std::string out;
