@@ -325,8 +325,6 @@ QSizeF SceneGeometry::measuredSize(const QJsonObject& item, QSizeF canvasSize) c
     return vec2Size("size_hint", {aspect, 1}) * k;
 }
 
-// A chat overlay is laid out in whole output pixels, 40 to 4096 per side, and measured back in
-// reference pixels.
 double SceneGeometry::mainReferenceHeight() const {
     const double reference = numberOr(state_.mainCanvas().value("reference_height_px"), 0);
     return reference > 0 ? reference : 1080;
@@ -339,6 +337,8 @@ double SceneGeometry::mainOutputScale() const {
     return std::max(std::min(out / reference, 4.0), 0.25);
 }
 
+// A chat overlay is laid out in whole output pixels, 40 to 4096 per side, and measured back in
+// reference pixels.
 QSizeF SceneGeometry::chatOverlayPixels(const QJsonObject& source) const {
     const double mref = mainReferenceHeight();
     const double f = mainOutputScale();
