@@ -50,9 +50,12 @@ void schedule_retry(PushRetryState& state, std::chrono::nanoseconds window,
 
 }  // namespace
 
-PushFailureClass classify_push_failure(int error, bool refused) {
+PushFailureClass classify_push_failure(int error, bool refused, PushProtocol protocol) {
     if (refused) {
         return PushFailureClass::Refused;
+    }
+    if (protocol == PushProtocol::Srt && error == AVERROR_UNKNOWN) {
+        return PushFailureClass::Connection;
     }
     switch (error) {
         case AVERROR_UNKNOWN:
@@ -145,7 +148,8 @@ PushDecision decide_after_failed_attempt(SinkStatusCell& status, PushRetryState&
                                          bool push_refused, std::chrono::nanoseconds window,
                                          const PushPolicyEnv& env) {
     const LastFailure& last = state.last;
-    const PushFailureClass kind = classify_push_failure(error, push_refused || last.refused);
+    const PushFailureClass kind =
+        classify_push_failure(error, push_refused || last.refused, state.protocol);
     const bool secure_stage = last.stage_word == "secure" && !last.refused;
     if (kind != PushFailureClass::Connection && !secure_stage) {
         const std::string_view text = kind == PushFailureClass::Refused   ? refused_text
@@ -176,7 +180,7 @@ PushDecision decide_after_failed_attempt(SinkStatusCell& status, PushRetryState&
 PushDecision decide_after_failed_write(SinkStatusCell& status, PushRetryState& state, int error,
                                        bool push_refused, std::chrono::nanoseconds window,
                                        const PushPolicyEnv& env) {
-    const PushFailureClass kind = classify_push_failure(error, push_refused);
+    const PushFailureClass kind = classify_push_failure(error, push_refused, state.protocol);
     if (kind != PushFailureClass::Connection) {
         const std::string_view text = kind == PushFailureClass::Refused   ? refused_text
                                       : kind == PushFailureClass::Invalid ? invalid_text

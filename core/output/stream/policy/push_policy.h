@@ -19,9 +19,14 @@ namespace tandra::output::stream {
 
 enum class PushFailureClass : uint8_t { Refused, Invalid, Unsendable, Connection };
 
+enum class PushProtocol : uint8_t { RtmpFamily, Srt };
+
 // By FFmpeg's error kinds and errno numbers; `refused` (the push's or the attempt's refusal flag)
-// makes any failure a refusal.
-PushFailureClass classify_push_failure(int error, bool refused);
+// makes any failure a refusal. FFmpeg's SRT protocol gives its unknown error for every failure of
+// SRT's own (a connection broken, timed out or rejected), the reason only in its error line, where
+// a refusal sets the flag: for SRT that error is a failed connection, not a refusal.
+PushFailureClass classify_push_failure(int error, bool refused,
+                                       PushProtocol protocol = PushProtocol::RtmpFamily);
 
 // The wait before attempt n of a window: min(2^min(n-1, 5) x 0.5 s, 8 s) (n - 1 unsigned, so n =
 // 0 waits 8 s too) times 0.75 + 0.5 r, with r clamped to [0, 1].
@@ -52,6 +57,7 @@ struct PushRetryState {
     bool has_been_live = false;
     uint64_t left_behind = 0;  // attempts abandoned on the connect thread, over the push's life
     LastFailure last;
+    PushProtocol protocol = PushProtocol::RtmpFamily;  // how its failures are judged
 };
 
 // One failed attempt as the push saw it.

@@ -59,6 +59,8 @@ class PushRun {
     PushRun(StreamPushJob& job, StreamPushCounters& counters)
         : job_(job), counters_(counters), status_(*job.status) {
         retry_.left_behind = counters.left_behind;
+        retry_.protocol =
+            job.address.starts_with("srt://") ? PushProtocol::Srt : PushProtocol::RtmpFamily;
     }
 
     void run(std::optional<EncodedPacket> first) {

@@ -54,7 +54,9 @@ TEST(SrtLoss, AListenerThatDiesFailsTheWritesAsALostConnectionAndANewOneTakesThe
     }
     ASSERT_NE(failure, 0);
     SCOPED_TRACE(ffmpeg_error_text(failure));
-    EXPECT_EQ(classify_push_failure(failure, false), PushFailureClass::Connection) << failure;
+    EXPECT_EQ(classify_push_failure(failure, false, PushProtocol::Srt),
+              PushFailureClass::Connection)
+        << failure;
     { StreamConnection dropped = std::move(*connection); }
 
     // The listener comes back on the same port: the next attempt connects and its stream arrives.

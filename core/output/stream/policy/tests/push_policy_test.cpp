@@ -85,6 +85,11 @@ TEST(PushPolicy, ClassificationTable) {
     for (const auto& [error, kind] : table) {
         EXPECT_EQ(classify_push_failure(error, false), kind) << error;
         EXPECT_EQ(classify_push_failure(error, true), PushFailureClass::Refused) << error;
+        // SRT's own failures all come as the unknown error; the rest is judged alike.
+        const PushFailureClass srt = error == AVERROR_UNKNOWN ? PushFailureClass::Connection : kind;
+        EXPECT_EQ(classify_push_failure(error, false, PushProtocol::Srt), srt) << error;
+        EXPECT_EQ(classify_push_failure(error, true, PushProtocol::Srt), PushFailureClass::Refused)
+            << error;
     }
 }
 
@@ -304,6 +309,18 @@ TEST(PushPolicy, WriteFailures) {
     EXPECT_EQ(decide_after_failed_write(cell3, state, AVERROR(EPIPE), true, 30s, hand.env()),
               PushDecision::Ended);
     EXPECT_EQ(copy_of(cell3).error, refused_text);
+    // A live SRT stream whose listener went away: SRT's broken connection is FFmpeg's unknown
+    // error, which for RTMP is a refusal.
+    PushRetryState srt;
+    srt.protocol = PushProtocol::Srt;
+    SinkStatusCell cell4;
+    EXPECT_EQ(decide_after_failed_write(cell4, srt, AVERROR_UNKNOWN, false, 30s, hand.env()),
+              PushDecision::Retry);
+    EXPECT_EQ(copy_of(cell4).note, lost_text);
+    SinkStatusCell cell5;
+    EXPECT_EQ(decide_after_failed_write(cell5, state, AVERROR_UNKNOWN, false, 30s, hand.env()),
+              PushDecision::Ended);
+    EXPECT_EQ(copy_of(cell5).error, refused_text);
 }
 
 TEST(PushPolicy, StageWordsAndPhrases) {
