@@ -18,9 +18,10 @@
 #include <QTimer>
 
 #include <atomic>
-#include <deque>
-#include <mutex>
 #include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/updates/update_texts.h"
@@ -43,8 +44,13 @@ struct Script {
     QJsonObject configureAnswer = object(R"({"state": "idle", "channel": "beta"})");
     QJsonObject checkAnswer = object(R"({"state": "checking"})");
     QJsonObject plan;
-    QJsonObject account = object(R"({"id": "dev"})");
-    std::atomic<int> accountAsked{0};
+    // The account is asked on a thread of its own, which can outlive the test: what that thread
+    // reads and counts is shared with it.
+    struct Account {
+        QJsonObject record = object(R"({"id": "dev"})");
+        std::atomic<int> asked{0};
+    };
+    std::shared_ptr<Account> account = std::make_shared<Account>();
     bool starts = true;
     QStringList started;
     QStringList revealed;
@@ -77,9 +83,9 @@ struct Script {
             }
             return object(R"({"state": "downloading"})");
         };
-        table.account = [this] {
-            ++accountAsked;
-            return account;
+        table.account = [account = account] {
+            ++account->asked;
+            return account->record;
         };
         table.startDetached = [this](const QString& program) {
             started << program;
@@ -152,7 +158,7 @@ TEST_F(Updates, StartConfiguresTheUpdaterAndArmsTheChecksItShould) {
     EXPECT_EQ(updates.firstCheckTimer()->interval(), 20000);
     EXPECT_TRUE(updates.periodicTimer()->isActive());
     EXPECT_EQ(updates.periodicTimer()->interval(), 21600000);
-    EXPECT_EQ(script.accountAsked, 0) << "no internal channel stored, no right known";
+    EXPECT_EQ(script.account->asked, 0) << "no internal channel stored, no right known";
 
     // The first check runs only while checks are still automatic.
     QSettings().setValue("updates/automatic", false);
@@ -189,7 +195,7 @@ TEST_F(Updates, WithoutAutomaticChecksOrInSnapshotModeNothingChecksByItself) {
     EXPECT_FALSE(updates.firstCheckTimer()->isActive());
     EXPECT_FALSE(updates.periodicTimer()->isActive());
     QTest::qWait(50);
-    EXPECT_EQ(script.accountAsked, 0);
+    EXPECT_EQ(script.account->asked, 0);
     UpdateController::setSnapshotMode(false);
 }
 
@@ -370,11 +376,11 @@ TEST_F(Updates, ThePeriodicCheckAsksTheAccountWhenTheInternalChannelMatters) {
     UpdateController& updates = make();
     updates.periodicCheck();
     EXPECT_EQ(script.asked, QStringList{"check"});
-    EXPECT_EQ(script.accountAsked, 0);
+    EXPECT_EQ(script.account->asked, 0);
     QSettings().setValue("updates/channel", "internal");
     QSettings().setValue("updates/automatic", false);
     updates.periodicCheck();
-    ASSERT_TRUE(eventually([&] { return script.accountAsked == 1; }));
+    ASSERT_TRUE(eventually([&] { return script.account->asked == 1; }));
     EXPECT_EQ(script.asked, QStringList{"check"}) << "not automatic: no check";
 }
 

@@ -15,6 +15,8 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "diagnostics/updates/update_controller.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -61,7 +63,7 @@ class SettingsDialog : public ::testing::Test {
             configured << text;
             return QJsonObject();
         };
-        calls.account = [this] { return account; };
+        calls.account = [account = account] { return *account; };
         controller = std::make_unique<UpdateController>(nullptr, calls);
     }
     QStringList rows(QComboBox* box) const {
@@ -76,7 +78,9 @@ class SettingsDialog : public ::testing::Test {
     std::unique_ptr<UpdateController> controller;
     QStringList asked;
     QList<QByteArray> configured;
-    QJsonObject account = statusOf(R"({"id": "d"})");
+    // Shared with the thread that asks the account, which can outlive the test.
+    std::shared_ptr<QJsonObject> account =
+        std::make_shared<QJsonObject>(statusOf(R"({"id": "d"})"));
 };
 
 TEST_F(SettingsDialog, TheStatusLineTellsWhatTheUpdaterFound) {
@@ -140,7 +144,7 @@ TEST_F(SettingsDialog, TheStatusLineTellsWhatTheUpdaterFound) {
 }
 
 TEST_F(SettingsDialog, TheChannelListFollowsTheAccountsRight) {
-    account = statusOf(R"({"id": "d", "update_channels": ["internal"]})");
+    *account = statusOf(R"({"id": "d", "update_channels": ["internal"]})");
     QSettings().setValue("updates/channel", "internal");
     UpdatesSettingsDialog dialog(controller.get(), nullptr);
     auto* box = dialog.findChild<QComboBox*>();
