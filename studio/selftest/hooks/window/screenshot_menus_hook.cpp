@@ -36,8 +36,7 @@ constexpr int kPreviewPollMs = 200;
 constexpr qint64 kPreviewWaitMs = 15000;
 constexpr int kAfterPreviewMs = 1500;
 constexpr int kPickMs = 400;
-constexpr int kAcceptEditorMs = 600;
-constexpr int kHotkeyCheckMs = 1500;
+constexpr int kEditorPollMs = 250;
 constexpr int kToastPollMs = 100;
 constexpr int kPad = 420;
 const QSize kCanvas(1920, 1080);
@@ -100,12 +99,21 @@ QString listed(const QStringList& entries) {
     return QStringLiteral("[") + entries.join(QStringLiteral(" | ")) + QStringLiteral("]");
 }
 
-void hotkeyCheck(const State& state) {
-    const QJsonArray rules = state->client->readers().collection().value(QStringLiteral("rules")).toArray();
+QJsonArray collectionRules(const State& state) {
+    return state->client->readers().collection().value(QStringLiteral("rules")).toArray();
+}
+
+int hotkeyRuleCount(const QJsonArray& rules) {
     int named = 0;
     for (const QJsonValue& rule : rules) {
         named += rule.toObject().value(QStringLiteral("name")).toString() == kRuleName ? 1 : 0;
     }
+    return named;
+}
+
+void hotkeyCheck(const State& state) {
+    const QJsonArray rules = collectionRules(state);
+    const int named = hotkeyRuleCount(rules);
     if (named != 1) {
         state->failures << QStringLiteral("%1 Screenshot (program) automations").arg(named);
     }
@@ -118,16 +126,27 @@ void hotkeyCheck(const State& state) {
     report(state);
 }
 
+// The accepted editor's rule reaches the collection through the core: waited for (bounded).
+void awaitHotkeyRule(const State& state, int ticks) {
+    if (hotkeyRuleCount(collectionRules(state)) == 0 && ticks < kPollTicks) {
+        QTimer::singleShot(kEditorPollMs, state->main,
+                           [state, ticks] { awaitHotkeyRule(state, ticks + 1); });
+        return;
+    }
+    hotkeyCheck(state);
+}
+
 void sceneArrived(const State& state, const QString& name) {
     checkSceneScreenshot(state->media.absolutePath(), name, state->notes, state->failures);
-    QTimer::singleShot(kAcceptEditorMs, qApp, [] {
-        if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            editor != nullptr && editor->inherits("tandra::AutomationEditor")) {
-            editor->accept();
-        }
-    });
-    // Armed before the menu opens: an editor that never closes still ends the run with the check.
-    QTimer::singleShot(kHotkeyCheckMs, state->main, [state] { hotkeyCheck(state); });
+    // Armed before the menu opens: the editor the hotkey entry opens is accepted once it shows, and
+    // an editor that never opens still ends the run with the check.
+    handOverModal(
+        state->main, WindowMatch{"tandra::AutomationEditor", QString()}, kEditorPollMs,
+        [state](QWidget* editor) {
+            static_cast<QDialog*>(editor)->accept();
+            awaitHotkeyRule(state, 0);
+        },
+        [state] { hotkeyCheck(state); });
     openMenuAndPick([main = state->main] { openPreviewMenu(main); },
                     screenshots::hotkeyActionText(QObject::tr("Screenshot hotkey"), QString()), state->hotkeyEntries);
 }
