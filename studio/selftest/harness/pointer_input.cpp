@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -87,6 +90,48 @@ void dragWidgetFromTo(QWidget* widget, QPointF from, QPointF to) {
 void cropMouseDrag(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
     dragInSteps(widget, from, to, kCropDragMoves, modifiers);
     QCoreApplication::processEvents();
+}
+
+QPoint sliderHandlePoint(const QSlider* slider) {
+    if (slider == nullptr) {
+        return {};
+    }
+    // The slider's own style option, as it paints itself with (its filler is protected).
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.subControls = QStyle::SC_All;
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    option.upsideDown = slider->orientation() == Qt::Horizontal
+                            ? slider->invertedAppearance() != (option.direction == Qt::RightToLeft)
+                            : !slider->invertedAppearance();
+    option.direction = Qt::LeftToRight;  // told by `upsideDown` instead
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    if (slider->orientation() == Qt::Horizontal) {
+        option.state |= QStyle::State_Horizontal;
+    }
+    QStyle* style = slider->style();
+    const QPoint centre =
+        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    if (style->hitTestComplexControl(QStyle::CC_Slider, &option, centre, slider) ==
+        QStyle::SC_SliderHandle) {
+        return centre;
+    }
+    for (int y = 0; y < slider->height(); ++y) {
+        for (int x = 0; x < slider->width(); ++x) {
+            if (style->hitTestComplexControl(QStyle::CC_Slider, &option, QPoint(x, y), slider) ==
+                QStyle::SC_SliderHandle) {
+                return {x, y};
+            }
+        }
+    }
+    return {};
 }
 
 QListWidgetItem* findListRow(const QListWidget* list, const QString& id) {

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 
@@ -12,6 +13,7 @@ class QAction;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QSlider;
 class QWidget;
 class QWindow;
 
@@ -35,6 +37,11 @@ void dragWidgetFromTo(QWidget* widget, QPointF from, QPointF to);
 // The crop check's drag: a left press at `from` with the modifiers, eight moves on the straight
 // line, a release at `to`, then the pending events served once.
 void cropMouseDrag(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers);
+
+// Where a press takes the slider's handle, in the slider's coordinates: the handle's middle as
+// the slider's style places it (a press beside it pages, and repeats while the button is held),
+// else the first point the style finds on the handle; the origin when there is none.
+QPoint sliderHandlePoint(const QSlider* slider);
 
 // The row whose id (Qt::UserRole + 1) is exactly `id`; null when none is.
 QListWidgetItem* findListRow(const QListWidget* list, const QString& id);

@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +28,7 @@
 #include "mixer/channel_meter.h"
 #include "mixer/mixer_panel.h"
 #include "panels/rebuild_counts.h"
+#include "selftest/harness/pointer_input.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "selftest/harness/worker_threads.h"
@@ -108,44 +108,6 @@ void sendTo(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons h
     const QPointF inWindow(target->mapTo(target->window(), local));
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
         window, inWindow, window->mapToGlobal(inWindow), held, button, type, Qt::NoModifier);
-}
-
-// The style's handle when its hit test agrees, else the first pixel that hits the handle.
-QPoint grabPoint(QSlider* slider) {
-    // The slider's own style option, as it paints itself with (its filler is protected).
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.subControls = QStyle::SC_All;
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.tickPosition = slider->tickPosition();
-    option.tickInterval = slider->tickInterval();
-    option.upsideDown = slider->orientation() == Qt::Horizontal
-                            ? slider->invertedAppearance() != (option.direction == Qt::RightToLeft)
-                            : !slider->invertedAppearance();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    if (slider->orientation() == Qt::Horizontal) {
-        option.state |= QStyle::State_Horizontal;
-    }
-    QStyle* style = slider->style();
-    const QPoint centre =
-        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
-    if (style->hitTestComplexControl(QStyle::CC_Slider, &option, centre, slider) == QStyle::SC_SliderHandle) {
-        return centre;
-    }
-    for (int y = 0; y < slider->height(); ++y) {
-        for (int x = 0; x < slider->width(); ++x) {
-            if (style->hitTestComplexControl(QStyle::CC_Slider, &option, QPoint(x, y), slider) ==
-                QStyle::SC_SliderHandle) {
-                return {x, y};
-            }
-        }
-    }
-    return {};
 }
 
 template <class T>
@@ -380,7 +342,7 @@ void startVolumeDrag(const std::shared_ptr<DragRun>& run) {
     run->horizontal = target->width() >= target->height();
     WindowTrace::instance().strayCount = 0;
     auto* slider = qobject_cast<QSlider*>(target);
-    QPoint grab = slider != nullptr ? grabPoint(slider) : QPoint();
+    QPoint grab = slider != nullptr ? sliderHandlePoint(slider) : QPoint();
     if (grab.isNull()) {
         grab = run->horizontal ? QPoint(static_cast<int>(target->width() * 0.15), target->height() / 2)
                                : QPoint(target->width() / 2, static_cast<int>(target->height() * 0.85));

@@ -15,6 +15,7 @@
 #include "automation/editor/automation_editor.h"
 #include "core/core_client.h"
 #include "inspector/filters/filters_section.h"
+#include "selftest/harness/pointer_input.h"
 #include "selftest/harness/report.h"
 #include "selftest/hooks/panels/drag_reorder_routines.h"
 #include "sources/typed_values.h"
@@ -168,7 +169,8 @@ int filtersReorderCheck(CoreClient& core) {
     }
     report(failures, slider != nullptr, QStringLiteral("the Gate card has a slider"));
     if (slider != nullptr) {
-        const QPoint from = centerIn(slider, window);
+        // On the handle: a press beside it pages, again and again while the button is held.
+        const QPoint from = slider->mapTo(window, sliderHandlePoint(slider));
         const QPoint to(from.x() - slider->width() / 3, rowCenterY(window, window, "Suppress"));
         dragHeld(window, from, to);
     }
