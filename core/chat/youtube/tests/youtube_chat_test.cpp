@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "chat/chat_bus.h"
 #include "chat/platform_keys.h"
@@ -136,7 +138,14 @@ TEST_F(YouTubeChat, ASecondRefusalAfterRenewingSignsTheChatOut) {
         return now && std::holds_alternative<connections::Stopped>(*now);
     })) << ::testing::PrintToString(seen()) << ::testing::PrintToString(texts());
     EXPECT_EQ(std::get<connections::Stopped>(*state()).why, youtube_signed_out_text);
-    EXPECT_EQ(seen(), (std::vector<std::string>{"GET " + stream_path, "POST /token", "GET " + stream_path}));
+    // The search for an active broadcast runs 50 ms after the start when nothing is pinned yet,
+    // which a loaded machine can reach before the pin: the chat's own requests are these.
+    std::vector<std::string> chat_requests = seen();
+    std::erase_if(chat_requests, [](const std::string& line) {
+        return line.starts_with("GET /youtube/v3/liveBroadcasts?");
+    });
+    EXPECT_EQ(chat_requests, (std::vector<std::string>{"GET " + stream_path, "POST /token",
+                                                       "GET " + stream_path}));
     EXPECT_FALSE(chat->client->pinned_broadcast().has_value());
     std::lock_guard hold(lock_);
     EXPECT_EQ(saved_, std::vector<std::string>{"new-access"});
