@@ -1039,10 +1039,12 @@ void ControlServer::run_session(SessionLink& link, const Admission& admission,
         }
         return run_session_method(*session, method, params, scopes, extra_texts);
     };
-    (void)link.send(jsonrpc_notification_text("hello", hello_params(admission.auth)));
-
+    // The session's time starts before its greeting: a peer may answer, and a test's clock move,
+    // as soon as the greeting is out.
     const auto start = clock.monotonic_ns();
     auto last_heard = start;
+    (void)link.send(jsonrpc_notification_text("hello", hello_params(admission.auth)));
+
     std::string reason;
     while (reason.empty()) {
         if (entry.kick->load()) {
