@@ -63,16 +63,9 @@ class HelperEngine : public ::testing::Test {
         return page ? std::move(*page) : nullptr;
     }
     // Ticks until `done` holds, at the hang bound at most.
-    void tick_until(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + hang_bound;
-        while (std::chrono::steady_clock::now() < limit) {
-            engine->tick();
-            if (done()) {
-                return;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        ADD_FAILURE() << "the engine never got there";
+    void tick_until(const std::function<bool()>& done,
+                    std::source_location where = std::source_location::current()) {
+        tick_engine_until(*engine, done, where);
     }
     static bool shows(const PageHandle& page, std::array<uint8_t, 4> bgra) {
         const auto frame = page.page_latest_frame();

@@ -226,4 +226,18 @@ std::string text_member(const json::Value& object, std::string_view key) {
     return member != nullptr && member->if_string() != nullptr ? *member->if_string() : std::string();
 }
 
+void tick_engine_until(HelperPageEngine& engine, const std::function<bool()>& done,
+                       std::source_location where) {
+    const auto limit = std::chrono::steady_clock::now() + hang_bound;
+    while (std::chrono::steady_clock::now() < limit) {
+        engine.tick();
+        if (done()) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "the engine never got there";
+}
+
 }  // namespace tandra::web::testing

@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "web/helper_link/helper_engine.h"
 #include "web/helper_link/picture_block.h"
 #include "web/helper_link/web_helper_link.h"
 
@@ -21,6 +23,11 @@ namespace tandra::web::testing {
 
 // Long enough that only a hang reaches it.
 inline constexpr std::chrono::seconds hang_bound{90};
+
+// Ticks the engine until `done` holds, at the hang bound at most; a failure names the line that
+// waited.
+void tick_engine_until(HelperPageEngine& engine, const std::function<bool()>& done,
+                       std::source_location where = std::source_location::current());
 
 class ScratchFolder {
   public:
