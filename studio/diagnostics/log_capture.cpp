@@ -108,6 +108,7 @@ struct CaptureState {
     LineQueue logQueue{kLogQueueBytes};
     LineQueue echoQueue{kEchoQueueBytes};
     std::atomic<bool> writerFinished{false};
+    std::atomic<bool> echoFinished{true};  // false while an echo thread runs
     std::mutex requestLock;
     std::deque<RotationRequest> requests;
     QByteArray marker;  // ends with a line feed
@@ -283,6 +284,7 @@ void echoLoop(const std::shared_ptr<CaptureState>& state) {
         }
     }
     ::close(state->echoFd);
+    state->echoFinished = true;
 }
 
 // A descriptor that leads nowhere (a closed standard stream) is pointed at the null device, so
@@ -348,6 +350,7 @@ bool start(std::FILE* logFile) {
     std::thread([state] { readLoop(state); }).detach();
     std::thread([state] { writeLoop(state); }).detach();
     if (state->echoFd >= 0) {
+        state->echoFinished = false;
         std::thread([state] { echoLoop(state); }).detach();
     }
     return true;
@@ -364,7 +367,8 @@ void stop() {
     ::dup2(state->savedErr, STDERR_FILENO);
     ::close(state->savedOut);
     ::close(state->savedErr);
-    for (int i = 0; i < kStopWaits && !state->writerFinished; ++i) {
+    // The echo too: a process that ends right after would cut its last lines off the terminal.
+    for (int i = 0; i < kStopWaits && !(state->writerFinished && state->echoFinished); ++i) {
         std::this_thread::sleep_for(kStopWait);
     }
     std::lock_guard lock(state->fileLock);

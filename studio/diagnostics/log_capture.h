@@ -17,7 +17,7 @@ namespace tandra::logcapture {
 bool start(std::FILE* logFile);
 bool isRunning();
 // Gives the process its own standard output and error back, drains the lines into the file and
-// closes it.
+// the echo on standard error (a bounded wait), and closes the file.
 void stop();
 // Switches the log to `newFile` exactly here in the stream: what was written before ends the
 // old file, followed by `closingLine`; `openingLines` begin the new file, then what is written

@@ -1,18 +1,24 @@
 // The capture of standard output and error into a file: lines cut at line feeds with one
 // carriage return removed, empty lines kept, invalid UTF-8 replaced, a long run without a line
-// feed cut without loss, direct writes of several lines under one stamp, and the switch to a new
-// file at an exact point of the stream.
+// feed cut without loss, direct writes of several lines under one stamp, the switch to a new file
+// at an exact point of the stream, and the echo on standard error drained before stop returns.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "diagnostics/log_capture.h"
 
@@ -140,6 +146,65 @@ TEST(LogCapture, SwitchesFilesExactlyWhereTheRotationStands) {
     EXPECT_EQ(textsOf(first), QStringList({"before", "closing"}));
     EXPECT_EQ(textsOf(second), QStringList({"opening 1", "opening 2 Bearer [redacted]",
                                             "in front of the switch after", "later"}));
+}
+
+// Standard error is a pipe of one page with a reader that takes 128 bytes a millisecond at most,
+// so the echo is still writing when the file is done: when stop returns, every byte echoed has
+// been read or waits in the pipe (both counted under the reader's lock). A process that ends
+// right after stop loses nothing of what it printed.
+TEST(LogCapture, StopReturnsOnceTheEchoHasWrittenEverything) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+    std::mutex lock;
+    std::size_t taken = 0;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        char buffer[128];
+        while (!done) {
+            pollfd ready{ends[0], POLLIN, 0};
+            ::poll(&ready, 1, 10);
+            {
+                const std::lock_guard hold(lock);
+                const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+                if (got > 0) {
+                    taken += static_cast<std::size_t>(got);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    QTemporaryDir scratch;
+    const bool started =
+        start(std::fopen(QFile::encodeName(scratch.filePath("log.txt")).constData(), "wb"));
+    QByteArray printed;
+    for (int i = 0; i < 600; ++i) {
+        printed += "echoed line " + QByteArray::number(i) + '\n';
+    }
+    if (started) {
+        raw(printed);
+        stop();
+    }
+    std::size_t arrived = 0;
+    {
+        const std::lock_guard hold(lock);
+        int waiting = 0;
+        ::ioctl(ends[0], FIONREAD, &waiting);
+        arrived = taken + static_cast<std::size_t>(waiting);
+    }
+    done = true;
+    reader.join();
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    if (arrived == static_cast<std::size_t>(printed.size())) {
+        ::close(ends[0]);  // else an echo still writing would meet a pipe without a reader
+    }
+    ASSERT_TRUE(started);
+    EXPECT_EQ(arrived, static_cast<std::size_t>(printed.size()));
 }
 
 }  // namespace
