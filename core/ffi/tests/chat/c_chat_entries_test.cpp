@@ -43,6 +43,12 @@ bool simulation_runs() {
     return false;
 }
 
+// A joined thread leaves the process's task list a moment after the join returns (the kernel
+// wakes the joiner before it lets the task go), so its going is waited for.
+bool simulation_ended() {
+    return poll_until([] { return !simulation_runs(); });
+}
+
 json::Value answer_json(char* answer) {
     auto value = json::parse_json_value(take(answer));
     return value ? std::move(*value) : json::Value();
@@ -366,7 +372,7 @@ TEST_F(ChatEntries, TheSimulatedChatRunsUntilTheLastOpenCoreCloses) {
 
     // The last close stops the worker and waits for it.
     core_close(second);
-    EXPECT_FALSE(simulation_runs());
+    EXPECT_TRUE(simulation_ended());
     const uint64_t after_close = seq_of(answer_json(core_chat_snapshot()));
     core_chat_simulate(60, 30.0F);  // no core: nothing starts
     EXPECT_FALSE(simulation_runs());
@@ -377,13 +383,13 @@ TEST_F(ChatEntries, StoppingTheSimulationWaitsForItsWorker) {
     core_chat_simulate(60, 0.1F);  // one message, then a ten-second pause
     ASSERT_TRUE(poll_until(simulation_runs));
     core_chat_simulate(0, 5.0F);
-    EXPECT_FALSE(simulation_runs());
+    EXPECT_TRUE(simulation_ended());
 
     // Closing the core while the worker pauses wakes it and waits for it.
     core_chat_simulate(60, 0.1F);
     ASSERT_TRUE(poll_until(simulation_runs));
     core_close(std::exchange(core, nullptr));
-    EXPECT_FALSE(simulation_runs());
+    EXPECT_TRUE(simulation_ended());
 }
 
 }  // namespace
