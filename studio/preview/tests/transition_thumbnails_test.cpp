@@ -132,6 +132,9 @@ TEST_F(TransitionThumbnails, ThePackRowPlaysItsFramesTheOthersKeepTheirIcon) {
 }
 
 TEST_F(TransitionThumbnails, TheAnimationMovesOnlyWhileTheListIsOpen) {
+    // The test steps the animation itself: the bar's own 90 ms step would also move it while the
+    // list's window takes its time to show.
+    bar->animationTimer()->stop();
     EXPECT_EQ(bar->animationFrame(), 7);
     bar->advanceAnimation();
     EXPECT_EQ(bar->animationFrame(), 7);
