@@ -147,7 +147,7 @@ class PushRun {
         ++counters_.attempt;
         const CardResolution card =
             resolve_stream_card(counters_.card, job_.card_choice, job_.card_lister);
-        const bool srt = job_.address.size() >= 6 && job_.address.starts_with("srt://");
+        const bool srt = retry_.protocol == PushProtocol::Srt;
         const std::optional<IpAddress> binding =
             use_card_for_attempt(status_, job_.label, srt, card);
 
