@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "chat/chat_bus.h"
 
 #include <algorithm>
@@ -32,13 +33,6 @@ std::string_view trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool same_ascii_nocase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 }  // namespace
@@ -104,7 +98,7 @@ void ChatBus::flag_own_message(ChatEvent& event) {
     }
     for (const SentMessage& sent : sent_) {
         if (sent.platform == event.platform && sent.text == event.text &&
-            (same_ascii_nocase(sent.channel, event.author->login) ||
+            (equal_ignoring_ascii_case(sent.channel, event.author->login) ||
              sent.channel == event.author->id)) {
             event.flags.own = true;
             return;

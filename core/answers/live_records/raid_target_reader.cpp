@@ -5,21 +5,10 @@
 #include <variant>
 
 #include "answers/plain/entry_orders.h"
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace tandra {
-namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::string> non_blank_string_member(const json::Value& object,
                                                    std::string_view name) {

@@ -16,18 +16,6 @@ uint32_t total_order_key(float f) {
     return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<CountingDownRaid> counting_down_raids(const std::vector<RunningRaid>& raids) {
@@ -86,7 +74,7 @@ std::vector<CandidateWithClient> raid_candidates_with_clients(std::vector<RaidCa
 const RaidTarget* find_target_by_login(const std::vector<RaidTarget>& targets,
                                        std::string_view login) {
     for (const RaidTarget& target : targets) {
-        if (equals_ignoring_ascii_case(target.login, login)) {
+        if (equal_ignoring_ascii_case(target.login, login)) {
             return &target;
         }
     }
@@ -96,7 +84,7 @@ const RaidTarget* find_target_by_login(const std::vector<RaidTarget>& targets,
 const RaidTarget* find_target_by_id_or_login(const std::vector<RaidTarget>& targets,
                                              std::string_view id, std::string_view login) {
     for (const RaidTarget& target : targets) {
-        if ((!id.empty() && target.id == id) || equals_ignoring_ascii_case(target.login, login)) {
+        if ((!id.empty() && target.id == id) || equal_ignoring_ascii_case(target.login, login)) {
             return &target;
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "automation/triggers/rule_firing.h"
+#include "base/joined.h"
 #include "chat/chat_bus.h"
 #include "chat/platform_keys.h"
 
@@ -30,15 +31,6 @@ std::optional<ChatKind> trigger_kind(ChatEventKind kind) {
 bool meta_flag(const json::Value& meta, const char* key) {
     const json::Value* value = meta.is_object() ? meta.find(key) : nullptr;
     return value != nullptr && value->if_bool() != nullptr && *value->if_bool();
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items) {
-        out += out.empty() ? "" : ",";
-        out += item;
-    }
-    return out;
 }
 
 }  // namespace
@@ -89,8 +81,8 @@ std::optional<ChatTriggerEvent> chat_trigger_event_from(const ChatEvent& event) 
         {"chat.first", event.flags.first_message ? "true" : "false"},
         {"chat.native_id", event.native_id.value_or("")},
         {"chat.reply_to", event.reply_to ? event.reply_to->native_id : ""},
-        {"chat.badges", joined(badges)},
-        {"chat.roles", joined(role_names)},
+        {"chat.badges", joined(badges, ",")},
+        {"chat.roles", joined(role_names, ",")},
         {"amount.display", event.amount ? event.amount->display : ""},
     };
     return out;

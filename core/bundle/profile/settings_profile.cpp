@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/joined.h"
 #include "base/unicode.h"
 #include "bundle/package/opened_package.h"
 #include "json/record_io.h"
@@ -107,14 +108,6 @@ std::vector<std::string> names_in(const json::Value* value) {
         }
     }
     return names;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        out += (i ? ", " : "") + texts[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -378,10 +371,10 @@ std::vector<std::string> profile_changes(const Profile& current, const Profile& 
             const std::vector<std::string> added = names_not_in(after, before);
             const std::vector<std::string> removed = names_not_in(before, after);
             if (!added.empty()) {
-                lines.push_back(label + ": adds " + joined(added));
+                lines.push_back(label + ": adds " + joined(added, ", "));
             }
             if (!removed.empty()) {
-                lines.push_back(label + ": removes " + joined(removed));
+                lines.push_back(label + ": removes " + joined(removed, ", "));
             }
             if (added.empty() && removed.empty()) {
                 lines.push_back(label + ": settings change");

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "base/joined.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_kinds.h"
 #include "bundle/plugin_package/plugin_manifest.h"
@@ -32,14 +33,6 @@ const std::string* text_member(const json::Value& value, std::string_view key) {
 // One decimal, or none, rounded to the nearest with ties to even (the current rounding mode).
 std::string quoted(std::string_view name) {
     return "\u201c" + std::string(name) + "\u201d";
-}
-
-std::string joined(const std::vector<std::string>& lines, std::string_view between) {
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        out += (i ? std::string(between) : std::string()) + lines[i];
-    }
-    return out;
 }
 
 std::vector<std::string> scene_lines(const json::Value& document) {

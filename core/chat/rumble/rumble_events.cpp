@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "chat/rumble/rumble_events.h"
 
 #include <algorithm>
@@ -40,13 +41,6 @@ uint64_t fnv1a64(std::string_view bytes) {
         hash *= 0x100000001b3ULL;
     }
     return hash;
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
 }
 
 // A fresh event of the item, its time read from `time_member`, with its key.
@@ -126,7 +120,7 @@ ChatAuthor rumble_author(const std::string& name, const std::vector<std::string>
         author.roles.subscriber =
             author.roles.subscriber || badge == "premium" || badge.starts_with("locals");
     }
-    author.roles.broadcaster = !owner.empty() && ascii_equal_ignoring_case(owner, name);
+    author.roles.broadcaster = !owner.empty() && equal_ignoring_ascii_case(owner, name);
     return author;
 }
 

@@ -1,3 +1,5 @@
+#include "base/ascii.h"
+#include "base/joined.h"
 #include "control/catalog/executor.h"
 
 #include <array>
@@ -23,30 +25,6 @@ std::string bound_text(double value) {
     std::array<char, 64> text{};
     auto written = std::to_chars(text.data(), text.data() + text.size(), value);
     return std::string(text.data(), written.ptr);
-}
-
-std::string joined(const std::vector<std::string_view>& words, std::string_view separator) {
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += words[i];
-    }
-    return out;
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool is_non_blank_text(const json::Value& value) {
@@ -208,7 +186,7 @@ std::optional<ActionError> encoder_settings_refusal(ControlHost* host, const jso
         const std::string_view trimmed = trim_white_space(*wanted);
         for (size_t i = 0; found == nullptr && i < destinations.size(); ++i) {
             if (destinations[i].find("name") != nullptr &&
-                ascii_equal_ignoring_case(text_member(destinations[i], "name"), trimmed)) {
+                equal_ignoring_ascii_case(text_member(destinations[i], "name"), trimmed)) {
                 found = &destinations[i];
             }
         }

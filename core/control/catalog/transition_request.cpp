@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "control/catalog/transition_request.h"
 
 #include <utility>
@@ -13,19 +14,6 @@
 namespace tandra::control {
 
 namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 ActionError request_failure(int32_t code, std::string message) {
     return ActionError{.message = std::move(message), .code = code};

@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "control/topics/output_topics.h"
 
 #include <cmath>
@@ -79,19 +80,6 @@ const json::Value* present(const json::Value& value) {
 const Scene* scene_by_id(const ModelState& state, const Uuid& id) {
     const Shared<Scene>* scene = state.scenes.find(id);
     return scene != nullptr ? scene->get() : nullptr;
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool healthy_entry(const json::Value* entry) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/joined.h"
 #include "base/unicode.h"
 #include "json/record_io.h"
 
@@ -49,14 +50,6 @@ std::vector<const json::Value*> card_list(const json::Value& inventory) {
         }
     }
     return cards;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts) {
-        out += (out.empty() ? "" : ", ") + text;
-    }
-    return out;
 }
 
 }  // namespace
@@ -148,14 +141,14 @@ std::expected<json::Value, std::string> resolve_graphics_card(const json::Value&
             listed.push_back(text_at(card, {"label"}) + " (" + card_key(card) + ")");
         }
         return std::unexpected("no graphics card \"" + std::string(reference) +
-                               "\" here (the cards: " + joined(listed) + ")");
+                               "\" here (the cards: " + joined(listed, ", ") + ")");
     }
     std::vector<std::string> keys;
     for (const json::Value& card : candidates) {
         keys.push_back(card_key(card));
     }
     return std::unexpected(std::to_string(candidates.size()) + " cards are called \"" +
-                           std::string(reference) + "\": name one by its key (" + joined(keys) +
+                           std::string(reference) + "\": name one by its key (" + joined(keys, ", ") +
                            ")");
 }
 

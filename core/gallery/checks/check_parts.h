@@ -1,5 +1,5 @@
 #pragma once
-// What the package checks share: a check made of its parts, texts joined, bytes read as text.
+// What the package checks share: a check made of its parts, bytes read as text.
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,5 @@ namespace tandra::checks {
 
 CheckResult check_of(std::string_view id, std::string_view title, CheckStatus status,
                      std::vector<std::string> details);
-
-std::string joined(const std::vector<std::string>& texts, std::string_view separator);
 
 }  // namespace tandra::checks

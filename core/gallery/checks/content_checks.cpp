@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "base/joined.h"
 #include "base/unicode.h"
 #include "bundle/package/package_kinds.h"
 #include "bundle/plugin_package/plugin_manifest.h"
@@ -19,7 +20,6 @@ namespace tandra {
 namespace {
 
 using checks::check_of;
-using checks::joined;
 
 using bundle::PackageType;
 

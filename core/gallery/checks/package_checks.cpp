@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/hex_bytes.h"
+#include "base/joined.h"
 #include "base/unicode.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_kinds.h"
@@ -27,7 +28,6 @@ namespace tandra {
 namespace {
 
 using checks::check_of;
-using checks::joined;
 
 using bundle::PackageType;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "base/joined.h"
 #include "bundle/records/hardware/runtime_downloads.h"
 
 namespace tandra {
@@ -14,14 +15,6 @@ std::string pair_text(const VersionPair& pair) {
 
 std::optional<VersionPair> requirement(const std::optional<std::string>& text) {
     return text ? bundle::parse_major_minor(*text) : std::nullopt;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view between) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        out += (i == 0 ? "" : std::string(between)) + parts[i];
-    }
-    return out;
 }
 
 struct ChosenCard {

@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "gallery/runtimes/runtime_unpack.h"
 
 #include <archive.h>
@@ -43,19 +44,6 @@ GalleryError outside(const bundle::Package& package, std::string_view name) {
 std::string archive_text(archive* reader) {
     const char* text = archive_error_string(reader);
     return text != nullptr ? text : "the archive can't be read";
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 struct Fd {
@@ -260,7 +248,7 @@ std::expected<std::optional<std::string>, GalleryError> map_package_entry(
         return std::unexpected(unsafe(checked.error().detail));
     }
     for (const UnpackedFile& file : unpacked) {
-        if (ascii_equal_ignoring_case(file.path, *candidate)) {
+        if (equal_ignoring_ascii_case(file.path, *candidate)) {
             return std::unexpected(
                 unsafe("two files in " + package.name + " land at " + *candidate));
         }

@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "import-obs/disk/obs_profile.h"
 
 #include <fmt/format.h>
@@ -48,15 +49,6 @@ std::optional<uint32_t> ini_number(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
 }
 
 // The first word of a trimmed text, words parted by Unicode white space.
@@ -225,7 +217,7 @@ std::optional<ObsReplaySettings> read_obs_replay_settings(std::string_view basic
     const IniMap ini = parse_ini(basic_ini);
     const std::optional<std::string> mode = ini_value(ini, "Output", "Mode");
     const std::string_view output =
-        mode && ascii_equal_ignoring_case(*mode, "advanced") ? "AdvOut" : "SimpleOutput";
+        mode && equal_ignoring_ascii_case(*mode, "advanced") ? "AdvOut" : "SimpleOutput";
     const std::optional<std::string> enabled = ini_value(ini, output, "RecRB");
     const std::optional<std::string> time = ini_value(ini, output, "RecRBTime");
     const std::optional<std::string> size = ini_value(ini, output, "RecRBSize");
@@ -235,7 +227,7 @@ std::optional<ObsReplaySettings> read_obs_replay_settings(std::string_view basic
         return std::nullopt;
     }
     ObsReplaySettings replay;
-    replay.enabled = enabled && (*enabled == "1" || ascii_equal_ignoring_case(*enabled, "true"));
+    replay.enabled = enabled && (*enabled == "1" || equal_ignoring_ascii_case(*enabled, "true"));
     if (const std::optional<uint32_t> seconds = time ? ini_number(*time) : std::nullopt) {
         replay.seconds = *seconds;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/joined.h"
 #include "base/unicode.h"
 #include "import-obs/macros/advss_macros.h"
 #include "import-obs/obs_json.h"
@@ -16,14 +17,6 @@ namespace {
 
 double number_at(const json::Value& value, std::string_view pointer, double fallback) {
     return obs_json::number(obs_json::at_pointer(value, pointer)).value_or(fallback);
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (const std::string& part : parts) {
-        out += (out.empty() ? "" : std::string(separator)) + part;
-    }
-    return out;
 }
 
 }  // namespace

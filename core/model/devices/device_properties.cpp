@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "model/devices/device_properties.h"
 
 #include <cstddef>
@@ -80,21 +81,6 @@ std::optional<std::string_view> first_value(const DeviceProperties& properties,
     return std::nullopt;
 }
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string hex4(uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
     std::string out(4, '0');
@@ -136,7 +122,7 @@ std::string device_display_name(const DeviceProperties& properties, std::string_
     if (!extra) {
         extra = first_value(properties, "bus-reported");
     }
-    if (!extra || ascii_equal_ignoring_case(*extra, name) ||
+    if (!extra || equal_ignoring_ascii_case(*extra, name) ||
         to_lower(name).find(to_lower(*extra)) != std::string::npos) {
         return name;
     }

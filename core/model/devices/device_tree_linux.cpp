@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "model/devices/device_tree.h"
 
 namespace tandra {
@@ -37,10 +38,6 @@ std::string upper(std::string text) {
         }
     }
     return text;
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    return upper(std::string(a)) == upper(std::string(b));
 }
 
 std::string attribute(udev_device* d, const char* name) {
@@ -109,7 +106,7 @@ class UdevDeviceTree final : public DeviceTree {
                 continue;
             }
             std::optional<std::string> id = windows_device_id(d.get());
-            if (id && ascii_equal_ignoring_case(*id, instance_id)) {
+            if (id && equal_ignoring_ascii_case(*id, instance_id)) {
                 return DeviceNode(path);
             }
         }

@@ -8,6 +8,7 @@ extern "C" {
 #include <variant>
 #include <vector>
 
+#include "base/joined.h"
 #include "output/encoder_choice/encoder_candidates.h"
 #include "output/encoder_choice/h264_encoder.h"
 
@@ -37,14 +38,6 @@ Tried try_each(std::span<const EncoderCandidate> candidates, const H264Shape& sh
     return tried;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string all;
-    for (const std::string& text : texts) {
-        all += (all.empty() ? "" : "; ") + text;
-    }
-    return all;
-}
-
 H264Shape probe_shape(uint32_t width, uint32_t height, uint32_t fps_num, uint32_t fps_den,
                       bool low_latency) {
     return H264Shape{width, height, fps_num, fps_den, 4000, 2, low_latency};
@@ -60,7 +53,7 @@ Result<std::string> probe_h264_encoders(uint32_t width, uint32_t height, uint32_
     if (tried.opened) {
         return std::move(*tried.opened);
     }
-    return fail(joined(tried.failures));
+    return fail(joined(tried.failures, "; "));
 }
 
 Result<std::string> probe_hardware_h264_encoder(uint32_t width, uint32_t height,
@@ -82,7 +75,7 @@ Result<std::string> probe_hardware_h264_encoder(uint32_t width, uint32_t height,
     if (tried.opened) {
         return std::move(*tried.opened);
     }
-    return fail("no hardware H.264 encoder opened (" + joined(tried.failures) + ")");
+    return fail("no hardware H.264 encoder opened (" + joined(tried.failures, "; ") + ")");
 }
 
 }  // namespace tandra::output

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/joined.h"
 #include "media/probe/media_probe.h"
 #include "model/commands/command.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -12,21 +13,6 @@
 #include "render/sources/slideshows/slideshow.h"
 
 namespace tandra {
-
-namespace {
-
-std::string joined(const std::vector<std::string>& paths) {
-    std::string text;
-    for (const std::string& path : paths) {
-        if (!text.empty()) {
-            text += '\n';
-        }
-        text += path;
-    }
-    return text;
-}
-
-}  // namespace
 
 MediaPresenceProbes system_media_presence_probes() {
     return {[](const std::string& path) {
@@ -96,7 +82,7 @@ std::vector<commands::SetAudioPresence> MediaPresenceScan::scan(const ModelState
             continue;
         }
         const std::vector<std::string> paths = media_source_files(*source);
-        if (paths.empty() || !probed_.emplace(id, joined(paths)).second) {
+        if (paths.empty() || !probed_.emplace(id, joined(paths, "\n")).second) {
             continue;
         }
         if (std::optional<AudioPresence> presence = probe_file_list(paths, probes)) {

@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "webrtc/sdp/remote_candidate.h"
 
 #include <arpa/inet.h>
@@ -16,13 +17,6 @@ namespace {
 
 using sdp_text::is_ice_char;
 using sdp_text::number;
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ Result<std::optional<RemoteCandidate>> read_remote_candidate(std::string_view va
     if (parts[6] != "typ") {
         return bad("has no \"typ\"");
     }
-    if (*component != 1 || !equals_ignoring_case(parts[2], "udp")) {
+    if (*component != 1 || !equal_ignoring_ascii_case(parts[2], "udp")) {
         return std::optional<RemoteCandidate>();
     }
     RemoteCandidate candidate;

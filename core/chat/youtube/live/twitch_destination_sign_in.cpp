@@ -1,5 +1,6 @@
 #include "chat/youtube/live/twitch_destination_sign_in.h"
 
+#include "base/joined.h"
 #include "base/unicode.h"
 #include "chat/twitch_api/twitch_channel_requests.h"
 #include "chat/twitch_api/twitch_identity.h"
@@ -13,14 +14,6 @@ namespace {
 constexpr std::string_view twitch_access_word = "twitch-access";
 constexpr std::string_view twitch_refresh_word = "twitch-refresh";
 constexpr std::string_view twitch_canceled = "Twitch sign-in was canceled";
-
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) {
-        text += (text.empty() ? "" : " ") + word;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -97,7 +90,7 @@ std::expected<json::Value, std::string> TwitchDestinationSignIn::finish(const st
     }
     json::Object answer{{"ok", true},
                         {"login", identity->login},
-                        {"scope", joined(tokens->scopes.empty() ? identity->scopes : tokens->scopes)},
+                        {"scope", joined(tokens->scopes.empty() ? identity->scopes : tokens->scopes, " ")},
                         {"stream_key", false}};
     auto key = fetch_twitch_stream_key_after_sign_in(setup_.hosts, client_id, *tokens);
     if (!key) {

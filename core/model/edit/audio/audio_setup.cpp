@@ -21,10 +21,6 @@ const AudioGroup* group_of(const ModelState& state, const AudioSettings& audio) 
     return group != nullptr ? group->get() : nullptr;
 }
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ascii_lowered(a) == ascii_lowered(b);
-}
-
 class SetupPlanner {
   public:
     SetupPlanner(const ModelState& state, bool assign_groups)
@@ -69,7 +65,7 @@ class SetupPlanner {
     Uuid folder_named(std::string_view name) {
         for (const auto& [id, group] : state_.audio_groups) {
             if (group->kind == AudioGroupKind::folder &&
-                ascii_equal_ignoring_case(group->name, name)) {
+                equal_ignoring_ascii_case(group->name, name)) {
                 return id;
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "render/lettering/text_engine/font_database.h"
 
@@ -33,7 +34,7 @@ std::optional<std::vector<ItemRun>> split_into_runs(size_t count, uint64_t item_
 uint16_t builtin_font_weight(TextEngine& engine, std::string_view family, uint16_t weight) {
     const std::string_view name = trim_white_space(family);
     for (const DisplayFont& font : builtin_display_fonts()) {
-        if (same_ascii_case_insensitive(name, font.family)) {
+        if (equal_ignoring_ascii_case(name, font.family)) {
             return 400;
         }
     }

@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "render/lettering/text_engine/font_database.h"
 
 #include <algorithm>
@@ -106,12 +107,6 @@ FontFaceInfo face_info(hb_face_t* face, uint32_t index) {
 }
 
 }  // namespace
-
-bool same_ascii_case_insensitive(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::expected<std::shared_ptr<const std::vector<uint8_t>>, Error> read_font_file(
     const std::string& path) {

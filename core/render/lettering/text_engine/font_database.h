@@ -60,6 +60,4 @@ FontDatabase scan_installed_fonts(const std::string& config_file);
 std::expected<std::shared_ptr<const std::vector<uint8_t>>, Error> read_font_file(
     const std::string& path);
 
-bool same_ascii_case_insensitive(std::string_view a, std::string_view b);
-
 }  // namespace tandra::render

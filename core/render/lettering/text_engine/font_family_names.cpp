@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace tandra::render {
@@ -15,8 +16,8 @@ std::vector<std::string> font_family_names(const FontDatabase& db) {
             continue;
         }
         const std::string_view name = trim_white_space(face.families.front().name);
-        if (name.starts_with(".") || same_ascii_case_insensitive(name, "Inter") ||
-            same_ascii_case_insensitive(name, "Inter Variable")) {
+        if (name.starts_with(".") || equal_ignoring_ascii_case(name, "Inter") ||
+            equal_ignoring_ascii_case(name, "Inter Variable")) {
             continue;
         }
         if (seen.insert(to_lower(name)).second) {

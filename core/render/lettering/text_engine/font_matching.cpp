@@ -1,4 +1,5 @@
 #include "render/lettering/text_engine/font_matching.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,7 @@ namespace {
 
 bool carries(const FontFaceInfo& face, std::string_view family) {
     return std::any_of(face.families.begin(), face.families.end(), [&](const FontFamilyName& f) {
-        return same_ascii_case_insensitive(f.name, family);
+        return equal_ignoring_ascii_case(f.name, family);
     });
 }
 
@@ -56,7 +57,7 @@ int16_t read_i16(std::span<const uint8_t> table, size_t offset) {
 
 ResolvedFamily resolve_family_in(const FontDatabase& db, std::string_view family, uint16_t weight) {
     const std::string_view name =
-        same_ascii_case_insensitive(family, "inter") ? default_font_family : family;
+        equal_ignoring_ascii_case(family, "inter") ? default_font_family : family;
     std::optional<std::string> spelling;
     const FontFaceInfo* first = nullptr;
     std::vector<uint16_t> weights;
@@ -66,7 +67,7 @@ ResolvedFamily resolve_family_in(const FontDatabase& db, std::string_view family
         }
         const auto match = std::find_if(
             face.families.begin(), face.families.end(),
-            [&](const FontFamilyName& f) { return same_ascii_case_insensitive(f.name, name); });
+            [&](const FontFamilyName& f) { return equal_ignoring_ascii_case(f.name, name); });
         if (match == face.families.end()) {
             continue;
         }

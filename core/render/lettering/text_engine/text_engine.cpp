@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "render/lettering/text_engine/font_system.h"
 #include "render/lettering/woff_fonts/woff_font.h"
@@ -116,7 +117,7 @@ void drop_font_matches(TextEngine& engine) {
 bool ensure_builtin_font(TextEngine& engine, std::string_view family) {
     const std::string_view name = trim_white_space(family);
     for (const DisplayFont& font : display_fonts) {
-        if (!same_ascii_case_insensitive(name, font.family)) {
+        if (!equal_ignoring_ascii_case(name, font.family)) {
             continue;
         }
         if (engine.loaded_builtins.insert(std::string(font.family)).second) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/joined.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {
@@ -31,14 +32,6 @@ bool holds_pattern(std::string_view text) {
 // A bare name (one path component) is left to the loader's own search.
 bool is_bare_name(const std::string& candidate) {
     return !candidate.empty() && candidate.find('/') == std::string::npos;
-}
-
-std::string joined(const std::vector<std::string>& texts, std::string_view between) {
-    std::string out;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        out += (i > 0 ? std::string(between) : std::string()) + texts[i];
-    }
-    return out;
 }
 
 // Resolves the entries in their order; the first one missing is the answer.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/joined.h"
 #include "render/common/orderings/orderings.h"
 
 namespace tandra::render {
@@ -14,14 +15,6 @@ namespace tandra::render {
 namespace {
 
 constexpr auto listing_lifetime = std::chrono::seconds(2);
-
-std::string joined(const std::vector<std::string>& extensions) {
-    std::string out;
-    for (const std::string& e : extensions) {
-        out += (out.empty() ? "" : ",") + e;
-    }
-    return out;
-}
 
 // The part after the last dot, ASCII lower-cased; none for "..", or a name whose only dot leads.
 std::optional<std::string> extension_of(const std::string& name) {
@@ -87,7 +80,7 @@ FolderListings::~FolderListings() {
 std::vector<std::string> FolderListings::listing(const std::string& folder,
                                                  const std::vector<std::string>& extensions,
                                                  Clock::time_point now) {
-    Key key{folder, joined(extensions)};
+    Key key{folder, joined(extensions, ",")};
     std::lock_guard lock(mutex_);
     Listing& listing = listings_[key];
     listing.extensions = extensions;
