@@ -624,9 +624,8 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
  * visible layers show, the scene on air without "scene") saved as PNG files into the screenshot
  * folder (made when missing) as "Screenshot <yyyy-mm-dd> <hh-mm-ss>.png" (a capture's with a space
  * and its name before ".png"), with " (2)" and on when that is taken:
- * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take", "a shot
- * is a JSON object such as {"kind":"program"}" for any other JSON, "a shot's kind is its name
- * ("program", "scene", "source" or "captures"), not a number", "the preview isn't showing a
+ * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take" for any
+ * text that is not such an object, a kind by its number among them, "the preview isn't showing a
  * collection", "no canvas", "nothing on air", "the GPU is still starting",
  * "no capture is showing in <scene>", "no screenshot folder is set", "can't make <folder>: ...",
  * "can't save <file>: ..."). */
@@ -732,6 +731,9 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
  * "web_paused":[names],"screens":[...],"screens_idle":[names],"media":[...]}. "{}" for a null
  * handle. */
 TANDRA_API char* core_pipeline_stats(TandraRenderer* renderer);
+/* The performance log's report: what core_pipeline_stats answers, or "{}" for a null handle, a
+ * renderer that has no report yet, or a clock thread that does not hand it over within 100 ms. */
+TANDRA_API char* core_perf_report(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
 TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
@@ -1087,6 +1089,9 @@ TANDRA_API char* core_same_capture_sources(TandraCore* core, const char* type_id
  * or texts that don't read. */
 TANDRA_API char* core_list_capture_targets(const char* source_json, const char* displays_json,
                                            const char* windows_json, int32_t picker);
+/* The same answer under the capture pickers' other name; `chooser` is the picker's number. */
+TANDRA_API char* core_capture_targets(const char* source_json, const char* displays_json,
+                                      const char* windows_json, uint32_t chooser);
 /* The desktop's top-level windows in its order: [{"class","exe","game","matched","path","title",
  * "window"}], "window" the window's saved identifier (title, class and executable joined by ":",
  * each with "#" written "#22" and then ":" written "#3A"), "game" why its program counts as a
@@ -1179,6 +1184,8 @@ TANDRA_API int32_t core_capture_source_region(TandraRenderer* renderer, const ch
  * "draw_pending" and "on_air" are false; without a core no stalled encoder is read. Lists the
  * cards anew on every call; {"error": text} when the GPU library cannot be loaded. */
 TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer);
+/* The same report under the graphics-cards dialog's other name. */
+TANDRA_API char* core_graphics_cards(TandraCore* core, TandraRenderer* renderer);
 /* The same report for the renderer's core (the encoder stalls read when a renderer is given). */
 TANDRA_API char* core_gpu_report(TandraRenderer* renderer);
 /* The same as core_gpu_report: the graphics-cards dialog's name for it. */

@@ -249,8 +249,10 @@ json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds
     };
 }
 
-json::Value pipeline_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {
-    take_report_on_clock_thread(shared, patience);
+namespace {
+
+// The pipelines of the period the taken reports add up to, which this starts anew.
+json::Value period_figures(clock::ClockShared& shared) {
     std::shared_ptr<render::RenderReport> taken = std::exchange(*shared.period_report.strict(), nullptr);
     const render::RenderReport period = taken ? *taken : render::RenderReport{};
     json::Array web;
@@ -294,6 +296,20 @@ json::Value pipeline_stats(clock::ClockShared& shared, std::chrono::milliseconds
         {"web", std::move(web)},
         {"web_paused", std::move(web_paused)},
     };
+}
+
+}  // namespace
+
+json::Value pipeline_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {
+    take_report_on_clock_thread(shared, patience);
+    return period_figures(shared);
+}
+
+json::Value perf_report(clock::ClockShared& shared, std::chrono::milliseconds patience) {
+    if (!take_report_on_clock_thread(shared, patience).report) {
+        return json::Object{};
+    }
+    return period_figures(shared);
 }
 
 std::string memory_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {

@@ -37,6 +37,15 @@ json::Value renderer_stats(clock::ClockShared& shared,
 json::Value pipeline_stats(clock::ClockShared& shared,
                            std::chrono::milliseconds patience = report_patience);
 
+// How long the performance report waits for the clock thread before it answers {}.
+inline constexpr std::chrono::milliseconds perf_report_patience{100};
+
+// The performance log's report: what `pipeline_stats` answers, or {} without a renderer, from a
+// renderer that keeps no statistics, or when the clock thread does not hand its report over
+// within `patience`.
+json::Value perf_report(clock::ClockShared& shared,
+                        std::chrono::milliseconds patience = perf_report_patience);
+
 // The renderer's memory report as JSON text (see `memory_report_json`), measured on the clock
 // thread between two ticks: "{}" without a renderer, from a renderer that measures none, or when
 // the clock thread does not answer within `patience`.

@@ -46,6 +46,11 @@ TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* ren
                                  [&]() -> char* { return cards_state(core != nullptr, renderer); });
 }
 
+TANDRA_API char* core_graphics_cards(TandraCore* core, TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_graphics_cards",
+                                 [&]() -> char* { return cards_state(core != nullptr, renderer); });
+}
+
 TANDRA_API char* core_gpu_report(TandraRenderer* renderer) {
     return tandra::guarded_entry("core_gpu_report", [&]() -> char* {
         return cards_state(renderer != nullptr, renderer);

@@ -101,6 +101,15 @@ TANDRA_API char* core_pipeline_stats(TandraRenderer* renderer) {
     });
 }
 
+TANDRA_API char* core_perf_report(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_perf_report", [&] {
+        if (!renderer || !renderer->state) {
+            return tandra::reply_to_c_string("{}");
+        }
+        return tandra::value_to_c_string(tandra::perf_report(*renderer->state));
+    });
+}
+
 TANDRA_API char* core_memory_stats(TandraRenderer* renderer) {
     return tandra::guarded_entry("core_memory_stats", [&] {
         if (!renderer || !renderer->state) {

@@ -119,26 +119,22 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
 
 // The shot a request names: an object whose "kind" is the shot's name ("program", "scene",
 // "source" or "captures"). The automation files' readings, a kind by its number and the array
-// form, are not a request's.
+// form, are not a request's; they are refused as any other text that is not a shot.
 tandra::Result<tandra::Shot> read_shot_request(const char* text) {
+    constexpr const char* refusal = "not a picture to take";
     std::expected<tandra::json::Value, tandra::json::ReadError> value =
         tandra::json::parse_json_value(text);
-    if (!value) {
-        return tandra::fail("not a picture to take");
-    }
-    if (!value->is_object()) {
-        return tandra::fail("a shot is a JSON object such as {\"kind\":\"program\"}");
+    if (!value || !value->is_object()) {
+        return tandra::fail(refusal);
     }
     if (const tandra::json::Value* kind = value->find("kind"); kind && kind->is_number()) {
-        return tandra::fail(
-            "a shot's kind is its name (\"program\", \"scene\", \"source\" or \"captures\"), "
-            "not a number");
+        return tandra::fail(refusal);
     }
     tandra::json::ReadOptions options = tandra::automation_read_options;
     options.tag_index = tandra::json::TagIndex::never;
     auto shot = tandra::json::read_text<tandra::Shot>(text, options);
     if (!shot) {
-        return tandra::fail("not a picture to take");
+        return tandra::fail(refusal);
     }
     return std::move(*shot);
 }

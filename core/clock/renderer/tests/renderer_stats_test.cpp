@@ -225,5 +225,34 @@ TEST(RendererStats, ThePipelineFiguresAddUpEveryReportTakenSinceTheyWereLastRead
     EXPECT_EQ(json::to_compact_text(*next.find("stages")), "[]");
 }
 
+// The performance log's report is the pipeline figures, or {} when there is nothing to report
+// or the clock thread does not hand the renderer's report over in time.
+TEST(RendererStats, ThePerformanceReportIsThePipelineFiguresOrEmpty) {
+    {
+        clock::ClockShared shared;
+        EXPECT_EQ(json::to_compact_text(perf_report(shared)), "{}") << "no renderer";
+        *shared.renderer_slot.lenient() = std::make_unique<ScriptedRenderer>();
+        EXPECT_EQ(json::to_compact_text(perf_report(shared, std::chrono::milliseconds(1))), "{}")
+            << "a clock thread that never runs the renderer's jobs";
+    }
+    clock::ClockShared shared;
+    auto renderer = std::make_unique<ScriptedRenderer>();
+    renderer->reports = {second_of(60, 10, 4, 30)};
+    *shared.renderer_slot.lenient() = std::move(renderer);
+    std::jthread clock_side([&shared](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            clock::run_renderer_jobs(shared);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const json::Value report = perf_report(shared, std::chrono::milliseconds(hang_limit));
+    EXPECT_EQ(json::to_compact_text(*report.find("frames")), "60");
+    for (const char* member : {"secs", "stages", "items", "gpu_ms", "gpu_priority", "web",
+                               "web_paused", "screens", "screens_idle", "media"}) {
+        EXPECT_NE(report.find(member), nullptr) << member;
+    }
+    EXPECT_EQ(json::to_compact_text(*report.find("web_paused")), R"(["Hidden"])");
+}
+
 }  // namespace
 }  // namespace tandra

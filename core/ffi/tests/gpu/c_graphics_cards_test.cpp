@@ -48,13 +48,15 @@ TEST(CGraphicsCards, TheShorterNamesGiveTheSameAnswers) {
     std::string longer;
     std::string shorter;
     std::string dialogs;
+    std::string named;
     const bool same = poll_until([&] {
         longer = take(core_graphics_cards_state(nullptr, nullptr));
         shorter = take(core_gpu_report(nullptr));
         dialogs = take(core_gpu_cards(nullptr));
-        return shorter == longer && dialogs == longer;
+        named = take(core_graphics_cards(nullptr, nullptr));
+        return shorter == longer && dialogs == longer && named == longer;
     });
-    EXPECT_TRUE(same) << shorter << "\n" << dialogs << "\n" << longer;
+    EXPECT_TRUE(same) << shorter << "\n" << dialogs << "\n" << named << "\n" << longer;
     EXPECT_NE(longer.find("\"cards\":[{"), std::string::npos) << longer;
     for (const char* request : {"not json", "[1]", "{}"}) {
         const std::string answer = take(core_gpu_choice_request(nullptr, request));

@@ -327,32 +327,24 @@ TEST(CScreenshot, ShotsThatCannotBeTakenAreAnsweredAndWriteNothing) {
 }
 
 // A request names its shot's kind by its text: a kind by its number, the array form and any JSON
-// that is not an object are refused by both shot entries, which take and write nothing.
+// that is not an object are not a picture to take for both shot entries, which take and write
+// nothing.
 TEST(CScreenshot, AShotIsAnObjectWhoseKindIsItsName) {
     Collection collection;
     ScratchFolder scratch;
     Renderer renderer = showing(collection.state);
     core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
-    const std::string not_an_object =
-        R"({"error":"a shot is a JSON object such as {\"kind\":\"program\"}"})";
-    const std::string numbered = R"({"error":"a shot's kind is its name (\"program\", )"
-                                 R"(\"scene\", \"source\" or \"captures\"), not a number"})";
-    struct Case {
-        const char* shot;
-        const std::string& answer;
-    };
-    const Case cases[] = {
-        {R"({"kind":0})", numbered},       {R"({"kind":3,"scene":null})", numbered},
-        {R"({"kind":1.0})", numbered},     {"[0]", not_an_object},
-        {R"(["program"])", not_an_object}, {"0", not_an_object},
-        {R"("program")", not_an_object},   {"null", not_an_object},
+    const std::string refused = R"({"error":"not a picture to take"})";
+    const char* const shots[] = {
+        R"({"kind":0})", R"({"kind":3,"scene":null})", R"({"kind":1.0})", "[0]",
+        R"(["program"])", "0", R"("program")", "null",
     };
     const std::string picture = (scratch.path() / "picture.png").string();
-    for (const Case& c : cases) {
-        EXPECT_EQ(shoot(renderer.get(), c.shot), c.answer) << c.shot;
-        EXPECT_EQ(take(core_save_preview_picture(renderer.get(), c.shot, 8, 8, picture.c_str())),
-                  c.answer)
-            << c.shot;
+    for (const char* shot : shots) {
+        EXPECT_EQ(shoot(renderer.get(), shot), refused) << shot;
+        EXPECT_EQ(take(core_save_preview_picture(renderer.get(), shot, 8, 8, picture.c_str())),
+                  refused)
+            << shot;
     }
     EXPECT_TRUE(fs::is_empty(scratch.path()));
     // The same renderer takes the shot named by its text.
