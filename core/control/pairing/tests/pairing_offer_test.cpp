@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "base/hex_bytes.h"
 #include "control/proto/identities.h"
 #include "control/testing/fake_host.h"
 #include "json/write.h"
@@ -63,6 +64,8 @@ TEST(PairingOfferTest, TheOfferNamesTheAddressPortFingerprintAndANewCode) {
     fields.fp = *status.find("fingerprint")->if_string();
     fields.name = "Desk";
     fields.code = code.substr(0, 4) + code.substr(5);
+    fields.nk = hex_to_key32(*status.find("noise_key")->if_string());
+    ASSERT_TRUE(fields.nk);
     EXPECT_EQ(*offer.find("payload")->if_string(), pairing_link(fields));
     const json::Value& qr = *offer.find("qr");
     const auto size = std::get<uint64_t>(qr.find("size")->data);
