@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <memory>
 #include <thread>
 
 #include "control/compat/tests/messages.h"
@@ -198,20 +197,9 @@ TEST_F(CompatPort, AClientIdentifiesAndRunsRequestsAndBatchesInEitherEncoding) {
 
 // What obs-websocket-js printed, a line of JSON each.
 std::vector<json::Value> run_obs_js(uint16_t port, const std::string& encoding) {
-    const std::string command = "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR
-                                "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES
-                                " ws://127.0.0.1:" + std::to_string(port) + " supersecret " +
-                                encoding + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char chunk[4096];
-    while (pipe != nullptr) {
-        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
-        if (got == 0) {
-            break;
-        }
-        output.append(chunk, got);
-    }
+    const std::string output = tandra::testing::command_output(
+        "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES
+        " ws://127.0.0.1:" + std::to_string(port) + " supersecret " + encoding + " 2>&1");
     std::vector<json::Value> lines;
     size_t start = 0;
     while (start < output.size()) {

@@ -2,15 +2,10 @@
 // secret, against a relay service stand-in; then a phone that knows only the pairing link pairs
 // over TLS and comes back encrypted, directly and through the relay, with what it was told.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <map>
 
 #include "base/hex_bytes.h"
 #include "control/files/secret_file.h"
@@ -20,23 +15,12 @@
 #include "control/testing/fake_host.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "testing/loopback_peer.h"
 #include "testing/poll_until.h"
 #include "testing/python_stand_in.h"
 
 namespace tandra::control {
 namespace {
-
-uint16_t phone_test_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 std::string text_of(const json::Value* value) {
     return value != nullptr ? json::to_compact_text(*value) : "(missing)";
@@ -44,18 +28,8 @@ std::string text_of(const json::Value* value) {
 
 // The phone's printed lines, each a one-member object, by that member's name.
 std::map<std::string, json::Value> run_phone(const std::string& link) {
-    const std::string command = "/usr/bin/python3 " TANDRA_CONTROL_PAIRING_TESTS_DIR
-                                "/pocket_phone.py '" + link + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char chunk[4096];
-    while (pipe != nullptr) {
-        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
-        if (got == 0) {
-            break;
-        }
-        output.append(chunk, got);
-    }
+    const std::string output = tandra::testing::command_output(
+        "/usr/bin/python3 " TANDRA_CONTROL_PAIRING_TESTS_DIR "/pocket_phone.py '" + link + "' 2>&1");
     std::map<std::string, json::Value> said;
     size_t start = 0;
     while (start < output.size()) {
@@ -86,8 +60,8 @@ TEST(RemotePhoneTest, TheRelaySwitchedOnConnectsAndAPhoneFromTheLinkComesBackBot
     const auto folder = tandra::testing::fresh_test_folder("tandra-remote-phone") / "data";
     RemoteControlSettings settings = default_remote_control_settings();
     settings.token = std::string(64, 'e');
-    settings.port = phone_test_port();
-    settings.network_port = phone_test_port();
+    settings.port = tandra::testing::free_loopback_port();
+    settings.network_port = tandra::testing::free_loopback_port();
     settings.allow_network = true;
     settings.instance_name = "Desk";
     settings.relay_url = "ws://127.0.0.1:" + std::to_string(relay.port());
