@@ -16,6 +16,7 @@
 #include <future>
 #include <thread>
 
+#include "clock/renderer/renderer_stats.h"
 #include "control/compat/tests/messages.h"
 #include "control/compat/tests/peer_process.h"
 #include "control/server/compat_sessions.h"
@@ -25,6 +26,7 @@
 #include "json/number_value.h"
 #include "json/text_reader.h"
 #include "model/commands/commands_audio.h"
+#include "output/output_replies.h"
 #include "model/commands/commands_program.h"
 #include "model/commands/origin.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -213,10 +215,20 @@ std::vector<json::Value> run_obs_js(uint16_t port, const std::string& encoding) 
 }
 
 TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAParallelBatch) {
-    // The counters as the renderer and the recording report them.
-    host->answer("outputs_status", *json::parse_json_value(R"({
-        "clock": {"rendered": 1180, "idle": 3, "lagged": 7, "ticks": 1200, "output_frames": 1190, "output_lagged": 2},
-        "recording": {"frames": 600, "dropped": 4, "bytes": 1000}})"));
+    // The counters as the renderer's statistics and the recording's report write them.
+    clock::ClockShared program_clock;
+    {
+        auto counters = program_clock.stats.strict();
+        counters->rendered = 1180;
+        counters->lagged = 7;
+        counters->ticks = 1200;
+    }
+    output::OutputReport recording;
+    recording.frames = 600;
+    recording.dropped = 4;
+    host->answer("outputs_status",
+                 json::Value(json::Object{{"clock", renderer_stats(program_clock)},
+                                          {"recording", output::output_stats_to_json(recording).value()}}));
     for (const char* encoding : {"json", "msgpack"}) {
         const std::vector<json::Value> lines = run_obs_js(listener->port(), encoding);
         ASSERT_EQ(lines.size(), 3u) << encoding << ": " << ::testing::PrintToString(lines);
