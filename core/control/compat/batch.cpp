@@ -1,9 +1,10 @@
 // Request batches: the checks of the batch and of each request, serial runs with the batch's
 // variables carried from one response into later requests, and parallel runs in chunks of 32,
 // each request of a chunk on a thread of its own. Parallel request threads are limited to 64 over
-// the whole process: a chunk waits for free places, and a request whose thread cannot start is
-// answered "not ready" instead of ending the program.
+// the whole process: a chunk waits for free places for all its requests, and a request whose
+// thread cannot start is answered "not ready" instead of ending the program.
 
+#include <algorithm>
 #include <condition_variable>
 #include <limits>
 #include <thread>
@@ -18,17 +19,20 @@ Close batch_close(uint16_t code, const char* reason) {
     return Close{code, reason};
 }
 
-// The process's places for parallel request threads.
+// The process's places for parallel request threads. A chunk takes the places of all its
+// requests at once, so chunks of several batches never hold part of what they need while waiting
+// for the rest; a place is given back once its thread has ended (joined), not when its request is
+// answered, so the threads alive never outnumber the places.
 struct ParallelPlaces {
     std::mutex mutex;
     std::condition_variable freed;
     size_t running = 0;
     size_t peak = 0;
 
-    void take() {
+    void take(size_t count) {
         std::unique_lock lock(mutex);
-        freed.wait(lock, [&] { return running < max_parallel_threads; });
-        ++running;
+        freed.wait(lock, [&] { return running + count <= max_parallel_threads; });
+        running += count;
         peak = std::max(peak, running);
     }
     void give_back() {
@@ -36,7 +40,7 @@ struct ParallelPlaces {
             std::lock_guard lock(mutex);
             --running;
         }
-        freed.notify_one();
+        freed.notify_all();
     }
 };
 
@@ -57,6 +61,14 @@ bool succeeded(const json::Value& response) {
     return result != nullptr && result->if_bool() != nullptr && *result->if_bool();
 }
 
+// True when a request object names batch variables, with any value.
+bool batch_uses_variables(const json::Array& requests) {
+    return std::any_of(requests.begin(), requests.end(), [](const json::Value& request) {
+        return request.find("inputVariables") != nullptr ||
+               request.find("outputVariables") != nullptr;
+    });
+}
+
 json::Array run_parallel(const Session& session, const json::Array& requests) {
     json::Array results;
     ParallelPlaces& places = parallel_places();
@@ -68,13 +80,12 @@ json::Array run_parallel(const Session& session, const json::Array& requests) {
         std::vector<json::Value> chunk(count);
         std::vector<std::thread> threads;
         threads.reserve(count);
+        places.take(count);
         for (size_t i = 0; i < count; ++i) {
             const json::Value& request = requests[first + i];
-            places.take();
             try {
-                threads.emplace_back([&session, &request, &slot = chunk[i], &places] {
+                threads.emplace_back([&session, &request, &slot = chunk[i]] {
                     slot = execute_request(session, request, Mode::parallel);
-                    places.give_back();
                 });
             } catch (const std::system_error&) {
                 places.give_back();
@@ -84,6 +95,7 @@ json::Array run_parallel(const Session& session, const json::Array& requests) {
         }
         for (std::thread& thread : threads) {
             thread.join();
+            places.give_back();
         }
         for (json::Value& response : chunk) {
             results.push_back(std::move(response));
@@ -174,7 +186,15 @@ Answer run_batch(const Session& session, const json::Value& d) {
     if (requests->size() > max_batch_requests) {
         return batch_close(4005, "at most 256 requests per batch");
     }
+    // In a parallel batch any variable map refuses the batch, whatever it holds: its contents
+    // aren't looked at, so a map that is null is refused as unsupported, not as malformed.
+    const json::Value* type_value = d.find("executionType");
+    const uint64_t* type_number = type_value != nullptr ? std::get_if<uint64_t>(&type_value->data) : nullptr;
+    const bool parallel = type_number != nullptr && *type_number == 2;
     for (const json::Value& request : *requests) {
+        if (parallel && request.is_object()) {
+            continue;
+        }
         if (auto problem = check_variable_maps(request)) {
             return *problem;
         }
@@ -202,12 +222,7 @@ Answer run_batch(const Session& session, const json::Value& d) {
     const json::Value* variables = d.find("variables");
     json::Array results;
     if (mode == Mode::parallel) {
-        bool has_variables = variables != nullptr;
-        for (const json::Value& request : *requests) {
-            has_variables = has_variables || request.find("inputVariables") != nullptr ||
-                            request.find("outputVariables") != nullptr;
-        }
-        if (has_variables) {
+        if (variables != nullptr || batch_uses_variables(*requests)) {
             return batch_close(4012, "variables are unsupported in Parallel mode");
         }
         results = run_parallel(session, *requests);

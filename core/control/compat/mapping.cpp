@@ -62,6 +62,15 @@ const uint64_t* whole(const json::Value* value) {
     return value != nullptr ? std::get_if<uint64_t>(&value->data) : nullptr;
 }
 
+// The system the studio runs on, in the words the protocol knows.
+#if defined(_WIN32)
+constexpr std::string_view platform_word = "windows";
+#elif defined(__APPLE__)
+constexpr std::string_view platform_word = "macos";
+#else
+constexpr std::string_view platform_word = "linux";
+#endif
+
 json::Value get_version() {
     json::Array types;
     for (std::string_view type : request_types) {
@@ -70,8 +79,9 @@ json::Value get_version() {
     return json::Object{{"availableRequests", std::move(types)},
                         {"obsVersion", studio_version_text},
                         {"obsWebSocketVersion", protocol_version_text},
-                        {"platform", "windows"},
-                        {"platformDescription", "Tandra Studio 0.1.0 on windows (v5 compatibility)"},
+                        {"platform", platform_word},
+                        {"platformDescription", "Tandra Studio 0.1.0 on " + std::string(platform_word) +
+                                                    " (v5 compatibility)"},
                         {"rpcVersion", uint64_t{1}},
                         {"supportedImageFormats", json::Array{}}};
 }

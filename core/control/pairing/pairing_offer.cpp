@@ -11,15 +11,6 @@ json::Value error_answer(std::string text) {
     return json::Object{{"error", std::move(text)}};
 }
 
-std::string trimmed_secret(std::string_view value) {
-    const size_t first = value.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = value.find_last_not_of(" \t\r\n\f\v");
-    return std::string(value.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 json::Value make_pairing_offer(ControlServer& server, const std::optional<IpAddress>& home) {
@@ -42,12 +33,12 @@ json::Value make_pairing_offer(ControlServer& server, const std::optional<IpAddr
     fields.port = static_cast<uint16_t>(std::get<uint64_t>(port->data));
     fields.fp = *fingerprint->if_string();
     fields.name = server.current_instance_name();
-    if (settings.relay && settings.allow_network) {
-        const std::string secret = trimmed_secret(settings.relay_secret);
-        if (auto bytes = secret.size() % 2 == 0 ? hex_to_bytes(secret) : std::nullopt) {
-            fields.relay = settings.relay_url;
-            fields.rid = relay_id_for_secret(*bytes);
-        }
+    if (const json::Value* key = status.find("noise_key"); key != nullptr && key->if_string()) {
+        fields.nk = hex_to_key32(*key->if_string());
+    }
+    if (std::optional<RelayRoute> route = server.relay_pairing_info()) {
+        fields.relay = std::move(route->url);
+        fields.rid = std::move(route->rid);
     }
     fields.code = server.show_pairing_code();
     const std::string link = pairing_link(fields);

@@ -1,6 +1,6 @@
 #include "control/server/admission.h"
 
-#include "base/hex.h"
+#include "base/percent_encoding.h"
 
 namespace tandra::control {
 
@@ -29,28 +29,6 @@ std::string_view trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-int hex_digit(char c) {
-    return hex_digit_value(c);
-}
-
-std::string form_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
-                   hex_digit(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 std::optional<std::string> first_parameter(
@@ -114,22 +92,21 @@ std::string_view auth_word(AuthKind kind) {
     return "local";
 }
 
-std::vector<std::pair<std::string, std::string>> form_parameters(std::string_view query) {
-    std::vector<std::pair<std::string, std::string>> parameters;
-    while (!query.empty()) {
+std::vector<std::pair<std::string, std::string>> query_pairs(std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    while (true) {
         const size_t end = query.find('&');
-        const std::string_view item = query.substr(0, end);
-        query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
-        if (item.empty()) {
-            continue;
+        const std::string_view piece = query.substr(0, end);
+        // A piece without "=" names nothing; the name is taken as sent, only the value decoded.
+        if (const size_t equals = piece.find('='); equals != std::string_view::npos) {
+            pairs.emplace_back(std::string(piece.substr(0, equals)),
+                               form_decoded(piece.substr(equals + 1)));
         }
-        const size_t equals = item.find('=');
-        parameters.emplace_back(form_decode(item.substr(0, equals)),
-                                equals == std::string_view::npos
-                                    ? std::string()
-                                    : form_decode(item.substr(equals + 1)));
+        if (end == std::string_view::npos) {
+            return pairs;
+        }
+        query.remove_prefix(end + 1);
     }
-    return parameters;
 }
 
 bool same_secret(std::string_view a, std::string_view b) {
@@ -149,7 +126,7 @@ std::expected<Admitted, net::WsRefusal> admit_control_request(const net::WsUpgra
     const std::string_view target = request.target;
     const size_t question = target.find('?');
     const std::string_view path = target.substr(0, question);
-    const auto parameters = form_parameters(
+    const auto parameters = query_pairs(
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
 
     std::optional<std::string> token;

@@ -46,8 +46,10 @@ std::expected<Admitted, net::WsRefusal> admit_control_request(const net::WsUpgra
                                                               const RemoteControlSettings& settings,
                                                               bool network);
 
-// The query's parameters in order, decoded as an HTML form ("+" a space, "%xx" a byte).
-std::vector<std::pair<std::string, std::string>> form_parameters(std::string_view query);
+// The query's name and value pairs in order: pieces between "&" that hold an "=", the name before
+// the first "=" as it is, the value after it decoded as a form ("+" a space, "%xx" a byte, any
+// other "%" itself) and read as UTF-8 with each bad sequence as U+FFFD.
+std::vector<std::pair<std::string, std::string>> query_pairs(std::string_view query);
 
 // The text without control characters (C0, DEL, C1), cut after `limit` characters.
 std::string without_controls(std::string_view text, size_t limit);

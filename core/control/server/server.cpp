@@ -340,15 +340,15 @@ void ControlServer::start_relay_link(const RemoteControlSettings& copy) {
         std::lock_guard noise_lock(noise_mutex_);
         keys = noise_;
     }
-    const auto secret = hex_to_key32(copy.relay_secret);
-    if (!keys || !secret) {
+    if (!keys) {
         std::lock_guard status_lock(relay_status_.lock);
         relay_status_.state = "error";
-        relay_status_.error = !keys ? "devices aren't allowed" : "the relay secret is damaged";
+        relay_status_.error = "devices aren't allowed";
         return;
     }
+    const Key32 secret = ensure_relay_secret();
     RelayLinkSetup setup;
-    setup.secret = *secret;
+    setup.secret = secret;
     setup.studio_private = keys->private_key;
     setup.clock = options_.clock;
     setup.handler = std::weak_ptr<RelayDeviceHandler>(
@@ -357,6 +357,51 @@ void ControlServer::start_relay_link(const RemoteControlSettings& copy) {
     relay_ = std::make_unique<RelayLink>(
         copy.relay_url.empty() ? default_relay_endpoint() : std::string_view(copy.relay_url),
         std::move(setup));
+}
+
+Key32 ControlServer::ensure_relay_secret() {
+    std::lock_guard lock(settings_mutex_);
+    if (auto secret = hex_to_key32(settings_.relay_secret)) {
+        return *secret;
+    }
+    // Switched on without a secret (or with a damaged one): the studio makes its own and keeps
+    // it, since the relay id devices learn is derived from it.
+    settings_.relay_secret = new_random_hex_secret(options_.random);
+    if (auto saved = save_remote_control_settings(data_folder_, settings_); !saved) {
+        set_error("can't save the relay secret: " + saved.error());
+    }
+    const auto secret = hex_to_key32(settings_.relay_secret);
+    if (!secret) {
+        std::fprintf(stderr, "remote control: the relay secret\n");
+        std::abort();
+    }
+    return *secret;
+}
+
+std::optional<RelayRoute> ControlServer::relay_pairing_info() const {
+    std::lock_guard lock(settings_mutex_);
+    if (!settings_.relay || !settings_.allow_network) {
+        return std::nullopt;
+    }
+    const auto secret = hex_to_key32(settings_.relay_secret);
+    if (!secret) {
+        return std::nullopt;  // no relay id without a secret the relay could know it by
+    }
+    return RelayRoute{settings_.relay_url, relay_id_for_secret(*secret)};
+}
+
+void ControlServer::add_relay_fields(json::Object& object) const {
+    {
+        std::lock_guard lock(noise_mutex_);
+        if (noise_) {
+            object.insert_or_assign("studio_id", studio_id_for_key(noise_->public_key));
+            object.insert_or_assign("noise_key", hex_lower(noise_->public_key));
+        }
+    }
+    const std::optional<RelayRoute> route = relay_pairing_info();
+    object.insert_or_assign(
+        "relay", route ? json::Value(json::Object{{"rid", route->rid}, {"url", route->url}})
+                       : json::Value());
 }
 
 void ControlServer::stop_relay_link() {
@@ -488,16 +533,19 @@ json::Object ControlServer::hello_params(const SessionAuth& auth) const {
         hello.emplace("scopes", text_array(scope_names));
     } else if (auth.kind == AuthKind::device) {
         json::Array scopes;
-        std::lock_guard lock(settings_mutex_);
-        for (const Device& device : settings_.devices) {
-            if (device.id == auth.device_id) {
-                for (const std::string& scope : device.scopes) {
-                    scopes.emplace_back(scope);
+        {
+            std::lock_guard lock(settings_mutex_);
+            for (const Device& device : settings_.devices) {
+                if (device.id == auth.device_id) {
+                    for (const std::string& scope : device.scopes) {
+                        scopes.emplace_back(scope);
+                    }
+                    break;
                 }
-                break;
             }
         }
         hello.emplace("scopes", std::move(scopes));
+        add_relay_fields(hello);
     }
     return hello;
 }
@@ -792,8 +840,8 @@ MethodOutcome ControlServer::claim_pairing(const json::Value& params, SharedAuth
         {"protocol", "tandra/1"},
         {"scopes", std::move(scope_list)},
         {"fingerprint", std::move(fingerprint)},
-        {"relay", nullptr},
     };
+    add_relay_fields(answer);
     {
         std::lock_guard lock(auth.mutex);
         auth.auth = SessionAuth{AuthKind::device, device_id};

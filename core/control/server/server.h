@@ -66,6 +66,13 @@ struct AnsweredOpening {
     std::optional<std::string> client_key;
 };
 
+// How a paired device reaches the studio through the relay: the relay's address as the settings
+// hold it and the studio's relay id there.
+struct RelayRoute {
+    std::string url;
+    std::string rid;
+};
+
 class ControlServer : public std::enable_shared_from_this<ControlServer>,
                       public RelayDeviceHandler {
   public:
@@ -103,6 +110,12 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
     RemoteControlSettings settings() const;
     std::string current_instance_name() const;
     json::Object hello_params(const SessionAuth& auth) const;
+    // The relay route devices are told, while the relay and network access are both on and the
+    // relay secret is whole; none otherwise.
+    std::optional<RelayRoute> relay_pairing_info() const;
+    // What a paired device needs to find the studio again: "studio_id" and "noise_key" (once the
+    // studio's key pair is loaded) and "relay" (the route, or null).
+    void add_relay_fields(json::Object& object) const;
 
     // A new pairing code in place of any other, for 300 s; returns it.
     std::string show_pairing_code();
@@ -147,6 +160,8 @@ class ControlServer : public std::enable_shared_from_this<ControlServer>,
                      std::optional<std::string> client_key = std::nullopt);
     void start_network_listener(const RemoteControlSettings& copy, ListenerHooks hooks);
     void start_relay_link(const RemoteControlSettings& copy);
+    // The stored relay secret; when it is missing or damaged a new one is made and saved first.
+    Key32 ensure_relay_secret();
     // Starts the announcement unless one runs or TANDRA_NO_MDNS is set; a failure is kept as the
     // announcement's error.
     void start_advertisement(uint16_t network_port);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "control/compat/session.h"
@@ -16,6 +18,8 @@
 
 namespace tandra::control::compat {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Batches {
     std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
@@ -79,6 +83,15 @@ TEST(CompatBatch, ABrokenBatchClosesBeforeAnythingRuns) {
          "close 4012 variables are unsupported in Parallel mode"},
         {R"({"requestId":1,"requests":[{"outputVariables":{}}],"executionType":2})",
          "close 4012 variables are unsupported in Parallel mode"},
+        // In a parallel batch a variable map's presence alone refuses it, whatever it holds.
+        {R"({"requestId":1,"requests":[{"requestType":"GetStats","inputVariables":null}],"executionType":2})",
+         "close 4012 variables are unsupported in Parallel mode"},
+        {R"({"requestId":1,"requests":[{"outputVariables":{"a":5}}],"executionType":2})",
+         "close 4012 variables are unsupported in Parallel mode"},
+        {R"({"requestId":1,"requests":["x",{"inputVariables":null}],"executionType":2})",
+         "close 4004 request must be an object"},
+        {R"({"requestId":1,"requests":[{"inputVariables":null}],"executionType":0})",
+         "close 4004 variable maps must contain strings"},
         {R"({"requestId":1,"requests":[],"variables":[]})", "close 4004 variables must be an object"},
         {R"({"requestId":["b"],"requests":[]})", R"({"d":{"requestId":["b"],"results":[]},"op":9})"},
     };
@@ -199,6 +212,62 @@ TEST(CompatBatch, ParallelRequestThreadsOfManyBatchesStayWithinTheProcessLimit) 
     EXPECT_EQ(answered, std::vector<size_t>(7, 32));
     EXPECT_EQ(batches.actions->peak, max_parallel_threads);
     EXPECT_LE(parallel_threads_peak(), max_parallel_threads);
+}
+
+// Counts the request threads alive: from their request's start to the end of the thread itself.
+// A thread lingers at its end until more threads are alive than the limit (the overshoot a place
+// given back too early lets in) or a while has passed.
+struct AliveThreads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t alive = 0;
+    size_t peak = 0;
+
+    void started() {
+        std::lock_guard lock(mutex);
+        peak = std::max(peak, ++alive);
+        changed.notify_all();
+    }
+    void ending() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, 300ms, [&] { return alive > max_parallel_threads; });
+        --alive;
+    }
+};
+
+struct ThreadMark {
+    AliveThreads* threads = nullptr;
+    ~ThreadMark() {
+        if (threads != nullptr) {
+            threads->ending();
+        }
+    }
+};
+
+TEST(CompatBatch, AParallelRequestsPlaceIsHeldUntilItsThreadHasEnded) {
+    Batches batches;
+    AliveThreads alive;
+    batches.actions->runners["mark"] = [&alive](const json::Value&) -> std::expected<json::Value, NativeError> {
+        thread_local ThreadMark mark;
+        if (mark.threads == nullptr) {
+            mark.threads = &alive;
+            alive.started();
+        }
+        return json::Value(json::Object{});
+    };
+    const std::string d = R"({"requestId":1,"executionType":2,"requests":)" +
+                          requests(32, R"({"requestType":"TriggerHotkeyByName","requestData":{"hotkeyName":"mark"}})") + "}";
+    std::vector<std::thread> senders;
+    std::vector<size_t> answered(5);
+    for (size_t i = 0; i < answered.size(); ++i) {
+        senders.emplace_back([&, i] { answered[i] = batches.results(d).size(); });
+    }
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    EXPECT_EQ(answered, std::vector<size_t>(5, 32));
+    EXPECT_LE(alive.peak, max_parallel_threads);
+    EXPECT_EQ(alive.alive, 0u);
 }
 
 TEST(CompatBatch, TheGenericDoorsRefuseWhatNeedsTheWithheldScope) {

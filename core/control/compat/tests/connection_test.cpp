@@ -16,13 +16,17 @@
 #include <future>
 #include <thread>
 
+#include "clock/renderer/renderer_stats.h"
 #include "control/compat/tests/messages.h"
 #include "control/compat/tests/peer_process.h"
 #include "control/server/compat_sessions.h"
 #include "control/server/server.h"
 #include "control/compat/edits.h"
 #include "control/testing/fake_host.h"
+#include "json/number_value.h"
+#include "json/text_reader.h"
 #include "model/commands/commands_audio.h"
+#include "output/output_replies.h"
 #include "model/commands/commands_program.h"
 #include "model/commands/origin.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -191,6 +195,69 @@ TEST_F(CompatPort, AClientIdentifiesAndRunsRequestsAndBatchesInEitherEncoding) {
     ASSERT_FALSE(actions->runs.empty());
     EXPECT_TRUE(actions->runs.front().starts_with("Python/")) << actions->runs.front();
     EXPECT_NE(actions->runs.front().find("(127.0.0.1:"), std::string::npos) << actions->runs.front();
+}
+
+// What obs-websocket-js printed, a line of JSON each.
+std::vector<json::Value> run_obs_js(uint16_t port, const std::string& encoding) {
+    const std::string output = tandra::testing::command_output(
+        "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES
+        " ws://127.0.0.1:" + std::to_string(port) + " supersecret " + encoding + " 2>&1");
+    std::vector<json::Value> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end - start);
+        auto value = json::parse_json_value(line);
+        lines.push_back(value ? std::move(*value) : json::Value(line));
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAParallelBatch) {
+    // The counters as the renderer's statistics and the recording's report write them.
+    clock::ClockShared program_clock;
+    {
+        auto counters = program_clock.stats.strict();
+        counters->rendered = 1180;
+        counters->lagged = 7;
+        counters->ticks = 1200;
+    }
+    output::OutputReport recording;
+    recording.frames = 600;
+    recording.dropped = 4;
+    host->answer("outputs_status",
+                 json::Value(json::Object{{"clock", renderer_stats(program_clock)},
+                                          {"recording", output::output_stats_to_json(recording).value()}}));
+    for (const char* encoding : {"json", "msgpack"}) {
+        const std::vector<json::Value> lines = run_obs_js(listener->port(), encoding);
+        ASSERT_EQ(lines.size(), 3u) << encoding << ": " << ::testing::PrintToString(lines);
+        const json::Value* version = lines[0].find("version");
+        ASSERT_NE(version, nullptr) << json::to_compact_text(lines[0]);
+        EXPECT_EQ(*version->find("platform"), json::Value("linux"));
+        EXPECT_EQ(*version->find("platformDescription"),
+                  json::Value("Tandra Studio 0.1.0 on linux (v5 compatibility)"));
+        const json::Value* stats = lines[1].find("stats");
+        ASSERT_NE(stats, nullptr) << json::to_compact_text(lines[1]);
+        const auto figure = [&](const char* name) {
+            const std::optional<double> number = json::number_value(stats->find(name));
+            EXPECT_TRUE(number) << name << " in " << json::to_compact_text(*stats);
+            return number.value_or(-1);
+        };
+        EXPECT_EQ(figure("activeFps"), 60.0);
+        EXPECT_EQ(figure("renderTotalFrames"), 1200.0);
+        EXPECT_EQ(figure("renderSkippedFrames"), 7.0);
+        EXPECT_EQ(figure("outputTotalFrames"), 600.0);
+        EXPECT_EQ(figure("outputSkippedFrames"), 4.0);
+        EXPECT_GE(figure("cpuUsage"), 0.0);
+        EXPECT_LE(figure("cpuUsage"), 100.0);
+        // The Identify, GetVersion and GetStats itself; the Hello, Identified and one answer.
+        EXPECT_EQ(figure("webSocketSessionIncomingMessages"), 3.0);
+        EXPECT_EQ(figure("webSocketSessionOutgoingMessages"), 3.0);
+        EXPECT_EQ(json::to_compact_text(lines[2]),
+                  R"({"closed":[4012,"variables are unsupported in Parallel mode"]})")
+            << encoding;
+    }
 }
 
 TEST_F(CompatPort, AClientHearsTheEventsItSubscribedTo) {

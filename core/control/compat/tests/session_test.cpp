@@ -188,7 +188,8 @@ TEST(CompatSession, GetVersionListsEveryMappedTypeInItsFixedOrder) {
     EXPECT_EQ(json::to_compact_text(*data.find("supportedImageFormats")), "[]");
     EXPECT_EQ(*data.find("rpcVersion"), json::Value(uint64_t{1}));
     EXPECT_EQ(*data.find("platformDescription"),
-              json::Value("Tandra Studio 0.1.0 on windows (v5 compatibility)"));
+              json::Value("Tandra Studio 0.1.0 on linux (v5 compatibility)"));
+    EXPECT_EQ(*data.find("platform"), json::Value("linux"));
     const json::Value stats = parsed(fixture.send(R"({"op":6,"d":{"requestType":"GetStats","requestId":"s"}})"));
     EXPECT_EQ(*stats.find("d")->find("responseData")->find("webSocketSessionIncomingMessages"),
               json::Value(uint64_t{3}));

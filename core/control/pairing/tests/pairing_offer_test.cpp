@@ -1,37 +1,23 @@
 #include "control/pairing/pairing_offer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "base/hex_bytes.h"
 #include "control/proto/identities.h"
 #include "control/testing/fake_host.h"
 #include "json/write.h"
+#include "testing/loopback_peer.h"
 #include "testing/poll_until.h"
 #include "testing/python_stand_in.h"
 
 namespace tandra::control {
 namespace {
 
-uint16_t unused_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::shared_ptr<ControlServer> server_in(const std::filesystem::path& folder, bool network) {
     RemoteControlSettings settings = default_remote_control_settings();
     settings.token = std::string(64, 'e');
-    settings.port = unused_port();
-    settings.network_port = unused_port();
+    settings.port = tandra::testing::free_loopback_port();
+    settings.network_port = tandra::testing::free_loopback_port();
     settings.allow_network = network;
     settings.instance_name = "Desk";
     settings.pair_preset = "control";
@@ -63,6 +49,8 @@ TEST(PairingOfferTest, TheOfferNamesTheAddressPortFingerprintAndANewCode) {
     fields.fp = *status.find("fingerprint")->if_string();
     fields.name = "Desk";
     fields.code = code.substr(0, 4) + code.substr(5);
+    fields.nk = hex_to_key32(*status.find("noise_key")->if_string());
+    ASSERT_TRUE(fields.nk);
     EXPECT_EQ(*offer.find("payload")->if_string(), pairing_link(fields));
     const json::Value& qr = *offer.find("qr");
     const auto size = std::get<uint64_t>(qr.find("size")->data);

@@ -1,16 +1,13 @@
 #include "control/pairing/settings_changes.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "control/files/secret_file.h"
 #include "control/testing/fake_host.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "net/ws/ws_connection.h"
+#include "testing/loopback_peer.h"
 #include "testing/poll_until.h"
 #include "testing/python_stand_in.h"
 
@@ -18,18 +15,6 @@ namespace tandra::control {
 namespace {
 
 using namespace std::chrono_literals;
-
-uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 json::Value parsed(std::string_view text) {
     return json::parse_json_value(text).value();
@@ -52,7 +37,7 @@ class SettingsChangesTest : public ::testing::Test {
     void SetUp() override {
         RemoteControlSettings settings = default_remote_control_settings();
         settings.token = std::string(64, 'd');
-        settings.port = free_port();
+        settings.port = tandra::testing::free_loopback_port();
         ASSERT_TRUE(save_remote_control_settings(folder_, settings));
         server_ = ControlServer::start(std::make_shared<testing::FakeHost>(), folder_, "1");
     }
@@ -102,7 +87,7 @@ TEST_F(SettingsChangesTest, TurningRemoteControlOffEndsLocalSessionsAndWithdraws
     EXPECT_EQ(json::to_compact_text(*status.find("running")), "false");
     EXPECT_TRUE(read_discovery_file(folder_).instances.empty());
 
-    const uint16_t moved = free_port();
+    const uint16_t moved = tandra::testing::free_loopback_port();
     apply_control_settings(*server_,
                            parsed(R"({"enabled":true,"port":)" + std::to_string(moved) + "}"));
     ASSERT_EQ(read_discovery_file(folder_).instances.size(), 1u);

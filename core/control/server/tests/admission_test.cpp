@@ -184,5 +184,30 @@ TEST(AdmissionTest, AClientNameLosesControlCharactersThenIsCutTo60Characters) {
     }
 }
 
+TEST(AdmissionTest, TheQueryGivesItsNamedPairsWithOnlyTheValuesDecoded) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        std::string_view query;
+        Pairs pairs;
+    } cases[] = {
+        {"a=1&&b&c=", {{"a", "1"}, {"c", ""}}},
+        {"token=a%2Bb&client=My+Phone", {{"token", "a+b"}, {"client", "My Phone"}}},
+        {"my%20key=1&a+b=c", {{"my%20key", "1"}, {"a+b", "c"}}},
+        {"x=a=b&=v", {{"x", "a=b"}, {"", "v"}}},
+        {"p=%zz&q=50%&r=%4", {{"p", "%zz"}, {"q", "50%"}, {"r", "%4"}}},
+        {"euro=%e2%82%ac&bad=%ff", {{"euro", "\u20ac"}, {"bad", "\ufffd"}}},
+        {"m=%g\u00e9", {{"m", "%g\u00e9"}}},
+        {"", {}},
+        {"&&&", {}},
+        {"flag", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(query_pairs(c.query), c.pairs) << c.query;
+    }
+    // A token given without "=" is no token at all.
+    check(request("/?token&token=" + std::string(local_token)), false,
+          admitted("local", AuthKind::local), "a bare name before the token");
+}
+
 }  // namespace
 }  // namespace tandra::control

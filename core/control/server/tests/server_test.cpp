@@ -242,6 +242,11 @@ TEST_F(ControlServerTest, TheNetworkPortAdmitsPairedDevicesAndPairingOverTls) {
     const json::Value& params = *device[1].find("hello")->find("params");
     EXPECT_EQ(text_of(*params.find("auth")), R"("device")");
     EXPECT_EQ(text_of(*params.find("scopes")), R"(["chat"])");
+    // With the relay off the device still learns the studio's key, to come back encrypted.
+    EXPECT_EQ(text_of(*params.find("noise_key")), '"' + studio_noise_public() + '"');
+    EXPECT_EQ(text_of(*params.find("studio_id")),
+              '"' + studio_id_for_key(*hex_to_key32(studio_noise_public())) + '"');
+    EXPECT_EQ(text_of(*params.find("relay")), "null");
     EXPECT_TRUE(device[2].find("got")->if_string()->starts_with(
         R"({"id":1,"jsonrpc":"2.0","result":{"pong":true,)"));
     EXPECT_TRUE(poll_until([&] {
@@ -345,6 +350,10 @@ TEST_F(ControlServerTest, ADeviceClaimsTheCodeOnShowThenReconnectsWithItsToken) 
     EXPECT_EQ(text_of(*result->find("scopes")), R"(["control","chat","broadcast","manage"])");
     EXPECT_EQ(text_of(*result->find("fingerprint")),
               text_of(*server_->status().find("fingerprint")));
+    EXPECT_EQ(text_of(*result->find("noise_key")), '"' + studio_noise_public() + '"');
+    EXPECT_EQ(text_of(*result->find("studio_id")),
+              '"' + studio_id_for_key(*hex_to_key32(studio_noise_public())) + '"');
+    EXPECT_EQ(text_of(*result->find("relay")), "null");
     EXPECT_NE(pairing[4].find("got")->if_string()->find("time_ms"), std::string::npos);
     EXPECT_EQ(error_message(pairing[5]), "this connection is already paired");
 
