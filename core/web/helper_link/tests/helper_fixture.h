@@ -55,6 +55,9 @@ class ScratchWebServer {
 
 // A loopback port nobody listens on (taken and let go again).
 uint16_t closed_loopback_port();
+// The local addresses listening on TCP port `port` on this machine, from /proc/net/tcp and
+// tcp6: dotted IPv4, or "v6" for an IPv6 one.
+std::vector<std::string> listening_addresses(uint16_t port);
 
 struct OpenedPage {
     uint64_t number = 0;

@@ -119,6 +119,7 @@ async function tell(name, address) {
     ASSERT_EQ(host.size(), 1u);
     const std::string page_host = host[0].substr(5);
     const uint16_t port = static_cast<uint16_t>(std::stoi(page_host.substr(page_host.rfind(':') + 1)));
+    EXPECT_EQ(listening_addresses(port), std::vector<std::string>{"127.0.0.1"});
     const auto ask = [&](const std::string& host_header) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
