@@ -77,6 +77,8 @@ TEST(LocalPages, APageFetchesTheFilesBesideItAndNothingElse) {
     scratch.write("site/data.json", "{\"green\":200}");
     scratch.write("site/sub/deeper.json", "{\"green\":2}");
     scratch.write("site/.hidden.json", "{}");
+    // Bigger than what the server keeps queued at once: it streams in pieces.
+    scratch.write("site/big.bin", std::string(1 << 20, 'b'));
     std::filesystem::create_symlink(scratch.path() / "outside.json", scratch.path() / "site/link.json");
     const std::string outside_file = "file://" + (scratch.path() / "outside.json").string();
     // Each fetch tells its status (or that it failed) before the next starts; the picture shows
@@ -92,6 +94,7 @@ async function tell(name, address) {
   const data = await (await fetch('data.json')).json();
   document.getElementById('box').style.background = 'rgb(0,' + data.green + ',0)';
   await tell('deeper', 'sub/deeper.json');
+  console.warn('big ' + (await (await fetch('big.bin')).arrayBuffer()).byteLength);
   await tell('parent', '../outside.json');
   await tell('escaped', '%2E%2E/outside.json');
   await tell('hidden', '.hidden.json');
@@ -110,6 +113,7 @@ async function tell(name, address) {
         return pixel(p, 16, 16) == std::array<uint8_t, 4>{0, 200, 0, 255};
     });
     EXPECT_EQ(page_words(helper, 1, done, {"secure "}), std::vector<std::string>{"secure true http: true"});
+    EXPECT_EQ(page_words(helper, 1, done, {"big "}), std::vector<std::string>{"big 1048576"});
     EXPECT_EQ(page_words(helper, 1, done, {"deeper ", "parent ", "escaped ", "hidden ", "link ", "folder ", "missing ", "file "}),
               (std::vector<std::string>{"deeper 200", "parent 404", "escaped 404", "hidden 404",
                                         "link 404", "folder 404", "missing 404", "file refused"}));
