@@ -1,11 +1,6 @@
 // The real helper's reading of its command lines, its debugging port and its periodic garbage
 // collection.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -62,32 +57,6 @@ TEST(HelperCommandLines, LinesThatMatchNothingAreIgnoredWithoutAWord) {
     EXPECT_EQ(text_member(helper.event(refused), "open_failed"), "no handles");
 }
 
-// What the engine's debugging server answers to a GET of `path`, read until it holds `wanted`
-// (the server keeps the connection open) or the connection ends.
-std::string http_get(uint16_t port, const std::string& path, const std::string& wanted) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const timeval bound{static_cast<time_t>(hang_bound.count()), 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            char buffer[4096];
-            ssize_t got = 0;
-            while (answer.find(wanted) == std::string::npos &&
-                   (got = ::read(fd, buffer, sizeof(buffer))) > 0) {
-                answer.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    }
-    ::close(fd);
-    return answer;
-}
-
 TEST(HelperCommandLines, TheDebuggingPortAskedForListensOnLoopbackOnly) {
     const uint16_t asked = closed_loopback_port();
     const uint16_t inherited = closed_loopback_port();
@@ -96,7 +65,10 @@ TEST(HelperCommandLines, TheDebuggingPortAskedForListensOnLoopbackOnly) {
                                      {"QTWEBENGINE_REMOTE_DEBUGGING", "0.0.0.0:" + std::to_string(inherited)}});
     helper.open(1, "about:blank", 16, 16);
     helper.wait_event(1, [](const json::Value& o) { return o.find("loaded") != nullptr; });
-    EXPECT_NE(http_get(asked, "/json/version", "\"Browser\"").find("\"Browser\""), std::string::npos);
+    // The server keeps the connection open after its answer.
+    const std::string answer =
+        loopback_request(asked, "GET /json/version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "\"Browser\"");
+    EXPECT_NE(answer.find("\"Browser\""), std::string::npos) << answer;
     EXPECT_EQ(listening_addresses(asked), std::vector<std::string>{"127.0.0.1"});
     EXPECT_TRUE(listening_addresses(inherited).empty());
 }

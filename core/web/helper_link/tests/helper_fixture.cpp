@@ -138,6 +138,29 @@ std::vector<std::string> listening_addresses(uint16_t port) {
     return found;
 }
 
+std::string loopback_request(uint16_t port, const std::string& request, const std::string& until) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval bound{static_cast<time_t>(hang_bound.count()), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ADD_FAILURE() << "nothing listens on 127.0.0.1:" << port;
+    } else if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((until.empty() || answer.find(until) == std::string::npos) &&
+               (got = ::read(fd, buffer, sizeof(buffer))) > 0) {
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
 HelperUnderTest::HelperUnderTest(std::vector<std::pair<std::string, std::string>> environment) {
     HelperLaunch launch;
     launch.program = TANDRA_WEB_HELPER_TEST_PROGRAM;

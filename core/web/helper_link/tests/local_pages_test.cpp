@@ -1,10 +1,5 @@
 // A local page served from its own folder only, over the helper's own loopback http origin.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +13,23 @@ namespace {
 
 std::string loader(const std::string& name, const std::string& source) {
     return "<script src=\"" + source + "\" onerror=\"console.warn('refused " + name + "')\"></script>";
+}
+
+// The console words of page `page` before event `until` that begin with one of `starts`.
+std::vector<std::string> page_words(const HelperUnderTest& helper, uint64_t page, size_t until,
+                                    const std::vector<std::string>& starts) {
+    std::vector<std::string> said;
+    const std::vector<HelperEvent> events = helper.events();
+    for (size_t i = 0; i < until && i < events.size(); ++i) {
+        const std::string text = text_member(events[i].object, "console");
+        for (const auto& start : starts) {
+            if (events[i].page == page && text.starts_with(start)) {
+                said.push_back(text);
+                break;
+            }
+        }
+    }
+    return said;
 }
 
 TEST(LocalPages, APageReadsItsOwnFolderAndNothingBesideIt) {
@@ -39,36 +51,11 @@ TEST(LocalPages, APageReadsItsOwnFolderAndNothingBesideIt) {
     // The "#" is part of the file's name, not a fragment.
     helper.open(1, normalize_page_address((scratch.path() / "site/clip#2.html").string()), 32, 32);
     const size_t done = helper.wait_console(1, "done");
-    std::vector<std::string> said;
-    const std::vector<HelperEvent> events = helper.events();
-    for (size_t i = 0; i < done; ++i) {
-        const auto& event = events[i];
-        // The engine's own words about a refused file are not the page's.
-        const std::string text = text_member(event.object, "console");
-        if (event.page == 1u && (text.starts_with("ran ") || text.starts_with("refused "))) {
-            said.push_back(text);
-        }
-    }
+    // The engine's own words about a refused file are not the page's.
+    const std::vector<std::string> said = page_words(helper, 1, done, {"ran ", "refused "});
     EXPECT_EQ(said, (std::vector<std::string>{"ran inside", "ran deeper", "refused parent",
                                               "refused escaped", "refused hidden", "refused link",
                                               "refused file"}));
-}
-
-// The console words of page `page` before event `until` that begin with one of `starts`.
-std::vector<std::string> page_words(const HelperUnderTest& helper, uint64_t page, size_t until,
-                                    const std::vector<std::string>& starts) {
-    std::vector<std::string> said;
-    const std::vector<HelperEvent> events = helper.events();
-    for (size_t i = 0; i < until && i < events.size(); ++i) {
-        const std::string text = text_member(events[i].object, "console");
-        for (const auto& start : starts) {
-            if (events[i].page == page && text.starts_with(start)) {
-                said.push_back(text);
-                break;
-            }
-        }
-    }
-    return said;
 }
 
 TEST(LocalPages, APageFetchesTheFilesBesideItAndNothingElse) {
@@ -125,22 +112,7 @@ async function tell(name, address) {
     const uint16_t port = static_cast<uint16_t>(std::stoi(page_host.substr(page_host.rfind(':') + 1)));
     EXPECT_EQ(listening_addresses(port), std::vector<std::string>{"127.0.0.1"});
     const auto ask = [&](const std::string& host_header) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        const std::string request = "GET /data.json HTTP/1.1\r\nHost: " + host_header + "\r\n\r\n";
-        EXPECT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-        std::string answer;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof(buffer))) > 0) {
-            answer.append(buffer, static_cast<size_t>(got));
-        }
-        ::close(fd);
-        return answer;
+        return loopback_request(port, "GET /data.json HTTP/1.1\r\nHost: " + host_header + "\r\n\r\n");
     };
     EXPECT_TRUE(ask(page_host).starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_TRUE(ask(page_host).ends_with("\r\n\r\n{\"green\":200}"));
