@@ -7,15 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "command_lines.h"
 
 namespace tandra::web_helper {
-
-// One command line and the descriptors that came with it (owned by the receiver now).
-struct CommandLine {
-    std::string text;
-    std::vector<int> descriptors;
-};
 
 // Reads standard input until it ends, handing each line to `deliver` (on the reader thread) and
 // `ended` once at the end. The thread is not joined.
@@ -29,10 +24,5 @@ void write_page_event(uint64_t page, std::string_view object);
 void write_page_events_unprefixed();
 // "tandra-web-helper: " + message + "\n" on standard error, in one write.
 void diagnostic(std::string_view message);
-
-// The words of a line split at single blanks.
-std::vector<std::string_view> split_words(std::string_view line);
-// The leading decimal digits of `word` (none: 0), as the link reads every operand.
-int64_t decimal(std::string_view word);
 
 }  // namespace tandra::web_helper

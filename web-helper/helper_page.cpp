@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "command_link.h"
@@ -206,6 +207,19 @@ HelperPage::HelperPage(uint64_t number, PageOptions options, QWebEngineProfile* 
     connect(&timer_, &QTimer::timeout, this, &HelperPage::grab);
     set_fps(options_.fps);
     timer_.start();
+    // Every page's garbage is collected now and then, however little its own script does.
+    static const int64_t gc_seconds = gc_period_seconds(
+        qEnvironmentVariableIsSet("TANDRA_WEB_GC_SECONDS")
+            ? std::optional<std::string>(qgetenv("TANDRA_WEB_GC_SECONDS").toStdString())
+            : std::nullopt);
+    if (gc_seconds > 0) {
+        gc_timer_.setInterval(std::chrono::seconds(std::min<int64_t>(gc_seconds, 24 * 3600)));
+        connect(&gc_timer_, &QTimer::timeout, this, [this] {
+            const QString call = QStringLiteral("typeof %1 === 'function' && %1()").arg(QLatin1String(gc_function));
+            page_->runJavaScript(call, QWebEngineScript::ApplicationWorld);
+        });
+        gc_timer_.start();
+    }
     load();
 }
 
@@ -213,6 +227,7 @@ HelperPage::~HelperPage() {
     // What the page says while it goes (an ended load, its renderer) is no longer this page's.
     disconnect(page_, nullptr, this, nullptr);
     timer_.stop();
+    gc_timer_.stop();
     local_pages_->forget_page(number_);
     delete view_;  // before its page
     view_ = nullptr;
@@ -237,6 +252,7 @@ void HelperPage::load() {
         // file address, which nothing serves.
         if (const auto mapped = local_pages_->map_page(number_, options_.url)) {
             url = *mapped;
+            local_ = true;
         }
     }
     page_->setUrl(url);
@@ -368,6 +384,12 @@ void HelperPage::loading_changed(const QWebEngineLoadingInfo& info) {
         return;
     }
     const bool http_status = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    // The local files' server answers a file it doesn't serve with 404: for the page's own
+    // file that is a file not found, told as the engine tells it of a missing file.
+    if (local_ && http_status && info.errorCode() == 404) {
+        load_failed("net::ERR_FILE_NOT_FOUND", -6);
+        return;
+    }
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && http_status)) {
         const int status = http_status ? info.errorCode() : 200;
@@ -397,6 +419,10 @@ void HelperPage::loading_changed(const QWebEngineLoadingInfo& info) {
             text = text.empty() ? "net::ERR_" + name : text + " (net::ERR_" + name + ")";
         }
     }
+    load_failed(text, code);
+}
+
+void HelperPage::load_failed(const std::string& text, int code) {
     load_failed_ = true;
     blank_ = true;
     repaint_all_ = true;

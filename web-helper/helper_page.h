@@ -78,6 +78,8 @@ class HelperPage : public QObject {
     void watch_cursor();
     void report_cursor();
     void loading_changed(const class QWebEngineLoadingInfo& info);
+    // Blank pictures, and the failure reported.
+    void load_failed(const std::string& text, int code);
     QQuickWidget* inner() const;
 
     uint64_t number_;
@@ -89,8 +91,10 @@ class HelperPage : public QObject {
     QWebEngineView* view_ = nullptr;
     ReportingPage* page_ = nullptr;
     QTimer timer_;
+    QTimer gc_timer_;
     bool hidden_ = false;
     bool load_failed_ = false;
+    bool local_ = false;  // served by the local files' server
     bool blank_ = false;
     bool repaint_all_ = true;
     std::vector<uint8_t> last_;  // the last published picture

@@ -1,22 +1,16 @@
 #include "local_pages.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
+#include <QHostAddress>
 #include <QMutexLocker>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QWebEngineUrlRequestInfo>
 
+#include "local_file_server.h"
 #include "web/page_addresses/page_addresses.h"
 
 namespace tandra::web_helper {
-
-void register_local_scheme() {
-    QWebEngineUrlScheme scheme(local_scheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
 
 std::optional<QString> confined_file(const QString& folder, const QString& path) {
     const QStringList names = path.split('/', Qt::SkipEmptyParts);
@@ -42,48 +36,69 @@ std::optional<QString> confined_file(const QString& folder, const QString& path)
     return real;
 }
 
+LocalPages::LocalPages() = default;
+
+LocalPages::~LocalPages() {
+    if (thread_) {
+        thread_->quit();
+        thread_->wait();
+    }
+}
+
+uint16_t LocalPages::port() {
+    if (tried_) {
+        return port_;
+    }
+    tried_ = true;
+    auto* server = new LocalFileServer([this](const QString& host) { return folder_of(host); });
+    if (!server->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+        delete server;
+        return 0;
+    }
+    port_ = server->serverPort();
+    thread_ = std::make_unique<QThread>();
+    thread_->setObjectName(QStringLiteral("tandra-local-files"));
+    server->moveToThread(thread_.get());
+    QObject::connect(thread_.get(), &QThread::finished, server, &QObject::deleteLater);
+    thread_->start();
+    return port_;
+}
+
 std::optional<QUrl> LocalPages::map_page(uint64_t page, const std::string& file_address) {
     const auto mapping = web::local_file_mapping(file_address);
     if (!mapping) {
         return std::nullopt;
     }
-    const QString host = QStringLiteral("page%1").arg(page);
+    const uint16_t served_on = port();
+    if (served_on == 0) {
+        return std::nullopt;
+    }
+    QString host;
     {
         const QMutexLocker hold(&lock_);
+        // A page keeps its name, and so its origin, across its reloads.
+        host = hosts_.value(page);
+        if (host.isEmpty()) {
+            quint32 words[4];
+            QRandomGenerator::system()->fillRange(words);
+            host = QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex() +
+                   QStringLiteral(".localhost");
+            hosts_.insert(page, host);
+        }
         folders_.insert(host, QString::fromStdString(mapping->folder));
     }
-    QUrl url(QStringLiteral("%1://%2/").arg(QLatin1String(local_scheme), host));
+    QUrl url(QStringLiteral("http://%1:%2/").arg(host).arg(served_on));
     return url.resolved(QUrl(QString::fromStdString(mapping->relative), QUrl::StrictMode));
 }
 
 void LocalPages::forget_page(uint64_t page) {
     const QMutexLocker hold(&lock_);
-    folders_.remove(QStringLiteral("page%1").arg(page));
+    folders_.remove(hosts_.take(page));
 }
 
-void LocalPages::requestStarted(QWebEngineUrlRequestJob* job) {
-    const QUrl url = job->requestUrl();
-    QString folder;
-    {
-        const QMutexLocker hold(&lock_);
-        folder = folders_.value(url.host());
-    }
-    if (folder.isEmpty()) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    const auto file = confined_file(folder, url.path(QUrl::FullyDecoded));
-    if (!file) {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
-    }
-    auto* device = new QFile(*file, job);
-    if (!device->open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    const QByteArray type = QMimeDatabase().mimeTypeForFile(*file).name().toUtf8();
-    job->reply(type, device);
+QString LocalPages::folder_of(const QString& host) const {
+    const QMutexLocker hold(&lock_);
+    return folders_.value(host);
 }
 
 void FileRequestBlock::interceptRequest(QWebEngineUrlRequestInfo& info) {

@@ -84,7 +84,7 @@ class Pool {
     }
 
   private:
-    void open(const CommandLine& line, const std::vector<std::string_view>& words);
+    void open(const CommandLine& line, const OpenLine& open);
     QWebEngineProfile* take_profile(const PageOptions& options);
     void let_profile_go(const std::string& key, int64_t renderer);
     void retire(std::map<std::string, SharedProfile>::iterator found);
@@ -135,7 +135,6 @@ QWebEngineProfile* Pool::take_profile(const PageOptions& options) {
             shared.profile->setCachePath(QString::fromStdString(key + "/cache"));
             shared.profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
         }
-        shared.profile->installUrlSchemeHandler(local_scheme, &local_pages_);
         shared.profile->setUrlRequestInterceptor(&file_block_);
         shared.profile->setSpellCheckEnabled(false);
     }
@@ -271,62 +270,46 @@ bool page_size_fits(const PageOptions& options) {
            options.height <= 8192;
 }
 
-// The handle items of an open or handle line, each naming a descriptor of the line's batch by
-// its place in it; -1 where none is named (or the place is past the batch).
+// The descriptors an open or handle line's items name, by their place among the line's; -1
+// where none is named (or the place is past them).
 struct LineHandles {
     int shm = -1;
     int wake = -1;
     int textures = -1;  // how many "tex=" names, -1 without any
 };
 
-LineHandles read_handles(const CommandLine& line, const std::vector<std::string_view>& items) {
-    LineHandles handles;
-    const auto descriptor = [&](std::string_view value) {
-        const int64_t at = decimal(value);
-        return at >= 0 && static_cast<size_t>(at) < line.descriptors.size()
+LineHandles line_handles(const CommandLine& line, const HandleItems& items) {
+    const auto descriptor = [&](int64_t at) {
+        return at >= 0 && static_cast<uint64_t>(at) < line.descriptors.size()
                    ? line.descriptors[static_cast<size_t>(at)]
                    : -1;
     };
-    for (const std::string_view item : items) {
-        if (item.starts_with("shm=")) {
-            handles.shm = descriptor(item.substr(4));
-        } else if (item.starts_with("wake=")) {
-            handles.wake = descriptor(item.substr(5));
-        } else if (item.starts_with("tex=")) {
-            handles.textures = 1;
-            for (const char c : item.substr(4)) {
-                handles.textures += c == ',' ? 1 : 0;
-            }
-        }
-    }
-    return handles;
+    return {descriptor(items.shm), descriptor(items.wake), items.textures};
 }
 
-void Pool::open(const CommandLine& line, const std::vector<std::string_view>& words) {
-    const auto number = static_cast<uint64_t>(words.size() > 1 ? decimal(words[1]) : 0);
-    if (quitting_) {
-        for (const int fd : line.descriptors) {
-            ::close(fd);
-        }
+void close_all(const std::vector<int>& descriptors) {
+    for (const int fd : descriptors) {
+        ::close(fd);
+    }
+}
+
+void Pool::open(const CommandLine& line, const OpenLine& open) {
+    if (quitting_ || open.page < 0) {
+        close_all(line.descriptors);
         return;
     }
+    const auto number = static_cast<uint64_t>(open.page);
     if (pages_.contains(number)) {
         refuse(number, "a page with that number is open", line.descriptors);
         return;
     }
-    const std::vector<std::string_view> items(words.begin() + std::min<size_t>(3, words.size()),
-                                              words.end());
-    const LineHandles handles = read_handles(line, items);
-    std::string args;
-    for (const std::string_view item : items) {
-        if (item.starts_with("args=")) {
-            args = std::string(item.substr(5));
-        }
-    }
+    const std::optional<HandleItems> items = read_handle_items(open.handles);
+    const LineHandles handles = items ? line_handles(line, *items) : LineHandles{};
     if (handles.shm < 0 || handles.wake < 0) {
         refuse(number, "no handles", line.descriptors);
         return;
     }
+    const std::string args(open.switches);
     PageOptions options;
     const std::string switches = web::base64_decode(args).value_or(std::string());
     size_t at = 0;
@@ -380,26 +363,29 @@ bool Pool::start_page(uint64_t number, PageOptions options, const LineHandles& h
 }
 
 void Pool::run_line(const CommandLine& line) {
-    const std::vector<std::string_view> words = split_words(line.text);
-    if (words.empty()) {
-        return;
-    }
-    if (words[0] == "quit") {
+    const PoolLine form = read_pool_line(line.text);
+    if (std::holds_alternative<QuitLine>(form)) {
+        close_all(line.descriptors);
         quit();
         return;
     }
-    if (words[0] == "open") {
-        open(line, words);
+    if (const auto* open_line = std::get_if<OpenLine>(&form)) {
+        open(line, *open_line);
         return;
     }
-    const auto number = static_cast<uint64_t>(decimal(words[0]));
+    // Only an open line keeps descriptors.
+    close_all(line.descriptors);
+    const auto* command_line = std::get_if<PageLine>(&form);
+    if (command_line == nullptr) {
+        return;
+    }
+    const auto number = static_cast<uint64_t>(command_line->page);
     const auto found = pages_.find(number);
-    if (found == pages_.end() || words.size() < 2) {
+    if (found == pages_.end()) {
         return;
     }
     HelperPage& page = *found->second;
-    const std::string_view command = words[1];
-    const int64_t value = words.size() > 2 ? decimal(words[2]) : 0;
+    const std::string_view command = command_line->command;
     if (command == "reload") {
         page.reload();
     } else if (command == "hide") {
@@ -408,14 +394,14 @@ void Pool::run_line(const CommandLine& line) {
         page.set_hidden(false);
     } else if (command == "close") {
         close_page(number);
-    } else if (command == "fps") {
-        page.set_fps(value);
-    } else if (command == "poke") {
-        page.poke(value);
-    } else if (command == "input") {
-        page.input(std::vector<std::string_view>(words.begin() + 2, words.end()));
     } else if (command == "forget-logins") {
         forget_logins(number);
+    } else if (command.starts_with("input ")) {
+        page.input(split_words(command.substr(6)));
+    } else if (command.starts_with("poke ")) {
+        page.poke(decimal(command.substr(5)));
+    } else if (command.starts_with("fps ")) {
+        page.set_fps(decimal(command.substr(4)));
     }
 }
 
@@ -469,6 +455,7 @@ class SinglePage {
             start(line);
             return;
         }
+        close_all(line.descriptors);  // only the handle line keeps descriptors
         HelperPage* page = pool_->page(0);
         const std::string_view text = line.text;
         if (text == "quit") {
@@ -503,11 +490,8 @@ class SinglePage {
 
   private:
     void start(const CommandLine& line) {
-        const std::string_view text = line.text;
-        const LineHandles handles =
-            text.size() > 7 && text.starts_with("handles ")
-                ? read_handles(line, split_words(text.substr(8)))
-                : LineHandles{};
+        const std::optional<HandleItems> items = read_handle_items(line.text);
+        const LineHandles handles = items ? line_handles(line, *items) : LineHandles{};
         if (handles.shm < 0) {
             close_all(line.descriptors);
             fail("no handles from Studio on stdin");
@@ -522,12 +506,6 @@ class SinglePage {
         // captures; without one the sound isn't taken and the page plays to the system's output.
         if (options_.capture_audio && qEnvironmentVariableIsEmpty("PULSE_SINK")) {
             diagnostic("couldn't map the sound memory");
-        }
-    }
-
-    static void close_all(const std::vector<int>& descriptors) {
-        for (const int fd : descriptors) {
-            ::close(fd);
         }
     }
 
@@ -577,14 +555,23 @@ int main(int argc, char** argv) {
     if (::geteuid() == 0) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     }
-    // Pages play without a gesture, and take input as soon as they have loaded: without
-    // Chromium's paint holding, which keeps a page's first clicks from it for a while. Switches
-    // given in the environment come after these.
-    QByteArray flags = "--autoplay-policy=no-user-gesture-required --disable-features=PaintHolding";
-    if (const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"); !given.isEmpty()) {
-        flags += " " + given;
+    // The engine's switches from the helper's own; switches given to Qt's engine in the
+    // environment come after them. Its debugging port is only the one TANDRA_WEB_DEBUG_PORT
+    // asks for, which the engine binds on 127.0.0.1.
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const auto environment = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+    };
+    std::string flags;
+    for (const std::string& item : engine_switches(read_gpu_mode(arguments), environment)) {
+        flags += (flags.empty() ? "" : " ") + item;
     }
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.constData(), 1);
+    if (const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"); !given.isEmpty()) {
+        flags += " " + given.toStdString();
+    }
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+    ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
     // Without --pool: one page from these arguments, checked before anything is read.
     bool pool_mode = false;
     PageOptions single_options;
@@ -602,7 +589,6 @@ int main(int argc, char** argv) {
                    ? R"({"media_codecs":{"mp4":false,"h264":false,"aac":false,"lib":"open codecs only"}})"
                    : R"j({"media_codecs":{"mp4":true,"h264":true,"aac":true,"lib":"FFmpeg (Qt WebEngine)"}})j");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    register_local_scheme();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     write_line(R"({"audio_output":"system","audio_service":"separate"})");

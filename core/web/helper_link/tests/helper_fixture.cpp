@@ -1,6 +1,7 @@
 #include "helper_fixture.h"
 
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "web/page_addresses/page_addresses.h"
@@ -108,6 +110,55 @@ uint16_t closed_loopback_port() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+std::vector<std::string> listening_addresses(uint16_t port) {
+    std::vector<std::string> found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream file(table);
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const size_t colon = local.find(':');
+            if (state != "0A" || colon == std::string::npos ||
+                std::stoul(local.substr(colon + 1), nullptr, 16) != port) {
+                continue;
+            }
+            if (colon != 8) {
+                found.emplace_back("v6");
+                continue;
+            }
+            in_addr address{static_cast<in_addr_t>(std::stoul(local.substr(0, colon), nullptr, 16))};
+            found.emplace_back(::inet_ntoa(address));
+        }
+    }
+    return found;
+}
+
+std::string loopback_request(uint16_t port, const std::string& request, const std::string& until) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval bound{static_cast<time_t>(hang_bound.count()), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ADD_FAILURE() << "nothing listens on 127.0.0.1:" << port;
+    } else if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((until.empty() || answer.find(until) == std::string::npos) &&
+               (got = ::read(fd, buffer, sizeof(buffer))) > 0) {
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    return answer;
 }
 
 HelperUnderTest::HelperUnderTest(std::vector<std::pair<std::string, std::string>> environment) {

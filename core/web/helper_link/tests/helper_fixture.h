@@ -55,6 +55,12 @@ class ScratchWebServer {
 
 // A loopback port nobody listens on (taken and let go again).
 uint16_t closed_loopback_port();
+// The local addresses listening on TCP port `port` on this machine, from /proc/net/tcp and
+// tcp6: dotted IPv4, or "v6" for an IPv6 one.
+std::vector<std::string> listening_addresses(uint16_t port);
+// Sends `request` to 127.0.0.1:`port` and gives the answer read until it holds `until` (empty:
+// until the server closes the connection), a hang bound's wait at most.
+std::string loopback_request(uint16_t port, const std::string& request, const std::string& until = {});
 
 struct OpenedPage {
     uint64_t number = 0;
