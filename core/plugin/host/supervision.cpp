@@ -172,15 +172,32 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         }
         return std::nullopt;
     };
+    // The link's reason when it cut the host off for what the host did (a host so cut off
+    // exits soon after, as its end of the socket closes: the reason is what it ended for).
+    auto cut_off = [&]() -> std::optional<HostRunOutcome> {
+        const std::optional<link::LinkError> reason = link->connection->end_reason();
+        if (!reason || !link::ended_by_host(*reason)) {
+            return std::nullopt;
+        }
+        kill_host(process);
+        log_plugin_line(shared, id, 1, fmt::format("cut off: {}; killed", reason->message));
+        return broken(failed("it was cut off: " + reason->message));
+    };
     while (true) {
         if (auto disabled = disabled_text()) {
             kill_host(process);
             return broken(outcome::Disable{*disabled});
         }
+        if (auto cut = cut_off()) {
+            return std::move(*cut);
+        }
         if (auto status = wait_host_exit(process, 100ms)) {
             // A host whose plug-in was disabled meanwhile went because its link was cut.
             if (auto disabled = disabled_text()) {
                 return broken(outcome::Disable{*disabled});
+            }
+            if (auto cut = cut_off()) {
+                return std::move(*cut);
             }
             return broken(failed(fmt::format("it exited ({})", exit_status_text(*status))));
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The plug-in hosts of the studio, one per plug-in in use, each kept running by a supervision
 // thread "tandra-plugin-" + plug-in id: it starts the host (the installed plug-in's lookup, the
-// socket, the opening exchange and the load), watches it (exit, heartbeat, stuck calls, stop and
-// reload requests, disabling) and restarts it after a failure with a back-off of 500, 1000, 2000
+// socket, the opening exchange and the load), watches it (exit, heartbeat, stuck calls, a link
+// that cut it off for what it sent, stop and reload requests, disabling) and restarts it after a
+// failure with a back-off of 500, 1000, 2000
 // and 4000 ms; the fifth failure within 10 minutes disables the plug-in for the session. Every
 // message of a running host passes the gate of its run and the checks; the third failed check
 // disables the plug-in.
