@@ -813,6 +813,12 @@ std::optional<InstanceStatus> Manager::instance_status(uint64_t instance) {
             ring::read_ring_header(record->output_audio->memory.bytes()).silent_quanta;
         status.audio_lost_frames = record->output_audio->lost;
     }
+    status.audio_repairs = record->sound_repairs;
+    if (record->filter_rings && record->filter_rings->output) {
+        std::lock_guard reading(record->filter_rings->output->lock);
+        status.audio_repairs.silenced += record->filter_rings->output->repairs.silenced;
+        status.audio_repairs.clamped += record->filter_rings->output->repairs.clamped;
+    }
     if (record->frame_slots) {
         status.transport = std::string(slots_transport_name(record->frame_slots->transport));
     }
@@ -1066,7 +1072,10 @@ uint64_t Manager::read_instance_audio(uint64_t instance, std::vector<float>& out
     if (record == nullptr || !record->output_audio) {
         return 0;
     }
-    return ring::read_ring_available(*record->output_audio, out);
+    const size_t from = out.size();
+    const uint64_t frames = ring::read_ring_available(*record->output_audio, out);
+    ring::repair_plugin_samples(std::span(out).subspan(from), record->sound_repairs);
+    return frames;
 }
 
 namespace {

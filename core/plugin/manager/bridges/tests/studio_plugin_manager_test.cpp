@@ -112,8 +112,8 @@ TEST(StudioPluginManager, APluginLayerShowsTheHostsFrameAndHearsItsSound) {
         pf::pump_plugin_layer(input, link, picture);
         return heard.size() >= 960;
     }));
-    EXPECT_EQ(heard[2 * 9], 9.0f);
-    EXPECT_EQ(heard[2 * 9 + 1], -9.0f);
+    EXPECT_EQ(heard[2 * 9], 9.0f / 512);
+    EXPECT_EQ(heard[2 * 9 + 1], -9.0f / 512);
     const auto status = manager->instance_status(instance).value();
     EXPECT_GE(status.stats.frames, 1u);
     EXPECT_EQ(status.transport, "shared memory");
