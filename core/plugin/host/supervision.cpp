@@ -209,6 +209,15 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         if (reloading) {
             return orderly(outcome::Restart{});
         }
+        const uint64_t limit = shared.settings.memory_limit;
+        if (auto used = limit != 0 ? host_private_memory(process) : std::nullopt;
+            used && *used > limit) {
+            kill_host(process);
+            const std::string reason = fmt::format("it took {} MiB, the limit is {} MiB",
+                                                   *used >> 20, limit >> 20);
+            log_plugin_line(shared, id, 1, fmt::format("over its memory limit: {}; killed", reason));
+            return broken(failed("it went over its memory limit: " + reason));
+        }
         std::chrono::nanoseconds silent{};
         uint32_t longest = 0;
         {

@@ -1,10 +1,14 @@
 // A plug-in for the tests of what a plug-in may do to the studio, id "tandra.hostile": a sound
-// source ("noise") whose tone is broken by samples that are not numbers, infinite or huge.
+// source ("noise") whose tone is broken by samples that are not numbers, infinite or huge, and a
+// source ("hog") that allocates memory without end from the moment it is made.
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "tandra_plugin.h"
 
@@ -62,6 +66,28 @@ int32_t noise_pull(void* user_data, TandraAudioBuffer* block, uint32_t frames) {
     return 0;
 }
 
+// Touched megabyte by megabyte, a little more every millisecond, never given back.
+int32_t hog_create(const void*, const void*, void** user_data) {
+    std::thread([] {
+        std::vector<char*> kept;
+        while (true) {
+            auto* block = new char[1 << 20];
+            std::memset(block, 0x5A, 1 << 20);
+            kept.push_back(block);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }).detach();
+    *user_data = nullptr;
+    return 0;
+}
+void hog_destroy(void*) {}
+int32_t silent_pull(void*, TandraAudioBuffer* block, uint32_t frames) {
+    for (uint32_t c = 0; c < block->channels; ++c) {
+        std::memset(block->planes[c], 0, sizeof(float) * frames);
+    }
+    return 0;
+}
+
 using CreateFn = int32_t (*)(const void*, const void*, void**);
 using DestroyFn = void (*)(void*);
 using PullFn = int32_t (*)(void*, TandraAudioBuffer*, uint32_t);
@@ -79,6 +105,7 @@ TandraSourceVTable sound_table(CreateFn create, DestroyFn destroy, PullFn pull) 
 }
 
 TandraSourceVTable noise_table = sound_table(noise_create, noise_destroy, noise_pull);
+TandraSourceVTable hog_table = sound_table(hog_create, hog_destroy, silent_pull);
 
 TandraSourceType type(const char* id, const char* name, const TandraSourceVTable* vtable) {
     return TandraSourceType{sizeof(TandraSourceType), 1, 0, id, std::strlen(id), name,
@@ -86,10 +113,11 @@ TandraSourceType type(const char* id, const char* name, const TandraSourceVTable
 }
 
 TandraSourceType noise = type("noise", "Noise", &noise_table);
-const TandraSourceType* types[] = {&noise};
+TandraSourceType hog = type("hog", "Hog", &hog_table);
+const TandraSourceType* types[] = {&noise, &hog};
 
 TandraPluginDesc desc{sizeof(TandraPluginDesc), 1, 5, "tandra.hostile", 14, "Hostile", 7,
-                      "1.0.0", 5, types, 1, nullptr};
+                      "1.0.0", 5, types, 2, nullptr};
 
 }  // namespace
 

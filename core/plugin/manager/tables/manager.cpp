@@ -464,6 +464,7 @@ Manager::Manager(ManagerSettings settings) : shared_(std::make_shared<Shared>())
     hosts.clock = s->settings.clock;
     hosts.connect_limit = s->settings.connect_limit;
     hosts.handshake_limit = s->settings.handshake_limit;
+    hosts.memory_limit = s->settings.host_memory_limit;
     hosts.log_sink = [s](std::string_view id, uint8_t level, std::string_view line) {
         s->log_line(id, level, line);
     };

@@ -229,6 +229,7 @@ struct ManagerSettings {
     std::shared_ptr<host::HostClock> clock = host::system_host_clock();
     std::chrono::nanoseconds connect_limit = std::chrono::seconds(10);
     std::chrono::nanoseconds handshake_limit = std::chrono::seconds(10);
+    uint64_t host_memory_limit = host::default_host_memory_limit;
 };
 
 // Limits of what a host may ask for.
