@@ -220,11 +220,8 @@ std::expected<StartedHostProcess, StartError> spawn_host(const std::string& prog
         [&] { return spawn_now(program, arguments, environment); });
 }
 
-std::optional<uint64_t> host_private_memory(const HostProcess& process) {
-    if (process.status) {
-        return std::nullopt;
-    }
-    const std::string path = fmt::format("/proc/{}/statm", process.pid);
+std::optional<uint64_t> host_private_memory(pid_t host) {
+    const std::string path = fmt::format("/proc/{}/statm", host);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;

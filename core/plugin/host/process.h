@@ -59,7 +59,8 @@ inline constexpr int host_oom_score_adj = 1000;
 
 // The host's private memory in bytes, what its own allocations take: its resident pages less
 // those it shares (files, and the rings and frame slots of the studio). None once it is gone.
-std::optional<uint64_t> host_private_memory(const HostProcess& process);
+// The id must be a host's that is not reaped yet.
+std::optional<uint64_t> host_private_memory(pid_t host);
 
 // Waits up to `limit` for the process to end: its wait status when it ended, else none.
 std::optional<int> wait_host_exit(HostProcess& process, std::chrono::milliseconds limit);

@@ -1,9 +1,11 @@
 // A plug-in for the tests of what a plug-in may do to the studio, id "tandra.hostile": a sound
 // source ("noise") whose tone is broken by samples that are not numbers, infinite or huge, and a
-// source ("hog") that allocates memory without end from the moment it is made.
+// source ("hog") that allocates memory without end from the moment it is made. With
+// TANDRA_HOSTILE_HOG_AT_LOAD set it allocates without end as it is loaded, never answering.
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -67,16 +69,18 @@ int32_t noise_pull(void* user_data, TandraAudioBuffer* block, uint32_t frames) {
 }
 
 // Touched megabyte by megabyte, a little more every millisecond, never given back.
+[[noreturn]] void allocate_without_end() {
+    std::vector<char*> kept;
+    while (true) {
+        auto* block = new char[1 << 20];
+        std::memset(block, 0x5A, 1 << 20);
+        kept.push_back(block);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 int32_t hog_create(const void*, const void*, void** user_data) {
-    std::thread([] {
-        std::vector<char*> kept;
-        while (true) {
-            auto* block = new char[1 << 20];
-            std::memset(block, 0x5A, 1 << 20);
-            kept.push_back(block);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }).detach();
+    std::thread(allocate_without_end).detach();
     *user_data = nullptr;
     return 0;
 }
@@ -124,5 +128,8 @@ TandraPluginDesc desc{sizeof(TandraPluginDesc), 1, 5, "tandra.hostile", 14, "Hos
 extern "C" __attribute__((visibility("default"))) const TandraPluginDesc* tandra_plugin_entry(
     const TandraHostServices* services) {
     host = services;
+    if (std::getenv("TANDRA_HOSTILE_HOG_AT_LOAD") != nullptr) {
+        allocate_without_end();
+    }
     return &desc;
 }

@@ -1,6 +1,7 @@
 // The studio's own supervision starting the real host: found where the studio looks for it,
 // started, handshaken and loaded, sent requests, and stopped in order.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -145,7 +146,7 @@ TEST(Supervision, AHostThatAllocatesWithoutEndDiesAloneAndIsRestartedThenDisable
     const pid_t sample = hosts.view("tandra.sample")->host_pid;
     EXPECT_EQ(file_text("/proc/" + std::to_string(sample) + "/oom_score_adj"), "1000");
     // Well below the limit while it does nothing, sanitized or not.
-    auto idle = host::host_private_memory(host::HostProcess{sample, {}, std::nullopt});
+    auto idle = host::host_private_memory(sample);
     ASSERT_TRUE(idle);
     EXPECT_LT(*idle, limit / 2);
 
@@ -188,6 +189,35 @@ TEST(Supervision, AHostThatAllocatesWithoutEndDiesAloneAndIsRestartedThenDisable
     EXPECT_EQ(hosts.view("tandra.sample")->host_pid, sample);
     EXPECT_EQ(hosts.view("tandra.sample")->restarts, 0u);
     EXPECT_EQ(::kill(sample, 0), 0);
+}
+
+// A plug-in that allocates without end while it is loaded is cut off at the limit too, not ten
+// seconds (and as many gigabytes) later at the handshake's end.
+TEST(Supervision, AHostThatAllocatesWithoutEndWhileItsPluginLoadsIsKilledAtTheLimit) {
+    ::setenv("TANDRA_HOSTILE_HOG_AT_LOAD", "1", 1);
+    std::mutex lock;
+    std::vector<std::string> lines;
+    host::HostSettings settings;
+    settings.installed = [](std::string_view) -> Result<host::PluginInstallation> {
+        return host::PluginInstallation{hostile_plugin(), file_sha256(hostile_plugin()),
+                                        host::PluginTrust::Community, "1.0.0"};
+    };
+    settings.host_program = std::filesystem::path(TANDRA_PLUGIN_HOST_PROGRAM);
+    settings.memory_limit = uint64_t{512} << 20;
+    settings.log_sink = [&](std::string_view, uint8_t level, std::string_view line) {
+        std::lock_guard guard(lock);
+        lines.push_back(std::to_string(level) + " " + std::string(line));
+    };
+    host::PluginHosts hosts(std::move(settings));
+    hosts.add_host("tandra.hostile");
+    ASSERT_TRUE(eventually([&] { return hosts.view("tandra.hostile")->restarts >= 1; }));
+    ::unsetenv("TANDRA_HOSTILE_HOG_AT_LOAD");
+    hosts.remove_host("tandra.hostile");
+    std::lock_guard guard(lock);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(lines[0], ::testing::StartsWith("1 over its memory limit: it took "));
+    EXPECT_THAT(lines[0], ::testing::EndsWith("MiB, the limit is 512 MiB; killed"));
+    EXPECT_THAT(lines[1], ::testing::StartsWith("2 host stopped (it went over its memory limit: "));
 }
 
 }  // namespace
