@@ -8,7 +8,6 @@
 #include "bundle/backup/backup_package.h"
 #include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
-#include "bundle/plugin_package/plugin_install.h"
 #include "bundle/preset/preset_import.h"
 #include "bundle/preset/preset_making.h"
 #include "bundle/profile/settings_profile.h"
@@ -20,6 +19,7 @@
 #include "json/write.h"
 #include "model/collection/data_folder.h"
 #include "model/collection/model_handle.h"
+#include "plugin/requests/plugin_requests.h"
 
 namespace tandra::bundle {
 namespace {
@@ -199,34 +199,21 @@ Answer rollback_theme(const Request& request) {
     return json::Value(std::move(answer));
 }
 
-// The installation itself. A version a running host has loaded is kept, and the answer says a
-// restart is pending: the window restarts the plug-in once nothing is on air, so "reload" changes
-// nothing here.
+// The plug-in requests' own installation, "reload" (true unless false) included: the version a
+// running host has loaded is kept, and that host restarted when "reload" holds.
 Answer install_plugin_package(const Request& request) {
     auto path = required_text(request.value, "path");
     if (!path) {
         return std::unexpected(std::move(path.error()));
     }
-    std::optional<std::string> in_use;
-    if (auto package = open_package(*path, PackageType::plugin)) {
-        if (auto document = read_json_entry(*package, "plugin.json")) {
-            if (const json::Value* id = document->find("id"); id != nullptr && id->if_string() != nullptr) {
-                in_use = loaded_plugin_version(*id->if_string());
-            }
-        }
+    const json::Value* reload = request.value.find("reload");
+    const bool restart = reload == nullptr || reload->if_bool() == nullptr || *reload->if_bool();
+    plugin::requests::RequestContext context = plugin::requests::package_install_context();
+    json::Value answer = plugin::requests::install_plugin_from_path(*path, restart, context);
+    if (const json::Value* error = answer.find("error"); error != nullptr && error->is_string()) {
+        return std::unexpected(*error->if_string());
     }
-    auto installed = install_plugin(*path, plugins_folder(), in_use);
-    if (!installed) {
-        return std::unexpected(package_error_text(installed.error()));
-    }
-    const std::optional<std::string> loaded = loaded_plugin_version(installed->id);
-    json::Object answer;
-    answer.emplace("plugin", plugin_to_json(*installed));
-    answer.emplace("previous", installed->replaced ? json::Value(*installed->replaced) : json::Value(nullptr));
-    answer.emplace("loaded", loaded ? json::Value(*loaded) : json::Value(nullptr));
-    answer.emplace("restarted", false);
-    answer.emplace("restart_pending", loaded.has_value());
-    return with_ok(json::Value(std::move(answer)));
+    return answer;
 }
 
 Answer export_backup(const Request& request) {

@@ -113,6 +113,8 @@ void start_plugin_glue(CoreAudio& audio) {
         auto context = request_context();
         return plugin::requests::run_plugin_request(request, context);
     });
+    // The package entry's installations go through the same manager, reload included.
+    plugin::requests::set_package_install_context(request_context);
 }
 
 void stop_plugin_glue() {
@@ -128,6 +130,7 @@ void stop_plugin_glue() {
         return;
     }
     set_manager_operation_handler({});
+    plugin::requests::set_package_install_context({});
     bundle::set_loaded_plugin_versions({});
     render::plugin_frames::install_process_plugin_manager(nullptr);
     if (manager) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -100,6 +101,8 @@ class Spawner {
     std::deque<std::function<void()>> jobs_;
 };
 
+void raise_oom_score(pid_t pid);
+
 std::expected<StartedHostProcess, StartError> spawn_now(const std::string& program,
                                                         const std::vector<std::string>& arguments,
                                                         const std::vector<std::string>& environment) {
@@ -167,7 +170,21 @@ std::expected<StartedHostProcess, StartError> spawn_now(const std::string& progr
         ::waitpid(pid, &status, 0);
         return std::unexpected(StartError{false, system_text(open_error)});
     }
+    raise_oom_score(pid);
     return StartedHostProcess{std::move(process), std::move(studio)};
+}
+
+// Still our unreaped child, so the id is its own. Raising the score needs no privilege; a
+// system without it leaves the host as it is.
+void raise_oom_score(pid_t pid) {
+    const std::string path = fmt::format("/proc/{}/oom_score_adj", pid);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    const std::string value = std::to_string(host_oom_score_adj);
+    (void)!::write(fd, value.data(), value.size());
+    ::close(fd);
 }
 
 bool reap(HostProcess& process, bool wait) {
@@ -201,6 +218,27 @@ std::expected<StartedHostProcess, StartError> spawn_host(const std::string& prog
                                                          const std::vector<std::string>& environment) {
     return Spawner::shared().run(
         [&] { return spawn_now(program, arguments, environment); });
+}
+
+std::optional<uint64_t> host_private_memory(pid_t host) {
+    const std::string path = fmt::format("/proc/{}/statm", host);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char text[256];
+    const ssize_t got = ::read(fd, text, sizeof(text) - 1);
+    ::close(fd);
+    if (got <= 0) {
+        return std::nullopt;
+    }
+    text[got] = '\0';
+    unsigned long long size = 0, resident = 0, shared = 0;
+    if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3) {
+        return std::nullopt;
+    }
+    const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    return (resident > shared ? resident - shared : 0) * page;
 }
 
 std::optional<int> wait_host_exit(HostProcess& process, std::chrono::milliseconds limit) {

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -46,10 +47,20 @@ struct StartError {
 // Starts `program` on the spawner thread with "--connect", "fd:3" and `arguments`, its end of a
 // new socket pair as descriptor 3, standard input on /dev/null, standard output and error
 // inherited, and no other descriptor of the studio; `environment` ("NAME=value") is added to
-// the studio's own.
+// the studio's own. The host's oom_score_adj is raised to host_oom_score_adj before it is
+// handed on (before it can load any plug-in).
 std::expected<StartedHostProcess, StartError> spawn_host(const std::string& program,
                                                          const std::vector<std::string>& arguments,
                                                          const std::vector<std::string>& environment);
+
+// The out-of-memory score adjustment every host is given: the system's out-of-memory killer
+// takes a host before any other program (among hosts, the largest).
+inline constexpr int host_oom_score_adj = 1000;
+
+// The host's private memory in bytes, what its own allocations take: its resident pages less
+// those it shares (files, and the rings and frame slots of the studio). None once it is gone.
+// The id must be a host's that is not reaped yet.
+std::optional<uint64_t> host_private_memory(pid_t host);
 
 // Waits up to `limit` for the process to end: its wait status when it ended, else none.
 std::optional<int> wait_host_exit(HostProcess& process, std::chrono::milliseconds limit);

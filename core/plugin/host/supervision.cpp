@@ -90,22 +90,34 @@ bool socket_drained(int socket) {
     return ::ioctl(socket, SIOCOUTQ, &queued) != 0 || queued == 0;
 }
 
-// Cuts the socket unless done() comes before the deadline on the hosts' clock, or when the
-// supervision is told to stop.
+// Why the host is over its memory limit; none while it is within (or without a limit).
+std::optional<std::string> over_memory_limit(pid_t host, uint64_t limit) {
+    const std::optional<uint64_t> used = limit != 0 ? host_private_memory(host) : std::nullopt;
+    if (!used || *used <= limit) {
+        return std::nullopt;
+    }
+    return fmt::format("it took {} MiB, the limit is {} MiB", *used >> 20, limit >> 20);
+}
+
+// Cuts the socket unless done() comes before the deadline on the hosts' clock, when the
+// supervision is told to stop, or when the host goes over its memory limit while its plug-in
+// loads (over_memory() then says so).
 class HandshakeGuard {
   public:
     HandshakeGuard(int socket, std::shared_ptr<HostClock> clock, std::chrono::nanoseconds deadline,
-                   std::atomic<bool>& stop)
-        : thread_("tandra-plugin-handshake", [this, socket, clock, deadline, &stop] {
-              std::unique_lock lock(mutex_);
-              while (!done_) {
-                  if (clock->monotonic() >= deadline || stop.load()) {
-                      ::shutdown(socket, SHUT_RDWR);
-                      return;
-                  }
-                  changed_.wait_for(lock, 20ms);
-              }
-          }) {}
+                   std::atomic<bool>& stop, pid_t host, uint64_t memory_limit)
+        : thread_("tandra-plugin-handshake",
+                  [this, socket, clock, deadline, &stop, host, memory_limit] {
+                      std::unique_lock lock(mutex_);
+                      while (!done_) {
+                          over_ = over_memory_limit(host, memory_limit);
+                          if (clock->monotonic() >= deadline || stop.load() || over_) {
+                              ::shutdown(socket, SHUT_RDWR);
+                              return;
+                          }
+                          changed_.wait_for(lock, 20ms);
+                      }
+                  }) {}
     ~HandshakeGuard() { done(); }
     void done() {
         {
@@ -114,11 +126,16 @@ class HandshakeGuard {
         }
         changed_.notify_all();
     }
+    std::optional<std::string> over_memory() {
+        std::lock_guard lock(mutex_);
+        return over_;
+    }
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool done_ = false;
+    std::optional<std::string> over_;
     NamedThread thread_;  // last: it reads the members above
 };
 
@@ -127,6 +144,12 @@ HostRunOutcome failed(std::string why) {
 }
 HostRunOutcome disable(std::string why) {
     return outcome::Disable{std::move(why)};
+}
+HostRunOutcome over_limit(HostsShared& shared, const std::string& id, HostProcess& process,
+                          const std::string& reason) {
+    kill_host(process);
+    log_plugin_line(shared, id, 1, fmt::format("over its memory limit: {}; killed", reason));
+    return failed("it went over its memory limit: " + reason);
 }
 
 // The run's windows and previews are forgotten; the instances are bound again once the next host
@@ -172,15 +195,32 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         }
         return std::nullopt;
     };
+    // The link's reason when it cut the host off for what the host did (a host so cut off
+    // exits soon after, as its end of the socket closes: the reason is what it ended for).
+    auto cut_off = [&]() -> std::optional<HostRunOutcome> {
+        const std::optional<link::LinkError> reason = link->connection->end_reason();
+        if (!reason || !link::ended_by_host(*reason)) {
+            return std::nullopt;
+        }
+        kill_host(process);
+        log_plugin_line(shared, id, 1, fmt::format("cut off: {}; killed", reason->message));
+        return broken(failed("it was cut off: " + reason->message));
+    };
     while (true) {
         if (auto disabled = disabled_text()) {
             kill_host(process);
             return broken(outcome::Disable{*disabled});
         }
+        if (auto cut = cut_off()) {
+            return std::move(*cut);
+        }
         if (auto status = wait_host_exit(process, 100ms)) {
             // A host whose plug-in was disabled meanwhile went because its link was cut.
             if (auto disabled = disabled_text()) {
                 return broken(outcome::Disable{*disabled});
+            }
+            if (auto cut = cut_off()) {
+                return std::move(*cut);
             }
             return broken(failed(fmt::format("it exited ({})", exit_status_text(*status))));
         }
@@ -191,6 +231,9 @@ HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProces
         }
         if (reloading) {
             return orderly(outcome::Restart{});
+        }
+        if (auto over = over_memory_limit(process.pid, shared.settings.memory_limit)) {
+            return broken(over_limit(shared, id, process, *over));
         }
         std::chrono::nanoseconds silent{};
         uint32_t longest = 0;
@@ -285,13 +328,16 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
         wait_host_exit(process, 20ms);
     }
     HandshakeGuard guard(socket.get(), settings.clock, clock.monotonic() + settings.handshake_limit,
-                         stop);
+                         stop, process.pid, settings.memory_limit);
     publish(true);
     auto answer = written
                       ? link::read_message(socket.get())
                       : link::LinkResult<link::ReceivedMessage>(std::unexpected(written.error()));
     if (!answer && stop.load()) {
         return kill_and(outcome::Stopped{});
+    }
+    if (!answer && guard.over_memory()) {
+        return over_limit(*shared, id, process, *guard.over_memory());
     }
     if (!answer) {
         std::optional<int> status = process.status;
@@ -331,6 +377,9 @@ HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, con
         auto message = link::read_message(socket.get());
         if (!message && stop.load()) {
             return kill_and(outcome::Stopped{});
+        }
+        if (!message && guard.over_memory()) {
+            return over_limit(*shared, id, process, *guard.over_memory());
         }
         if (!message) {
             return kill_and(

@@ -1,11 +1,14 @@
 #pragma once
 // The plug-in hosts of the studio, one per plug-in in use, each kept running by a supervision
 // thread "tandra-plugin-" + plug-in id: it starts the host (the installed plug-in's lookup, the
-// socket, the opening exchange and the load), watches it (exit, heartbeat, stuck calls, stop and
-// reload requests, disabling) and restarts it after a failure with a back-off of 500, 1000, 2000
-// and 4000 ms; the fifth failure within 10 minutes disables the plug-in for the session. Every
+// socket, the opening exchange and the load), watches it (exit, heartbeat, stuck calls, a link
+// that cut it off for what it sent, its memory, stop and reload requests, disabling) and
+// restarts it after a failure with a back-off of 500, 1000, 2000 and 4000 ms; the fifth failure
+// within 10 minutes disables the plug-in for the session. Every
 // message of a running host passes the gate of its run and the checks; the third failed check
-// disables the plug-in.
+// disables the plug-in. A host that takes more memory than its limit is killed as a failure,
+// and every host is the first the system's out-of-memory killer picks (oom_score_adj 1000), so
+// a plug-in that allocates without end takes no other program with it.
 
 #include <sys/types.h>
 
@@ -146,6 +149,10 @@ struct MessageHandled {
 };
 using InstalledPlugins = std::function<Result<PluginInstallation>(std::string_view plugin_id)>;
 
+// The memory a host's allocations may take before the watch kills it (its private memory, the
+// rings and frame slots the studio shares with it aside): 4 GiB.
+inline constexpr uint64_t default_host_memory_limit = uint64_t{4} << 30;
+
 struct HostSettings {
     InstalledPlugins installed;
     std::optional<std::filesystem::path> host_program;
@@ -157,6 +164,9 @@ struct HostSettings {
     std::function<std::pair<uint32_t, std::vector<uint8_t>>()> offer;
     std::chrono::nanoseconds connect_limit = std::chrono::seconds(10);
     std::chrono::nanoseconds handshake_limit = std::chrono::seconds(10);
+    // A running host whose private memory is above this many bytes is killed as a failed run;
+    // 0 sets no limit.
+    uint64_t memory_limit = default_host_memory_limit;
     // Called under the hosts' lock once a run is live, to bind the plug-in's instances to it.
     std::function<void(std::string_view plugin_id, HostLink& link,
                        const std::optional<std::string>& info)>

@@ -103,6 +103,11 @@ LinkResult<void> receive_exactly(int socket, std::span<uint8_t> into, ReceivedMe
 
 }  // namespace
 
+bool ended_by_host(const LinkError& error) {
+    return error.kind == LinkErrorKind::InvalidData || error.kind == LinkErrorKind::TimedOut ||
+           error.kind == LinkErrorKind::PermissionDenied;
+}
+
 UniqueFd take_descriptor(ReceivedMessage& received, uint64_t handle) {
     if (handle >= received.descriptors.size()) {
         return UniqueFd();

@@ -41,6 +41,11 @@ struct LinkError {
 template <typename T>
 using LinkResult = std::expected<T, LinkError>;
 
+// Whether the link ended because of what the host did: a frame it can't take (too large or
+// undecodable), a host that stopped reading, or bytes from another process. An end the host
+// closed, the studio chose or the system caused is not.
+bool ended_by_host(const LinkError& error);
+
 inline constexpr const char* closed_text = "the other side closed the connection";
 inline constexpr const char* stalled_text = "the plugin host stopped reading";
 // At most this many descriptors travel with one message; more end the connection.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include <fmt/format.h>
 
+#include "bundle/plugin_package/installed_plugins.h"
 #include "json/record_io.h"
 #include "model/sources/plugin_settings.h"
 #include "model/sources/plugin_settings_json.h"
@@ -221,8 +223,10 @@ struct Requests {
                                 {"phase", manager::host_state_json(status->phase)},
                                 {"restarts", status->restarts},
                                 {"size", std::move(size)},
-                                {"stats", object({{"audio_lost_frames", status->audio_lost_frames},
+                                {"stats", object({{"audio_clamped_samples", status->audio_repairs.clamped},
+                                                  {"audio_lost_frames", status->audio_lost_frames},
                                                   {"audio_overruns", status->audio_overruns},
+                                                  {"audio_silenced_samples", status->audio_repairs.silenced},
                                                   {"audio_underruns", status->audio_underruns},
                                                   {"failed", s.failed},
                                                   {"frames", s.frames},
@@ -263,22 +267,7 @@ struct Requests {
         const Value* reload = request.find("reload");
         const bool restart =
             reload == nullptr || reload->if_bool() == nullptr || *reload->if_bool();
-        std::optional<std::string> in_use;
-        if (auto id = context.folder->package_plugin_id(*path)) {
-            in_use = manager->loaded_plugin(*id);
-        }
-        auto installed = context.folder->install(*path, in_use);
-        if (!installed) {
-            return error(installed.error().message);
-        }
-        const auto loaded = manager->loaded_plugin(installed->id);
-        const bool restarted = restart && manager->reload_plugin(installed->id);
-        return object({{"loaded", optional_text(loaded)},
-                       {"ok", true},
-                       {"plugin", plugin_to_json(*installed, manager.get(), context.revocation)},
-                       {"previous", optional_text(installed->replaced)},
-                       {"restart_pending", loaded.has_value() && !restarted},
-                       {"restarted", restarted}});
+        return install_plugin_from_path(*path, restart, context);
     }
 
     Value remove() {
@@ -585,6 +574,64 @@ Result<void> press_plugin_button(manager::Manager* manager, std::string_view sou
         return fail("that source's plugin isn't ready yet (it's starting or restarting)");
     }
     return {};
+}
+
+json::Value install_plugin_from_path(const std::filesystem::path& package, bool reload,
+                                     RequestContext& context) {
+    const std::shared_ptr<manager::Manager> manager =
+        context.manager ? context.manager() : nullptr;
+    const auto loaded_of = [&](const std::string& id) {
+        return manager ? manager->loaded_plugin(id) : std::nullopt;
+    };
+    std::optional<std::string> in_use;
+    if (auto id = context.folder->package_plugin_id(package)) {
+        in_use = loaded_of(*id);
+    }
+    auto installed = context.folder->install(package, in_use);
+    if (!installed) {
+        return error(installed.error().message);
+    }
+    const auto loaded = loaded_of(installed->id);
+    const bool restarted = reload && manager && manager->reload_plugin(installed->id);
+    return object({{"loaded", optional_text(loaded)},
+                   {"ok", true},
+                   {"plugin", plugin_to_json(*installed, manager.get(), context.revocation)},
+                   {"previous", optional_text(installed->replaced)},
+                   {"restart_pending", loaded.has_value() && !restarted},
+                   {"restarted", restarted}});
+}
+
+namespace {
+
+std::mutex& package_context_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<RequestContext()>& package_context_maker() {
+    static std::function<RequestContext()> make;
+    return make;
+}
+
+}  // namespace
+
+void set_package_install_context(std::function<RequestContext()> make) {
+    std::lock_guard guard(package_context_lock());
+    package_context_maker() = std::move(make);
+}
+
+RequestContext package_install_context() {
+    std::function<RequestContext()> make;
+    {
+        std::lock_guard guard(package_context_lock());
+        make = package_context_maker();
+    }
+    if (make) {
+        return make();
+    }
+    RequestContext plain;
+    plain.folder = package_plugin_folder(bundle::plugins_folder());
+    return plain;
 }
 
 json::Value run_plugin_request(const json::Value& request, RequestContext& context) {

@@ -4,6 +4,7 @@
 // install, remove and roll back plug-ins, and work on running instances, windows, previews,
 // commits, readouts and secrets, all through the process's plug-in manager.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,19 @@ struct RequestContext {
 };
 
 json::Value run_plugin_request(const json::Value& request, RequestContext& context);
+
+// The one installation of a plug-in package, whichever request asks ("install" here, the
+// package entry's "install_plugin"): installed into the context's folder, the version a running
+// host has loaded kept, and that host restarted when `reload` holds. The answer's six members,
+// or {"error": text}.
+json::Value install_plugin_from_path(const std::filesystem::path& package, bool reload,
+                                     RequestContext& context);
+
+// The context the package entry installs plug-ins in: the one the plug-in glue sets while a core
+// is open (the process's manager), else the plug-ins folder without a manager. An empty maker
+// puts the plain one back.
+void set_package_install_context(std::function<RequestContext()> make);
+RequestContext package_install_context();
 
 // "plugin." + plug-in id + "/" + declared type: split at the last "/", both parts non-empty.
 std::optional<std::pair<std::string_view, std::string_view>> split_plugin_type(

@@ -42,6 +42,7 @@ inline std::string file_sha256(const std::string& path) {
 }
 
 inline std::string sample_plugin() { return TANDRA_TEST_PLUGIN; }
+inline std::string hostile_plugin() { return TANDRA_HOSTILE_PLUGIN; }
 inline std::string broken_plugin(const std::string& kind) {
     return std::string(TANDRA_BROKEN_PLUGIN_DIR) + "/libtandra_broken_plugin_" + kind + ".so";
 }

@@ -1,7 +1,8 @@
 // Plug-in packages through the plug-in request entry with a core open: a signed package as the
 // package writer makes it installed into the plug-ins folder, listed, read back, rolled back and
-// removed, a file that is no package refused without touching what is installed, and the
-// version a running host loaded kept by the next installations and known to the package side.
+// removed, a file that is no package refused without touching what is installed, the version a
+// running host loaded kept by the next installations and known to the package side, and the
+// package entry's installation restarting that host unless told not to.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -198,7 +200,7 @@ TEST(PluginPackagesThroughTheRequests, TheVersionARunningHostLoadedIsKeptAndKnow
                 ? json::parse_json_value(
                       take(core_bundle_request(
                           core.get(), json::to_compact_text(json::Value(json::Object{
-                                          {"op", "install_plugin"}, {"path", path}}))
+                                          {"op", "install_plugin"}, {"path", path}, {"reload", false}}))
                                           .c_str())))
                       .value_or(json::Value(nullptr))
                 : ask(json::Value(
@@ -213,6 +215,54 @@ TEST(PluginPackagesThroughTheRequests, TheVersionARunningHostLoadedIsKeptAndKnow
     EXPECT_EQ(text(ask(request("remove", "id", "com.example.waves"))), R"({"ok":true})");
     EXPECT_TRUE(poll_until(
         [&] { return !bundle::loaded_plugin_version("com.example.waves").has_value(); }));
+}
+
+json::Value bundle_ask(TandraCore* core, const json::Value& request) {
+    const std::string answer =
+        take(core_bundle_request(core, json::to_compact_text(request).c_str()));
+    return json::parse_json_value(answer).value_or(json::Value(answer));
+}
+
+// The package entry installs through the plug-in requests' own road: unless told not to, the
+// running host is restarted and loads the new version; told not to, the restart is pending.
+TEST(PluginPackagesThroughTheRequests, ThePackageEntryRestartsTheRunningHostUnlessToldNotTo) {
+    ASSERT_TRUE(plugins_in_scratch);
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    const auto install = [&](const std::string& version, std::optional<bool> reload) {
+        json::Object request{{"op", "install_plugin"}, {"path", signed_package(version).string()}};
+        if (reload) {
+            request.emplace("reload", *reload);
+        }
+        return bundle_ask(core.get(), json::Value(std::move(request)));
+    };
+    const json::Value first = install("1.0.0", std::nullopt);
+    ASSERT_EQ(text(member(first, "ok")), "true") << text(first);
+    EXPECT_EQ(text(member(first, "restarted")), "false") << "no host runs it yet";
+    EXPECT_EQ(text(member(first, "restart_pending")), "false");
+    ASSERT_EQ(text(ask(request("schema", "type_id", "plugin.com.example.waves/sea"))),
+              R"({"loading":true})");
+    const auto loaded = [&] { return text(ask(request("loaded", "id", "com.example.waves"))); };
+    ASSERT_TRUE(poll_until([&] { return loaded() == R"({"loaded":"1.0.0"})"; })) << loaded();
+
+    const json::Value kept = install("2.0.0", false);
+    EXPECT_EQ(text(member(kept, "loaded")), R"("1.0.0")") << text(kept);
+    EXPECT_EQ(text(member(kept, "restarted")), "false");
+    EXPECT_EQ(text(member(kept, "restart_pending")), "true");
+    EXPECT_EQ(loaded(), R"({"loaded":"1.0.0"})");
+
+    const json::Value restarted = install("3.0.0", std::nullopt);
+    EXPECT_EQ(text(member(restarted, "loaded")), R"("1.0.0")") << text(restarted);
+    EXPECT_EQ(text(member(restarted, "restarted")), "true");
+    EXPECT_EQ(text(member(restarted, "restart_pending")), "false");
+    EXPECT_EQ(text(member(member(restarted, "plugin"), "version")), R"("3.0.0")");
+    EXPECT_TRUE(poll_until([&] { return loaded() == R"({"loaded":"3.0.0"})"; })) << loaded();
+
+    const json::Value refused = bundle_ask(core.get(), json::Value(json::Object{
+        {"op", "install_plugin"}, {"path", (scratch().path() / "nowhere.tandraplugin").string()}}));
+    EXPECT_TRUE(member(refused, "error").is_string()) << text(refused);
+    EXPECT_EQ(loaded(), R"({"loaded":"3.0.0"})");
+
+    EXPECT_EQ(text(ask(request("remove", "id", "com.example.waves"))), R"({"ok":true})");
 }
 
 }  // namespace

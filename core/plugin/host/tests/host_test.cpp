@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,7 @@
 
 #include "plugin/host/process.h"
 #include "plugin/host/supervision.h"
+#include "plugin/link/connection.h"
 #include "plugin/link/frames.h"
 
 namespace tandra::plugin::host {
@@ -220,6 +222,58 @@ TEST(PluginHostSupervision, APluginCallOfTwoSecondsCountsAsHungThoughHeartbeatsC
                 ElementsAre("1 hung: a plugin call ran 2000 ms without returning; killed",
                             "2 host stopped (it hung: a plugin call ran 2000 ms without "
                             "returning); starting it again in 500 ms"));
+}
+
+// A host the link cuts off for what it sent, or for no longer reading, is logged and restarted
+// with the link's reason, not as one that hung.
+TEST(PluginHostSupervision, AHostTheLinkCutsOffIsRestartedWithTheLinksReason) {
+    using protocol::PressButton;
+    using protocol::UpdateInstance;
+    struct Case {
+        std::string what;
+        std::function<void(PluginHosts&)> provoke;
+        std::string reason;  // the start of the link's reason
+    };
+    const std::vector<Case> cases = {
+        {"a frame over 16 MiB",
+         [](PluginHosts& hosts) {  // a header that announces 16 MiB and one byte
+             hosts.send("cut.test", UpdateInstance{0, "raw:0100000131000000"});
+         },
+         "a 16777217-byte message is larger than allowed"},
+        {"garbage",
+         [](PluginHosts& hosts) { hosts.send("cut.test", UpdateInstance{0, "raw:0000000077770000"}); },
+         "unknown message type 30583"},
+        {"bytes of another process",
+         [](PluginHosts& hosts) { hosts.send("cut.test", PressButton{0, "foreign"}); },
+         "a process that isn't the plugin host (pid "},
+        {"a host that stops reading",
+         [](PluginHosts& hosts) {
+             hosts.send("cut.test", PressButton{0, "stall"});
+             // More than the socket holds: the writer waits out its stall limit.
+             for (size_t i = 0; i < link::outgoing_queue_size; ++i) {
+                 hosts.send("cut.test", UpdateInstance{0, std::string(65536, 'x')});
+             }
+         },
+         link::stalled_text},
+    };
+    for (const Case& c : cases) {
+        Hosts hosts;
+        hosts.hosts->add_host("cut.test");
+        ASSERT_TRUE(eventually([&] { return hosts.running("cut.test"); })) << c.what;
+        const pid_t first = hosts.view("cut.test").host_pid;
+        c.provoke(*hosts.hosts);
+        ASSERT_TRUE(eventually([&] { return hosts.log().size() >= 2; })) << c.what;
+        const std::vector<std::string> lines = hosts.log();
+        EXPECT_THAT(lines.at(0), ::testing::StartsWith("1 cut off: " + c.reason)) << c.what;
+        EXPECT_THAT(lines.at(0), ::testing::EndsWith("; killed")) << c.what;
+        EXPECT_THAT(lines.at(1),
+                    ::testing::StartsWith("2 host stopped (it was cut off: " + c.reason))
+            << c.what;
+        EXPECT_THAT(lines.at(1), ::testing::EndsWith("); starting it again in 500 ms")) << c.what;
+        EXPECT_EQ(hosts.view("cut.test").restarts, 1u) << c.what;
+        EXPECT_EQ(::kill(first, 0), -1) << c.what << ": the host was killed";
+        ASSERT_TRUE(eventually([&] { return hosts.running("cut.test"); })) << c.what;
+    }
 }
 
 TEST(PluginHostSupervision, AHostThatNeverConnectsFailsAtTheConnectionLimit) {

@@ -68,6 +68,12 @@ struct Host {
             send(Stop{});  // a studio-to-host message, well formed: the studio's to refuse
             const uint8_t bytes[] = {0, 0, 0, 0, 0x14, 0, 0, 0};
             (void)::write(socket_fd, bytes, sizeof(bytes));
+        } else if (key == "spoil" && ring) {  // not a number, infinite, huge and in range
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            const float inf = std::numeric_limits<float>::infinity();
+            const std::vector<float> stereo = {nan, -inf, inf, 1e30f, -1e30f, 2.0f, 0.5f, -0.25f};
+            ring::write_ring(*ring, stereo, ring::monotonic_ns());
+            log(instance, "spoilt");
         } else if (key == "lie-high" && ring) {
             set_frames_written(*ring, std::numeric_limits<uint64_t>::max());
             log(instance, "lied");
@@ -200,10 +206,10 @@ struct Host {
                 return;
             }
             ring = std::move(*opened);
-            std::vector<float> stereo;
+            std::vector<float> stereo;  // frame i: i / 512 and its negative, all within full scale
             for (int i = 0; i < 480; ++i) {
-                stereo.push_back(static_cast<float>(i));
-                stereo.push_back(-static_cast<float>(i));
+                stereo.push_back(static_cast<float>(i) / 512);
+                stereo.push_back(-static_cast<float>(i) / 512);
             }
             ring::write_ring(*ring, stereo, ring::monotonic_ns());
             log(announced->instance, "wrote 480 frames");

@@ -288,8 +288,8 @@ TEST(PluginConnection, MessagesFlowBothWaysWithAStandInHost) {
     ASSERT_TRUE(host.heard.log_line("wrote 480 frames").has_value());
     std::vector<float> sound;
     ASSERT_EQ(ring::read_ring_available(*own, sound), 480u);
-    EXPECT_EQ(sound[2 * 479], 479.0f);
-    EXPECT_EQ(sound[2 * 479 + 1], -479.0f);
+    EXPECT_EQ(sound[2 * 479], 479.0f / 512);
+    EXPECT_EQ(sound[2 * 479 + 1], -479.0f / 512);
 
     // Sound to the host: a feed the studio writes.
     auto feed = ring::create_writer_ring(2, 4096);

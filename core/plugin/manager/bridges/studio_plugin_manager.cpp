@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "plugin/ring/sample_repair.h"
 #include "render/sources/plugin_frames/manager_choice.h"
 
 namespace tandra::plugin::manager {
@@ -217,6 +218,9 @@ class RingSplitter final : public audio::Splitter {
         if (!ring::read_ring_exact(rings_.output->reader, fed->position,
                                    std::span<const std::span<float>>(spans.data(), channels))) {
             return false;
+        }
+        for (size_t c = 0; c < channels; ++c) {
+            ring::repair_plugin_samples(planar_[c], rings_.output->repairs);
         }
         for (size_t s = 0; s < stems.size(); ++s) {
             for (size_t i = 0; i < audio::period_frames; ++i) {

@@ -464,6 +464,7 @@ Manager::Manager(ManagerSettings settings) : shared_(std::make_shared<Shared>())
     hosts.clock = s->settings.clock;
     hosts.connect_limit = s->settings.connect_limit;
     hosts.handshake_limit = s->settings.handshake_limit;
+    hosts.memory_limit = s->settings.host_memory_limit;
     hosts.log_sink = [s](std::string_view id, uint8_t level, std::string_view line) {
         s->log_line(id, level, line);
     };
@@ -813,6 +814,12 @@ std::optional<InstanceStatus> Manager::instance_status(uint64_t instance) {
             ring::read_ring_header(record->output_audio->memory.bytes()).silent_quanta;
         status.audio_lost_frames = record->output_audio->lost;
     }
+    status.audio_repairs = record->sound_repairs;
+    if (record->filter_rings && record->filter_rings->output) {
+        std::lock_guard reading(record->filter_rings->output->lock);
+        status.audio_repairs.silenced += record->filter_rings->output->repairs.silenced;
+        status.audio_repairs.clamped += record->filter_rings->output->repairs.clamped;
+    }
     if (record->frame_slots) {
         status.transport = std::string(slots_transport_name(record->frame_slots->transport));
     }
@@ -1066,7 +1073,10 @@ uint64_t Manager::read_instance_audio(uint64_t instance, std::vector<float>& out
     if (record == nullptr || !record->output_audio) {
         return 0;
     }
-    return ring::read_ring_available(*record->output_audio, out);
+    const size_t from = out.size();
+    const uint64_t frames = ring::read_ring_available(*record->output_audio, out);
+    ring::repair_plugin_samples(std::span(out).subspan(from), record->sound_repairs);
+    return frames;
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include "plugin/host/supervision.h"
 #include "plugin/protocol/messages.h"
 #include "plugin/ring/ring.h"
+#include "plugin/ring/sample_repair.h"
 #include "plugin/shared/unique_fd.h"
 #include "plugin/windows/window.h"
 
@@ -119,6 +120,7 @@ struct LifetimeStats {
 struct LockedRingReader {
     std::mutex lock;
     ring::RingReader reader;
+    ring::SampleRepairs repairs;  // of what the mixer took, under the lock
 };
 
 struct FilterRings {
@@ -165,6 +167,7 @@ struct InstanceRecord {
     PerfWindow perf;
     LifetimeStats lifetime;
     std::optional<ring::RingReader> output_audio;
+    ring::SampleRepairs sound_repairs;  // of what was read from `output_audio`
     std::optional<FilterRings> filter_rings;
     std::vector<AudioFeed> feeds;
 };
@@ -187,6 +190,8 @@ struct InstanceStatus {
     uint64_t audio_overruns = 0;
     uint64_t audio_underruns = 0;
     uint64_t audio_lost_frames = 0;
+    // The samples of its sound and of its filter's output that weren't fit for the mixer.
+    ring::SampleRepairs audio_repairs;
     uint64_t latency_us_mean = 0;
     uint32_t epoch = 0;
 };
@@ -224,6 +229,7 @@ struct ManagerSettings {
     std::shared_ptr<host::HostClock> clock = host::system_host_clock();
     std::chrono::nanoseconds connect_limit = std::chrono::seconds(10);
     std::chrono::nanoseconds handshake_limit = std::chrono::seconds(10);
+    uint64_t host_memory_limit = host::default_host_memory_limit;
 };
 
 // Limits of what a host may ask for.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -112,8 +113,8 @@ TEST(StudioPluginManager, APluginLayerShowsTheHostsFrameAndHearsItsSound) {
         pf::pump_plugin_layer(input, link, picture);
         return heard.size() >= 960;
     }));
-    EXPECT_EQ(heard[2 * 9], 9.0f);
-    EXPECT_EQ(heard[2 * 9 + 1], -9.0f);
+    EXPECT_EQ(heard[2 * 9], 9.0f / 512);
+    EXPECT_EQ(heard[2 * 9 + 1], -9.0f / 512);
     const auto status = manager->instance_status(instance).value();
     EXPECT_GE(status.stats.frames, 1u);
     EXPECT_EQ(status.transport, "shared memory");
@@ -164,6 +165,36 @@ TEST(StudioPluginManager, ASplittingFiltersStemsComeBackThroughItsRings) {
     EXPECT_EQ(studio.instance_info(handle)->flags, 0u);
     studio.remove_instance("filter-1");
     EXPECT_FALSE(studio.instance_rings(handle));
+}
+
+// A splitting filter's stems are a plug-in's sound like any other: what its host writes that
+// isn't finite is silence, what is beyond full scale is full scale, and the instance counts both.
+TEST(StudioPluginManager, AFiltersStemsUnfitForTheMixerAreRepairedAndCounted) {
+    auto manager = make_manager(
+        R"(info:{"id":"acme.split","sources":[{"id":"stems","filter":true,"schema":{"outputs":[{}]}}]})");
+    StudioPluginManager studio(manager);
+    const uint64_t handle = studio.make_instance("filter-1", "acme.split", "stems", "{}");
+    ASSERT_TRUE(eventually([&] { return studio.instance_rings(handle).has_value(); }));
+    auto splitter = studio.open_exchange(handle);
+    ASSERT_TRUE(splitter);
+    // The stand-in writes half of what it is fed.
+    audio::Block block{};
+    block[0] = std::numeric_limits<float>::quiet_NaN();
+    block[1] = std::numeric_limits<float>::infinity();
+    block[2] = 1e30f;
+    block[3] = -4.0f;
+    block[4] = 1.0f;
+    std::vector<audio::Block> stems(2);
+    const auto start = std::chrono::nanoseconds(ring::monotonic_ns());
+    splitter->feed(block, start, 1);
+    ASSERT_TRUE(eventually([&] { return splitter->stems_at(start, stems); }));
+    EXPECT_EQ(stems[0][0], 0.0f);
+    EXPECT_EQ(stems[0][1], 0.0f);
+    EXPECT_EQ(stems[0][2], 1.0f);
+    EXPECT_EQ(stems[0][3], -1.0f);
+    EXPECT_EQ(stems[0][4], 0.5f);
+    EXPECT_EQ(manager->instance_status(handle)->audio_repairs,
+              (ring::SampleRepairs{.silenced = 2, .clamped = 2}));
 }
 
 }  // namespace

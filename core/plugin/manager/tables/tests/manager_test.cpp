@@ -757,10 +757,28 @@ TEST(PluginManagerSound, AnInstanceWithSoundGetsItsRingAndTheHostsFramesAreRead)
     std::vector<float> sound;
     EXPECT_EQ(studio.manager->read_instance_audio(id, sound), 480u);
     ASSERT_EQ(sound.size(), 960u);
-    EXPECT_EQ(sound[2 * 7], 7.0f);
-    EXPECT_EQ(sound[2 * 7 + 1], -7.0f);
+    EXPECT_EQ(sound[2 * 7], 7.0f / 512);
+    EXPECT_EQ(sound[2 * 7 + 1], -7.0f / 512);
     EXPECT_EQ(studio.manager->read_instance_audio(id, sound), 0u);
     EXPECT_EQ(studio.manager->instance_status(id)->audio_lost_frames, 0u);
+    EXPECT_EQ(studio.manager->instance_status(id)->audio_repairs, ring::SampleRepairs{});
+}
+
+// What a host writes into an instance's ring is a stranger's: a sample that is not a number or
+// infinite is read as silence, one beyond full scale as full scale, and the status counts both.
+TEST(PluginManagerSound, SamplesUnfitForTheMixerAreRepairedAndCounted) {
+    Studio studio(R"(info:{"id":"acme.test","sources":[{"id":"tone","audio":true}]})");
+    const uint64_t id = studio.ready_instance("node-1", "tone");
+    ASSERT_TRUE(studio.heard("[node-1] wrote 480 frames"));
+    std::vector<float> sound;
+    ASSERT_EQ(studio.manager->read_instance_audio(id, sound), 480u);
+    ASSERT_TRUE(studio.manager->press_button(id, "spoil"));
+    ASSERT_TRUE(studio.heard("[node-1] spoilt"));
+    sound.clear();
+    ASSERT_EQ(studio.manager->read_instance_audio(id, sound), 4u);
+    EXPECT_EQ(sound, (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.5f, -0.25f}));
+    EXPECT_EQ(studio.manager->instance_status(id)->audio_repairs,
+              (ring::SampleRepairs{.silenced = 3, .clamped = 3}));
 }
 
 TEST(PluginManagerSound, AnAudioFilterGetsItsRingsAndAnswersThroughThem) {
