@@ -1,7 +1,5 @@
 #include "bundle/backup/backup_package.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -210,21 +208,6 @@ std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& requ
     summary.media_bytes = media_entry_bytes(written->manifest.contents);
     summary.left_out = written->manifest.left_out;
     return summary;
-}
-
-std::optional<uint64_t> free_space_at(const fs::path& folder) {
-    fs::path place = folder;
-    while (!place.empty() && !fs::exists(place)) {
-        if (place == place.parent_path()) {
-            break;
-        }
-        place = place.parent_path();
-    }
-    struct statvfs stats {};
-    if (::statvfs(place.empty() ? "." : place.c_str(), &stats) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(stats.f_bavail) * stats.f_frsize;
 }
 
 std::expected<RestoreSummary, PackageError> restore_backup(const fs::path& package_path, const fs::path& data_folder,

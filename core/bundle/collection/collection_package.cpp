@@ -1,5 +1,10 @@
 #include "bundle/collection/collection_package.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -55,7 +60,76 @@ void drop_screenshot_folders(json::Value& document) {
     }
 }
 
+// Fills a collection folder this call made and holds alone: the media, then the collection
+// file. On failure it takes back the media it wrote and the folder.
+std::expected<UnpackedCollection, PackageError> fill_collection_folder(
+    OpenedPackage& package, json::Value document, const std::filesystem::path& folder,
+    const std::filesystem::path& media_folder, bool keep_outside) {
+    MediaRestorer restorer(package, media_folder, folder, keep_outside);
+    const auto fail = [&](PackageError error) -> std::expected<UnpackedCollection, PackageError> {
+        restorer.undo_restore();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return std::unexpected(std::move(error));
+    };
+    if (auto walked = walk_collection_media(document, restorer.visitor()); !walked) {
+        return fail(std::move(walked.error()));
+    }
+    auto state = parse_collection(json::to_compact_text(document));
+    if (!state) {
+        if (const auto* newer = std::get_if<collection_file_errors::Newer>(&state.error())) {
+            PackageError error = package_fault(PackageFault::too_new, "a newer Tandra Studio");
+            error.format = newer->schema_version;
+            return fail(std::move(error));
+        }
+        return fail(message("The collection inside couldn't be read: " +
+                            collection_file_error_text(state.error())));
+    }
+    if (auto saved = write_collection(folder, *state); !saved) {
+        return fail(message(collection_file_error_text(saved.error())));
+    }
+    UnpackedCollection unpacked{std::move(*state), restorer.files_written(),
+                                restorer.bytes_written(), restorer.warnings()};
+    return unpacked;
+}
+
+// The import writes at most every listed file: a disk without room for them is told so before
+// anything is written.
+std::expected<void, PackageError> check_room(const OpenedPackage& package,
+                                             const std::filesystem::path& folder,
+                                             const FreeSpace& free_space) {
+    uint64_t needed = 0;
+    for (const Entry& entry : package.manifest.contents) {
+        needed = needed > std::numeric_limits<uint64_t>::max() - entry.bytes
+                     ? std::numeric_limits<uint64_t>::max()
+                     : needed + entry.bytes;
+    }
+    if (const std::optional<uint64_t> room = free_space ? free_space(folder) : std::nullopt;
+        room && needed > *room) {
+        return std::unexpected(message("There isn't room to import this collection: it needs " +
+                                       byte_size_text(needed) + " and the disk has " +
+                                       byte_size_text(*room) + " free."));
+    }
+    return {};
+}
+
 }  // namespace
+
+std::optional<uint64_t> free_space_at(const std::filesystem::path& folder) {
+    std::filesystem::path place = folder;
+    std::error_code code;
+    while (!place.empty() && !std::filesystem::exists(place, code)) {
+        if (place == place.parent_path()) {
+            break;
+        }
+        place = place.parent_path();
+    }
+    struct statvfs stats {};
+    if (::statvfs(place.empty() ? "." : place.c_str(), &stats) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(stats.f_bavail) * stats.f_frsize;
+}
 
 uint64_t unowned_sources(const ModelState& state) {
     uint64_t count = 0;
@@ -121,40 +195,20 @@ std::expected<CollectionExport, PackageError> export_collection_package(
 std::expected<UnpackedCollection, PackageError> unpack_collection(
     OpenedPackage& package, json::Value document, const std::filesystem::path& folder,
     const std::filesystem::path& media_folder, bool keep_outside) {
-    if (name_is_taken(folder)) {
-        return std::unexpected(package_fault(PackageFault::exists, folder.string()));
-    }
+    // Made at once and kept: a folder that exists, or one made beside this call at the same
+    // moment, is refused rather than filled.
     std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        return std::unexpected(io_fault(code.value()));
-    }
-    MediaRestorer restorer(package, media_folder, folder, keep_outside);
-    const auto fail = [&](PackageError error) -> std::expected<UnpackedCollection, PackageError> {
-        restorer.undo_restore();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        return std::unexpected(std::move(error));
-    };
-    if (auto walked = walk_collection_media(document, restorer.visitor()); !walked) {
-        return fail(std::move(walked.error()));
-    }
-    auto state = parse_collection(json::to_compact_text(document));
-    if (!state) {
-        if (const auto* newer = std::get_if<collection_file_errors::Newer>(&state.error())) {
-            PackageError error = package_fault(PackageFault::too_new, "a newer Tandra Studio");
-            error.format = newer->schema_version;
-            return fail(std::move(error));
+    if (folder.has_parent_path()) {
+        std::filesystem::create_directories(folder.parent_path(), code);
+        if (code) {
+            return std::unexpected(io_fault(code.value()));
         }
-        return fail(message("The collection inside couldn't be read: " +
-                            collection_file_error_text(state.error())));
     }
-    if (auto saved = write_collection(folder, *state); !saved) {
-        return fail(message(collection_file_error_text(saved.error())));
+    if (::mkdir(folder.c_str(), 0755) != 0) {
+        return std::unexpected(errno == EEXIST ? package_fault(PackageFault::exists, folder.string())
+                                               : io_fault(errno));
     }
-    UnpackedCollection unpacked{std::move(*state), restorer.files_written(),
-                                restorer.bytes_written(), restorer.warnings()};
-    return unpacked;
+    return fill_collection_folder(package, std::move(document), folder, media_folder, keep_outside);
 }
 
 std::expected<CollectionImport, PackageError> import_collection_package(
@@ -176,16 +230,18 @@ std::expected<CollectionImport, PackageError> import_collection_package(
     if (code) {
         return std::unexpected(io_fault(code.value()));
     }
-    // The folder is taken with mkdir, so an import running beside this one gets the next number;
-    // the unpacking then fills the empty folder it was given.
+    if (auto room = check_room(*package, options.collections_folder, options.free_space); !room) {
+        return std::unexpected(std::move(room.error()));
+    }
+    // The folder is claimed with mkdir and kept, so an import running beside this one gets the
+    // next number, and only this import fills it or, when it fails, removes it.
     auto made = create_free_folder(options.collections_folder, folder_slug(wanted));
     if (!made) {
         return std::unexpected(io_fault(made.error()));
     }
     const std::filesystem::path folder = *made;
-    std::filesystem::remove(folder, code);
     const std::filesystem::path media = options.media_folder.value_or(folder / "media");
-    auto unpacked = unpack_collection(*package, std::move(*document), folder, media, false);
+    auto unpacked = fill_collection_folder(*package, std::move(*document), folder, media, false);
     if (!unpacked) {
         return std::unexpected(std::move(unpacked.error()));
     }
