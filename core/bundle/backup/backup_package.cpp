@@ -241,17 +241,10 @@ std::expected<RestoreSummary, PackageError> restore_backup(const fs::path& packa
     }
     // The restore writes every listed file but its own description: a disk without room for them
     // is told so before anything is read whole or written.
-    uint64_t needed = 0;
-    for (const Entry& entry : package->manifest.contents) {
-        if (entry.path != "backup.json") {
-            needed = needed > UINT64_MAX - entry.bytes ? UINT64_MAX : needed + entry.bytes;
-        }
-    }
-    if (const std::optional<uint64_t> room = free_space ? free_space(data_folder) : std::nullopt;
-        room && needed > *room) {
-        return std::unexpected(backup_message("There isn't room to restore this backup: it needs " +
-                                              byte_size_text(needed) + " and the disk has " +
-                                              byte_size_text(*room) + " free."));
+    if (auto room = check_unpack_room(*package, "backup.json", data_folder, free_space,
+                                      "restore this backup");
+        !room) {
+        return std::unexpected(std::move(room.error()));
     }
     if (auto whole = check_all_listed(*package); !whole) {
         return std::unexpected(std::move(whole.error()));

@@ -1,10 +1,8 @@
 #include "bundle/collection/collection_package.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <cerrno>
-#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -93,43 +91,7 @@ std::expected<UnpackedCollection, PackageError> fill_collection_folder(
     return unpacked;
 }
 
-// The import writes at most every listed file: a disk without room for them is told so before
-// anything is written.
-std::expected<void, PackageError> check_room(const OpenedPackage& package,
-                                             const std::filesystem::path& folder,
-                                             const FreeSpace& free_space) {
-    uint64_t needed = 0;
-    for (const Entry& entry : package.manifest.contents) {
-        needed = needed > std::numeric_limits<uint64_t>::max() - entry.bytes
-                     ? std::numeric_limits<uint64_t>::max()
-                     : needed + entry.bytes;
-    }
-    if (const std::optional<uint64_t> room = free_space ? free_space(folder) : std::nullopt;
-        room && needed > *room) {
-        return std::unexpected(message("There isn't room to import this collection: it needs " +
-                                       byte_size_text(needed) + " and the disk has " +
-                                       byte_size_text(*room) + " free."));
-    }
-    return {};
-}
-
 }  // namespace
-
-std::optional<uint64_t> free_space_at(const std::filesystem::path& folder) {
-    std::filesystem::path place = folder;
-    std::error_code code;
-    while (!place.empty() && !std::filesystem::exists(place, code)) {
-        if (place == place.parent_path()) {
-            break;
-        }
-        place = place.parent_path();
-    }
-    struct statvfs stats {};
-    if (::statvfs(place.empty() ? "." : place.c_str(), &stats) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(stats.f_bavail) * stats.f_frsize;
-}
 
 uint64_t unowned_sources(const ModelState& state) {
     uint64_t count = 0;
@@ -230,7 +192,10 @@ std::expected<CollectionImport, PackageError> import_collection_package(
     if (code) {
         return std::unexpected(io_fault(code.value()));
     }
-    if (auto room = check_room(*package, options.collections_folder, options.free_space); !room) {
+    // Every listed file may be written, the collection file included.
+    if (auto room = check_unpack_room(*package, "", options.collections_folder, options.free_space,
+                                      "import this collection");
+        !room) {
         return std::unexpected(std::move(room.error()));
     }
     // The folder is claimed with mkdir and kept, so an import running beside this one gets the

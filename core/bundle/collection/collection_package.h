@@ -6,21 +6,17 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bundle/media/unpack_room.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_error.h"
 #include "json/value.h"
 #include "model/state/model_state.h"
 
 namespace tandra::bundle {
-
-// The free bytes where a folder is (or would be made), as statvfs gives them to this user.
-using FreeSpace = std::function<std::optional<uint64_t>(const std::filesystem::path&)>;
-std::optional<uint64_t> free_space_at(const std::filesystem::path& folder);
 
 struct CollectionExportOptions {
     std::string name;
