@@ -134,7 +134,10 @@ class Conversion {
     std::vector<json::Value> global_copies_;    // owned, with their corrected uuid and name
     std::vector<const json::Value*> entries_;   // the source list
     std::unordered_map<std::string, const json::Value*> by_uuid_;
+    // The first entry of each name: files written before OBS kept uuids name an item's source.
+    std::unordered_map<std::string, const json::Value*> first_by_name_;
     std::unordered_set<std::string> placed_uuids_;
+    std::unordered_set<std::string> placed_names_;  // items that name their source
     std::unordered_map<std::string, Uuid> ids_by_name_;
     std::vector<const json::Value*> imported_scenes_;
     std::vector<const json::Value*> scene_records_;  // made or refused, dividers aside
@@ -142,7 +145,7 @@ class Conversion {
     std::vector<AliasEntry> aliases_;  // in the order they were made
     std::unordered_map<const json::Value*, Uuid> node_ids_;  // each entry's node, once chosen
     std::unordered_set<const json::Value*> looping_groups_;
-    std::unordered_set<std::string> size_hints_;  // uuids of sources whose size is known ahead
+    std::unordered_set<const json::Value*> size_hints_;  // sources whose size is known ahead
     std::map<Uuid, int64_t> layer_numbers_;  // new layer -> its OBS item number
     // (owner's OBS name, filter's OBS name) -> the filter made from it; a later one wins.
     std::map<std::pair<std::string, std::string>, Uuid> imported_filters_;
@@ -183,7 +186,7 @@ class Conversion {
         std::optional<size_t> merge;  // its entry in the report's camera merges
     };
     std::unordered_map<std::string, SeenCamera> seen_cameras_;
-    std::unordered_map<std::string, Uuid> merged_cameras_;  // OBS uuid -> the camera kept
+    std::unordered_map<const json::Value*, Uuid> merged_cameras_;  // OBS entry -> the camera kept
     int64_t import_time_ = 0;
     ModelState state_;
     EditHistory history_;
@@ -286,6 +289,9 @@ class Conversion {
             if (const json::Value* uuid = member(*entry, "uuid"); uuid && uuid->is_string()) {
                 by_uuid_.insert_or_assign(*uuid->if_string(), entry);
             }
+            if (name != nullptr) {
+                first_by_name_.emplace(*name, entry);
+            }
             const json::Value* settings = member(*entry, "settings");
             const json::Value* items = settings ? member(*settings, "items") : nullptr;
             if (items == nullptr || !items->is_array()) {
@@ -294,6 +300,8 @@ class Conversion {
             for (const json::Value& item : *items->if_array()) {
                 if (const json::Value* used = member(item, "source_uuid"); used && used->is_string()) {
                     placed_uuids_.insert(*used->if_string());
+                } else if (const std::string* named = obs_json::text_member(item, "name")) {
+                    placed_names_.insert(*named);
                 }
             }
         }
@@ -451,7 +459,7 @@ class Conversion {
                 *entry, kind, obs_id, name, settings != nullptr ? *settings : empty_object());
             count_kind(status, obs_id, name);
             if (settings != nullptr && capture_layout_size(obs_id, *settings)) {
-                size_hints_.insert(text_or(*entry, "uuid", ""));
+                size_hints_.insert(entry);
             }
         }
     }
@@ -486,7 +494,7 @@ class Conversion {
         if (own || properties != compared) {
             merge.lost_settings.push_back(name);
         }
-        merged_cameras_.insert_or_assign(text_or(entry, "uuid", ""), first.node);
+        merged_cameras_.insert_or_assign(&entry, first.node);
         ids_by_name_.insert_or_assign(name, first.node);
         if (to_lower_ascii(name) != to_lower_ascii(kept)) {
             if (std::expected<Name, NameError> alias = parse_name(name)) {
@@ -1163,6 +1171,9 @@ class Conversion {
         if (placed_uuids_.contains(text_or(scene, "uuid", ""))) {
             return std::nullopt;
         }
+        if (obs_json::text_member(scene, "uuid") == nullptr && placed_names_.contains(name)) {
+            return std::nullopt;
+        }
         return divider_label(name);
     }
 
@@ -1170,9 +1181,6 @@ class Conversion {
     // each scene and group once, so a loop anywhere in the file ends the walk.
     bool contains_itself(const json::Value& group) const {
         const std::string own = text_or(group, "uuid", "");
-        if (own.empty()) {
-            return false;
-        }
         std::vector<const json::Value*> pending{&group};
         std::unordered_set<const json::Value*> walked;
         while (!pending.empty()) {
@@ -1187,17 +1195,34 @@ class Conversion {
                 continue;
             }
             for (const json::Value& item : *items->if_array()) {
-                const std::string shown = text_or(item, "source_uuid", "");
-                if (shown == own) {
+                const std::string* uuid = obs_json::text_member(item, "source_uuid");
+                if (uuid != nullptr && !own.empty() && *uuid == own) {
                     return true;
                 }
-                const auto found = by_uuid_.find(shown);
-                if (found != by_uuid_.end() && is_container_kind(text_or(*found->second, "id", ""))) {
-                    pending.push_back(found->second);
+                const json::Value* found = shown_entry(item);
+                if (found == &group) {
+                    return true;
+                }
+                if (found != nullptr && is_container_kind(text_or(*found, "id", ""))) {
+                    pending.push_back(found);
                 }
             }
         }
         return false;
+    }
+
+    // The entry an item shows: the one of its "source_uuid"; in a file written before OBS kept
+    // uuids, the first entry of its "name". None when neither finds one.
+    const json::Value* shown_entry(const json::Value& item) const {
+        if (const std::string* uuid = obs_json::text_member(item, "source_uuid")) {
+            const auto found = by_uuid_.find(*uuid);
+            return found != by_uuid_.end() ? found->second : nullptr;
+        }
+        if (const std::string* name = obs_json::text_member(item, "name")) {
+            const auto found = first_by_name_.find(*name);
+            return found != first_by_name_.end() ? found->second : nullptr;
+        }
+        return nullptr;
     }
 
     // Phase 4: each group as a nested scene, framed at its own size.
@@ -1275,17 +1300,27 @@ class Conversion {
             if (!item.is_object() || obs_json::is_true(item, "group_item_backup")) {
                 continue;
             }
-            const std::string* shown = obs_json::text_member(item, "source_uuid");
+            const json::Value* shown = shown_entry(item);
             if (shown == nullptr) {
+                const std::string* named = obs_json::text_member(item, "source_uuid");
+                if (named == nullptr) {
+                    named = obs_json::text_member(item, "name");
+                }
+                report_.problems.push_back(
+                    named != nullptr
+                        ? fmt::format("a layer points at a source that isn't in the collection ({})",
+                                      *named)
+                        : fmt::format("a layer in \"{}\" names no source; not imported",
+                                      container_name));
                 continue;
             }
-            const auto entry = by_uuid_.find(*shown);
-            if (entry == by_uuid_.end()) {
+            if (looping_groups_.contains(shown)) {
                 report_.problems.push_back(fmt::format(
-                    "a layer points at a source that isn't in the collection ({})", *shown));
+                    "layer \"{}\" shows the group \"{}\", which contains itself; not imported",
+                    text_or(item, "name", "?"), text_or(*shown, "name", "Group")));
                 continue;
             }
-            const std::optional<ItemContent> content = layer_content(*entry->second);
+            const std::optional<ItemContent> content = layer_content(*shown);
             if (!content) {
                 continue;
             }
@@ -1299,13 +1334,13 @@ class Conversion {
                                                 std::pair{layer.id, move.framing.id});
                 layer.framings.push_back(std::move(move.framing));
             }
-            if (scene_clones_.contains(text_or(*entry->second, "uuid", "\x01"))) {
-                if (const std::string* label = obs_json::text_member(*entry->second, "name");
+            if (scene_clones_.contains(text_or(*shown, "uuid", "\x01"))) {
+                if (const std::string* label = obs_json::text_member(*shown, "name");
                     label != nullptr && !label->empty()) {
                     layer.label = *label;
                 }
             }
-            note_sized_on_connect(item, *entry->second);
+            note_sized_on_connect(item, *shown);
             const std::string item_name = text_or(item, "name", "?");
             const Uuid layer_id = layer.id;
             if (std::optional<std::string> refused =
@@ -1344,7 +1379,7 @@ class Conversion {
             }
             return ItemContent{item_contents::Scene{*id}};
         }
-        if (const auto merged = merged_cameras_.find(text_or(entry, "uuid", "\x01"));
+        if (const auto merged = merged_cameras_.find(&entry);
             merged != merged_cameras_.end()) {
             return ItemContent{item_contents::Source{merged->second}};
         }
@@ -1368,7 +1403,7 @@ class Conversion {
         }
         const std::string obs_id = text_or(entry, "id", "");
         const bool late = sized_late.contains(obs_id) ||
-                          (obs_id == "dshow_input" && !size_hints_.contains(text_or(entry, "uuid", "")));
+                          (obs_id == "dshow_input" && !size_hints_.contains(&entry));
         if (!late) {
             return;
         }
@@ -1608,7 +1643,8 @@ class Conversion {
                 }
             }
         }
-        if (wanted != nullptr && member(*wanted, "uuid") && member(*wanted, "uuid")->is_string()) {
+        // Found by its name, with or without a uuid: files written before OBS kept uuids have none.
+        if (wanted != nullptr) {
             const Uuid id = scene_id_of(*wanted);
             if (state_.scenes.contains(id)) {
                 program = id;
@@ -1616,6 +1652,12 @@ class Conversion {
         }
         if (!program && !imported_scenes_.empty()) {
             program = scene_id_of(*imported_scenes_.front());
+            if (current != nullptr && current->is_string()) {
+                report_.problems.push_back(fmt::format(
+                    "the program scene \"{}\" isn't among the imported scenes; \"{}\" is on air "
+                    "instead",
+                    *current->if_string(), text_or(*imported_scenes_.front(), "name", "Scene")));
+            }
         }
         if (program) {
             (void)apply("Program scene", {commands::SetProgram{canvas_, *program}});

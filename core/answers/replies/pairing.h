@@ -161,7 +161,9 @@ template <std::same_as<BasedOn> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record("BasedOn", json::required("id", &Self::id),
                         json::required("name", &Self::name),
-                        json::optional_defaulted("author", &Self::author));
+                        // Absent, never null: the gallery's index and the manifest leave it out.
+                        json::optional_defaulted("author", &Self::author)
+                            .omit_when(json::when_none));
 }
 
 }  // namespace tandra

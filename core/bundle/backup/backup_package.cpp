@@ -1,7 +1,5 @@
 #include "bundle/backup/backup_package.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -212,21 +210,6 @@ std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& requ
     return summary;
 }
 
-std::optional<uint64_t> free_space_at(const fs::path& folder) {
-    fs::path place = folder;
-    while (!place.empty() && !fs::exists(place)) {
-        if (place == place.parent_path()) {
-            break;
-        }
-        place = place.parent_path();
-    }
-    struct statvfs stats {};
-    if (::statvfs(place.empty() ? "." : place.c_str(), &stats) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(stats.f_bavail) * stats.f_frsize;
-}
-
 std::expected<RestoreSummary, PackageError> restore_backup(const fs::path& package_path, const fs::path& data_folder,
                                                            const FreeSpace& free_space) {
     auto package = open_package(package_path, PackageType::backup);
@@ -258,17 +241,10 @@ std::expected<RestoreSummary, PackageError> restore_backup(const fs::path& packa
     }
     // The restore writes every listed file but its own description: a disk without room for them
     // is told so before anything is read whole or written.
-    uint64_t needed = 0;
-    for (const Entry& entry : package->manifest.contents) {
-        if (entry.path != "backup.json") {
-            needed = needed > UINT64_MAX - entry.bytes ? UINT64_MAX : needed + entry.bytes;
-        }
-    }
-    if (const std::optional<uint64_t> room = free_space ? free_space(data_folder) : std::nullopt;
-        room && needed > *room) {
-        return std::unexpected(backup_message("There isn't room to restore this backup: it needs " +
-                                              byte_size_text(needed) + " and the disk has " +
-                                              byte_size_text(*room) + " free."));
+    if (auto room = check_unpack_room(*package, "backup.json", data_folder, free_space,
+                                      "restore this backup");
+        !room) {
+        return std::unexpected(std::move(room.error()));
     }
     if (auto whole = check_all_listed(*package); !whole) {
         return std::unexpected(std::move(whole.error()));

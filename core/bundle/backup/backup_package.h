@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bundle/collection/collection_package.h"
 #include "bundle/package/package_error.h"
 #include "bundle/records/documents/manifest.h"
 #include "json/value.h"
@@ -64,10 +65,6 @@ std::map<std::string, json::Value> portable_settings(const std::map<std::string,
 std::expected<BackupSummary, PackageError> make_backup(const BackupRequest& request,
                                                        const std::filesystem::path& destination,
                                                        const std::string& name);
-
-// The free bytes where a folder is (or would be made), as statvfs gives them to this user.
-using FreeSpace = std::function<std::optional<uint64_t>(const std::filesystem::path&)>;
-std::optional<uint64_t> free_space_at(const std::filesystem::path& folder);
 
 // Refused before anything is written when the files it would write are larger than the free space.
 std::expected<RestoreSummary, PackageError> restore_backup(const std::filesystem::path& package_path,

@@ -1,5 +1,8 @@
 #include "bundle/collection/collection_package.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -53,6 +56,39 @@ void drop_screenshot_folders(json::Value& document) {
             }
         }
     }
+}
+
+// Fills a collection folder this call made and holds alone: the media, then the collection
+// file. On failure it takes back the media it wrote and the folder.
+std::expected<UnpackedCollection, PackageError> fill_collection_folder(
+    OpenedPackage& package, json::Value document, const std::filesystem::path& folder,
+    const std::filesystem::path& media_folder, bool keep_outside) {
+    MediaRestorer restorer(package, media_folder, folder, keep_outside);
+    const auto fail = [&](PackageError error) -> std::expected<UnpackedCollection, PackageError> {
+        restorer.undo_restore();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return std::unexpected(std::move(error));
+    };
+    if (auto walked = walk_collection_media(document, restorer.visitor()); !walked) {
+        return fail(std::move(walked.error()));
+    }
+    auto state = parse_collection(json::to_compact_text(document));
+    if (!state) {
+        if (const auto* newer = std::get_if<collection_file_errors::Newer>(&state.error())) {
+            PackageError error = package_fault(PackageFault::too_new, "a newer Tandra Studio");
+            error.format = newer->schema_version;
+            return fail(std::move(error));
+        }
+        return fail(message("The collection inside couldn't be read: " +
+                            collection_file_error_text(state.error())));
+    }
+    if (auto saved = write_collection(folder, *state); !saved) {
+        return fail(message(collection_file_error_text(saved.error())));
+    }
+    UnpackedCollection unpacked{std::move(*state), restorer.files_written(),
+                                restorer.bytes_written(), restorer.warnings()};
+    return unpacked;
 }
 
 }  // namespace
@@ -121,40 +157,20 @@ std::expected<CollectionExport, PackageError> export_collection_package(
 std::expected<UnpackedCollection, PackageError> unpack_collection(
     OpenedPackage& package, json::Value document, const std::filesystem::path& folder,
     const std::filesystem::path& media_folder, bool keep_outside) {
-    if (name_is_taken(folder)) {
-        return std::unexpected(package_fault(PackageFault::exists, folder.string()));
-    }
+    // Made at once and kept: a folder that exists, or one made beside this call at the same
+    // moment, is refused rather than filled.
     std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        return std::unexpected(io_fault(code.value()));
-    }
-    MediaRestorer restorer(package, media_folder, folder, keep_outside);
-    const auto fail = [&](PackageError error) -> std::expected<UnpackedCollection, PackageError> {
-        restorer.undo_restore();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        return std::unexpected(std::move(error));
-    };
-    if (auto walked = walk_collection_media(document, restorer.visitor()); !walked) {
-        return fail(std::move(walked.error()));
-    }
-    auto state = parse_collection(json::to_compact_text(document));
-    if (!state) {
-        if (const auto* newer = std::get_if<collection_file_errors::Newer>(&state.error())) {
-            PackageError error = package_fault(PackageFault::too_new, "a newer Tandra Studio");
-            error.format = newer->schema_version;
-            return fail(std::move(error));
+    if (folder.has_parent_path()) {
+        std::filesystem::create_directories(folder.parent_path(), code);
+        if (code) {
+            return std::unexpected(io_fault(code.value()));
         }
-        return fail(message("The collection inside couldn't be read: " +
-                            collection_file_error_text(state.error())));
     }
-    if (auto saved = write_collection(folder, *state); !saved) {
-        return fail(message(collection_file_error_text(saved.error())));
+    if (::mkdir(folder.c_str(), 0755) != 0) {
+        return std::unexpected(errno == EEXIST ? package_fault(PackageFault::exists, folder.string())
+                                               : io_fault(errno));
     }
-    UnpackedCollection unpacked{std::move(*state), restorer.files_written(),
-                                restorer.bytes_written(), restorer.warnings()};
-    return unpacked;
+    return fill_collection_folder(package, std::move(document), folder, media_folder, keep_outside);
 }
 
 std::expected<CollectionImport, PackageError> import_collection_package(
@@ -176,16 +192,21 @@ std::expected<CollectionImport, PackageError> import_collection_package(
     if (code) {
         return std::unexpected(io_fault(code.value()));
     }
-    // The folder is taken with mkdir, so an import running beside this one gets the next number;
-    // the unpacking then fills the empty folder it was given.
+    // Every listed file may be written, the collection file included.
+    if (auto room = check_unpack_room(*package, "", options.collections_folder, options.free_space,
+                                      "import this collection");
+        !room) {
+        return std::unexpected(std::move(room.error()));
+    }
+    // The folder is claimed with mkdir and kept, so an import running beside this one gets the
+    // next number, and only this import fills it or, when it fails, removes it.
     auto made = create_free_folder(options.collections_folder, folder_slug(wanted));
     if (!made) {
         return std::unexpected(io_fault(made.error()));
     }
     const std::filesystem::path folder = *made;
-    std::filesystem::remove(folder, code);
     const std::filesystem::path media = options.media_folder.value_or(folder / "media");
-    auto unpacked = unpack_collection(*package, std::move(*document), folder, media, false);
+    auto unpacked = fill_collection_folder(*package, std::move(*document), folder, media, false);
     if (!unpacked) {
         return std::unexpected(std::move(unpacked.error()));
     }

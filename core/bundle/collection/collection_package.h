@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bundle/media/unpack_room.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_error.h"
 #include "json/value.h"
@@ -38,6 +39,8 @@ struct CollectionImportOptions {
     std::filesystem::path collections_folder;
     std::optional<std::filesystem::path> media_folder{};  // the new folder's "media" when absent
     std::optional<std::string> name{};
+    // Asked before anything is written: a package whose listed files don't fit is refused.
+    FreeSpace free_space = free_space_at;
 };
 
 struct CollectionImport {
@@ -68,7 +71,8 @@ std::expected<CollectionExport, PackageError> export_collection_package(
 std::expected<CollectionImport, PackageError> import_collection_package(
     const std::filesystem::path& package_path, const CollectionImportOptions& options);
 
-// Refuses a folder that exists; on any failure removes the media it wrote and the folder.
+// Refuses a folder that exists (made here at once, so a folder made beside it at the same time
+// is never taken over); on any failure removes the media it wrote and the folder.
 std::expected<UnpackedCollection, PackageError> unpack_collection(
     OpenedPackage& package, json::Value document, const std::filesystem::path& folder,
     const std::filesystem::path& media_folder, bool keep_outside);

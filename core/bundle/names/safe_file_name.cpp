@@ -114,11 +114,13 @@ std::string safe_file_name(std::string_view text) {
     if (name.empty()) {
         return "file";
     }
+    if (name.size() > longest_name) {
+        name = shortened(name);
+    }
+    // On the name the other rules leave: a cut can end on "nul" followed by only spaces, which
+    // lose their place.
     if (is_reserved_device(name)) {
         name.insert(name.begin(), '_');
-    }
-    if (name.size() > longest_name) {
-        return shortened(name);
     }
     return name;
 }

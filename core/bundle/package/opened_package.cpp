@@ -22,6 +22,7 @@
 #include "base/hex_bytes.h"
 #include "base/unicode.h"
 #include "bundle/package/entry_name.h"
+#include "bundle/package/stored_names.h"
 #include "bundle/records/values/bundle_reading.h"
 
 namespace tandra::bundle {
@@ -132,9 +133,9 @@ std::expected<void, PackageError> checked_unpack(
     const uint64_t count =
         TRY(unpack_pieces(package.archive.get(), listed.index, listed.entry.bytes, digest.get(),
                           piece));
+    // More bytes than listed is a change like any other: the entry is named alone.
     if (count > listed.entry.bytes) {
-        return std::unexpected(
-            package_fault(PackageFault::too_large, name + " unpacks to more than the manifest says"));
+        return std::unexpected(package_fault(PackageFault::changed, name));
     }
     std::array<uint8_t, 32> sum{};
     unsigned int length = 0;
@@ -355,6 +356,26 @@ std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<Pa
     return {};
 }
 
+// Reads of an open file at an offset, for the stored-name check.
+ArchiveBytes file_bytes(int fd) {
+    return [fd](uint64_t offset, uint64_t size) -> std::optional<std::string> {
+        std::string out(size, '\0');
+        size_t have = 0;
+        while (have < out.size()) {
+            const ssize_t got = ::pread(fd, out.data() + have, out.size() - have,
+                                        static_cast<off_t>(offset + have));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return std::nullopt;
+            }
+            have += static_cast<size_t>(got);
+        }
+        return out;
+    };
+}
+
 // libzip's consistency check refuses a name given twice without naming it: the archive is then
 // read without that check, only to find the name the refusal reports.
 template <typename Opening>
@@ -397,6 +418,15 @@ std::expected<OpenedPackage, PackageError> open_package(const std::filesystem::p
     if (::stat(path.c_str(), &info) != 0) {
         return std::unexpected(io_fault(errno));
     }
+    if (S_ISREG(info.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return std::unexpected(io_fault(errno));
+        }
+        auto names = check_stored_names(static_cast<uint64_t>(info.st_size), file_bytes(fd));
+        ::close(fd);
+        TRY(names);
+    }
     const auto opening = [&](int flags) -> std::expected<OpenedPackage, PackageError> {
         int code = 0;
         zip* archive = zip_open(path.c_str(), ZIP_RDONLY | flags, &code);
@@ -416,6 +446,13 @@ std::expected<OpenedPackage, PackageError> open_package(const std::filesystem::p
 std::expected<OpenedPackage, PackageError> open_package_bytes(
     std::string bytes, std::optional<PackageType> kind, std::span<const Ed25519PublicKey> trusted) {
     auto shared = std::make_shared<const std::string>(std::move(bytes));
+    TRY(check_stored_names(shared->size(),
+                           [&](uint64_t offset, uint64_t size) -> std::optional<std::string> {
+                               if (offset > shared->size() || shared->size() - offset < size) {
+                                   return std::nullopt;
+                               }
+                               return shared->substr(offset, size);
+                           }));
     const auto opening = [&](int flags) -> std::expected<OpenedPackage, PackageError> {
         OpenedPackage package;
         package.path = "(in memory)";

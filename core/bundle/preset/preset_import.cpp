@@ -6,6 +6,7 @@
 
 #include "base/unicode.h"
 #include "bundle/media/media_restorer.h"
+#include "bundle/media/unpack_room.h"
 #include "bundle/media/media_walk.h"
 #include "bundle/package/opened_package.h"
 #include "bundle/preset/preset_adding.h"
@@ -210,6 +211,9 @@ std::expected<PresetImport, PackageError> import_preset_package(
 
     const std::filesystem::path media =
         options.media_folder.value_or(options.collection_folder / "media");
+    // The preset's own document is read, never written; its media are.
+    TRY(check_unpack_room(package, "preset.json", media, options.free_space,
+                          "import this preset"));
     MediaRestorer restorer(package, media, options.collection_folder, false);
     if (auto walked = walk_collection_media(value, restorer.visitor()); !walked) {
         restorer.undo_restore();

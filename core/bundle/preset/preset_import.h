@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "bundle/media/unpack_room.h"
 #include "bundle/package/package_error.h"
 #include "bundle/records/documents/manifest.h"
 #include "bundle/records/documents/preset_doc.h"
@@ -26,6 +27,8 @@ struct PresetImportOptions {
     std::optional<std::filesystem::path>
         media_folder{};           // the collection folder's "media" when absent
     std::optional<Uuid> scene{};  // where the preset's layer goes
+    // Asked before anything is written: a package whose media don't fit is refused.
+    FreeSpace free_space = free_space_at;
 };
 
 struct PresetImport {

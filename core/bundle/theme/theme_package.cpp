@@ -9,6 +9,7 @@
 
 #include "base/unicode.h"
 #include "bundle/names/safe_file_name.h"
+#include "bundle/theme/based_on.h"
 #include "bundle/names/kind_names.h"
 
 namespace tandra::bundle {
@@ -99,6 +100,12 @@ PackageError system_fault(const std::error_code& code) {
 
 bool name_is_taken_here(const fs::path& path) {
     return fs::symlink_status(path).type() != fs::file_type::not_found;
+}
+
+// A folder itself, not a link to one.
+bool is_real_folder(const fs::path& path) {
+    std::error_code code;
+    return fs::symlink_status(path, code).type() == fs::file_type::directory;
 }
 
 int system_rename(const char* from, const char* to) {
@@ -217,7 +224,18 @@ std::expected<WrittenPackage, PackageError> export_theme_bundle(
         return std::unexpected(
             package_fault(PackageFault::message, "fonts can only be bundled with their license"));
     }
-    if (request.based_on && request.based_on->id == header->id) {
+    std::optional<BasedOn> based_on;
+    if (request.based_on) {
+        const std::optional<std::string_view> author =
+            request.based_on->author ? std::optional<std::string_view>(*request.based_on->author)
+                                     : std::nullopt;
+        auto made = make_based_on(request.based_on->id, request.based_on->name, author);
+        if (!made) {
+            return std::unexpected(std::move(made.error()));
+        }
+        based_on = std::move(*made);
+    }
+    if (based_on && based_on->id == header->id) {
         return std::unexpected(package_fault(PackageFault::message, "a theme can't be based on itself"));
     }
     auto writer = PackageWriter::create(destination, PackageType::theme, "0.1.0");
@@ -251,7 +269,7 @@ std::expected<WrittenPackage, PackageError> export_theme_bundle(
     PackageInfo info;
     info.name = header->name;
     info.description = std::move(description);
-    info.based_on = request.based_on;
+    info.based_on = std::move(based_on);
     return writer->finish(info);
 }
 
@@ -324,9 +342,17 @@ std::expected<InstalledTheme, PackageError> install_theme_bundle(const fs::path&
     bool kept_plain_beside = false;
     if (name_is_taken_here(installed) || name_is_taken_here(plain)) {
         keeping = true;
-        fs::create_directories(kept_root, code);
-        if (code) {
-            return std::unexpected(system_fault(code));
+        // A ".previous" that isn't a folder of its own (a link planted there, or a file) is never
+        // followed: it is set aside, and a real folder takes its place.
+        if (name_is_taken_here(kept_root) && !is_real_folder(kept_root)) {
+            const fs::path aside = themes / (".previous-aside-" + std::to_string(nanoseconds));
+            if (auto moved = move(kept_root, aside); !moved) {
+                return std::unexpected(std::move(moved.error()));
+            }
+        }
+        fs::create_directory(kept_root, code);
+        if (code || !is_real_folder(kept_root)) {
+            return std::unexpected(code ? system_fault(code) : io_fault(ENOTDIR));
         }
         if (fs::symlink_status(kept).type() != fs::file_type::not_found) {
             fs::remove_all(kept, code);
@@ -391,7 +417,7 @@ std::expected<bool, PackageError> restore_previous_theme(const fs::path& themes,
         return false;
     }
     const fs::path kept = themes / ".previous" / std::string(id);
-    if (fs::symlink_status(kept).type() != fs::file_type::directory) {
+    if (!is_real_folder(themes / ".previous") || !is_real_folder(kept)) {
         return false;
     }
     const fs::path installed = themes / std::string(id);

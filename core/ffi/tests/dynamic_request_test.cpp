@@ -1,6 +1,7 @@
 // The dynamic picture library window's requests through the C interface.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,31 @@ TEST(DynamicRequest, ASavedCollectionGivesLibrariesAFolderAndCopiesFilesIn) {
     EXPECT_EQ(ask(core, R"({"op": "import", )" + source + R"(, "path": "/nonexistent/x.png"})")
                   .rfind(R"({"error":"couldn't copy /nonexistent/x.png: )", 0),
               0u);
+}
+
+
+// A named pipe would hold the import until a writer came and a link to /dev/zero would copy
+// without end: both are refused at once, and nothing of them stays in the library's folder.
+TEST(DynamicRequest, AnImportOfAPipeOrADeviceIsRefusedAndLeavesNothing) {
+    ScratchFolder folder;
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    add_sources(core);
+    const std::string source = std::string(R"("source": ")") + library_id + "\"";
+    const std::filesystem::path library = folder.path() / "libraries" / library_id;
+    const std::filesystem::path pipe = folder.path() / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path zeros = folder.path() / "zeros.png";
+    std::filesystem::create_symlink("/dev/zero", zeros);
+    const std::filesystem::path folder_named = folder.path() / "folder.png";
+    std::filesystem::create_directory(folder_named);
+    for (const std::filesystem::path& picked : {pipe, zeros, folder_named}) {
+        const std::string answer =
+            ask(core, R"({"op": "import", )" + source + R"(, "path": ")" + picked.string() + "\"}");
+        EXPECT_EQ(answer, R"({"error":"couldn't copy )" + picked.string() + ": couldn't read " +
+                              picked.string() + R"(: it isn't a regular file"})");
+    }
+    EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library));
 }
 
 }  // namespace

@@ -230,6 +230,12 @@ TEST(ObsCollectionImport, WithoutItsProgramSceneTheFirstSceneGoesOnAir) {
                        {"id":"scene","name":"A","uuid":"66666666-6666-4666-8666-666666666666"}]})");
         EXPECT_EQ(uuid_text(*done.collection.program.find(done.collection.canvases.begin()->first)),
                   "55555555-5555-4555-8555-555555555555");
+        // A named program scene that isn't there is reported; a name that isn't text is none.
+        EXPECT_EQ(done.report.problems,
+                  current == "7" ? std::vector<std::string>{}
+                                 : std::vector<std::string>{
+                                       "the program scene \"Missing\" isn't among the imported "
+                                       "scenes; \"B\" is on air instead"});
     }
 }
 
@@ -286,7 +292,8 @@ TEST(ObsCollectionImport, AGroupThatContainsItselfIsKeptAsAPlaceholder) {
         {"id":"group","name":"Pong","uuid":"a0000000-0000-4000-8000-000000000003",
          "settings":{"items":[{"source_uuid":"a0000000-0000-4000-8000-000000000002"}]}},
         {"id":"group","name":"Outer","uuid":"a0000000-0000-4000-8000-000000000004",
-         "settings":{"items":[{"source_uuid":"a0000000-0000-4000-8000-000000000002"}]}}]})");
+         "settings":{"items":[{"source_uuid":"a0000000-0000-4000-8000-000000000002",
+                               "name":"Ping"}]}}]})");
     for (std::string_view name : {"Self", "Ping", "Pong"}) {
         const Source* kept = source_named(done.collection, name);
         ASSERT_NE(kept, nullptr) << name;
@@ -299,7 +306,8 @@ TEST(ObsCollectionImport, AGroupThatContainsItselfIsKeptAsAPlaceholder) {
               (std::vector<std::string>{
                   "group \"Self\" contains itself; kept as a placeholder, its layers not imported",
                   "group \"Ping\" contains itself; kept as a placeholder, its layers not imported",
-                  "group \"Pong\" contains itself; kept as a placeholder, its layers not imported"}));
+                  "group \"Pong\" contains itself; kept as a placeholder, its layers not imported",
+                  "layer \"Ping\" shows the group \"Ping\", which contains itself; not imported"}));
 }
 
 }  // namespace

@@ -168,9 +168,12 @@ TEST(ObsSceneLayers, ItemsBecomeLayersBottomFirstShowingTheirSourceOrGroup) {
     ASSERT_EQ(box.size(), 1u);
     EXPECT_NEAR(std::get<Free>(box[0].placement).transform.pos.second, 0.5, 1e-12);
     EXPECT_EQ(done.report.layer_count, 4u);
+    // An item that names neither a uuid nor a known name is reported as well.
     EXPECT_EQ(done.report.problems,
-              std::vector<std::string>{"a layer points at a source that isn't in the collection "
-                                       "(99999999-2222-4333-8444-555555555555)"});
+              (std::vector<std::string>{
+                  "a layer points at a source that isn't in the collection (no source)",
+                  "a layer points at a source that isn't in the collection "
+                  "(99999999-2222-4333-8444-555555555555)"}));
 }
 
 TEST(ObsSceneLayers, SourcesSizedOnlyOnceConnectedAreListedOnceWhenPlacedWithoutABox) {

@@ -1,6 +1,11 @@
 #include "model/dynamic/dynamic_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
@@ -23,23 +28,82 @@ Error file_error(std::string_view what, const fs::path& path, std::string_view r
     return Error{std::string(what) + " " + path_text(path) + ": " + std::string(reason)};
 }
 
-// Copies `from` into the new file `to` in pieces, so a long clip never sits in memory whole.
-Result<void> copy_streaming(std::ifstream& in, const fs::path& from, const fs::path& to) {
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) {
+// A file a stranger named, open for reading: only a regular file, opened without waiting (a
+// named pipe would hold the caller until a writer came), and read no further than the size it
+// had when opened (a file that grows while read is refused).
+struct RegularFile {
+    int fd = -1;
+    uint64_t size = 0;
+    RegularFile() = default;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    ~RegularFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+Result<void> open_regular(const fs::path& path, RegularFile& file) {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0) {
+        return std::unexpected(file_error("couldn't read", path, "it can't be opened or read"));
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::unexpected(file_error("couldn't read", path, "it isn't a regular file"));
+    }
+    // A regular file never blocks; reads are plain from here on.
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return std::unexpected(file_error("couldn't read", path, "it can't be opened or read"));
+    }
+    file.size = static_cast<uint64_t>(info.st_size);
+    return {};
+}
+
+// Copies `in` into the new file `to` in pieces, so a long clip never sits in memory whole. The
+// first failed write ends the copy.
+Result<void> copy_streaming(const RegularFile& in, const fs::path& from, const fs::path& to) {
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
         return std::unexpected(file_error("couldn't write", to, "it can't be opened"));
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{out};
     std::vector<char> buffer(1 << 16);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.write(buffer.data(), in.gcount());
+    uint64_t copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::unexpected(file_error("couldn't read", from, "it can't be opened or read"));
+        }
+        if (got == 0) {
+            break;
+        }
+        copied += static_cast<uint64_t>(got);
+        if (copied > in.size) {
+            return std::unexpected(file_error("couldn't read", from, "it grew while it was copied"));
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t wrote = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote < 0) {
+                return std::unexpected(
+                    file_error("couldn't write", to, std::generic_category().message(errno)));
+            }
+            done += wrote;
+        }
     }
-    if (in.bad()) {
-        return std::unexpected(file_error("couldn't read", from, "it can't be opened or read"));
-    }
-    out.flush();
-    if (!out) {
-        return std::unexpected(file_error("couldn't write", to, "the write failed"));
+    if (::fsync(out) != 0) {
+        return std::unexpected(file_error("couldn't write", to, std::generic_category().message(errno)));
     }
     return {};
 }
@@ -106,11 +170,8 @@ Result<fs::path> import_into_library(const fs::path& collection_folder, const Uu
     if (!file.has_filename()) {
         return fail("not a file");
     }
-    std::error_code kind_ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || fs::is_directory(file, kind_ec)) {
-        return std::unexpected(file_error("couldn't read", file, "it can't be opened or read"));
-    }
+    RegularFile in;
+    TRY(open_regular(file, in));
     TRY(create_folder(folder));
     // The copy lands beside its final place under a name no member uses, and only then takes a
     // free name: a failed copy leaves nothing half-written under a member's name.

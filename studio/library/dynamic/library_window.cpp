@@ -16,6 +16,7 @@
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_usage.h"
 #include "library/dynamic/model/library_record.h"
+#include "library/dynamic/picture_thumb.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -66,6 +67,11 @@ DynamicLibraryWindow::DynamicLibraryWindow(CoreClient& client, const QString& so
     refreshTimer_->setInterval(0);
     connect(refreshTimer_, &QTimer::timeout, this, &DynamicLibraryWindow::refresh);
     connect(&client_, &CoreClient::changed, refreshTimer_, qOverload<>(&QTimer::start));
+    // A thumbnail read after the views were drawn: they are filled and drawn again with it.
+    connect(&dynlib::pictureThumbs(), &dynlib::PictureThumbs::ready, this, [this] {
+        listSignature_.clear();
+        refreshTimer_->start();
+    });
     ThemeManager::onRestyle(this,
                             [this] {
                                 layoutMode_.clear();

@@ -1,12 +1,22 @@
 #include "library/dynamic/picture_thumb.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/model/library_record.h"
@@ -16,6 +26,8 @@ namespace tandra::dynlib {
 namespace {
 
 constexpr int longestSide = 720;
+// A picture file larger than this isn't read for its thumbnail.
+constexpr qint64 largestPictureFile = qint64(256) << 20;
 
 void measure(PictureThumb& thumb) {
     const QImage small = thumb.picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -57,9 +69,41 @@ void measure(PictureThumb& thumb) {
     }
 }
 
+// The bytes of a regular file, opened without waiting so that a pipe is refused, not waited on;
+// empty for anything else.
+QByteArray regularFileBytes(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largestPictureFile) {
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype have = 0;
+        while (have < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            have += got;
+        }
+        bytes.resize(have);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 PictureThumb readThumb(const QString& path) {
     PictureThumb thumb;
-    QImageReader reader(path);
+    QByteArray bytes = regularFileBytes(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     // The reader decodes at the size asked for, so a photo of many megapixels never lies whole
     // in memory or stalls the window while it is scaled afterwards.
@@ -77,19 +121,42 @@ PictureThumb readThumb(const QString& path) {
 
 }  // namespace
 
+PictureThumbs& pictureThumbs() {
+    static PictureThumbs* notifier = new PictureThumbs;  // outlives the reads still running
+    return *notifier;
+}
+
 const PictureThumb& pictureThumb(const QString& path) {
     static const PictureThumb noFile;
     static QHash<QString, PictureThumb> cache;
+    static QSet<QString> reading;
     if (path.isEmpty()) {
         return noFile;
     }
-    const QString key = QStringLiteral("%1|%2").arg(
-        path, QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()));
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        found = cache.insert(key, readThumb(path));
+    const QFileInfo info(path);
+    const QString key =
+        QStringLiteral("%1|%2").arg(path, QString::number(info.lastModified().toMSecsSinceEpoch()));
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+        return *found;
     }
-    return *found;
+    // A pipe, device or folder has no picture; a file is read on a worker thread.
+    if (!info.isFile() || reading.contains(key)) {
+        return noFile;
+    }
+    reading.insert(key);
+    PictureThumbs* notifier = &pictureThumbs();
+    QThreadPool::globalInstance()->start([notifier, path, key] {
+        PictureThumb thumb = readThumb(path);
+        QMetaObject::invokeMethod(
+            notifier,
+            [notifier, path, key, thumb = std::move(thumb)] {
+                cache.insert(key, thumb);
+                reading.remove(key);
+                emit notifier->ready(path);
+            },
+            Qt::QueuedConnection);
+    });
+    return noFile;
 }
 
 bool hasLookEffect(const QJsonObject& source) {

@@ -1,13 +1,17 @@
 // A collection written as a package and unpacked again into a new folder: the same scenes and
 // sources, each media file byte-equal in the new folder's media with its path rewritten, a second
-// import beside the first, and nothing left behind by an import that fails.
+// import beside the first, imports running at once each filling a folder of its own, and nothing
+// left behind by an import that fails or that the disk has no room for.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "bundle/collection/collection_package.h"
 #include "bundle/package/tests/package_fixtures.h"
@@ -134,6 +138,82 @@ TEST_F(CollectionPackages, UnpackingOntoAFolderThatExistsTouchesNothing) {
     EXPECT_EQ(unpacked.error().fault, PackageFault::exists);
     EXPECT_FALSE(fs::exists(source_folder_ / "media"));
     EXPECT_TRUE(fs::exists(source_folder_ / "collection.json"));
+}
+
+
+TEST_F(CollectionPackages, ImportsAtOnceEachFillAFolderOfTheirOwnAndFailuresTakeBackOnlyTheirs) {
+    const fs::path package = root_ / "show.tandrascenes";
+    ASSERT_TRUE(export_collection_package(state_, package, {.name = "Show"}));
+    auto document = json::parse_json_value(serialize_collection(state_).value()).value();
+    document.if_object()->insert_or_assign("schema_version", json::Value(2));
+    const fs::path newer = root_ / "newer.tandrascenes";
+    std::ofstream(newer, std::ios::binary) << testing::package_bytes(
+        "tandra.scenes", {{"collection.json", json::to_pretty_text(document)}});
+
+    // Eight good imports and four failing ones, all wanting the same folder name.
+    const fs::path collections = root_ / "collections";
+    constexpr size_t good = 8;
+    constexpr size_t failing = 4;
+    std::vector<std::expected<CollectionImport, PackageError>> results(
+        good + failing, std::unexpected(package_fault(PackageFault::message, "not run")));
+    std::vector<std::thread> imports;
+    for (size_t i = 0; i < results.size(); ++i) {
+        imports.emplace_back([&, i] {
+            results[i] = import_collection_package(
+                i < good ? package : newer, {.collections_folder = collections, .name = "Show"});
+        });
+    }
+    for (std::thread& running : imports) {
+        running.join();
+    }
+    std::set<fs::path> folders;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (i >= good) {
+            ASSERT_FALSE(results[i]) << i;
+            EXPECT_EQ(results[i].error().fault, PackageFault::too_new)
+                << package_error_text(results[i].error());
+            continue;
+        }
+        ASSERT_TRUE(results[i]) << package_error_text(results[i].error());
+        folders.insert(results[i]->dir);
+        const ModelState opened = load_collection_state(results[i]->dir).value();
+        EXPECT_EQ(opened.scenes.size(), 1u) << results[i]->dir;
+        EXPECT_EQ(opened.sources.size(), state_.sources.size()) << results[i]->dir;
+        EXPECT_EQ(bytes_of(file_of(opened, "Intro")), bytes_of(clip_)) << results[i]->dir;
+        EXPECT_EQ(fs::path(file_of(opened, "Intro")).parent_path(), results[i]->dir / "media");
+    }
+    EXPECT_EQ(folders.size(), good);
+    std::set<fs::path> on_disk;
+    for (const fs::directory_entry& entry : fs::directory_iterator(collections)) {
+        on_disk.insert(entry.path());
+    }
+    EXPECT_EQ(on_disk, folders);
+}
+
+TEST_F(CollectionPackages, APackageLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+    const fs::path package = root_ / "show.tandrascenes";
+    ASSERT_TRUE(export_collection_package(state_, package, {.name = "Show"}));
+    const fs::path collections = root_ / "collections";
+    fs::path asked;
+    auto refused = import_collection_package(
+        package, {.collections_folder = collections, .free_space = [&](const fs::path& folder) {
+                      asked = folder;
+                      return std::optional<uint64_t>(5000);
+                  }});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(asked, collections);
+    EXPECT_TRUE(package_error_text(refused.error())
+                    .starts_with("There isn't room to import this collection: it needs "))
+        << package_error_text(refused.error());
+    EXPECT_TRUE(package_error_text(refused.error()).ends_with(" and the disk has 5 KB free."))
+        << package_error_text(refused.error());
+    EXPECT_TRUE(fs::is_empty(collections));
+
+    // Room for every listed byte is enough.
+    auto fits = import_collection_package(
+        package, {.collections_folder = collections,
+                  .free_space = [](const fs::path&) { return std::optional<uint64_t>(1 << 20); }});
+    EXPECT_TRUE(fits) << package_error_text(fits.error());
 }
 
 }  // namespace

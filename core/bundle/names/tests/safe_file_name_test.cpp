@@ -61,6 +61,11 @@ TEST(SafeFileName, GivesOneNameEverySystemAccepts) {
         {std::string(98, 'a') + " ." + std::string(30, 'b'), std::string(98, 'a')},
         {std::string(98, 'a') + " ." + std::string(30, 'b') + ".png", std::string(98, 'a') + ".png"},
         {std::string(100, ' ') + std::string(30, 'b') + ".png", "file.png"},
+        // A name Windows reserves is looked for in what the cut leaves.
+        {"nul" + std::string(120, ' ') + "x.png", "_nul.png"},
+        {"nul" + std::string(137, ' ') + "\xff  ]\xa9;\xc3\xc3\xa9", "_nul"},
+        {"con.txt" + std::string(120, 'a'), "_con.txt" + std::string(93, 'a')},
+        {"aux" + std::string(130, 'a'), "aux" + std::string(97, 'a')},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(safe_file_name(c.input), c.expected) << "input: " << c.input;

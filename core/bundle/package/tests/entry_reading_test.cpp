@@ -116,8 +116,7 @@ TEST(EntryReading, BytesPastOrShortOfTheDeclaredSizeAreRefused) {
         std::string text;
     };
     const Case cases[] = {
-        {"one byte more", 2'999'999,
-         "This file is too large to open: data.bin unpacks to more than the manifest says"},
+        {"one byte more", 2'999'999, "This file has been changed or damaged since it was made: data.bin"},
         {"one byte less", 3'000'001, "This file has been changed or damaged since it was made: data.bin"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <tuple>
+#include <unistd.h>
 
 #include "bundle/package/opened_package.h"
 #include "bundle/package/package_kinds.h"
@@ -156,6 +159,64 @@ TEST(OpeningPackages, EveryFaultOfTheContainerIsRefusedBeforeAnyFileIsUsed) {
     for (const Case& c : cases) {
         EXPECT_EQ(opening_text(c.bytes), c.error) << c.what;
     }
+}
+
+// The archive with the name's stand-in `marker` (same length) replaced by `name`, and with the
+// UTF-8 flag (general purpose bit 11) set on its headers when `flagged`.
+std::string with_stored_name(std::string bytes, std::string_view marker, std::string_view name,
+                             bool flagged) {
+    for (const auto& [signature, name_at, flags_at] :
+         {std::tuple{std::string_view("PK\x03\x04", 4), 30, 6},
+          std::tuple{std::string_view("PK\x01\x02", 4), 46, 8}}) {
+        for (size_t at = bytes.find(signature); at != std::string::npos;
+             at = bytes.find(signature, at + 1)) {
+            if (flagged && bytes.compare(at + name_at, marker.size(), marker) == 0) {
+                bytes[at + flags_at + 1] = static_cast<char>(bytes[at + flags_at + 1] | 0x08);
+            }
+        }
+    }
+    return patched(std::move(bytes), marker, name);
+}
+
+TEST(OpeningPackages, StoredNamesTheZipReaderWouldRefuseOrCutGetTheNameRulesTexts) {
+    const std::string bytes =
+        package_bytes("tandra.preset", {preset_json}, {{"padQQpng", "x", ZIP_CM_STORE}});
+    struct Case {
+        std::string what;
+        std::string name;
+        bool flagged;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a control character, flagged as UTF-8", std::string("a\x01" "bc.png", 8), true,
+         "This file isn't safe to open: \"a\\u{1}bc.png\" has control characters in its name"},
+        {"DEL, flagged as UTF-8", std::string("a\x7f" "bc.png", 8), true,
+         "This file isn't safe to open: \"a\\u{7f}bc.png\" has control characters in its name"},
+        {"a tab, flagged as UTF-8", std::string("a\tbc.png", 8), true,
+         "This file isn't safe to open: \"a\\tbc.png\" has control characters in its name"},
+        {"invalid UTF-8, flagged as UTF-8", std::string("ab\xff\xfe.png", 8), true,
+         "This file isn't safe to open: an entry's name isn't valid text"},
+        {"invalid UTF-8, not flagged", std::string("ab\xff\xfe.png", 8), false,
+         "This file isn't safe to open: an entry's name isn't valid text"},
+        {"a NUL after a space", std::string("pad. \0pn", 8), false,
+         "This file isn't safe to open: \"pad. \\0pn\" has control characters in its name"},
+        {"a NUL, flagged as UTF-8", std::string("pad\0.png", 8), true,
+         "This file isn't safe to open: \"pad\\0.png\" has control characters in its name"},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tandra-stored-names-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        const std::string archive = with_stored_name(bytes, "padQQpng", c.name, c.flagged);
+        EXPECT_EQ(opening_text(archive), c.error) << c.what;
+        std::ofstream(file, std::ios::binary) << archive;
+        auto opened = open_package(file, std::nullopt);
+        ASSERT_FALSE(opened) << c.what;
+        EXPECT_EQ(package_error_text(opened.error()), c.error) << c.what;
+    }
+    std::filesystem::remove(file);
+    // The same archive with a plain name still opens.
+    EXPECT_EQ(opening_text(with_stored_name(bytes, "padQQpng", "padQQpng", true)),
+              "This file isn't safe to open: \"padQQpng\" is in the file but not in its manifest");
 }
 
 TEST(OpeningPackages, ALocalHeaderThatDisagreesWithTheDirectoryIsRefused) {

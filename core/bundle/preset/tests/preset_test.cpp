@@ -408,6 +408,28 @@ TEST_F(PresetPackages, APresetTheCollectionRefusesLeavesNoMediaBehind) {
     EXPECT_EQ(package_error_text(refused.error()), "This collection has no canvas.");
     EXPECT_FALSE(fs::exists(root_ / "target" / "media"));
 
+    // Media larger than the free space where they go are refused before any is written; the
+    // preset's own document, read and never written, doesn't count.
+    ModelState there = new_collection(1280, 720, 30, "Opening");
+    fs::path asked;
+    auto no_room = import_preset_package(package, there,
+                                         {.collection_folder = root_ / "target",
+                                          .free_space = [&](const fs::path& folder) {
+                                              asked = folder;
+                                              return std::optional<uint64_t>(11);
+                                          }});
+    ASSERT_FALSE(no_room);
+    EXPECT_EQ(package_error_text(no_room.error()),
+              "There isn't room to import this preset: it needs 12 bytes and the disk has 11 "
+              "bytes free.");
+    EXPECT_EQ(asked, root_ / "target" / "media");
+    EXPECT_FALSE(fs::exists(root_ / "target" / "media"));
+    EXPECT_TRUE(import_preset_package(package, there,
+                                      {.collection_folder = root_ / "target",
+                                       .free_space = [](const fs::path&) {
+                                           return std::optional<uint64_t>(12);
+                                       }}));
+
     auto missing_preview =
         export_preset(here, {PresetSelection::Kind::scene, scene}, root_ / "other.tandrapreset",
                       {.preview = root_ / "files" / "gone.png"});

@@ -12,8 +12,7 @@ std::expected<BasedOn, json::ReadError> read_based_on(std::string_view text) {
     return json::read_text<BasedOn>(text);
 }
 
-// Written member by member: the shared `BasedOn` record writes an absent author as null, which
-// these objects leave out.
+// Written member by member, an absent author left out.
 Result<json::Value> theme_facts_value(const ThemeFacts& facts) {
     json::Object out;
     out.emplace("id", facts.id);

@@ -1,6 +1,6 @@
 // Theme packages made from the editor's files, read without installing, installed over what was
 // there with that version kept for one restore, and an install that fails at its last move
-// leaving the theme the user had in place.
+// leaving the theme the user had in place, and a ".previous" planted as a link set aside.
 
 #include <gtest/gtest.h>
 
@@ -129,12 +129,37 @@ TEST_F(ThemePackages, TheExportRefusesWhatTheReaderWouldRefuse) {
     ASSERT_FALSE(itself);
     EXPECT_EQ(package_error_text(itself.error()), "a theme can't be based on itself");
 
+    request.based_on = BasedOn{.id = " Night ", .name = "x", .author = std::nullopt};
+    auto itself_spaced = export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt);
+    ASSERT_FALSE(itself_spaced);
+    EXPECT_EQ(package_error_text(itself_spaced.error()), "\"Night\" isn't a theme id");
+    request.based_on = BasedOn{.id = " night ", .name = "x", .author = std::nullopt};
+    EXPECT_FALSE(export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt));
+
+    request.based_on = BasedOn{.id = "My Theme!", .name = "x", .author = std::nullopt};
+    auto not_an_id = export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt);
+    ASSERT_FALSE(not_an_id);
+    EXPECT_EQ(package_error_text(not_an_id.error()), "\"My Theme!\" isn't a theme id");
+
     request.based_on.reset();
     request.icon = file("logo.jpg", "\xff\xd8\xff\xe0");
     auto jpeg_icon = export_theme_bundle(request, root_ / "a.tandratheme", std::nullopt);
     ASSERT_FALSE(jpeg_icon);
     EXPECT_EQ(package_error_text(jpeg_icon.error()), "icon.png must be a PNG");
     EXPECT_FALSE(fs::exists(root_ / "a.tandratheme"));
+}
+
+TEST_F(ThemePackages, TheBasedOnRecordIsWrittenInTheFormTheGalleryReads) {
+    ThemeExport request;
+    request.theme = file("theme.json", theme_json("night", "#000"));
+    request.based_on = BasedOn{.id = "  dawn ", .name = " Dawn   Light ", .author = "   "};
+    auto written = export_theme_bundle(request, root_ / "b.tandratheme", std::nullopt);
+    ASSERT_TRUE(written) << package_error_text(written.error());
+    auto opened = open_package(root_ / "b.tandratheme", PackageType::theme);
+    ASSERT_TRUE(opened) << package_error_text(opened.error());
+    const BasedOn wanted{.id = "dawn", .name = "Dawn Light", .author = std::nullopt};
+    EXPECT_EQ(opened->manifest.based_on, wanted);
+    EXPECT_EQ(opened->manifest_bytes.find("author"), std::string::npos) << opened->manifest_bytes;
 }
 
 TEST_F(ThemePackages, ABundleIsReadWithoutInstallingIt) {
@@ -206,6 +231,44 @@ TEST_F(ThemePackages, AnInstallThatCannotMoveTheNewVersionInLeavesTheOldThemeIns
     for (const auto& entry : fs::directory_iterator(themes_)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".install-")) << entry.path();
     }
+}
+
+
+TEST_F(ThemePackages, APlantedPreviousLinkIsSetAsideNotFollowed) {
+    ASSERT_TRUE(install_theme_bundle(bundle("#111", "one.tandratheme"), themes_));
+    const auto first_tree = tree_of(themes_ / "night");
+    // Outside the themes folder: a folder of the theme's id, as a kept version would be.
+    const fs::path outside = root_ / "outside";
+    fs::create_directories(outside / "night");
+    std::ofstream(outside / "night" / "keep.txt") << "not the studio's";
+    fs::create_directory_symlink(outside, themes_ / ".previous");
+
+    // Nothing is kept through the link, so restoring finds nothing to put back.
+    EXPECT_EQ(restore_previous_theme(themes_, "night"), false);
+    EXPECT_EQ(tree_of(themes_ / "night"), first_tree);
+
+    auto second = install_theme_bundle(bundle("#222", "two.tandratheme"), themes_);
+    ASSERT_TRUE(second) << package_error_text(second.error());
+    EXPECT_EQ(tree_of(outside), (std::map<std::string, std::string>{{"night/keep.txt", "not the studio's"}}));
+    EXPECT_FALSE(fs::is_symlink(themes_ / ".previous"));
+    EXPECT_EQ(tree_of(themes_ / ".previous" / "night"), first_tree);
+    size_t set_aside = 0;
+    for (const auto& entry : fs::directory_iterator(themes_)) {
+        if (entry.path().filename().string().starts_with(".previous-aside-")) {
+            ++set_aside;
+            EXPECT_TRUE(fs::is_symlink(entry.path())) << entry.path();
+            EXPECT_EQ(fs::read_symlink(entry.path()), outside);
+        }
+    }
+    EXPECT_EQ(set_aside, 1u);
+    EXPECT_EQ(restore_previous_theme(themes_, "night"), true);
+    EXPECT_EQ(tree_of(themes_ / "night"), first_tree);
+
+    // A plain file in its place is set aside the same way.
+    fs::remove_all(themes_ / ".previous");
+    std::ofstream(themes_ / ".previous") << "a file";
+    ASSERT_TRUE(install_theme_bundle(bundle("#333", "three.tandratheme"), themes_));
+    EXPECT_EQ(tree_of(themes_ / ".previous" / "night"), first_tree);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The library folder of a dynamic source: importing files under free names without copying a
-// file twice, and duplicating the folder for a duplicated dynamic source.
+// file twice, a write that fails ending the copy with nothing left behind, and duplicating the
+// folder for a duplicated dynamic source.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +94,24 @@ TEST_F(DynamicFolder, ImportRefusesWhatItCannotRead) {
     const auto folder = import_into_library(collection, dynamic_id, outside / "");
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error().message, "not a file");
+}
+
+TEST_F(DynamicFolder, AFailedWriteEndsTheCopyAndLeavesNothing) {
+    write_file(outside / "large.png", std::string(1 << 20, 'p'));
+    fs::create_directories(library_folder(collection, dynamic_id));
+    // A file-size limit makes the copy's writes fail part way, as a full disk would.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto copied = import_into_library(collection, dynamic_id, outside / "large.png");
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, old_handler);
+    ASSERT_FALSE(copied);
+    EXPECT_TRUE(copied.error().message.starts_with("couldn't write ")) << copied.error().message;
+    EXPECT_TRUE(fs::is_empty(library_folder(collection, dynamic_id)));
 }
 
 TEST_F(DynamicFolder, DuplicatesTheTopLevelFiles) {

@@ -75,7 +75,7 @@ TEST(Manifest, ItsPartsAndTheirMessages) {
              "invalid type: integer `3`, expected string or map"},
             {with(R"("contents":[],"based_on":{"name":"n","author":null})"), "missing field `id`"},
             {with(R"("contents":[],"based_on":["i","n"])"),
-             "ok {" + bare_head + R"(,"based_on":{"id":"i","name":"n","author":null},"contents":[]})"},
+             "ok {" + bare_head + R"(,"based_on":{"id":"i","name":"n"},"contents":[]})"},
             {with(R"("contents":[],"folders":{"m":{"name":"Media","files":null}})"),
              "invalid type: unit value, expected a sequence"},
             {with(R"("contents":[],"folders":{"m":["Media",[]]})"),
