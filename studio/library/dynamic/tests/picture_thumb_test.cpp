@@ -114,7 +114,7 @@ TEST_F(PictureThumbs, OnlyRegularFilesAreReadAndNeverOnTheWindowThread) {
     // The read is handed to a worker: the first look-up gives the empty entry, the picture
     // comes with `ready` on the window thread.
     const QString path = write("later.png", filled({8, 8}, Qt::green));
-    QSignalSpy ready(&pictureThumbs(), &PictureThumbs::ready);
+    QSignalSpy ready(&pictureThumbs(), &dynlib::PictureThumbs::ready);
     EXPECT_TRUE(pictureThumb(path).picture.isNull());
     EXPECT_EQ(loaded(path).picture.pixelColor(0, 0), QColor(Qt::green));
     ASSERT_FALSE(ready.isEmpty());
