@@ -170,14 +170,16 @@ GapLoss lost_in_gap(EncodeRun& run, uint64_t dropped_now, const GapChoice& choic
                    choice.skips - std::min(placed, choice.skips)};
 }
 
-// Pictures drawn (taken in or dropped by the channel) against the frame steps the run covered.
+// Pictures drawn (taken in, or dropped by the channel in a gap already passed) against the frame
+// steps the run covered.
 std::optional<double> canvas_rate(const EncodeRun& run, const EncodeStats& stats) {
     if (!run.first_index || !run.next_index || *run.next_index <= *run.first_index ||
         run.loop.fps_den == 0) {
         return std::nullopt;
     }
     const double steps = static_cast<double>(*run.next_index - *run.first_index);
-    const double share = std::min(1.0, static_cast<double>(stats.frames + stats.dropped) / steps);
+    const uint64_t placed = run.dropped_seen - std::min(run.dropped_seen, run.unplaced_drops);
+    const double share = std::min(1.0, static_cast<double>(stats.frames + placed) / steps);
     return share * run.loop.fps_num / run.loop.fps_den;
 }
 

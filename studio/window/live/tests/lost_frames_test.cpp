@@ -173,8 +173,19 @@ TEST_F(LostFrames, ARecordingThatLosesFramesSaysSoWhileItRunsAndCountsThemAll) {
     EXPECT_GT(lost, number(stopped, "frames")) << shown.toStdString();
     EXPECT_LE(lost, number(stopped, "skipped") + number(stopped, "dropped")) << shown.toStdString();
     EXPECT_TRUE(window_->toast()->text().startsWith("Saved ")) << window_->toast()->text().toStdString();
-    EXPECT_TRUE(window_->toast()->text().endsWith(
-        QString(" (%1 frames dropped: the encoder couldn't keep up)").arg(lost)))
+    // The encoder's losses; a loaded machine's frame clock may also have missed a few, told
+    // apart with the rate the canvas reached.
+    const qint64 notDrawn = number(stopped, "not_drawn");
+    EXPECT_LT(notDrawn, lost - notDrawn) << shown.toStdString();
+    QString said = QString(" (%1 frames dropped: the encoder couldn't keep up)").arg(lost - notDrawn);
+    if (notDrawn > 0) {
+        const QJsonObject fps = stopped.value("fps").toObject();
+        said += QString(" (%1 frames missing: the canvas drew only %2 of %3 fps)")
+                    .arg(notDrawn)
+                    .arg(QString::number(stopped.value("canvas_fps").toDouble(), 'g', 3))
+                    .arg(QString::number(fps.value("num").toDouble() / fps.value("den").toDouble(), 'g', 4));
+    }
+    EXPECT_TRUE(window_->toast()->text().endsWith(said))
         << window_->toast()->text().toStdString() << "\n" << shown.toStdString();
 }
 
