@@ -1230,7 +1230,8 @@ TANDRA_API char* core_record_stop(TandraCore* core);
 
 /* Goes live to each destination of the array (records as the go-live sequence writes them):
  * {"results":[one per destination, in order: the started destination's members with "ok": true,
- * or "error" (with "needs_key", "dest" and "name" when no stream key is stored)], "error"?: the
+ * or "error" (with "needs_key", "dest" and "name" when no stream key is stored, also when the
+ * record says "key_saved": true and its saved key is gone)], "error"?: the
  * errors joined with "; " when none started}. Destinations with the same canvas, encode and sound
  * share one encode; each has a stream of its own, and one that fails fails alone. A destination
  * with "audio_mix":"vod_safe" sends the mix without the sources marked Live only; a Twitch push

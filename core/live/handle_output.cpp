@@ -28,6 +28,8 @@ output::OutputReport report_of(const EncodeFigures& figures) {
     report.skipped = figures.skipped;
     report.dropped = figures.dropped;
     report.lost = figures.lost;
+    report.not_drawn = figures.not_drawn;
+    report.canvas_fps = figures.canvas_fps;
     report.lost_note = figures.lost_note;
     report.audio_dropped = figures.audio_dropped;
     report.video_submit_ms = figures.video_submit_ms;

@@ -98,15 +98,29 @@ json::Value destination_status(const LiveDestination& destination,
     } else {
         status["state"] = json::Value("stopped");
     }
-    uint64_t lost = stream ? stream->frames_dropped.value_or(0) : 0;
+    // What its stream dropped counts for the whole run, also once the stream is gone.
+    DestinationLossReading network;
+    if (destination.loss) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        network = destination_loss_step(
+            *destination.loss->strict(), now,
+            stream ? std::optional<uint64_t>(stream->video_frames) : std::nullopt,
+            stream ? stream->frames_dropped : std::nullopt);
+    } else if (stream) {
+        network.frames_dropped = stream->frames_dropped.value_or(0);
+    }
+    uint64_t lost = network.frames_dropped;
+    std::vector<std::string> notes;
     if (destination.group && destination.group->encode) {
         const EncodeFigures encode = linked_figures(*destination.group->encode);
         lost += encode.lost;
         status["encoder_lost"] = json::Value(encode.lost);
-        // The note names the destination: "Twitch: the encoder skipped 15.0% of frames".
-        status["lost_note"] = encode.lost_note
-                                  ? json::Value(record.name + ": " + *encode.lost_note)
-                                  : json::Value(nullptr);
+        // Of those, the frames the program didn't draw in time, and the rate it reached.
+        status["not_drawn"] = json::Value(encode.not_drawn);
+        status["canvas_fps"] = finite_or_null(encode.canvas_fps);
+        if (encode.lost_note) {
+            notes.push_back(*encode.lost_note);
+        }
         status["encoder"] = json::Value(encode.encoder);
         status["encoder_frames"] = json::Value(encode.frames);
         status["encoder_dropped"] = json::Value(encode.dropped);
@@ -119,6 +133,15 @@ json::Value destination_status(const LiveDestination& destination,
         status["encoder_fell_back_from"] = optional_text(encode.fell_back_from);
         status["encoder_skipped_hardware"] = optional_text(encode.skipped_hardware);
     }
+    if (network.note) {
+        notes.push_back(*network.note);
+    }
+    // The note names the destination: "Twitch: the encoder skipped 15.0% of frames".
+    std::string note;
+    for (const std::string& one : notes) {
+        note += (note.empty() ? record.name + ": " : std::string("; ")) + one;
+    }
+    status["lost_note"] = note.empty() ? json::Value(nullptr) : json::Value(note);
     // Every frame its viewers lost: on the way out of the encoder and on the way to the server.
     status["lost_frames"] = json::Value(lost);
     return json::Value(std::move(status));

@@ -16,6 +16,7 @@
 
 #include "base/named_lock.h"
 #include "json/value.h"
+#include "live/destination_loss.h"
 #include "live/live_destination.h"
 #include "output/engine/outputs/sink_status.h"
 #include "live/drain_workers.h"
@@ -45,6 +46,8 @@ struct LiveDestination {
     std::shared_ptr<std::atomic<bool>> reconnect{};
     // Which of its key notes were made: `noted_live`, `noted_refused`.
     std::shared_ptr<std::atomic<uint8_t>> noted = std::make_shared<std::atomic<uint8_t>>(0);
+    // The frames its stream dropped on the way to the server, and the note while it drops many.
+    SharedDestinationLoss loss = make_destination_loss();
 };
 
 inline constexpr uint8_t noted_live = 1;

@@ -54,6 +54,13 @@ bool key_optional(const std::string& platform) {
     return found && found->key_optional;
 }
 
+// The destination says a stream key was saved for it ("key_saved": true).
+bool saved_with_key(const json::Value& destination) {
+    const json::Value* member = destination.find("key_saved");
+    const bool* flag = member != nullptr ? std::get_if<bool>(&member->data) : nullptr;
+    return flag != nullptr && *flag;
+}
+
 }  // namespace
 
 std::string destination_identifier(const json::Value& destination) {
@@ -208,7 +215,11 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     record.protocol = record.kind == "whip" ? "whip" : scheme;
     const std::string key = destination_stream_key(destination, stored_key);
     const bool push = scheme == "rtmp" || scheme == "rtmps";
-    if (push && key.empty() && record.kind == "platform" && !key_optional(record.platform)) {
+    // Only a destination saved without a key goes without one: a key that was saved and is gone
+    // (kept only until the studio closed, or taken out of the keyring) is needed again.
+    const bool key_lost = key.empty() && record.kind != "whip" && saved_with_key(destination);
+    if (key_lost ||
+        (push && key.empty() && record.kind == "platform" && !key_optional(record.platform))) {
         return refuse("No stream key is stored for " + record.name + ".", true);
     }
     while (push && !address.empty() && address.back() == '/') {

@@ -45,6 +45,8 @@ struct OutputReport {
     uint64_t skipped = 0;
     uint64_t dropped = 0;
     uint64_t lost = 0;  // pictures viewers lost: skipped, or dropped with their place held
+    uint64_t not_drawn = 0;  // of those, the ones the program didn't draw in time
+    std::optional<double> canvas_fps;  // the rate the program's pictures came at
     uint64_t audio_dropped = 0;  // in 10 ms blocks
     double video_submit_ms = 0;
     uint64_t bytes = 0;

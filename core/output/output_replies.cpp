@@ -36,6 +36,10 @@ Result<json::Value> output_stats_to_json(const OutputReport& report) {
     object["skipped"] = report.skipped;
     object["dropped"] = report.dropped;
     object["lost"] = report.lost;
+    object["not_drawn"] = report.not_drawn;
+    object["canvas_fps"] = report.canvas_fps && std::isfinite(*report.canvas_fps)
+                               ? json::Value(std::round(*report.canvas_fps * 10) / 10)
+                               : json::Value(nullptr);
     object["lost_note"] = optional_text(report.lost_note);
     object["audio_dropped"] = report.audio_dropped;
     object["video_submit_ms"] = report.video_submit_ms;
@@ -81,6 +85,9 @@ json::Value recording_stop_reply(std::span<const CanvasStats> stats) {
         answer["dropped"] = counter_of(reply, "dropped") + counter_of(second, "dropped");
         if (reply.find("lost") != nullptr || second.find("lost") != nullptr) {
             answer["lost"] = counter_of(reply, "lost") + counter_of(second, "lost");
+        }
+        if (reply.find("not_drawn") != nullptr || second.find("not_drawn") != nullptr) {
+            answer["not_drawn"] = counter_of(reply, "not_drawn") + counter_of(second, "not_drawn");
         }
         answer["audio_dropped"] =
             counter_of(reply, "audio_dropped") + counter_of(second, "audio_dropped");

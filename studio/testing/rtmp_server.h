@@ -77,6 +77,12 @@ class RtmpServer {
             << "nginx didn't listen: " << process_.readAll().toStdString() << errorLog();
     }
 
+    // The server goes away at once, as one that crashed (its connections drop).
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(hangLimitMs);
+    }
+
     quint16 port() const { return port_; }
     // "rtmp://127.0.0.1:<port>/live": the stream key follows as the last part.
     QString address() const { return QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port_); }

@@ -104,6 +104,8 @@ EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem
     figures.skipped = stats.skipped;
     figures.dropped = stats.dropped;
     figures.lost = stats.lost;
+    figures.not_drawn = stats.not_drawn;
+    figures.canvas_fps = stats.canvas_fps;
     figures.lost_note = stats.lost_note;
     figures.audio_dropped = stats.audio_dropped;
     figures.video_submit_ms = stats.video_submit_ms;

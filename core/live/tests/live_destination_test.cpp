@@ -178,6 +178,47 @@ TEST(LiveDestination, AKeylessCustomServerIsPushedToItsAddress) {
     EXPECT_TRUE(twitch.error().needs_key);
 }
 
+// A destination saved with a key whose key is gone (kept only until the studio closed, with no
+// keyring) needs it again, as the Go live window says: it never goes out keyless. Saved without
+// a key, it does; a key typed or still stored goes with it.
+TEST(LiveDestination, ADestinationWhoseSavedKeyIsGoneNeedsItsKey) {
+    const StoredKey stored = [](const std::string& id) -> std::optional<std::string> {
+        return id == "kept" ? std::optional<std::string>("stored") : std::nullopt;
+    };
+    struct Case {
+        const char* text;
+        std::optional<std::string> address;  // none: refused for its key
+    };
+    const Case cases[] = {
+        {R"({"kind":"platform","platform":"custom","dest":"local","name":"Local nginx",
+             "key_saved":true,"server":"rtmp://127.0.0.1:1935/live"})",
+         std::nullopt},
+        {R"({"kind":"platform","platform":"custom","dest":"srt","name":"Local nginx",
+             "key_saved":true,"server":"srt://127.0.0.1:9000?mode=caller"})",
+         std::nullopt},
+        {R"({"kind":"platform","platform":"custom","dest":"local","name":"Local nginx",
+             "key_saved":false,"server":"rtmp://127.0.0.1:1935/live/keyless"})",
+         "rtmp://127.0.0.1:1935/live/keyless"},
+        {R"({"kind":"platform","platform":"custom","dest":"kept","name":"Local nginx",
+             "key_saved":true,"server":"rtmp://127.0.0.1:1935/live"})",
+         "rtmp://127.0.0.1:1935/live/stored"},
+        {R"({"kind":"platform","platform":"custom","dest":"local","name":"Local nginx",
+             "key_saved":true,"key":"typed","server":"rtmp://127.0.0.1:1935/live"})",
+         "rtmp://127.0.0.1:1935/live/typed"},
+    };
+    for (const Case& c : cases) {
+        auto record = read(c.text, stored);
+        if (!c.address) {
+            ASSERT_FALSE(record) << c.text;
+            EXPECT_EQ(record.error().error, "No stream key is stored for Local nginx.") << c.text;
+            EXPECT_TRUE(record.error().needs_key) << c.text;
+        } else {
+            ASSERT_TRUE(record) << c.text << ": " << record.error().error;
+            EXPECT_EQ(record->address, *c.address) << c.text;
+        }
+    }
+}
+
 TEST(LiveDestination, AnSrtKeyBecomesItsStreamId) {
     auto record = read(R"({"kind":"custom","url":"srt://host:9000?mode=caller","key":"k"})");
     ASSERT_TRUE(record);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -207,6 +208,100 @@ TEST(LiveStop, AStreamEndedWhileItsGroupGoesOnGetsThePicturesHandedToTheEncoderB
     nginx.process.stop(SIGQUIT);
     const peers::ProbeCounts counts = peers::probe_file(nginx.recording("first"));
     EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames")) << shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+const std::string* text_of(const json::Value& status, const char* key) {
+    const json::Value* value = status.find(key);
+    return value != nullptr ? value->if_string() : nullptr;
+}
+
+// The server goes away while the stream is live: every frame from then on is dropped on the way
+// to it. The status says so with the destination's note once it has lasted three checks and counts
+// those frames; the stop's answer counts every one of them, up to the end.
+TEST(LiveStop, FramesDroppedOnTheWayToTheServerAreToldAndCountedToTheEnd) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    EncodeAsk ask;
+    ask.encoder = "x264";
+    ask.width = width;
+    ask.height = height;
+    ask.fps_num = fps;
+    ask.kbps = 600;
+    ask.keyint_seconds = 1;
+    ask.audio_on = false;
+    auto encode = start_linked_encode(ask, {}, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    StreamAsk stream;
+    stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/gone";
+    auto output = add_linked_stream(**encode, stream);
+    ASSERT_TRUE(output) << output.error().message;
+    LiveControl live;
+    auto group = std::make_shared<SendGroup>();
+    group->ask = ask;
+    group->encode = *encode;
+    group->destinations = 1;
+    LiveDestination destination;
+    destination.record.id = "nginx";
+    destination.record.name = "Nginx";
+    destination.record.protocol = "rtmp";
+    destination.output = *output;
+    destination.group = group;
+    destination.started = std::chrono::steady_clock::now();
+    live.more.strict()->push_back(destination);
+
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (uint64_t index = 0; !done.load(); ++index) {
+            std::this_thread::sleep_until(start +
+                                          std::chrono::nanoseconds(1'000'000'000 * index / fps));
+            offer_linked_picture(**encode, index, picture(index), false);
+        }
+    });
+    const auto until = [&](const std::function<bool(const json::Value&)>& met) {
+        const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+        json::Value status = live_status(live);
+        while (!met(status) && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(1000ms);  // as the window reads it
+            status = live_status(live);
+        }
+        return status;
+    };
+    const json::Value on_air = until([](const json::Value& status) {
+        const std::string* state = text_of(status, "state");
+        return state != nullptr && *state == "live" && counter(status, "video_frames") > fps;
+    });
+    ASSERT_EQ(*text_of(on_air, "state"), "live") << json::to_compact_text(on_air);
+    EXPECT_EQ(counter(on_air, "lost_frames"), counter(on_air, "encoder_lost"));
+
+    (void)nginx.process.stop(SIGKILL);
+    const json::Value told = until([](const json::Value& status) {
+        return text_of(status, "lost_note") != nullptr;
+    });
+    const std::string shown = json::to_compact_text(told);
+    ASSERT_NE(text_of(told, "lost_note"), nullptr) << shown;
+    const std::string& note = *text_of(told, "lost_note");
+    EXPECT_TRUE(note.starts_with("Nginx: ")) << shown;
+    EXPECT_TRUE(note.ends_with("% of frames dropped on the way to the server")) << shown;
+    EXPECT_GT(counter(told, "frames_dropped"), 0u) << shown;
+    EXPECT_EQ(counter(told, "lost_frames"),
+              counter(told, "frames_dropped") + counter(told, "encoder_lost"))
+        << shown;
+
+    const json::Value stopped = live_stop(live, false);
+    done.store(true);
+    feeder.join();
+    const json::Value* canvases = stopped.find("canvases");
+    ASSERT_NE(canvases, nullptr) << json::to_compact_text(stopped);
+    ASSERT_EQ(canvases->if_array()->size(), 1u);
+    const json::Value& ended = (*canvases->if_array())[0];
+    const std::string end_shown = json::to_compact_text(ended);
+    EXPECT_GE(counter(ended, "lost_frames"), counter(told, "lost_frames")) << end_shown;
+    EXPECT_EQ(counter(ended, "lost_frames"),
+              counter(ended, "frames_dropped") + counter(ended, "encoder_lost"))
+        << end_shown;
     ::unsetenv("TANDRA_X264");
 }
 

@@ -134,9 +134,10 @@ void loss_step_now(EncodeRun& run) {
     uint64_t frames = 0;
     uint64_t lost = 0;
     {
+        // The note is the encoder's: pictures the program never drew aren't its doing.
         auto stats = run.stats->strict();
         frames = stats->frames;
-        lost = stats->lost;
+        lost = stats->lost - std::min(stats->lost, stats->not_drawn);
     }
     const std::chrono::nanoseconds now = run.beat->clock->monotonic_ns();
     std::optional<LossReading> reading = loss_step(run.loss_watch, now, frames, lost);
@@ -153,14 +154,33 @@ void loss_step_now(EncodeRun& run) {
 
 // The pictures a gap loses: every skipped one, and the dropped ones whose place was held (a
 // dropped picture's place is a gap; one dropped after the picture just taken in waits for its
-// gap).
-uint64_t lost_in_gap(EncodeRun& run, uint64_t dropped_now, const GapChoice& choice,
-                     uint64_t gap) {
+// gap). The rest of a gap the program never drew: skipped, those are lost as `not_drawn`.
+struct GapLoss {
+    uint64_t lost = 0;
+    uint64_t not_drawn = 0;
+};
+
+GapLoss lost_in_gap(EncodeRun& run, uint64_t dropped_now, const GapChoice& choice,
+                    uint64_t gap) {
     run.unplaced_drops += dropped_now > run.dropped_seen ? dropped_now - run.dropped_seen : 0;
     run.dropped_seen = dropped_now;
     const uint64_t placed = std::min(run.unplaced_drops, gap);
     run.unplaced_drops -= placed;
-    return choice.skips + std::min(placed, choice.repeats);
+    return GapLoss{choice.skips + std::min(placed, choice.repeats),
+                   choice.skips - std::min(placed, choice.skips)};
+}
+
+// Pictures drawn (taken in, or dropped by the channel in a gap already passed) against the frame
+// steps the run covered.
+std::optional<double> canvas_rate(const EncodeRun& run, const EncodeStats& stats) {
+    if (!run.first_index || !run.next_index || *run.next_index <= *run.first_index ||
+        run.loop.fps_den == 0) {
+        return std::nullopt;
+    }
+    const double steps = static_cast<double>(*run.next_index - *run.first_index);
+    const uint64_t placed = run.dropped_seen - std::min(run.dropped_seen, run.unplaced_drops);
+    const double share = std::min(1.0, static_cast<double>(stats.frames + placed) / steps);
+    return share * run.loop.fps_num / run.loop.fps_den;
 }
 
 std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePicture& picture,
@@ -203,6 +223,9 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     const uint64_t first_missing = run.next_index.value_or(picture.index);
     gap.gap = picture.index - first_missing;
     run.next_index = picture.index + 1;
+    if (!run.first_index) {
+        run.first_index = picture.index;
+    }
 
     const GapChoice choice = choose_gap(gap);
     for (uint64_t i = 0; i < choice.repeats; ++i) {
@@ -215,7 +238,9 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
         auto stats = run.stats->strict();
         stats->repeated += choice.repeats;
         stats->skipped += choice.skips;
-        stats->lost += lost_in_gap(run, stats->dropped, choice, gap.gap);
+        const GapLoss loss = lost_in_gap(run, stats->dropped, choice, gap.gap);
+        stats->lost += loss.lost;
+        stats->not_drawn += loss.not_drawn;
     }
     if (!run.missed_said) {
         if (std::optional<std::string> reason = skip_reason(gap, choice)) {
@@ -236,6 +261,7 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     {
         auto stats = run.stats->strict();
         stats->frames += 1;
+        stats->canvas_fps = canvas_rate(run, *stats);
         stats->zero_copy = false;
         stats->video_submitted = run.video_submitted;
         stats->video_submit_ms = run.video_submit_ms;

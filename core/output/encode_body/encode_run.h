@@ -42,6 +42,7 @@ struct EncodeRun {
     std::vector<PtsMap> rung_maps;  // one per rung, its step the rung's divisor
     KeyframeChoice keyframes;
     std::optional<uint64_t> next_index;
+    std::optional<uint64_t> first_index;  // of the first picture taken in
     std::optional<uint64_t> completed_index;
     std::optional<RunClock::time_point> video_epoch;
     std::vector<SoundBlock> held_sound;

@@ -6,12 +6,17 @@
 
 namespace tandra::output {
 
+std::string encoder_loss_words(float percent) {
+    return fmt::format("the encoder skipped {:.1f}% of frames", percent);
+}
+
 std::optional<LossReading> loss_step(LossWatch& watch, std::chrono::nanoseconds now,
-                                     uint64_t frames, uint64_t lost) {
+                                     uint64_t frames, uint64_t lost,
+                                     std::chrono::nanoseconds interval) {
     if (watch.next_check && now < *watch.next_check) {
         return std::nullopt;
     }
-    watch.next_check = now + loss_check_interval;
+    watch.next_check = now + interval;
     const whip::SkipReading reading = watch.monitor.observe(frames, lost);
     LossReading out;
     if (reading.known) {
@@ -20,7 +25,7 @@ std::optional<LossReading> loss_step(LossWatch& watch, std::chrono::nanoseconds 
     std::optional<std::string> note = watch.note;
     if (reading.trigger) {
         watch.calm_seconds = 0;
-        note = fmt::format("the encoder skipped {:.1f}% of frames", reading.percent);
+        note = watch.words(reading.percent);
     } else if (reading.known && watch.monitor.consecutive == 0) {
         // A measured second at or below the threshold.
         if (++watch.calm_seconds >= loss_calm_seconds) {

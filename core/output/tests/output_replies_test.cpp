@@ -25,6 +25,8 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.skipped = 2;
     report.dropped = 1;
     report.lost = 3;
+    report.not_drawn = 1;
+    report.canvas_fps = 41.26;
     report.lost_note = "the encoder skipped 7.5% of frames";
     report.audio_dropped = 4;
     report.video_submit_ms = 1.5;
@@ -33,10 +35,10 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.written_ticks = 601;
     report.path = "/videos/a.mkv";
     EXPECT_EQ(output_stats_to_json(report),
-              parsed(R"({"audio_dropped":4,"bytes":123456,"dropped":1,"encoder":"h264_nvenc",
-                         "encoder_card":"NVIDIA RTX","error":null,"frames":600,"lost":3,
-                         "lost_note":"the encoder skipped 7.5% of frames",
-                         "path":"/videos/a.mkv","repeated":3,"skipped":2,
+              parsed(R"({"audio_dropped":4,"bytes":123456,"canvas_fps":41.3,"dropped":1,
+                         "encoder":"h264_nvenc","encoder_card":"NVIDIA RTX","error":null,
+                         "frames":600,"lost":3,"lost_note":"the encoder skipped 7.5% of frames",
+                         "not_drawn":1,"path":"/videos/a.mkv","repeated":3,"skipped":2,
                          "video_submit_ms":1.5,"written_frames":598,"written_ticks":601})"));
 }
 

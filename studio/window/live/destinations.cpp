@@ -164,7 +164,8 @@ QJsonObject record(const QString& key, const Context& context) {
                          {"canvas", canvas},
                          {"canvas_info", canvas == QLatin1String("vertical") ? context.verticalCanvas
                                                                              : context.mainCanvas}};
-        for (const char* member : {"encode", "ingest", "privacy"}) {
+        // "key_saved": a key was saved for it, so the core never sends it out without one.
+        for (const char* member : {"encode", "ingest", "privacy", "key_saved"}) {
             if (entry.contains(QLatin1String(member))) {
                 made.insert(QLatin1String(member), entry.value(QLatin1String(member)));
             }

@@ -18,6 +18,7 @@
 #include "window/live/destinations.h"
 #include "window/live/end_plan.h"
 #include "window/live/end_stream_dialog.h"
+#include "window/live/recording_text.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
 
@@ -156,16 +157,31 @@ void LiveControl::stopLive(bool afterDelay) {
                           6000);
         offThread(
             this, handle, [handle] { return answerOf(core_live_stop(handle)); },
-            [this](const QJsonObject& reply) { lastAnswer_ = reply; });
+            [this](const QJsonObject& reply) {
+                lastAnswer_ = reply;
+                if (ending_) {  // the summary at the end counts what they lost up to now
+                    lastLiveStatus_ = recordingtext::withRunLosses(lastLiveStatus_, reply);
+                }
+            });
         return;
     }
+    // The summary counts the whole run: the status of this moment now, then the stop's own
+    // answer, which has what the destinations lost up to their end.
+    lastLiveStatus_ = recordingtext::withRunLosses(lastLiveStatus_, liveStatus());
+    const QJsonObject before = lastLiveStatus_;
+    const QString told = recordingtext::streamEndSummary(before);
     liveEnded();
     stopping_ = true;
     offThread(
         this, handle, [handle] { return answerOf(core_live_stop_now(handle)); },
-        [this](const QJsonObject& reply) {
+        [this, before, told](const QJsonObject& reply) {
             stopping_ = false;
             lastAnswer_ = reply;
+            const QString summary =
+                recordingtext::streamEndSummary(recordingtext::withRunLosses(before, reply));
+            if (summary != told && !isLiveOrStarting()) {
+                window_.showToast(summary, 8000);
+            }
             emit liveChanged();
         });
 }

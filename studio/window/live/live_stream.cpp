@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
@@ -68,6 +69,12 @@ QJsonArray liveEntries(const QJsonObject& status) {
 // Every frame an entry's viewers lost so far (on the way out of the encoder and to the server).
 qint64 lostFramesOf(const QJsonObject& entry) {
     return static_cast<qint64>(entry.value(QStringLiteral("lost_frames")).toDouble());
+}
+
+// A loss note's words without its shares ("Slow: the encoder skipped % of frames").
+QString lossWords(const QString& note) {
+    static const QRegularExpression share(QStringLiteral("[0-9]+(\\.[0-9]+)?%"));
+    return QString(note).remove(share);
 }
 
 }  // namespace
@@ -360,6 +367,8 @@ void LiveControl::refreshLive() {
     const QString state = status.value(QStringLiteral("state")).toString();
     const QJsonArray canvases = status.value(QStringLiteral("canvases")).toArray();
     streamDelay_ = status.value(QStringLiteral("delay_secs")).toInt();
+    // Every status read counts: a destination that stopped on its own still lost what it lost.
+    lastLiveStatus_ = recordingtext::withRunLosses(lastLiveStatus_, status);
     if (state == QLatin1String("stopping") || ending_) {
         ending_ = true;
         // Until the core has moved the stream to its delay's end, the delay itself is what's left.
@@ -466,13 +475,13 @@ void LiveControl::refreshLive() {
             continue;
         }
         lostLines.append(QStringLiteral("\n") + note);
-        if (!lostTold_.contains(name)) {
+        // Told again when a new cause comes (the encoder, the way to the server), not when
+        // only its share changes.
+        const QString words = lossWords(note);
+        if (lostTold_.value(name) != words) {
             window_.showToast(note, 10000);
         }
-        lostTold_.insert(name, note);
-    }
-    if (state == QLatin1String("live") || state == QLatin1String("reconnecting")) {
-        lastLiveStatus_ = status;
+        lostTold_.insert(name, words);
     }
     const bool reconnecting = state == QLatin1String("reconnecting");
     const QString elapsed = elapsedText(static_cast<qint64>(status.value(QStringLiteral("seconds")).toDouble()));
@@ -605,14 +614,20 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
             word = tr("connecting");
         }
         const qint64 lost = lostFramesOf(entry);
-        if (lost > 0 && (state == QLatin1String("live") || state == QLatin1String("reconnecting"))) {
+        const bool sending = state == QLatin1String("live") || state == QLatin1String("reconnecting");
+        if (lost > 0 && sending) {
             word = tr("%1, %2 frames dropped").arg(word).arg(lost);
+        }
+        const QString name = entry.value(QStringLiteral("destination")).toString();
+        // While its viewers lose many frames, the row says why under its state.
+        const QString note = entry.value(QStringLiteral("lost_note")).toString();
+        if (sending && !note.isEmpty()) {
+            word += QLatin1Char('\n') + recordingtext::noteOf(note, name);
         }
         const QString id = entry.value(QStringLiteral("destination_id")).toString();
         if (!id.isEmpty() && stoppingIds_.contains(id)) {
             word = tr("ending…");
         }
-        const QString name = entry.value(QStringLiteral("destination")).toString();
         addRow(name.isEmpty() ? word : tr("%1 · %2").arg(name, word),
                state == QLatin1String("live"));
         if (!ending_ && !id.isEmpty() && state != QLatin1String("refused") &&

@@ -18,6 +18,24 @@ qint64 count(const QJsonObject& reply, const char* key) {
     return static_cast<qint64>(reply.value(QLatin1String(key)).toDouble());
 }
 
+// The frames lost a reply puts down to the program: those it didn't draw in time.
+qint64 notDrawnOf(const QJsonObject& reply, qint64 lost) {
+    return std::clamp(count(reply, "not_drawn"), qint64{0}, lost);
+}
+
+// " (%1 frames missing: the canvas drew only %2 of %3 fps)", without "of %3" when the frame
+// rate asked for isn't known (0).
+QString notDrawnText(qint64 frames, const QJsonValue& reached, double rate) {
+    if (!reached.isDouble()) {
+        return tr(" (%1 frames missing: the canvas wasn't drawn in time)").arg(frames);
+    }
+    const QString drawn = QString::number(reached.toDouble(), 'g', 3);
+    return rate > 0 ? tr(" (%1 frames missing: the canvas drew only %2 of %3 fps)")
+                          .arg(frames)
+                          .arg(drawn, QString::number(rate, 'g', 4))
+                    : tr(" (%1 frames missing: the canvas drew only %2 fps)").arg(frames).arg(drawn);
+}
+
 }  // namespace
 
 double frameRate(const QJsonObject& reply, const QJsonObject& canvas) {
@@ -81,9 +99,14 @@ QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double
                       .arg(pathsText)
                       .arg(secs / 60)
                       .arg(secs % 60, 2, 10, QLatin1Char('0'));
-        if (lostFrames(stopped) > 0) {
-            summary += tr(" (%1 frames dropped: the encoder couldn't keep up)")
-                           .arg(lostFrames(stopped));
+        // The encoder's losses and the program's are told apart.
+        const qint64 lost = lostFrames(stopped);
+        const qint64 notDrawn = notDrawnOf(stopped, lost);
+        if (lost - notDrawn > 0) {
+            summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(lost - notDrawn);
+        }
+        if (notDrawn > 0) {
+            summary += notDrawnText(notDrawn, stopped.value(QStringLiteral("canvas_fps")), rate);
         }
     }
     if (count(stopped, "audio_dropped") > 0) {
@@ -100,27 +123,100 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
     }
     // The destinations of one canvas share its encode: its losses count once.
     QMap<QString, qint64> encoderByCanvas;
+    QMap<QString, qint64> notDrawnByCanvas;
+    QJsonValue reached;
     qint64 network = 0;
     for (const QJsonValue& one : entries) {
         const QJsonObject entry = one.toObject();
         const qint64 lost = count(entry, "lost_frames");
         const qint64 encoderLost = std::min(count(entry, "encoder_lost"), lost);
-        qint64& canvas = encoderByCanvas[entry.value(QStringLiteral("canvas")).toString()];
+        const QString key = entry.value(QStringLiteral("canvas")).toString();
+        qint64& canvas = encoderByCanvas[key];
         canvas = std::max(canvas, encoderLost);
+        qint64& notDrawn = notDrawnByCanvas[key];
+        notDrawn = std::max(notDrawn, notDrawnOf(entry, encoderLost));
+        if (!reached.isDouble()) {
+            reached = entry.value(QStringLiteral("canvas_fps"));
+        }
         network += lost - encoderLost;
     }
     qint64 encoder = 0;
     for (const qint64 one : encoderByCanvas) {
         encoder += one;
     }
+    qint64 notDrawn = 0;
+    for (const qint64 one : notDrawnByCanvas) {
+        notDrawn += one;
+    }
     QString summary = tr("Stream ended.");
-    if (encoder > 0) {
-        summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(encoder);
+    if (encoder - notDrawn > 0) {
+        summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(encoder - notDrawn);
+    }
+    if (notDrawn > 0) {
+        summary += notDrawnText(notDrawn, reached, 0);
     }
     if (network > 0) {
         summary += tr(" (%1 frames dropped on the way to the server)").arg(network);
     }
     return summary;
+}
+
+namespace {
+
+// A status's destinations: its "canvases", or the object itself when it has none.
+QJsonArray entriesOf(const QJsonObject& status) {
+    const QJsonArray canvases = status.value(QStringLiteral("canvases")).toArray();
+    if (!canvases.isEmpty() || status.contains(QStringLiteral("canvases"))) {
+        return canvases;
+    }
+    return status.isEmpty() ? QJsonArray() : QJsonArray{status};
+}
+
+QString entryKey(const QJsonObject& entry) {
+    const QString id = entry.value(QStringLiteral("destination_id")).toString();
+    return !id.isEmpty() ? id
+                         : entry.value(QStringLiteral("destination")).toString() + QLatin1Char('\n') +
+                               entry.value(QStringLiteral("canvas")).toString();
+}
+
+}  // namespace
+
+QJsonObject withRunLosses(const QJsonObject& earlier, const QJsonObject& later) {
+    QMap<QString, QJsonObject> before;
+    QStringList order;
+    for (const QJsonValue& one : entriesOf(earlier)) {
+        const QJsonObject entry = one.toObject();
+        before.insert(entryKey(entry), entry);
+        order.append(entryKey(entry));
+    }
+    QJsonArray merged;
+    QStringList seen;
+    for (const QJsonValue& one : entriesOf(later)) {
+        QJsonObject entry = one.toObject();
+        entry.remove(QStringLiteral("canvases"));
+        const QString key = entryKey(entry);
+        const QJsonObject kept = before.value(key);
+        for (const char* counter : {"lost_frames", "encoder_lost", "not_drawn"}) {
+            const qint64 most = std::max(count(entry, counter), count(kept, counter));
+            if (most > 0) {
+                entry.insert(QLatin1String(counter), most);
+            }
+        }
+        merged.append(entry);
+        seen.append(key);
+    }
+    // A destination that ended before: what it lost still counts.
+    for (const QString& key : order) {
+        if (!seen.contains(key)) {
+            merged.append(before.value(key));
+        }
+    }
+    return merged.isEmpty() ? QJsonObject() : QJsonObject{{"canvases", merged}};
+}
+
+QString noteOf(const QString& note, const QString& name) {
+    const QString prefix = name + QStringLiteral(": ");
+    return !name.isEmpty() && note.startsWith(prefix) ? note.mid(prefix.size()) : note;
 }
 
 }  // namespace tandra::recordingtext

@@ -27,10 +27,19 @@ QString recordingPath(const QString& mediaFolder, const QDateTime& at);
 // The frames a recording's reply says its viewers lost: its "lost" (skipped, or dropped with
 // their place held), else its "dropped".
 qint64 lostFrames(const QJsonObject& reply);
-// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with what was lost.
+// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with what was lost: the
+// frames the encoder dropped apart from those the program didn't draw in time ("not_drawn", at
+// the rate it reached, "canvas_fps").
 QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate);
 // The toast after a stream ended, from its last live status: "Stream ended." and the frames its
 // viewers lost on the way out of the encoder and on the way to the servers.
 QString streamEndSummary(const QJsonObject& lastStatus);
+// The destinations of `later` (a live status or the stop's answer, {"canvases": [...]}) with
+// those only `earlier` still has, each counting the most either counted of its lost frames
+// ("lost_frames", "encoder_lost", "not_drawn"): the counts of the whole run, as {"canvases": [...]}; empty
+// when neither has a destination.
+QJsonObject withRunLosses(const QJsonObject& earlier, const QJsonObject& later);
+// A destination's note without its name in front ("Slow: the encoder ..." for "Slow").
+QString noteOf(const QString& note, const QString& name);
 
 }  // namespace tandra::recordingtext

@@ -409,7 +409,8 @@ TEST_F(EncodeLoopRun, AnEncodeThatShedsItsRungsKeepsTheirHealthInItsStatistics) 
 
 // A recording whose encoder keeps losing pictures, on a clock the test moves a second at a time:
 // from the third second in a row over 5 % the statistics carry the note with the share lost, and
-// the log says so once.
+// the log says so once. The pictures between those it takes are the ones the picture channel
+// couldn't take (counted as the frame clock's offer counts them): the encoder's loss.
 TEST_F(EncodeLoopRun, AnEncodeThatLosesPicturesSaysSoInItsStatistics) {
     auto clock = std::make_shared<ManualClock>();
     EncodeParts parts = default_encode_parts(body_test::counting_sinks(book));
@@ -425,6 +426,9 @@ TEST_F(EncodeLoopRun, AnEncodeThatLosesPicturesSaysSoInItsStatistics) {
     uint64_t frames = 0;
     for (int second = 0; second < 4; ++second) {
         for (int i = 0; i < 3; ++i) {
+            if (frames > 0) {
+                handle.shared->stats->strict()->dropped += 9;
+            }
             ASSERT_TRUE(send_picture(*handle.shared, frames * 10));
             ASSERT_TRUE(wait_frames(*handle.shared, ++frames));
             if (second < 3) {
@@ -439,9 +443,41 @@ TEST_F(EncodeLoopRun, AnEncodeThatLosesPicturesSaysSoInItsStatistics) {
     EXPECT_EQ(stats.lost_note, "the encoder skipped 90.0% of frames");
     EXPECT_EQ(stats.skipped, 99u);
     EXPECT_EQ(stats.lost, 99u);
+    EXPECT_EQ(stats.not_drawn, 0u);
     const std::string said = "[tandra-record] x264: the encoder skipped 90.0% of frames";
     ASSERT_NE(log.find(said), std::string::npos) << log;
     EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once: " << log;
+}
+
+// The same gaps where the program drew no pictures (the frame clock fell behind, nothing was
+// dropped): the frames are lost all the same, but as frames the program didn't draw in time, at
+// the rate it reached, and the encoder is not blamed.
+TEST_F(EncodeLoopRun, PicturesTheProgramNeverDrewAreNotTheEncodersLoss) {
+    auto clock = std::make_shared<ManualClock>();
+    EncodeParts parts = default_encode_parts(body_test::counting_sinks(book));
+    parts.clock = clock;
+    auto started = start_encode(body_test::small_software_encode(), parts);
+    ASSERT_TRUE(started) << fmt_output_error(started.error());
+    EncodeHandle handle = std::move(*started);
+    auto id = add_output(*handle.shared, FileTarget{"/tmp/undrawn.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    uint64_t frames = 0;
+    for (int second = 0; second < 4; ++second) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(send_picture(*handle.shared, frames * 10));
+            ASSERT_TRUE(wait_frames(*handle.shared, ++frames));
+        }
+        clock->advance(1s);
+    }
+    const EncodeStats stats = encode_stats(*handle.shared);
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    EXPECT_EQ(stats.lost, 99u);
+    EXPECT_EQ(stats.not_drawn, 99u);
+    EXPECT_FALSE(stats.lost_note);
+    // 12 pictures over the 111 frame steps from the first to the last, at 30 fps.
+    ASSERT_TRUE(stats.canvas_fps);
+    EXPECT_NEAR(*stats.canvas_fps, 12.0 / 111.0 * 30.0, 1e-9);
 }
 
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {

@@ -55,6 +55,12 @@ struct EncodeStats {
     // Pictures viewers lost: the skipped ones and the dropped ones whose place was held (a
     // dropped picture leaves a gap, repeated or skipped, so it is counted once).
     uint64_t lost = 0;
+    // Of those, the pictures the program didn't draw in time (the frame clock fell behind): not
+    // the encoder's doing.
+    uint64_t not_drawn = 0;
+    // The rate the program's pictures came at, over the encode's run so far (pictures drawn per
+    // second of the encode's frame rate; at most that rate).
+    std::optional<double> canvas_fps;
     uint64_t audio_dropped = 0;  // sound blocks the sound channel could not take
     uint64_t bytes = 0;
     std::optional<std::string> error;

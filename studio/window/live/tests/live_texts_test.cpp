@@ -85,6 +85,27 @@ TEST_F(LiveTexts, TheRecordingsLengthNameAndSummary) {
                                          "/media/a.mp4", 30),
               "The recording stopped early: disk full. What was recorded is in /media/a.mp4 (30 ms "
               "of sound dropped: the recorder fell behind)");
+    // Frames the program didn't draw in time are told apart from the encoder's, with the rate
+    // the canvas reached.
+    struct Case {
+        QJsonObject stopped;
+        QString said;
+    };
+    const Case cases[] = {
+        {{{"written_frames", 90}, {"lost", 20}, {"not_drawn", 15}, {"canvas_fps", 21.5}, {"dropped", 5}},
+         " (5 frames dropped: the encoder couldn't keep up) (15 frames missing: the canvas drew only "
+         "21.5 of 60 fps)"},
+        {{{"written_frames", 90}, {"lost", 15}, {"not_drawn", 15}, {"canvas_fps", 14}, {"dropped", 0}},
+         " (15 frames missing: the canvas drew only 14 of 60 fps)"},
+        {{{"written_frames", 90}, {"lost", 15}, {"not_drawn", 15}, {"canvas_fps", QJsonValue()}},
+         " (15 frames missing: the canvas wasn't drawn in time)"},
+        {{{"written_frames", 90}, {"lost", 4}, {"not_drawn", 0}, {"dropped", 4}},
+         " (4 frames dropped: the encoder couldn't keep up)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(recordingtext::stopSummary(c.stopped, "/media/a.mp4", 60), "Saved /media/a.mp4 (0:02)" + c.said)
+            << c.said.toStdString();
+    }
 }
 
 TEST_F(LiveTexts, TheSwitchedOnListIsMadeOnceFromTheOlderKeys) {

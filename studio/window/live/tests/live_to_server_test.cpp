@@ -282,6 +282,77 @@ TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
 }
 
 // One platform on nginx with a stream delay; the window goes live through the Go live window.
+// The studio started again on a computer without a keyring: the key saved for "Local nginx" was
+// kept only until it closed, and "Keyless" was saved without one. The Go live window counts one
+// ready and says Local nginx needs its key; Go live sends exactly that one, so nginx hears one
+// publish, and the window asks for the missing key.
+TEST_F(LiveToServer, AfterARestartWithoutAKeyringGoLiveSendsOnlyWhatTheWindowCountsReady) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    destinations::storeSavedPlatforms(QJsonArray{
+        QJsonObject{{"id", "keyless"}, {"platform", "custom"}, {"name", "Keyless"},
+                    {"server", nginx.address() + "/keyless"}},
+        QJsonObject{{"id", "local"}, {"platform", "custom"}, {"name", "Local nginx"},
+                    {"server", nginx.address()}, {"key_saved", true}}});
+    ASSERT_EQ(core_stream_key_exists("local"), 0) << "the key is gone, as after the restart";
+    QSettings().setValue("destinations/on", QStringList{"platform:keyless", "platform:local"});
+
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    LiveControl* live = window.live();
+
+    QStringList said;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* goLive = qobject_cast<GoLiveDialog*>(dialog);
+        ASSERT_NE(goLive, nullptr);
+        for (QLabel* label : goLive->findChildren<QLabel*>()) {
+            said.append(label->text());
+        }
+        goLive->goLiveButton()->click();
+    });
+    QToolButton* liveButton = window.headerBar()->findChild<QToolButton*>("LiveButton");
+    ASSERT_NE(liveButton, nullptr);
+    QTest::mouseClick(liveButton, Qt::LeftButton);
+    EXPECT_TRUE(said.contains("Going live to 1 of 2 destinations at once.")) << said.join("\n").toStdString();
+    EXPECT_TRUE(said.contains("1 ready \u00b7 Local nginx needs a stream key")) << said.join("\n").toStdString();
+    ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
+    ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    ASSERT_TRUE(eventually([&] { return sizeOf(nginx.recording("keyless")) > 20000; })) << nginx.errorLog();
+
+    // The core refused the one without its key, before it connected anywhere.
+    QStringList results;
+    for (const QJsonValue& one : live->lastAnswer().value("results").toArray()) {
+        const QJsonObject result = one.toObject();
+        results.append(result.value("ok").toBool() ? "ok"
+                                                   : result.value("error").toString() +
+                                                         (result.value("needs_key").toBool() ? " (needs key)" : ""));
+    }
+    EXPECT_EQ(results, QStringList({"ok", "No stream key is stored for Local nginx. (needs key)"}));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QMessageBox* one : window.findChildren<QMessageBox*>()) {
+            box = one->windowTitle() == "Not live everywhere" ? one : box;
+        }
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(box->text().startsWith("Local nginx needs its stream key.")) << box->text().toStdString();
+    box->close();
+
+    live->stopLive(false);
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
+    ASSERT_TRUE(eventually([&] { return live->lastAnswer().contains("canvases"); }));
+    const QStringList publishes =
+        QString::fromStdString(nginx.errorLog()).split('\n').filter("publish: name=");
+    ASSERT_EQ(publishes.size(), 1) << nginx.errorLog();
+    EXPECT_TRUE(publishes.first().contains("name='keyless'")) << publishes.first().toStdString();
+}
+
 class DelayedLive : public LiveToServer {
   protected:
     // `onAir`: wait until the header shows the stream live (a delay holds it back that long).

@@ -2,7 +2,9 @@
 // made slow: its program is reached through a relay that passes the pictures on at a fixed
 // rate, a fifth of what the canvas makes, so the encoder can't keep up on any machine. While a
 // recording or a stream runs the core's note is told once and stays in the tool tip, the LIVE
-// menu counts the stream's lost frames, and the summaries at the end count every frame lost.
+// menu counts the stream's lost frames and says why, and the summaries at the end count every
+// frame lost. A stream whose server goes away loses its frames on the way to it instead, and the
+// window says that, up to the stop's own count.
 
 #include <gtest/gtest.h>
 
@@ -61,8 +63,8 @@ class LostFrames : public testing::Test {
         qunsetenv("TANDRA_X264");
     }
 
-    // The window over two picture scenes, the encoder's program behind the slow relay.
-    void open() {
+    // The window over two picture scenes, the encoder's program behind the slow relay (or not).
+    void open(bool slowEncoder = true) {
         testing_support::openTwoPictureScenes(client_, folder_.path());
         const QJsonObject canvas = client_.readers().mainCanvas();
         const QJsonArray size = canvas.value("resolution").toArray();
@@ -100,7 +102,7 @@ sys.exit(child.wait())
                          .toUtf8());
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("TANDRA_X264", relay.toUtf8());
+        qputenv("TANDRA_X264", slowEncoder ? relay.toUtf8() : QByteArray(TANDRA_X264_TEST_PROGRAM));
         window_ = std::make_unique<MainWindow>(client_, "Test", QString());
         window_->show();
         ASSERT_TRUE(testing_support::exposed(window_.get()));
@@ -109,6 +111,31 @@ sys.exit(child.wait())
 
     QToolButton* button(const char* name) {
         return window_->headerBar()->findChild<QToolButton*>(name);
+    }
+
+    // Goes live from the header's button through the Go live window.
+    void goLive() {
+        testing_support::whenModal([](QDialog* dialog) {
+            ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
+            dialog->findChild<QPushButton*>("GoLiveButton")->click();
+        });
+        QTest::mouseClick(button("LiveButton"), Qt::LeftButton);
+        LiveControl* live = window_->live();
+        ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
+        ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    }
+
+    // The rows of the LIVE menu filled from `status`.
+    QStringList menuRows(const QJsonObject& status) {
+        QMenu menu;
+        window_->live()->fillLiveMenu(&menu, status);
+        QStringList rows;
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == "LiveRow") {
+                rows.append(qobject_cast<QLabel*>(qobject_cast<QWidgetAction*>(action)->defaultWidget())->text());
+            }
+        }
+        return rows;
     }
 
     QTemporaryDir settings_;
@@ -146,8 +173,19 @@ TEST_F(LostFrames, ARecordingThatLosesFramesSaysSoWhileItRunsAndCountsThemAll) {
     EXPECT_GT(lost, number(stopped, "frames")) << shown.toStdString();
     EXPECT_LE(lost, number(stopped, "skipped") + number(stopped, "dropped")) << shown.toStdString();
     EXPECT_TRUE(window_->toast()->text().startsWith("Saved ")) << window_->toast()->text().toStdString();
-    EXPECT_TRUE(window_->toast()->text().endsWith(
-        QString(" (%1 frames dropped: the encoder couldn't keep up)").arg(lost)))
+    // The encoder's losses; a loaded machine's frame clock may also have missed a few, told
+    // apart with the rate the canvas reached.
+    const qint64 notDrawn = number(stopped, "not_drawn");
+    EXPECT_LT(notDrawn, lost - notDrawn) << shown.toStdString();
+    QString said = QString(" (%1 frames dropped: the encoder couldn't keep up)").arg(lost - notDrawn);
+    if (notDrawn > 0) {
+        const QJsonObject fps = stopped.value("fps").toObject();
+        said += QString(" (%1 frames missing: the canvas drew only %2 of %3 fps)")
+                    .arg(notDrawn)
+                    .arg(QString::number(stopped.value("canvas_fps").toDouble(), 'g', 3))
+                    .arg(QString::number(fps.value("num").toDouble() / fps.value("den").toDouble(), 'g', 4));
+    }
+    EXPECT_TRUE(window_->toast()->text().endsWith(said))
         << window_->toast()->text().toStdString() << "\n" << shown.toStdString();
 }
 
@@ -161,13 +199,7 @@ TEST_F(LostFrames, AStreamThatLosesFramesSaysSoWhileItRunsInTheLiveMenuAndWhenIt
     ASSERT_NO_FATAL_FAILURE(open());
     LiveControl* live = window_->live();
     QToolButton* liveButton = button("LiveButton");
-    testing_support::whenModal([](QDialog* dialog) {
-        ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
-        dialog->findChild<QPushButton*>("GoLiveButton")->click();
-    });
-    QTest::mouseClick(liveButton, Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
-    ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    ASSERT_NO_FATAL_FAILURE(goLive());
 
     const QString note = "Slow: the encoder skipped ";
     ASSERT_TRUE(eventually([&] { return window_->toast()->text().startsWith(note); }))
@@ -176,22 +208,18 @@ TEST_F(LostFrames, AStreamThatLosesFramesSaysSoWhileItRunsInTheLiveMenuAndWhenIt
     ASSERT_TRUE(eventually([&] { return liveButton->toolTip().contains("\n" + note); }))
         << liveButton->toolTip().toStdString();
 
-    // The menu's row counts what the core's status counts.
+    // The menu's row counts what the core's status counts, and says why under it.
     const QJsonObject status = live->liveStatus();
     const qint64 lost = number(status, "lost_frames");
     EXPECT_GT(lost, 0) << QJsonDocument(status).toJson().toStdString();
-    QMenu menu;
-    live->fillLiveMenu(&menu, status);
-    QStringList rows;
-    for (QAction* action : menu.actions()) {
-        if (action->objectName() == "LiveRow") {
-            rows.append(qobject_cast<QLabel*>(qobject_cast<QWidgetAction*>(action)->defaultWidget())->text());
-        }
-    }
-    EXPECT_EQ(rows, QStringList({QString("Slow · %1, %2 frames dropped")
-                                     .arg(status.value("state").toString() == "live" ? "live"
-                                                                                      : "reconnecting")
-                                     .arg(lost)}))
+    const QString why = status.value("lost_note").toString();
+    ASSERT_TRUE(why.startsWith(note)) << QJsonDocument(status).toJson().toStdString();
+    EXPECT_EQ(menuRows(status), QStringList({QString("Slow · %1, %2 frames dropped\n%3")
+                                                 .arg(status.value("state").toString() == "live"
+                                                          ? "live"
+                                                          : "reconnecting")
+                                                 .arg(lost)
+                                                 .arg(why.mid(QString("Slow: ").size()))}))
         << QJsonDocument(status).toJson().toStdString();
 
     live->stopLive(false);
@@ -199,6 +227,49 @@ TEST_F(LostFrames, AStreamThatLosesFramesSaysSoWhileItRunsInTheLiveMenuAndWhenIt
     EXPECT_TRUE(ended.startsWith("Stream ended. (")) << ended.toStdString();
     EXPECT_TRUE(ended.contains(" frames dropped: the encoder couldn't keep up)")) << ended.toStdString();
     ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
+}
+
+TEST_F(LostFrames, AStreamWhoseServerGoesAwaySaysItsFramesAreDroppedOnTheWayAndCountsThemToTheEnd) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+        {"id", "nginx-g"}, {"platform", "custom"}, {"name", "Gone"}, {"server", nginx.address()}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-g", "gone")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:nginx-g"});
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    LiveControl* live = window_->live();
+    ASSERT_NO_FATAL_FAILURE(goLive());
+    ASSERT_TRUE(eventually([&] { return number(live->liveStatus(), "video_frames") > 30; }))
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+
+    nginx.kill();
+    // Told once it has lasted: as a toast, and in the LIVE menu's row.
+    const QString note = " of frames dropped on the way to the server";
+    ASSERT_TRUE(eventually([&] { return window_->toast()->text().endsWith(note); }))
+        << window_->toast()->text().toStdString() << "\n"
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    EXPECT_TRUE(window_->toast()->text().startsWith("Gone: ")) << window_->toast()->text().toStdString();
+    const QJsonObject status = live->liveStatus();
+    const QString shown = QJsonDocument(status).toJson();
+    const QStringList rows = menuRows(status);
+    ASSERT_EQ(rows.size(), 1) << shown.toStdString();
+    EXPECT_TRUE(rows.first().startsWith("Gone · ")) << rows.first().toStdString();
+    EXPECT_TRUE(rows.first().contains(QString(", %1 frames dropped\n").arg(number(status, "lost_frames"))))
+        << rows.first().toStdString() << "\n" << shown.toStdString();
+    EXPECT_TRUE(rows.first().endsWith(note)) << rows.first().toStdString();
+
+    // The summary counts what the stop's answer counts: every frame up to the end.
+    live->stopLive(false);
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting() && live->lastAnswer().contains("canvases"); }));
+    const QJsonObject ended = live->lastAnswer().value("canvases").toArray().first().toObject();
+    const qint64 lost = number(ended, "lost_frames");
+    const qint64 onTheWay = lost - std::min(number(ended, "encoder_lost"), lost);
+    EXPECT_GE(lost, number(status, "lost_frames"));
+    EXPECT_GT(onTheWay, 0) << QJsonDocument(ended).toJson().toStdString();
+    EXPECT_TRUE(window_->toast()->text().startsWith("Stream ended. (")) << window_->toast()->text().toStdString();
+    EXPECT_TRUE(window_->toast()->text().endsWith(
+        QString(" (%1 frames dropped on the way to the server)").arg(onTheWay)))
+        << window_->toast()->text().toStdString() << "\n" << QJsonDocument(ended).toJson().toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// What a live destination's viewers lose on the way to its server: the frames its stream
+// dropped, kept as the most it ever counted (so a status read after its stream has gone still
+// counts them), and a note while it drops more than 5 % of its frames three checks in a row,
+// taken away by ten calm ones. It is looked at whenever the destination's status is read, at
+// most once in `destination_loss_interval` (the window reads it once a second).
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/named_lock.h"
+#include "output/health_watch/loss_watch.h"
+
+namespace tandra::live {
+
+// A little under a second, so that a reader polling once a second checks every time.
+inline constexpr std::chrono::milliseconds destination_loss_interval{900};
+
+// "12.0% of frames dropped on the way to the server"
+std::string network_loss_words(float percent);
+
+struct DestinationLoss {
+    DestinationLoss() { watch.words = network_loss_words; }
+    output::LossWatch watch;
+    uint64_t frames_dropped = 0;  // the most the stream has counted
+};
+
+using SharedDestinationLoss = std::shared_ptr<NamedLock<DestinationLoss>>;
+SharedDestinationLoss make_destination_loss();
+
+struct DestinationLossReading {
+    uint64_t frames_dropped = 0;      // over the whole run so far
+    std::optional<std::string> note;  // while the stream drops too many frames
+};
+
+// One look at the stream's counts (`sent`: its video frames sent; `dropped`: the video frames it
+// dropped), none when its stream is gone: then the counts and the note it had stay.
+DestinationLossReading destination_loss_step(DestinationLoss& loss, std::chrono::nanoseconds now,
+                                             std::optional<uint64_t> sent,
+                                             std::optional<uint64_t> dropped);
+
+}  // namespace tandra::live

@@ -1,0 +1,80 @@
+// What a live destination's viewers lose on the way to its server, looked at as its status is
+// read, on times the test hands in: the note comes after three checks over 5 %, keeps its words
+// for the way to the server, and leaves after ten calm checks; reads closer than the interval are
+// no checks; the count is the most the stream ever counted, also once its stream has gone.
+
+#include "live/destination_loss.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace tandra::live {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DestinationLoss, ThreeChecksOverFivePercentBringTheNoteAndTenCalmOnesTakeItAway) {
+    DestinationLoss loss;
+    std::chrono::nanoseconds now{0};
+    uint64_t sent = 0;
+    uint64_t dropped = 0;
+    // One check a second: `lost` of 30 frames dropped in it.
+    const auto second = [&](uint64_t lost) {
+        now += 1000ms;
+        sent += 30 - lost;
+        dropped += lost;
+        return destination_loss_step(loss, now, sent, dropped);
+    };
+    ASSERT_FALSE(destination_loss_step(loss, now, sent, dropped).note);  // the first sample
+    EXPECT_FALSE(second(6).note);
+    EXPECT_FALSE(second(6).note);
+    const DestinationLossReading third = second(6);
+    EXPECT_EQ(third.note, "20.0% of frames dropped on the way to the server");
+    EXPECT_EQ(third.frames_dropped, 18u);
+    // 5 % or less: calm; the note stays until the tenth calm check in a row.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(second(1).note) << "calm check " << i + 1;
+    }
+    EXPECT_FALSE(second(0).note);
+}
+
+TEST(DestinationLoss, ReadsCloserThanTheIntervalAreNoChecks) {
+    DestinationLoss loss;
+    std::chrono::nanoseconds now{0};
+    uint64_t sent = 0;
+    uint64_t dropped = 0;
+    (void)destination_loss_step(loss, now, sent, dropped);
+    for (int check = 0; check < 3; ++check) {
+        // A reader a little early (a coarse once-a-second timer) still makes a check...
+        now += 950ms;
+        sent += 20;
+        dropped += 10;
+        const DestinationLossReading reading = destination_loss_step(loss, now, sent, dropped);
+        EXPECT_EQ(reading.note.has_value(), check == 2) << "check " << check + 1;
+        // ...and a second reader in between makes none, though it sees the count.
+        const DestinationLossReading between =
+            destination_loss_step(loss, now + 300ms, sent, dropped + 1);
+        EXPECT_EQ(between.frames_dropped, dropped + 1);
+        EXPECT_EQ(between.note.has_value(), check == 2) << "check " << check + 1;
+    }
+}
+
+TEST(DestinationLoss, WhatTheStreamDroppedStaysCountedOnceItsStreamHasGone) {
+    DestinationLoss loss;
+    std::chrono::nanoseconds now{0};
+    for (uint64_t s = 0; s <= 3; ++s) {
+        now += 1000ms;
+        (void)destination_loss_step(loss, now, 30 * s, 30 * s);
+    }
+    const DestinationLossReading gone = destination_loss_step(loss, now + 5000ms, std::nullopt, std::nullopt);
+    EXPECT_EQ(gone.frames_dropped, 90u);
+    EXPECT_EQ(gone.note, "50.0% of frames dropped on the way to the server");
+    // A count that went back (a status from before) never lowers it.
+    EXPECT_EQ(destination_loss_step(loss, now + 6000ms, 10, 5).frames_dropped, 90u);
+}
+
+}  // namespace
+}  // namespace tandra::live
