@@ -38,8 +38,10 @@ std::optional<uint64_t> StudioControlHost::program_frame_count() {
         if (renderer->state == nullptr) {
             return std::nullopt;
         }
+        // One frame a clock tick, whatever the tick drew: a preview presented straight to its
+        // window is neither rendered nor idle, and lagged ticks were frames all the same.
         const auto stats = renderer->state->stats.strict();
-        return stats->rendered + stats->idle;
+        return stats->ticks + stats->lagged;
     });
 }
 
