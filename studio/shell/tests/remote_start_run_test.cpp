@@ -1,6 +1,7 @@
 // Remote control as the real program runs it under an X server: a client of the compatibility
 // port whose first requests need the program's renderer (a SerialFrame batch that sleeps 60
-// frames, the recording folder) gets them answered, without any window request before them.
+// frames, the recording folder, the program's frame counts) gets them answered, without any
+// window request before them.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,12 @@ using testing_support::askCompatPort;
 using testing_support::CompatAnswers;
 using testing_support::RemoteRun;
 
-// The first message of the kind `op` (its "d"); empty when none came.
-QJsonObject messageOfKind(const QJsonArray& messages, int op) {
+// The answer's "d" to the request or batch `id`; empty when none came.
+QJsonObject answerTo(const QJsonArray& messages, const QString& id) {
     for (const QJsonValue& message : messages) {
-        if (message.toObject().value("op").toInt() == op) {
-            return message.toObject().value("d").toObject();
+        const QJsonObject d = message.toObject().value("d").toObject();
+        if (d.value("requestId").toString() == id) {
+            return d;
         }
     }
     return {};
@@ -39,20 +41,26 @@ TEST(RemoteStartRun, TheFirstRequestsThatNeedTheRendererAreAnswered) {
                           {"requests", QJsonArray{QJsonObject{{"requestType", "Sleep"},
                                                               {"requestData", QJsonObject{{"sleepFrames", 60}}}},
                                                   QJsonObject{{"requestType", "GetRecordDirectory"}}}}}}};
-    const QJsonObject lone{{"op", 6}, {"d", QJsonObject{{"requestType", "GetRecordDirectory"}, {"requestId", "lone"}}}};
-    const CompatAnswers answers =
-        askCompatPort(*run.compat, {QJsonObject{{"send", batch}}, QJsonObject{{"send", lone}}, QJsonObject{{"receive", 2}}});
+    const auto lone = [](const char* type) {
+        return QJsonObject{{"send", QJsonObject{{"op", 6}, {"d", QJsonObject{{"requestType", type}, {"requestId", type}}}}}};
+    };
+    const CompatAnswers answers = askCompatPort(
+        *run.compat, {QJsonObject{{"send", batch}}, lone("GetRecordDirectory"), lone("GetStats"), QJsonObject{{"receive", 3}}});
     const QJsonObject answered{{"code", 100}, {"result", true}};
-    const QJsonArray results = messageOfKind(answers.messages, 9).value("results").toArray();
+    const QJsonArray results = answerTo(answers.messages, "first").value("results").toArray();
     ASSERT_EQ(results.size(), 2) << answers.output.toStdString();
     for (const QJsonValue& result : results) {
         EXPECT_EQ(result.toObject().value("requestStatus").toObject(), answered) << answers.output.toStdString();
     }
     EXPECT_EQ(results.at(1).toObject().value("responseData").toObject().value("recordDirectory").toString(), run.media)
         << answers.output.toStdString();
-    const QJsonObject loneAnswer = messageOfKind(answers.messages, 7);
-    EXPECT_EQ(loneAnswer.value("requestStatus").toObject(), answered) << answers.output.toStdString();
-    EXPECT_EQ(loneAnswer.value("responseData").toObject().value("recordDirectory").toString(), run.media)
+    const QJsonObject folder = answerTo(answers.messages, "GetRecordDirectory");
+    EXPECT_EQ(folder.value("requestStatus").toObject(), answered) << answers.output.toStdString();
+    EXPECT_EQ(folder.value("responseData").toObject().value("recordDirectory").toString(), run.media)
+        << answers.output.toStdString();
+    // The program's frames are counted from the renderer the window attached.
+    EXPECT_GT(answerTo(answers.messages, "GetStats").value("responseData").toObject().value("renderTotalFrames").toDouble(),
+              0)
         << answers.output.toStdString();
     EXPECT_TRUE(run.endWith(SIGTERM).finished);
 }
