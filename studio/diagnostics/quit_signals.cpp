@@ -16,9 +16,14 @@ namespace {
 
 constexpr std::array<int, 2> kQuitSignals{SIGTERM, SIGHUP};
 
-// The pipe's end the handler writes to; -1 while no object takes the signals.
+// The pipe's end the handler writes to; -1 until the first watch. One pipe serves the process
+// and is never closed, so a handler still running on another thread as a watch ends never
+// writes to a descriptor closed or given to another file meanwhile.
 std::atomic<int> signalPipe{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
+int readEnd = -1;
+// Whether a watch has the signals now.
+bool watchLives = false;
 
 // The handlers the signals had before, given back at the end.
 std::array<struct sigaction, kQuitSignals.size()>& previousActions() {
@@ -53,13 +58,23 @@ QString signalName(int signal) {
 
 QuitSignals::QuitSignals(std::function<void(int signal)> asked, QObject* parent)
     : QObject(parent), asked_(std::move(asked)) {
-    if (signalPipe.load() >= 0 || ::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        pipe_[0] = pipe_[1] = -1;
+    if (watchLives) {
         return;
     }
-    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    if (signalPipe.load() < 0) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return;
+        }
+        readEnd = ends[0];
+        signalPipe.store(ends[1]);
+    }
+    // What an earlier watch left unread was asked of it, not of this one.
+    std::array<unsigned char, 64> stale{};
+    while (::read(readEnd, stale.data(), stale.size()) > 0) {
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &QuitSignals::readSignals);
-    signalPipe.store(pipe_[1]);
     for (size_t i = 0; i < kQuitSignals.size(); ++i) {
         struct sigaction action {};
         action.sa_handler = onQuitSignal;
@@ -68,29 +83,24 @@ QuitSignals::QuitSignals(std::function<void(int signal)> asked, QObject* parent)
         action.sa_flags = SA_RESTART;
         ::sigaction(kQuitSignals[i], &action, &previousActions()[i]);
     }
+    watchLives = true;
     taken_ = true;
 }
 
 QuitSignals::~QuitSignals() {
+    notifier_.reset();
     if (taken_) {
         for (size_t i = 0; i < kQuitSignals.size(); ++i) {
             ::sigaction(kQuitSignals[i], &previousActions()[i], nullptr);
         }
-        signalPipe.store(-1);
-    }
-    notifier_.reset();
-    for (const int fd : pipe_) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        watchLives = false;
     }
 }
 
 void QuitSignals::readSignals() {
     std::array<unsigned char, 64> bytes{};
     ssize_t got = 0;
-    while ((got = ::read(pipe_[0], bytes.data(), bytes.size())) > 0 ||
-           (got < 0 && errno == EINTR)) {
+    while ((got = ::read(readEnd, bytes.data(), bytes.size())) > 0 || (got < 0 && errno == EINTR)) {
         for (ssize_t i = 0; i < got; ++i) {
             if (asked_) {
                 asked_(bytes[static_cast<size_t>(i)]);

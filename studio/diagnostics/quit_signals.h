@@ -23,14 +23,13 @@ class QuitSignals : public QObject {
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
-    // Whether the signals are this object's (the pipe and the handlers were set up).
+    // Whether the signals are this object's (the handlers were set up).
     bool taken() const { return taken_; }
 
   private:
     void readSignals();
 
     std::function<void(int)> asked_;
-    int pipe_[2] = {-1, -1};
     bool taken_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
