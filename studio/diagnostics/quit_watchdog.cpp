@@ -74,13 +74,21 @@ WatchStart& watchStart() {
     return start;
 }
 
+// Whether the quit being watched may be called off.
+bool& refusableSlot() {
+    static bool refusable = true;
+    return refusable;
+}
+
 }  // namespace
 
-void begin(const QString& reason, int milliseconds, int exitCode) {
+void begin(const QString& reason, int milliseconds, int exitCode, bool refusable) {
     std::unique_ptr<QuitWatchdog>& watch = processWatch();
     if (watch) {
+        refusableSlot() = refusableSlot() && refusable;
         return;
     }
+    refusableSlot() = refusable;
     watchStart() = {std::chrono::steady_clock::now(), exitCode};
     watch = std::make_unique<QuitWatchdog>();
     watch->start(milliseconds, exitCode);
@@ -89,7 +97,7 @@ void begin(const QString& reason, int milliseconds, int exitCode) {
 
 void cancel() {
     std::unique_ptr<QuitWatchdog>& watch = processWatch();
-    if (!watch) {
+    if (!watch || !refusableSlot()) {
         return;
     }
     watch.reset();
@@ -98,6 +106,11 @@ void cancel() {
 
 void end() {
     processWatch().reset();
+    refusableSlot() = true;
+}
+
+bool refusable() {
+    return !processWatch() || refusableSlot();
 }
 
 void finish(int moreMilliseconds) {

@@ -33,10 +33,15 @@ void beginQuit();
 
 // The process-wide quit watch: `begin` starts it for `reason` (nothing when one already runs):
 // the program ends with `exitCode` unless `cancel` (the quit was called off: logged) or `end`
-// (the quit is done) comes within `milliseconds`.
-void begin(const QString& reason, int milliseconds, int exitCode);
+// (the quit is done) comes within `milliseconds`. A quit begun with `refusable` false (an end
+// the system asked for) can't be called off: `cancel` does nothing then, and a quit stays
+// refusable only while every `begin` of it was.
+void begin(const QString& reason, int milliseconds, int exitCode, bool refusable = true);
 void cancel();
 void end();
+// Whether the quit under way may still be called off (the window asks before it ends what is on
+// air); true while none runs.
+bool refusable();
 // The quit is done: when a watch runs, "shutdown: done in N ms" is logged and the process gets
 // `moreMilliseconds` more to end before the watch ends it with the same code.
 void finish(int moreMilliseconds);

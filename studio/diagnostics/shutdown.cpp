@@ -1,6 +1,8 @@
 #include "diagnostics/shutdown.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QDialog>
 
 #include <unistd.h>
 
@@ -58,6 +60,14 @@ bool saveCollection(int milliseconds) {
         return false;
     }
     return true;
+}
+
+void rejectOpenDialogs() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
 }
 
 void step(const QString& text) {

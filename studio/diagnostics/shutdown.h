@@ -13,6 +13,9 @@ void setSaver(std::function<bool(int)> saver);
 bool hasSaver();
 // The step "saving the collection": true when no saver is set or it saved in time.
 bool saveCollection(int milliseconds);
+// Every dialog on screen is rejected, as its Cancel would: a quit nobody is there to answer for
+// is never held up by one.
+void rejectOpenDialogs();
 // Records the current quit step and writes it to the log.
 void step(const QString& text);
 QString currentStep();

@@ -20,6 +20,7 @@
 #include "diagnostics/driver_probe.h"
 #include "diagnostics/hang_watch.h"
 #include "diagnostics/own_files.h"
+#include "diagnostics/quit_signals.h"
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/session_log.h"
@@ -50,6 +51,7 @@
 #include "shell/quit_tail.h"
 #include "shell/settings_carry_over.h"
 #include "shell/settings_seed.h"
+#include "shell/signal_quit.h"
 #include "shell/start_options.h"
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
@@ -289,6 +291,9 @@ int runStudio(int argc, char** argv) {
         QSettings seeded;
         identity::seedHeadphonesOnAirDefault(seeded, earlierInstall);
     }
+    // Taken once the event loop runs (before that nothing is on air to end), kept until the log
+    // has ended: a SIGTERM in the quit's tail waits for it instead of cutting it short.
+    std::optional<shutdown::QuitSignals> quitSignals;
     const EndOfRunGuard endOfRun;
     auto client = std::make_unique<CoreClient>();
     const startcollection::Result opened = startcollection::open(
@@ -378,6 +383,7 @@ int runStudio(int argc, char** argv) {
     // told again on each activation by the main window.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [] { shutdown::step(QStringLiteral("finishing the event loop")); });
+    quitSignals.emplace(quitForSignal);
     const int code = app.exec();
     // A quit the application was told to make (an update's, a test's) never closed the window:
     // what its close does for the outputs is done here, before the window and the core go.

@@ -220,6 +220,7 @@ class MainWindow : public QMainWindow {
     // wasn't; none without the GPU preview) to remote control.
     void attachRemoteRenderer(bool withPreview);
     TandraCore* attachedCoreHandle() const { return attachedCoreHandle_; }
+    TandraRenderer* attachedRenderer() const { return attachedRenderer_; }
 
   protected:
     // The panel tab menu on a right click over a panel's tab.
@@ -298,8 +299,9 @@ class MainWindow : public QMainWindow {
     SessionBanner* pluginUpdatesBanner_ = nullptr;
     qint64 shownCaptureNotice_ = 0;
     bool readingCaptures_ = false;
-    // The core handle remote control was last given.
+    // The core handle and the renderer remote control was last given.
     TandraCore* attachedCoreHandle_ = nullptr;
+    TandraRenderer* attachedRenderer_ = nullptr;
 };
 
 }  // namespace tandra

@@ -164,6 +164,10 @@ bool QuitThroughMainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         closed << modal;
         if (!modal->close()) {
+            // A quit nobody may refuse closes the main window over it.
+            if (!shutdown::refusable()) {
+                break;
+            }
             shutdown::cancel();
             event->ignore();
             return true;

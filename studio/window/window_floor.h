@@ -57,7 +57,8 @@ class KeepContentWhole : public QObject {
 };
 
 // An application quit while the main window shows: the modal dialogs close, then the main
-// window, under the quit watch; a dialog or the window that refuses calls the quit off.
+// window, under the quit watch; a dialog or the window that refuses calls the quit off, unless
+// the quit may not be refused (a dialog then stays behind the closing window).
 class QuitThroughMainWindow : public QObject {
     Q_OBJECT
 

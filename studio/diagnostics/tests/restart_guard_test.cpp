@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/restart_guard.h"
 #include "testing/scratch_settings.h"
@@ -131,6 +133,33 @@ TEST(QuitWatchdog, AFinishedQuitGivesTheProcessItsLastMomentsThenEndsIt) {
         testing::ExitedWithCode(9), "shutdown: done in [0-9]+ ms");
     shutdown::finish(50);
     EXPECT_FALSE(shutdown::watching());
+}
+
+// An end the system asked for can't be called off: a refusal leaves the quit under its watch,
+// also when it joined a quit the user began. Only a quit every caller let be refused is called off.
+TEST(QuitWatchdog, AQuitThatMayNotBeRefusedIsNeverCalledOff) {
+    const struct {
+        const char* what;
+        std::vector<bool> begins;
+        bool calledOff;
+    } cases[] = {
+        {"the user's quit", {true}, true},
+        {"an end the system asked for", {false}, false},
+        {"the system's end joining the user's quit", {true, false}, false},
+        {"the user's quit joining the system's end", {false, true}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(shutdown::refusable()) << "no quit runs";
+        for (const bool refusable : c.begins) {
+            shutdown::begin(QStringLiteral("quit"), 600000, 0, refusable);
+        }
+        EXPECT_EQ(shutdown::refusable(), c.calledOff);
+        shutdown::cancel();
+        EXPECT_EQ(shutdown::watching(), !c.calledOff);
+        shutdown::end();
+        EXPECT_FALSE(shutdown::watching());
+    }
 }
 
 // The restart-after-crash choice, on a settings store in a scratch folder: on while nothing is

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -383,11 +382,7 @@ void UpdateController::quitForUpdate() {
 void UpdateController::beginUpdateQuit() {
     shutdown::begin(QStringLiteral("quitting for the update"), 8000, 0);
     shutdown::step(QStringLiteral("closing the dialogs"));
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
-            dialog->reject();
-        }
-    }
+    shutdown::rejectOpenDialogs();
     QTimer::singleShot(0, qApp, [] {
         qInfo("update: quitting for the update");
         QCoreApplication::quit();

@@ -128,17 +128,52 @@ class StudioRun {
         ended.output = QString::fromUtf8(output);
         ended.finished = program.exitStatus() == QProcess::NormalExit && waited.elapsed() < 3 * testing_support::hangLimitMs;
         ended.code = program.exitCode();
-        const QDir logs(home_.filePath("data/Dunmere/Tandra Studio/logs"));
-        for (const QString& name : logs.entryList({"*.txt", "*.log"}, QDir::Files, QDir::Time)) {
-            QFile file(logs.filePath(name));
-            if (file.open(QIODevice::ReadOnly)) {
-                ended.log = QString::fromUtf8(file.readAll());
-            }
-            break;
-        }
+        ended.log = latestLog();
         return ended;
     }
     StudioEnded run(const QStringList& arguments, bool named = true) { return run(arguments, environment(), named); }
+
+    // Starts the program as `run` does and leaves it running for the test to talk to (null when
+    // it didn't start); what it prints goes to a file, read by `outputSoFar`. `ended` waits for
+    // its end.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, const QProcessEnvironment& env, bool named = true) {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(env);
+        program->setProcessChannelMode(QProcess::MergedChannels);
+        program->setStandardOutputFile(home_.filePath("output.txt"));
+        program->start(QStringLiteral(TANDRA_STUDIO_PROGRAM),
+                       (named ? QStringList{"--collection", collection()} : QStringList()) + arguments);
+        if (!program->waitForStarted(testing_support::hangLimitMs)) {
+            return nullptr;
+        }
+        return program;
+    }
+    QString outputSoFar() const {
+        QFile file(home_.filePath("output.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    StudioEnded ended(QProcess& program) {
+        StudioEnded ended;
+        const bool finished = program.waitForFinished(3 * testing_support::hangLimitMs);
+        if (!finished) {
+            program.kill();
+            program.waitForFinished(testing_support::hangLimitMs);
+        }
+        ended.output = outputSoFar();
+        ended.finished = finished && program.exitStatus() == QProcess::NormalExit;
+        ended.code = program.exitCode();
+        ended.log = latestLog();
+        return ended;
+    }
+    // The newest session log's text; empty when none was written.
+    QString latestLog() const {
+        const QDir logs(home_.filePath("data/Dunmere/Tandra Studio/logs"));
+        for (const QString& name : logs.entryList({"*.txt", "*.log"}, QDir::Files, QDir::Time)) {
+            QFile file(logs.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        }
+        return {};
+    }
 
   private:
     ::tandra::testing::XvfbServer xvfb_;

@@ -85,6 +85,10 @@ bool LiveControl::anythingOnAir() const {
 }
 
 bool LiveControl::confirmQuit() {
+    // An end the system asked for has nobody to answer: what is on air ends without a question.
+    if (!shutdown::refusable()) {
+        return true;
+    }
     const bool live = starting_ || (liveTimer_ && liveTimer_->isActive()) || isLive();
     if (!live && !recording_ && !recordWorking_) {
         return true;

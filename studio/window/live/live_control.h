@@ -150,7 +150,8 @@ class LiveControl : public QObject {
     // The core's live status; an empty object when there is none.
     QJsonObject liveStatus() const;
 
-    // The quit. `confirmQuit` asks first while live or recording (true: go on quitting).
+    // The quit. `confirmQuit` asks first while live or recording (true: go on quitting); a quit
+    // that may not be refused is never asked about.
     bool confirmQuit();
     // Ends the stream, the recording, the replay buffer and the camera in that order on a
     // worker, waiting at most `boundMs` for them (and the end-of-stream notices) before the

@@ -84,6 +84,10 @@ void MainWindow::attachRemoteRenderer(bool withPreview) {
         mainPreview_->initGpu();
         drawing = mainPreview_->renderer();
     }
+    // None given keeps the one attached before.
+    if (drawing != nullptr) {
+        attachedRenderer_ = drawing;
+    }
     core_remote_attach(attachedCoreHandle_, drawing);
 }
 

@@ -13,8 +13,8 @@ namespace tandra {
 class MainWindow;
 
 // Installs the window (releasing an earlier one), registers the callback with the core, attaches
-// the renderer without the preview, follows the core handle and the theme, and publishes the
-// window's state once.
+// the core handle, and the renderer from the moment the window shows (again for each new core
+// handle or renderer), follows the theme, and publishes the window's state once.
 void installRemoteHandler(MainWindow* window);
 // Only when `window` is the installed one: forgets it and unregisters the callback, which fails
 // every request still waiting for it.

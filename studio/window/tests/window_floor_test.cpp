@@ -208,13 +208,15 @@ class QuitTestDialog : public QDialog {
 TEST(QuitThroughMainWindow, ClosesTheDialogsThenTheWindowOrIsCalledOff) {
     struct Case {
         bool dialogRefuses;
+        bool mayBeRefused;
         bool consumed;
         bool windowStays;
         const char* why;
     };
     const Case cases[] = {
-        {true, true, true, "a dialog that refuses calls the quit off"},
-        {false, false, false, "the dialog closes, then the window; the quit goes on"},
+        {true, true, true, true, "a dialog that refuses calls the quit off"},
+        {false, true, false, false, "the dialog closes, then the window; the quit goes on"},
+        {true, false, false, false, "an end the system asked for closes the window over a dialog that refuses"},
     };
     for (const Case& c : cases) {
         QWidget window;
@@ -224,14 +226,17 @@ TEST(QuitThroughMainWindow, ClosesTheDialogsThenTheWindowOrIsCalledOff) {
         dialog.show();
         ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
         FloorLogLines log;
+        if (!c.mayBeRefused) {
+            shutdown::begin(QStringLiteral("quit on SIGTERM"), QuitThroughMainWindow::kQuitLimitMs, 0, false);
+        }
         QEvent event(QEvent::Quit);
         EXPECT_EQ(quit.eventFilter(qApp, &event), c.consumed) << c.why;
         EXPECT_EQ(window.isVisible(), c.windowStays) << c.why;
         EXPECT_EQ(dialog.isVisible(), c.dialogRefuses) << c.why;
-        EXPECT_EQ(log.count("shutdown: the quit was called off; the quit watch is cancelled"),
-                  c.dialogRefuses ? 1 : 0)
+        const bool calledOff = c.consumed;
+        EXPECT_EQ(log.count("shutdown: the quit was called off; the quit watch is cancelled"), calledOff ? 1 : 0)
             << c.why;
-        EXPECT_EQ(shutdown::watching(), !c.dialogRefuses) << c.why;
+        EXPECT_EQ(shutdown::watching(), !calledOff) << c.why;
         shutdown::end();
         dialog.setModal(false);
         dialog.hide();
