@@ -85,22 +85,24 @@ void fillCards(GraphicsCardsDialog& dialog) {
                        .object());
 }
 
+// Each dialog is shown, then given what it shows later (a size typed in, the cards' answer that
+// comes after the dialog opens), as a user meets it.
 TEST(DialogFit, TheSettingsDialogsOpenAsLargeAsTheirContentsAskAtEveryTypeSize) {
     const struct {
         const char* what;
         std::function<std::unique_ptr<QWidget>()> make;
+        std::function<void(QWidget&)> later;
     } cases[] = {
         {"canvas size over the limit",
-         [] { return std::make_unique<CanvasSizeDialog>(QSize(7680, 4322), "Canvas size"); }},
+         [] { return std::make_unique<CanvasSizeDialog>(QSize(1920, 1080), "Canvas size"); },
+         [](QWidget& dialog) { static_cast<CanvasSizeDialog&>(dialog).setSize(QSize(7680, 4322)); }},
         {"canvas size with its warning",
-         [] { return std::make_unique<CanvasSizeDialog>(QSize(7680, 4320), "Canvas size"); }},
-        {"frame rate", [] { return std::make_unique<FrameRateDialog>(CanvasRate{60, 1}); }},
-        {"graphics cards",
-         [] {
-             auto dialog = std::make_unique<GraphicsCardsDialog>(nullptr, nullptr);
-             fillCards(*dialog);
-             return dialog;
-         }},
+         [] { return std::make_unique<CanvasSizeDialog>(QSize(1920, 1080), "Canvas size"); },
+         [](QWidget& dialog) { static_cast<CanvasSizeDialog&>(dialog).setSize(QSize(7680, 4320)); }},
+        {"frame rate", [] { return std::make_unique<FrameRateDialog>(CanvasRate{60, 1}); },
+         [](QWidget&) {}},
+        {"graphics cards", [] { return std::make_unique<GraphicsCardsDialog>(nullptr, nullptr); },
+         [](QWidget& dialog) { fillCards(static_cast<GraphicsCardsDialog&>(dialog)); }},
     };
     const QFont normal = QApplication::font();
     for (const int larger : {0, 3}) {
@@ -112,6 +114,9 @@ TEST(DialogFit, TheSettingsDialogsOpenAsLargeAsTheirContentsAskAtEveryTypeSize) 
             std::unique_ptr<QWidget> dialog = c.make();
             dialog->show();
             ASSERT_TRUE(testing_support::exposed(dialog.get()));
+            QApplication::processEvents();
+            c.later(*dialog);
+            QApplication::processEvents();
             QApplication::processEvents();
             EXPECT_EQ(cutOrOverlapping(*dialog), "");
         }
