@@ -46,13 +46,14 @@ const QList<Rule>& rules() {
         // The remote control's own secrets: its relay secret and the pairing code as the core
         // answers them, the pairing code and the access token (64 lower-case hexadecimal
         // digits) where a line names them in words. A digest of the same form with no such
-        // word before it is kept.
+        // word before it is kept, and so is a mark an earlier rule left ("[redacted]" reads as a
+        // code when case is ignored).
         add(QStringLiteral(R"re(("(?:relay_secret|pairing_code|pair_code)"\s*:\s*")[^"]+")re"),
             caseless, QStringLiteral(R"re(\1[redacted]")re"));
         add(QStringLiteral(R"re(("code"\s*:\s*")[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}")re"), exact,
             QStringLiteral(R"re(\1[redacted]")re"));
         add(QStringLiteral(
-                R"re(\b(pairing[ _-]?code\b[^A-Za-z0-9\n]{0,4})[A-HJKMNP-Z2-9]{4}-?[A-HJKMNP-Z2-9]{4}\b)re"),
+                R"re(\b(pairing[ _-]?code\b[^A-Za-z0-9\n]{0,4})(?!redacted\])[A-HJKMNP-Z2-9]{4}-?[A-HJKMNP-Z2-9]{4}\b)re"),
             caseless, QStringLiteral(R"re(\1[redacted])re"));
         add(QStringLiteral(R"re(\b((?:token|secret)\b[^A-Za-z0-9\n]{0,4})[0-9a-f]{64}\b)re"),
             caseless, QStringLiteral(R"re(\1[redacted])re"));

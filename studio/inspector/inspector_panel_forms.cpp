@@ -793,6 +793,13 @@ void InspectorPanel::onLiveSizesChanged(const QString& sourceId) {
     if (layoutSizeRow_ && sourceId == layoutSizeSource_) {
         layoutSizeRow_->update();
     }
+    // A picture whose size the renderer learns after the form was built (a web page's first
+    // frame, a capture that changed size) gives the layer's Width and Height.
+    if (!sizeRows_.isEmpty()) {
+        if (const QJsonObject item = currentItem(); !item.isEmpty()) {
+            refreshRows(sizeRows_, sizeRows(item, contentSizeOf(item), frameHeight(itemId_)));
+        }
+    }
 }
 
 void InspectorPanel::addCropRows(QFormLayout* block, const QJsonObject& item) {

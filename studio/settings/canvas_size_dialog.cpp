@@ -14,6 +14,8 @@
 #include <limits>
 #include <numeric>
 
+#include "settings/dialog_fit.h"
+
 namespace tandra {
 namespace {
 
@@ -110,7 +112,8 @@ CanvasSizeDialog::CanvasSizeDialog(QSize size, const QString& title, QWidget* pa
     : QDialog(parent) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("CanvasSizeDialog"));
-    setMinimumWidth(420);
+    // At least that wide, and as large as its contents ask at any type size.
+    keepFittingContents(this, 420);
     const QSize start =
         normalizeCanvasSize(size.width() < 1 || size.height() < 1 ? QSize(1920, 1080) : size);
 
@@ -181,6 +184,13 @@ CanvasSizeDialog::CanvasSizeDialog(QSize size, const QString& title, QWidget* pa
         refresh();
     });
     refresh();
+}
+
+// The fields' edits end as the focus leaves them while the dialog goes: nothing of the dialog
+// is there to hear them any more.
+CanvasSizeDialog::~CanvasSizeDialog() {
+    width_->blockSignals(true);
+    height_->blockSignals(true);
 }
 
 QSize CanvasSizeDialog::size() const {

@@ -35,6 +35,7 @@ class CanvasSizeDialog : public QDialog {
   public:
     // An empty size (a side below 1) starts at 1920 × 1080.
     CanvasSizeDialog(QSize size, const QString& title, QWidget* parent = nullptr);
+    ~CanvasSizeDialog() override;
 
     // The fields' size, normalised: what the opener sends after an accepted end. It hides
     // QWidget::size on purpose; the dialog's own geometry is never asked for through it.

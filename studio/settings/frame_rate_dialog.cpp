@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "settings/dialog_fit.h"
+
 namespace tandra {
 namespace {
 
@@ -75,7 +77,8 @@ QString frameRateWarning(const CanvasRate& rate) {
 FrameRateDialog::FrameRateDialog(const CanvasRate& rate, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Frame rate"));
     setObjectName(QStringLiteral("FrameRateDialog"));
-    setMinimumWidth(420);
+    // At least that wide, and as large as its contents ask at any type size.
+    keepFittingContents(this, 420);
     const CanvasRate start =
         frameRateError(rate).isEmpty() ? reduceFrameRate(rate) : CanvasRate{60, 1};
 

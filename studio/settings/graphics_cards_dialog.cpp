@@ -19,6 +19,7 @@
 #include "core/core_jobs.h"
 #include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
+#include "settings/dialog_fit.h"
 
 namespace tandra {
 namespace {
@@ -93,7 +94,8 @@ GraphicsCardsDialog::GraphicsCardsDialog(TandraCore* core, TandraRenderer* rende
                                          QWidget* parent)
     : QDialog(parent), renderer_(renderer) {
     setWindowTitle(tr("Graphics cards"));
-    setMinimumWidth(560);
+    // At least that wide, and as large as its contents ask at any type size.
+    keepFittingContents(this, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(12);

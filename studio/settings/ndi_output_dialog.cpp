@@ -18,6 +18,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "settings/dialog_fit.h"
 #include "settings/home_network_prompt.h"
 
 namespace tandra {
@@ -115,7 +116,8 @@ NdiOutputDialog::NdiOutputDialog(const CoreClient* core, Switch switchOutput, St
                                  QWidget* parent, RuntimeStatus runtime)
     : QDialog(parent), switch_(std::move(switchOutput)), status_(std::move(status)) {
     setWindowTitle(tr("NDI® output"));
-    setMinimumWidth(500);
+    // At least that wide, and as large as its contents ask at any type size.
+    keepFittingContents(this, 500);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(12);

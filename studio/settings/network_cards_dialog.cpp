@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "settings/dialog_fit.h"
+
 namespace tandra {
 namespace {
 
@@ -121,7 +123,8 @@ NetworkCardsDialog::NetworkCardsDialog(QWidget* parent, CardList cardList, Apply
           return QJsonObject{{"error", "nothing takes the choice"}};
       })) {
     setWindowTitle(tr("Network cards"));
-    setMinimumWidth(560);
+    // At least that wide, and as large as its contents ask at any type size.
+    keepFittingContents(this, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(12);

@@ -81,6 +81,14 @@ QByteArray remoteCompact(const QJsonObject& object) {
 // there, within the screen.
 void fitRemoteDialog(QDialog* dialog, int width) {
     dialog->ensurePolished();
+    // The body's size follows what it holds (a card just shown, longer lines), which its layout
+    // item would otherwise keep from before.
+    for (QScrollArea* body : dialog->findChildren<QScrollArea*>()) {
+        if (QWidget* content = body->widget(); content != nullptr && content->layout() != nullptr) {
+            content->layout()->activate();
+        }
+        body->updateGeometry();
+    }
     if (QLayout* layout = dialog->layout()) {
         layout->activate();
         width = std::max(width, layout->minimumSize().width());
@@ -704,6 +712,13 @@ void RemoteControlDialog::beginPairing() {
     pairPreset_->setEnabled(false);
     pairingTimer_->start();
     refit();
+    // Where the dialog can't grow for it (a short screen, a large type), the body scrolls to the
+    // code and the QR once they are laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* body = findChild<QScrollArea*>(); body != nullptr && !pairingCard_->isHidden()) {
+            body->ensureWidgetVisible(pairingCard_, 0, 0);
+        }
+    });
 }
 
 void RemoteControlDialog::pairingTick() {

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in answers of the operating system's permissions for a test: a state per kind, a virtual
-// camera that is ready or not (its set-up can make it ready), and a log of the settings pages
-// opened and of what reached the core. The system's own answers come back when it ends.
+// camera that is ready or not (its set-up can make it ready, and its answer says whether), and a
+// log of the settings pages opened and of what reached the core. The system's own answers come
+// back when it ends.
 
 #include <QJsonObject>
 #include <QList>
@@ -41,7 +42,7 @@ class FakePermissions {
                 return QJsonObject{{"ready", true}};
             }
             const QMutexLocker lock(&s->mutex);
-            return QJsonObject{{"error", s->cameraError}, {"needs_setup", false}};
+            return QJsonObject{{"error", s->cameraError}, {"needs_setup", s->setupMakesReady.load()}};
         };
         answers.cameraSetup = [s = shared_] {
             ++s->setups;

@@ -210,7 +210,8 @@ QIcon ThemeManager::icon(const QString& name, bool accent) const {
 }
 
 QIcon ThemeManager::tintedIcon(const QString& name, const QString& token) const {
-    return tinted(name, token, QStringLiteral("color.text"), token);
+    // At rest the icon reads as any other; the token is for the state On (a checked button).
+    return tinted(name, QStringLiteral("color.text.secondary"), QStringLiteral("color.text"), token);
 }
 
 QIcon ThemeManager::dotIcon(const QString& token) const {

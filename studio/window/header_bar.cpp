@@ -58,8 +58,10 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     canvasButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     settingsButton_ = makeIconButton("settings", tr("Settings"), {});
     settingsButton_->setObjectName(QStringLiteral("SettingsButton"));
+    // Record and Camera stay on their raised surface when on: their icons turn the live red and
+    // the strong accent there, colours made to read on a surface.
     recordButton_ =
-        makeIconButton("circle", tr("Record what's on air to a file"), "color.live.text");
+        makeIconButton("circle", tr("Record what's on air to a file"), "color.live");
     recordButton_->setObjectName(QStringLiteral("RecordButton"));
     recordButton_->setCheckable(true);
     recordButton_->setText(tr("Record"));
@@ -97,7 +99,7 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     liveButton_->setIconSize(QSize(14, 14));
     cameraButton_ = makeIconButton(
         "webcam", tr("Show what's on air as a camera in other apps (Zoom, Meet, Teams, Discord)"),
-        "color.accent.text");
+        "color.accent.strong");
     cameraButton_->setObjectName(QStringLiteral("CameraButton"));
     cameraButton_->setCheckable(true);
     cameraButton_->setText(tr("Camera"));

@@ -49,6 +49,7 @@
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
 #include "library/dynamic/library_window.h"
+#include "library/developer/developer_opening.h"
 #include "library/gallery_window/gallery_opening.h"
 #include "live/info/stream_manager_dialog.h"
 #include "live/mix/quillet_mix_dialog.h"
@@ -606,6 +607,11 @@ void MainWindow::showFolders() {
     dialog.exec();
 }
 
+void MainWindow::showGallery() {
+    openGallery({this, &core_, [this](const QString& text, int msec) { showToast(text, msec); },
+                 [this](int count) { headerBar_->setPluginUpdates(count); }});
+}
+
 void MainWindow::showAppearance() {
     std::function<void()> next;
     AppearanceDialog dialog(this);
@@ -624,6 +630,9 @@ void MainWindow::showAppearance() {
                 UpdatesSettingsDialog updates(updates_, this);
                 updates.exec();
             }));
+    connect(&dialog, &AppearanceDialog::galleryRequested, this, then([this] { showGallery(); }));
+    connect(&dialog, &AppearanceDialog::developerRequested, this,
+            then([this] { showDeveloper(this, {}); }));
     connect(&dialog, &AppearanceDialog::themeStudioRequested, this, [&](const QString& id) {
         next = [this, id] { openThemeStudio(id); };
         dialog.accept();
@@ -750,10 +759,7 @@ void MainWindow::connectHeaderBar() {
     });
     connect(headerBar_, &HeaderBar::settingsRequested, this, &MainWindow::showAppearance);
     markUnavailableControls(*headerBar_);
-    connect(headerBar_, &HeaderBar::galleryRequested, this, [this] {
-        openGallery({this, &core_, [this](const QString& text, int msec) { showToast(text, msec); },
-                     [this](int count) { headerBar_->setPluginUpdates(count); }});
-    });
+    connect(headerBar_, &HeaderBar::galleryRequested, this, &MainWindow::showGallery);
     startUpdates();
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);

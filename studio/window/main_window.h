@@ -151,6 +151,8 @@ class MainWindow : public QMainWindow {
     bool selectLayerNamed(const QString& name);
     // The "Files and folders" window, modal; returns when it closes.
     void showFolders();
+    // The gallery window, its plug-in updates counted on the header's Settings button.
+    void showGallery();
     // The remote-control window, modal; with `startPairing` it opens pairing a device.
     void showRemoteControl(bool startPairing);
     // NDI output on or off from the preview's renderer with the stored settings (the state is

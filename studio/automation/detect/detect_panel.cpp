@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +28,21 @@
 namespace tandra {
 
 namespace {
+
+// The first `count` characters as the reader sees them (whole graphemes: a pair of surrogates, an
+// emoji with its modifiers), never half of one.
+QString firstCharacters(const QString& text, int count) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int taken = 0; taken < count; ++taken) {
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next < 0) {
+            break;
+        }
+        end = next;
+    }
+    return text.left(end);
+}
 
 QJsonArray detectorsOf(const CoreClient& core) {
     return core.readers().collection().value(QLatin1String("detectors")).toArray();
@@ -275,7 +291,7 @@ void DetectPanel::showStates(const QJsonArray& states) {
             }
             const QString read = source.value(QLatin1String("read")).toString().simplified();
             if (!read.isEmpty() && runs) {
-                text += QStringLiteral(" \u00b7 \u201c%1\u201d").arg(read.left(24));
+                text += QStringLiteral(" \u00b7 \u201c%1\u201d").arg(firstCharacters(read, 24));
                 tip = tr("Reads: \u201c%1\u201d").arg(read);
             }
             label->setText(text);

@@ -420,8 +420,9 @@ QJsonObject AutomationEditor::rule() const {
     QJsonArray flat;
     for (QWidget* row : stepRows()) flat.append(stepFromRow(row));
     QJsonObject rule;
-    const QJsonValue id = openedRule_.value("id");
-    rule.insert("id", id.isString() ? id.toString() : CoreClient::newId());
+    // A rule opened without an id, or with an empty one, is a new rule and gets its own.
+    const QString id = openedRule_.value("id").toString();
+    rule.insert("id", id.isEmpty() ? CoreClient::newId() : id);
     rule.insert("name", nameEdit_->text().trimmed());
     rule.insert("enabled", openedRule_.value("enabled").toBool(true));
     rule.insert("trigger", triggerObject());

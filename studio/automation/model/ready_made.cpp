@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tandra::readymade {
@@ -368,7 +369,16 @@ ReadyMadeChoice guessChoice(const QJsonObject& collection, const QString& canvas
             key == QLatin1String("go_live")
                 ? pickScene(nested, wallScenes, starting)
                 : pickScene(nested, wallScenes, {"brb", "be right back", "break", "away", "pause"});
-        choice.liveScene = pickScene(nested, others, {"game", "live", "main", "play", "cam"});
+        const QStringList liveWords{"game", "live", "main", "play", "cam"};
+        const bool programIsOther = std::ranges::any_of(
+            others, [&](const Named& scene) { return scene.first == programScene; });
+        const bool named = std::ranges::any_of(others, [&](const Named& scene) {
+            return !nested.contains(scene.first) && nameHasWord(scene.second, liveWords);
+        });
+        // No scene named for it: the one on air is the likeliest live scene.
+        choice.liveScene = !named && programIsOther && !nested.contains(programScene)
+                               ? programScene
+                               : pickScene(nested, others, liveWords);
         if (choice.liveScene.isEmpty() && programScene != choice.wallScene) {
             choice.liveScene = programScene;
         }

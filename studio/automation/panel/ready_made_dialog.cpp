@@ -140,8 +140,9 @@ void ReadyMadeAutomationDialog::applyDefaults() {
         blocked.append(box->blockSignals(true));
     }
     chooseId(wallBox_, defaults.wall);
-    chooseId(wallSceneBox_, defaults.wallScene);
-    chooseId(liveSceneBox_, defaults.liveScene);
+    // A scene box with no guess starts on the scene on air rather than the first one.
+    chooseId(wallSceneBox_, defaults.wallScene.isEmpty() ? programScene_ : defaults.wallScene);
+    chooseId(liveSceneBox_, defaults.liveScene.isEmpty() ? programScene_ : defaults.liveScene);
     wallSceneLabel_->setText(key == QLatin1String("neon_breathing") ? tr("Scene")
                              : key == QLatin1String("go_live")
                                  ? tr("The wall's scene (Starting Soon)")

@@ -50,6 +50,10 @@ TEST(LogRedact, ReplacesEachSecretFormAndKeepsLookAlikes) {
         {R"({"code": "NOT-FOUND", "error": "x"})", R"({"code": "NOT-FOUND", "error": "x"})"},
         {"pairing code: KM7P-Q2ZX (5 min)", "pairing code: [redacted] (5 min)"},
         {"Pairing code KM7PQ2ZX", "Pairing code [redacted]"},
+        // Marked once by the answer's rule, and not marked again.
+        {R"({"pairing_code":"KM7P-Q2ZX"})", R"({"pairing_code":"[redacted]"})"},
+        {R"({"pairing_code": "KM7PQ2ZX", "expires_in": 300})",
+         R"({"pairing_code": "[redacted]", "expires_in": 300})"},
         {"exit code 23456789", "exit code 23456789"},
         {"tandra-remote://pair?v=1&host=192.168.1.5&port=4456&code=KM7PQ2ZX&fp=ab12",
          "tandra-remote://pair?v=1&host=192.168.1.5&port=4456&code=[redacted]&fp=ab12"},

@@ -206,7 +206,7 @@ void InspectorPanel::addWebPageRows(QFormLayout* block) {
     alert->setObjectName(QStringLiteral("WebPageAlert"));
     alert->setPixmap(ThemeManager::instance()
                          .tintedIcon(QStringLiteral("circle-alert"), QStringLiteral("color.warning"))
-                         .pixmap(16, 16));
+                         .pixmap(QSize(16, 16), QIcon::Normal, QIcon::On));
     alert->hide();
     static_cast<QHBoxLayout*>(line->layout())->insertWidget(0, alert, 0, Qt::AlignTop);
     webAlert_ = alert;

@@ -13,6 +13,7 @@
 #include "inspector/layer_size.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "preview/geometry/scene_geometry.h"
 
 namespace tandra {
 namespace {
@@ -225,6 +226,39 @@ TEST(LayerSize, TypingAWidthResizesAColourLayersOwnSizeAsOneStep) {
     EXPECT_NEAR(size.at(0).toDouble() * 0.5 * canvasHeight, before.width() * 2, 1);
     EXPECT_NEAR(panel.placementRow("width")->numberBox()->value(), before.width() * 2, 1);
     EXPECT_NEAR(panel.placementRow("height")->numberBox()->value(), before.height(), 1);
+}
+
+// A web page's layer: its Width and Height are the page's picture size once the renderer knows
+// it, also when it learns it after the form was built (the page's first frame comes later).
+TEST(LayerSize, AWebPagesLayerTakesThePictureSizeTheRendererLearns) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    const QString page = CoreClient::newId();
+    ASSERT_TRUE(client.transact("Page", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                               {"id", page},
+                                                               {"type_id", "tandra.browser"},
+                                                               {"name", "Overlay"},
+                                                               {"props", QJsonObject{{"values", QJsonObject{}}}}}}));
+    const QString layer = CoreClient::newId();
+    ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, layer, page, 8, {0, 0}, 1.0));
+    QObject owner;
+    QSize drawn;  // what the renderer knows of the page; invalid: nothing yet
+    SceneGeometry::setLiveSizeProvider(&owner, [&](const QString& id, QSize* size) {
+        if (id != page || !drawn.isValid()) {
+            return false;
+        }
+        *size = drawn;
+        return true;
+    });
+    InspectorPanel panel(client);
+    panel.showItem(layer);
+    ASSERT_NE(panel.placementRow("width"), nullptr);
+    drawn = QSize(1920, 1080);
+    panel.onLiveSizesChanged(page);
+    const double canvasHeight = panel.canvasHeight();
+    EXPECT_NEAR(panel.placementRow("width")->numberBox()->value(), 1920 * canvasHeight / 1080, 1);
+    EXPECT_NEAR(panel.placementRow("height")->numberBox()->value(), canvasHeight, 1);
+    SceneGeometry::setLiveSizeProvider(nullptr, {});
 }
 
 }  // namespace

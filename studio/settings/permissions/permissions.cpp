@@ -91,6 +91,12 @@ QString vcamProblem() {
                : answer.value(QStringLiteral("error")).toString();
 }
 
+bool vcamSetupHelps() {
+    const QJsonObject answer = systemPermissions().cameraStatus();
+    return !answer.value(QStringLiteral("ready")).toBool() &&
+           answer.value(QStringLiteral("needs_setup")).toBool(true);
+}
+
 void request(Kind kind, QObject* context, std::function<void(State)> done) {
     const QPointer<QObject> guard(context);
     if (kind == VirtualCamera) {

@@ -42,6 +42,9 @@ State consentState(Kind kind);
 State vcamState();
 // Why the virtual camera is not ready, as the core words it; empty when it is ready.
 QString vcamProblem();
+// Whether the virtual camera's one-time set-up can make it ready: false when the core says the
+// system lacks what it needs (no set-up mends that).
+bool vcamSetupHelps();
 
 // Asks for the kind and later calls `done` with the new state, on the context's thread and only
 // while the context lives: never inside this call, never with a null context. The virtual

@@ -150,8 +150,7 @@ void PermissionsDialog::addRow(permissions::Kind kind, permissions::State state)
         inSettings ? permissions::settingsHint(kind, platform_) : permissions::kindReason(kind), "Muted");
     description->setWordWrap(true);
     texts->addWidget(description);
-    // "Allow" can only check again where the system lacks the camera driver: say why it is not
-    // ready, in the core's words, so that the press is not met with silence.
+    // Say why the camera is not ready, in the core's words.
     if (!preview_ && kind == permissions::VirtualCamera && state == permissions::NotYet) {
         const QString problem = permissions::vcamProblem();
         if (!problem.isEmpty()) {
@@ -169,7 +168,11 @@ void PermissionsDialog::addRow(permissions::Kind kind, permissions::State state)
                                                                                                : "Muted");
     word->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->addWidget(word, 0, Qt::AlignRight);
-    if (state != permissions::Allowed) {
+    // A camera the system can't have (the core says no set-up mends it) is offered nothing: its
+    // row says why.
+    const bool nothingToOffer = !preview_ && kind == permissions::VirtualCamera &&
+                                state == permissions::NotYet && !permissions::vcamSetupHelps();
+    if (state != permissions::Allowed && !nothingToOffer) {
         const bool ask = state == permissions::NotYet;
         auto* button = new QPushButton(ask ? tr("Allow") : tr("Open Settings"));
         if (ask) {

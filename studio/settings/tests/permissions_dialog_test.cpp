@@ -90,10 +90,11 @@ TEST(PermissionsDialog, OnThisSystemOnlyTheVirtualCameraHasARow) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].title, "Tandra Studio Camera");
     EXPECT_EQ(rows[0].status, ready ? "Allowed" : "Not yet");
-    EXPECT_EQ(rows[0].button, ready ? "" : "Allow (Primary)");
+    // A camera this system can't have is offered nothing: the core says no set-up mends it.
+    EXPECT_EQ(rows[0].button, "");
     if (!ready) {
         EXPECT_EQ(rows[0].problem, parseObject(takeCoreString(core_vcam_ready())).value("error").toString())
-            << "the press is not met with silence";
+            << "the row says why";
         EXPECT_TRUE(rows[0].problem.startsWith("The virtual camera is not available on this system"));
     }
     EXPECT_EQ(dialog.notNeededLabel()->text(), kLinuxNote);
@@ -123,6 +124,23 @@ TEST(PermissionsDialog, AllowSetsTheCameraUpAndTheRowIsReadAgain) {
     EXPECT_TRUE(rows[0].button.isEmpty());
     EXPECT_EQ(fake.state().setups, 1);
     EXPECT_EQ(fake.state().reported, QStringList({"camera=1", "microphone=1", "screen=1"}));
+}
+
+// The first-run sheet, like the dialog, offers Allow only where the camera's set-up can make it
+// ready; a camera the system can't have gets its reason and no button.
+TEST(PermissionsDialog, ACameraNoSetUpCanMendIsOfferedNothing) {
+    FakePermissions fake;
+    fake.state().setupMakesReady = false;
+    CoreClient core;
+    for (const bool firstRun : {true, false}) {
+        PermissionsDialog dialog(core, firstRun);
+        const QList<ShownRow> rows = shownRows(dialog);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].status, "Not yet");
+        EXPECT_EQ(rows[0].button, "") << "first run: " << firstRun;
+        EXPECT_EQ(rows[0].problem, fake.state().cameraError);
+    }
+    EXPECT_EQ(fake.state().setups, 0);
 }
 
 TEST(PermissionsDialog, PreviewsShowOtherPlatformsRowsAndTheirButtons) {

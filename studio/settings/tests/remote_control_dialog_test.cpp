@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -782,6 +783,43 @@ TEST(RemoteControlDialogOverTheCore, PairingShowsTheCoresOwnOffer) {
     dialog.endPairing();
     EXPECT_TRUE(pairingCardOf(dialog)->isHidden());
     EXPECT_FALSE(takeCoreJson(table.settings()).value("pairing").toBool());
+}
+
+// Shown with paired devices at the default type size and three points larger, the dialog has each
+// device's line whole, and a pairing started opens its code and QR in view, not below the fold.
+TEST(RemoteControlDialogSize, DeviceLinesAreWholeAndThePairingCardOpensInView) {
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        SCOPED_TRACE(larger);
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        ScriptedRemote core;
+        core.state = listeningWith({{"pairing", true}, {"devices", QJsonDocument::fromJson(threeDevices).array()}});
+        core.pairingAnswer = offer();
+        RemoteControlDialog dialog(nullptr, core.table());
+        dialog.show();
+        ASSERT_TRUE(testing_support::exposed(&dialog));
+        QApplication::processEvents();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&dialog) && label->text().startsWith("Paired ")) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+        }
+        dialog.beginPairing();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QFrame* card = pairingCardOf(dialog);
+        QAbstractScrollArea* body = nullptr;
+        for (QWidget* up = card->parentWidget(); up != nullptr && body == nullptr; up = up->parentWidget()) {
+            body = qobject_cast<QAbstractScrollArea*>(up);
+        }
+        ASSERT_NE(body, nullptr);
+        const QRect inView(card->mapTo(body->viewport(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(body->viewport()->rect().contains(inView))
+            << "card at " << inView.y() << "+" << inView.height() << " in a view of " << body->viewport()->height();
+    }
+    QApplication::setFont(normal);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "theme/studio/theme_studio.h"
 
+#include <QAbstractSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
@@ -185,8 +188,10 @@ void ThemeStudio::refresh(bool noSave) {
     const ThemeLoadResult result = ThemeManager::instance().load(document_.id, text);
     syncHeader();
     if (!result.ok) {
-        if (applyTimer_->isActive())
-            applyTimer_->start();
+        // A preview or an apply due from the last good text would read this one: neither runs
+        // until the text is good again.
+        previewTimer_->stop();
+        applyTimer_->stop();
         showStatus(tr("Not applied: %1").arg(result.errors.join(QStringLiteral("; "))),
                    QStringLiteral("ErrorText"));
         return;
@@ -208,6 +213,17 @@ void ThemeStudio::refresh(bool noSave) {
         return;
     keepUnreadFile_ = false;
     writer_.schedule(text);
+}
+
+void ThemeStudio::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focused = focusWidget();
+    if (enter && (qobject_cast<QLineEdit*>(focused) != nullptr ||
+                  qobject_cast<QAbstractSpinBox*>(focused) != nullptr)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ThemeStudio::fileChanged() {

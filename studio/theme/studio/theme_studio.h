@@ -154,6 +154,8 @@ class ThemeStudio : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter in a field commits that field (its edits already apply as typed): the window stays.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QWidget* checksPanel();

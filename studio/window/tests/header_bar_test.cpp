@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -14,7 +16,11 @@
 
 #include "core/core_client.h"
 #include "testing/popup_menu.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
+#include "theme/colour/colour.h"
+#include "theme/theme_crossfade.h"
+#include "theme/theme_manager.h"
 #include "window/header_bar.h"
 
 namespace tandra {
@@ -292,6 +298,102 @@ TEST(HeaderBar, ARightClickAsksForSettingsOrTheCameraMenuAndTogglesNothing) {
     EXPECT_FALSE(camera->isChecked());
     EXPECT_EQ(replayToggled.count(), 0);
     EXPECT_EQ(cameraToggled.count(), 0);
+}
+
+// The colour most of a button's drawn pixels have: what its icon stands on.
+QColor backgroundOf(const QImage& picture) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            ++counts[picture.pixel(x, y)];
+        }
+    }
+    QRgb most = 0;
+    int seen = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > seen) {
+            most = it.key();
+            seen = it.value();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// How many of the picture's pixels are nearer `ink` than `under`: drawn in that colour.
+int pixelsInked(const QImage& picture, const QColor& ink, const QColor& under) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            count += distance(pixel, ink) < distance(pixel, under) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Every icon of the header, as each built-in theme draws it on its button at rest and, for the
+// buttons that turn on, while on: drawn, and at least 3:1 against the button under it.
+TEST(HeaderBar, EveryHeaderIconStandsOutFromItsButtonInBothThemes) {
+    ThemeManager& themes = ThemeManager::instance();
+    themes.rescan();
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    bar.resize(1920, bar.sizeHint().height());
+    bar.show();
+    ASSERT_TRUE(testing_support::exposed(&bar));
+    for (const char* theme : {"studio-light", "studio-dark"}) {
+        ASSERT_TRUE(themes.apply(QString::fromLatin1(theme)));
+        // The picture of the old look fades out over the bar first.
+        ASSERT_TRUE(testing_support::eventually(
+            [&bar] { return bar.findChildren<ThemeCrossfadeOverlay*>().isEmpty(); }));
+        for (const bool on : {false, true}) {
+            bar.setRecording(on, "Stop", "Recording");
+            bar.setLive(on, "Live", "On air", false);
+            bar.setCamera(on, QString());
+            QApplication::processEvents();
+            int looked = 0;
+            for (QToolButton* button : bar.findChildren<QToolButton*>()) {
+                if (button->icon().isNull() || !button->isVisible() || !button->isEnabled() ||
+                    (on && !button->isChecked())) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(theme) + (on ? " on: " : " at rest: ") +
+                             button->toolTip().toStdString());
+                ++looked;
+                // The bar's picture where the button lies: the button over what is under it.
+                const QImage drawn =
+                    bar.grab(QRect(button->mapTo(&bar, QPoint(0, 0)), button->size()))
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
+                const QIcon::State state = button->isChecked() ? QIcon::On : QIcon::Off;
+                const QImage ink =
+                    button->icon().pixmap(button->iconSize(), 1.0, QIcon::Normal, state).toImage();
+                // The icon's colour: that of its most opaque pixel.
+                QColor inkColour(Qt::transparent);
+                for (int y = 0; y < ink.height(); ++y) {
+                    for (int x = 0; x < ink.width(); ++x) {
+                        if (ink.pixelColor(x, y).alpha() > inkColour.alpha()) {
+                            inkColour = ink.pixelColor(x, y);
+                        }
+                    }
+                }
+                ASSERT_GT(inkColour.alpha(), 128);
+                inkColour.setAlpha(255);
+                const QColor under = backgroundOf(drawn);
+                EXPECT_GT(pixelsInked(drawn, inkColour, under), 4) << "the icon is drawn on the button";
+                EXPECT_GE(colour::contrastRatio(inkColour, under), 3.0)
+                    << inkColour.name().toStdString() << " on " << under.name().toStdString();
+            }
+            EXPECT_GE(looked, on ? 3 : 8);
+        }
+    }
+    bar.setRecording(false, "Stop", "Recording");
+    bar.setLive(false, "Live", "On air", false);
+    themes.apply("studio-dark");
 }
 
 }  // namespace

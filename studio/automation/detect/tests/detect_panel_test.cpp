@@ -161,6 +161,13 @@ TEST_F(DetectPanelTest, EachStateReadsAsTheUserSeesIt) {
          "Not seen \u00b7 50 \u00b7 \u201c" + longWords.left(24) + "\u201d",
          "Reads: \u201c" + longWords + "\u201d",
          0.5},
+        // The 24th character is one beyond the basic plane, two UTF-16 units: kept whole.
+        {"words cut between characters",
+         {{"state", "gone"}, {"score", 0.5}, {"read", QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVW\U0001F3C1 FINISH")}},
+         QJsonValue::Null,
+         QString::fromUtf8("Not seen \u00b7 50 \u00b7 \u201cABCDEFGHIJKLMNOPQRSTUVW\U0001F3C1\u201d"),
+         QString::fromUtf8("Reads: \u201cABCDEFGHIJKLMNOPQRSTUVW\U0001F3C1 FINISH\u201d"),
+         0.5},
     };
     for (const Case& c : cases) {
         QJsonObject source = c.source;

@@ -154,6 +154,27 @@ TEST_F(RuleRoundTrip, ARuleMadeInTheEditorIsCreatedAndReopensAsSaved) {
     EXPECT_EQ(client.readers().collection().value("rules").toArray().size(), rules);
 }
 
+// A rule opened with an empty id (a template or an import that wrote "id": "") is a new rule: it
+// is given an id of its own and the core creates it.
+TEST_F(RuleRoundTrip, ARuleOpenedWithAnEmptyIdIsCreatedAsANewRule) {
+    testing_support::whenModal([](QDialog* dialog) {
+        auto* editor = qobject_cast<AutomationEditor*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->rule().value("id").toString().isEmpty());
+        ASSERT_TRUE(editor->saveButton()->isEnabled());
+        editor->saveButton()->click();
+    });
+    const QJsonObject opened = object(
+        R"({"id": "", "name": "From a template", "trigger": {"kind": "manual"},
+            "steps": [{"kind": "wait", "ms": 5}]})");
+    ASSERT_TRUE(editAutomation(client, opened, nullptr));
+    const QJsonArray rules = client.readers().collection().value("rules").toArray();
+    ASSERT_EQ(rules.size(), 1);
+    const QJsonObject kept = rules.at(0).toObject();
+    EXPECT_EQ(kept.value("name").toString(), "From a template");
+    EXPECT_EQ(kept.value("id").toString().size(), 36) << "an id of its own";
+}
+
 // Each transition the switch step offers is one the core's reader keeps as the editor wrote it.
 TEST_F(RuleRoundTrip, EveryTransitionASwitchOffersIsKeptByTheCore) {
     auto editor = open(object(R"({"name":"Switch","trigger":{"kind":"manual"},

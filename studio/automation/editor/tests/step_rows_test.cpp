@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include "automation/editor/step_catalogue.h"
 #include "automation/editor/tests/editor_fixture.h"
@@ -184,6 +185,11 @@ TEST_F(StepRows, TheBurstColourPickReusesAnEntryAndACancelGoesBackToTheFirst) {
 
 TEST_F(StepRows, AFolderPickKeepsThePreviousFolderWhenCancelled) {
     QTemporaryDir folder;
+    // The picker opens on the recordings folder. One that doesn't exist (the default one on a
+    // clean machine) would open on its parent with its name typed in, and accepting would ask
+    // for that missing folder: the recordings go to a folder that exists.
+    QTemporaryDir recordings;
+    ASSERT_EQ(client.setMediaFolder(recordings.path()), "");
     auto editor = open(ruleWith(object(R"({"kind":"screenshot","of":{"kind":"program"}})")));
     QWidget* row = editor->stepRows().first();
     auto* where = field<QComboBox>(row, "where");
@@ -195,7 +201,12 @@ TEST_F(StepRows, AFolderPickKeepsThePreviousFolderWhenCancelled) {
             if (answer.isEmpty()) {
                 files->reject();
             } else {
-                files->selectFile(answer);
+                // As a user does: into the folder, nothing typed, Choose. (A name typed while the
+                // name field has the focus would not replace what it holds.)
+                files->setDirectory(answer);
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    name->clear();
+                }
                 static_cast<QDialog*>(files)->accept();
             }
         });

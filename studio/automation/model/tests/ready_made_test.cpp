@@ -119,6 +119,18 @@ TEST(ReadyMade, DefaultsAreGuessedFromTheScenesNames) {
         EXPECT_EQ(choice.wallScene, k.wallScene) << k.key;
         EXPECT_EQ(choice.liveScene, k.liveScene) << k.key;
     }
+    // No scene named for it: the live scene is the one on air, a nested one only when all are.
+    QJsonObject unnamed = c;
+    unnamed["scenes"] = QJsonArray{scene("s1", "Scene", {}), scene("s2", "Scene 2", {})};
+    unnamed["scene_order"] = QJsonArray{"s1", "s2"};
+    EXPECT_EQ(guessChoice(unnamed, "main", "s2", "go_live", QString()).liveScene, "s2");
+    EXPECT_EQ(guessChoice(unnamed, "main", "s2", "brb", QString()).liveScene, "s2");
+    unnamed["scenes"] = QJsonArray{scene("s1", "Scene", {}),
+                                   scene("s2", "Scene 2", {item("n", "scene", "s3")}),
+                                   scene("s3", "Scene 3", {})};
+    unnamed["scene_order"] = QJsonArray{"s1", "s2", "s3"};
+    EXPECT_EQ(guessChoice(unnamed, "main", "s3", "go_live", QString()).liveScene, "s1")
+        << "the scene on air is nested in another";
     EXPECT_EQ(pickScene({"a"}, {{"a", "Nested"}}, {"x"}), "a") << "every candidate nested";
     EXPECT_EQ(pickScene({}, {}, {"x"}), "");
     EXPECT_TRUE(nameHasWord("Olive", {"live"}));

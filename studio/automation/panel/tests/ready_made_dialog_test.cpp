@@ -76,6 +76,25 @@ TEST(ReadyMadeDialog, TheChosenWallAndScenesMakeTheRuleOrSayWhatIsMissing) {
     EXPECT_EQ(noteOf(dialog), "The wall's scene and the live scene are two different scenes.");
 }
 
+// Scenes whose names say nothing (a new user's "Scene", "Scene 2", "Scene 3"), the second on air:
+// every scene box without a better guess starts on the scene on air, not on the first one.
+TEST(ReadyMadeDialog, AnUnguessedSceneBoxStartsOnTheSceneOnAir) {
+    const QJsonObject plain{{"scenes", QJsonArray{scene("s1", "Scene", {}), scene("s2", "Scene 2", {}),
+                                                  scene("s3", "Scene 3", {})}},
+                            {"scene_order", QJsonArray{"s1", "s2", "s3"}}};
+    ReadyMadeAutomationDialog dialog(plain, "main", "s2");
+    auto* wallScene = dialog.findChild<QComboBox*>(QStringLiteral("ReadyMadeWallScene"));
+    auto* live = dialog.findChild<QComboBox*>(QStringLiteral("ReadyMadeLiveScene"));
+    for (const char* key : {"go_live", "brb", "neon_breathing"}) {
+        SCOPED_TRACE(key);
+        dialog.selectTemplate(key);
+        EXPECT_EQ(wallScene->currentData().toString(), "s2");
+        if (QString::fromLatin1(key) != "neon_breathing") {
+            EXPECT_EQ(live->currentData().toString(), "s2");
+        }
+    }
+}
+
 TEST(ReadyMadeDialog, TheDockOffersItOverTheRealCollectionAndSaysWhatIsMissing) {
     QTemporaryDir settings;
     testing_support::keepSettingsIn(settings.path());

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -238,6 +239,46 @@ TEST_F(ThemeStudioWindow, EditsAreResolvedAndSavedAfterThePauseOrRefusedUnsaved)
     EXPECT_TRUE(eventually([] {
         return ThemeManager::instance().current().color("color.accent") == QColor("#3366CC");
     }));
+}
+
+// A colour typed into its field key by key, as a user types it: a text that isn't a colour yet
+// is neither previewed, applied nor saved (no "Couldn't apply theme" on the way), the colour is
+// taken once it is whole, and Enter in the field leaves the window open.
+TEST_F(ThemeStudioWindow, AHalfTypedColourIsNeitherPreviewedNorSavedAndEnterKeepsTheWindow) {
+    auto studio = open({});
+    const QString file = studio->themeFile();
+    QSignalSpy errors(&ThemeManager::instance(), &ThemeManager::themeError);
+    QLineEdit* field = studio->tokenField("color.accent");
+    ASSERT_NE(field, nullptr);
+    studio->activateWindow();
+    field->setFocus();
+    QString typed;
+    int refused = 0;
+    for (const QChar key : QStringLiteral("#2E86FF")) {
+        typed += key;
+        QTest::keyClicks(field, QString(key));
+        ASSERT_EQ(field->text(), typed);
+        const bool good = studio->statusLine()->objectName() != "ErrorText";
+        refused += good ? 0 : 1;
+        // Past the preview's pause and the apply's, and the save's on the test's clock.
+        QTest::qWait(ThemeStudio::kApplyPauseMs + 100);
+        clock_.advance(400);
+        if (!good) {
+            EXPECT_FALSE(contentOf(file).contains(("\"" + typed + "\"").toUtf8()))
+                << typed.toStdString() << " saved";
+        }
+    }
+    EXPECT_GE(refused, 2) << "\"#2E\" and \"#2E86F\" are no colours";
+    EXPECT_EQ(errors.count(), 0) << errors.value(0).value(0).toString().toStdString();
+    EXPECT_TRUE(contentOf(file).contains("\"#2E86FF\""));
+    EXPECT_TRUE(eventually([] {
+        return ThemeManager::instance().current().color("color.accent") == QColor("#2E86FF");
+    }));
+
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(studio->isVisible()) << "Enter committed the field only";
+    EXPECT_EQ(field->text(), "#2E86FF");
 }
 
 TEST_F(ThemeStudioWindow, AnOutsideEditWinsOverPendingEditsAndLeavesFileAndWindowEqual) {

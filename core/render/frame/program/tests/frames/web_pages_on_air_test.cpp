@@ -50,6 +50,15 @@ TEST(WebPagesOnAir, APagesFramesReachTheProgramPicture) {
     EXPECT_TRUE(near(Rig::at(pixels, 0, 0), blue)) << shown(Rig::at(pixels, 0, 0));
     EXPECT_TRUE(near(Rig::at(pixels, 15, 15), blue)) << shown(Rig::at(pixels, 15, 15));
     EXPECT_FALSE(near(Rig::at(pixels, 30, 20), blue)) << "laid out at the page's own size";
+    {
+        // The page's picture size is known to the renderer's callers, as a capture's is.
+        clock::SourceInfoTables tables;
+        rig.renderer->record_source_info(tables);
+        const auto size = tables.sizes.find(rig.source);
+        ASSERT_NE(size, tables.sizes.end());
+        EXPECT_EQ(size->second.width, 16u);
+        EXPECT_EQ(size->second.height, 16u);
+    }
 
     // The next frame is red all over but says only its top-left corner changed.
     engine->script().frame = page_frame(2, red, {{0, 0, 4, 4}});

@@ -1,0 +1,128 @@
+// The settings dialogs open at least as large as their contents ask, at the default type size and
+// three points larger: every shown widget lies inside the dialog (or inside a scroll area, which
+// scrolls to it), no two laid-out neighbours overlap, and each wrapped label is as tall as its
+// text needs at its width.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLayout>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "settings/canvas_size_dialog.h"
+#include "settings/frame_rate_dialog.h"
+#include "settings/graphics_cards_dialog.h"
+#include "testing/qt_eventually.h"
+
+namespace tandra {
+namespace {
+
+// What is cut or overlapping in the dialog as it is laid out now; empty when nothing is.
+std::string cutOrOverlapping(QWidget& dialog) {
+    std::string found;
+    const auto name = [](const QWidget* widget) {
+        const QString text = widget->property("text").toString();
+        return std::string(widget->metaObject()->className()) + " \"" + text.left(40).toStdString() + "\"";
+    };
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&dialog) || widget->isWindow()) {
+            continue;
+        }
+        // What a scroll area holds may lie beyond its view: it scrolls there.
+        bool scrolled = false;
+        for (QWidget* up = widget->parentWidget(); up != nullptr && up != &dialog; up = up->parentWidget()) {
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+        }
+        const QRect placed(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+        if (!scrolled && !dialog.rect().contains(placed)) {
+            found += name(widget) + " lies outside the dialog; ";
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label != nullptr && label->wordWrap() && !label->text().isEmpty() &&
+            label->height() < label->heightForWidth(label->width())) {
+            found += name(widget) + " is cut; ";
+        }
+        QLayout* layout = widget->parentWidget() != nullptr ? widget->parentWidget()->layout() : nullptr;
+        if (layout == nullptr) {
+            continue;
+        }
+        for (QWidget* other : widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other <= widget || !other->isVisibleTo(&dialog) || other->isWindow()) {
+                continue;
+            }
+            if (widget->geometry().intersects(other->geometry())) {
+                found += name(widget) + " overlaps " + name(other) + "; ";
+            }
+        }
+    }
+    return found;
+}
+
+// The graphics cards dialog with two cards and every note it can show.
+void fillCards(GraphicsCardsDialog& dialog) {
+    dialog.rebuild(QJsonDocument::fromJson(R"({
+        "cards": [
+          {"name": "Radeon", "label": "Radeon RX 7600", "vendor_name": "AMD", "kind": "discrete",
+           "backend": "Vulkan", "memory": 8589934592, "drawing": true, "encoding": [],
+           "monitors": [{"name": "DELL", "connector": "DP-1", "size": [2560, 1440]}],
+           "encoder": {"ok": true, "label": "AMF"}},
+          {"name": "Intel", "label": "Intel UHD 770", "vendor_name": "", "kind": "integrated",
+           "backend": "Vulkan", "memory": null, "drawing": false, "encoding": [], "monitors": [],
+           "encoder": {"ok": false, "why": "its driver is too old"}}],
+        "draw": {"draw_on": {"key": "Gone", "name": "GeForce GTX 1060", "here": false},
+                 "encode_on": "software"},
+        "drawing": {"key": "Radeon", "name": "Radeon RX 7600", "fallback": ""},
+        "draw_pending": false, "on_air": false, "monitors_known": true,
+        "monitors_unplaced": ["HDMI-2"], "stalled_encoders": [{"card": "Radeon RX 7600"}]})")
+                       .object());
+}
+
+// Each dialog is shown, then given what it shows later (a size typed in, the cards' answer that
+// comes after the dialog opens), as a user meets it.
+TEST(DialogFit, TheSettingsDialogsOpenAsLargeAsTheirContentsAskAtEveryTypeSize) {
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::function<void(QWidget&)> later;
+    } cases[] = {
+        {"canvas size over the limit",
+         [] { return std::make_unique<CanvasSizeDialog>(QSize(1920, 1080), "Canvas size"); },
+         [](QWidget& dialog) { static_cast<CanvasSizeDialog&>(dialog).setSize(QSize(7680, 4322)); }},
+        {"canvas size with its warning",
+         [] { return std::make_unique<CanvasSizeDialog>(QSize(1920, 1080), "Canvas size"); },
+         [](QWidget& dialog) { static_cast<CanvasSizeDialog&>(dialog).setSize(QSize(7680, 4320)); }},
+        {"frame rate", [] { return std::make_unique<FrameRateDialog>(CanvasRate{60, 1}); },
+         [](QWidget&) {}},
+        {"graphics cards", [] { return std::make_unique<GraphicsCardsDialog>(nullptr, nullptr); },
+         [](QWidget& dialog) { fillCards(static_cast<GraphicsCardsDialog&>(dialog)); }},
+    };
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at +" + std::to_string(larger));
+            std::unique_ptr<QWidget> dialog = c.make();
+            dialog->show();
+            ASSERT_TRUE(testing_support::exposed(dialog.get()));
+            QApplication::processEvents();
+            c.later(*dialog);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(cutOrOverlapping(*dialog), "");
+        }
+    }
+    QApplication::setFont(normal);
+}
+
+}  // namespace
+}  // namespace tandra
