@@ -1,6 +1,7 @@
 #include "output/stream/connection/stream_connection.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -69,7 +70,13 @@ int stream_interrupt_check(void* opaque) {
     auto& state = *static_cast<StreamInterrupt*>(opaque);
     if (cancel_flag_is_set(state.abort))
         return 1;
-    return interrupt_poll(state.guard.get());
+    // No brake on quick calls as an input's reads have: FFmpeg asks before every transfer of a
+    // write, several times per packet, and a pause on each would cap what the connection carries.
+    const InterruptGuard& guard = *state.guard;
+    if (guard.aborted.load() || cancel_flag_is_set(guard.cancel))
+        return 1;
+    const auto elapsed = static_cast<uint64_t>(interrupt_elapsed(guard).count());
+    return elapsed >= guard.limit_ns ? 1 : 0;
 }
 
 const char* stream_format_for(std::string_view address) {

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "output/errors/output_error.h"
 #include "output/errors/output_log.h"
@@ -121,6 +123,32 @@ TEST(StreamConnection, AnAddressWithANulByteFailsAtOnce) {
     auto result = open_stream_output(opening_for("rtmp://127.0.0.1/live\0/key"s, 5s, nullptr, {}));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), AVERROR(EINVAL));
+}
+
+// FFmpeg asks before every transfer of a write, several times a packet: no check may pause, or
+// the pauses cap what the connection carries. The deadline, the stop and the abort end a call.
+TEST(StreamConnection, TheInterruptCheckNeverPausesAndEndsACallAtItsDeadlineOrAStop) {
+    for (const char* ending : {"deadline", "stop", "abort"}) {
+        SCOPED_TRACE(ending);
+        auto now = std::chrono::steady_clock::time_point{} + 1h;
+        int pauses = 0;
+        GuardClock clock;
+        clock.now = [&now] { return now; };
+        clock.sleep = [&pauses](std::chrono::nanoseconds) { ++pauses; };
+        StreamInterrupt state{interrupt_guard_new(5, 0, cancel_flag_new(), clock),
+                              cancel_flag_new()};
+        for (int i = 0; i < 100; ++i) {
+            now += 10us;
+            EXPECT_EQ(stream_interrupt_check(&state), 0);
+        }
+        EXPECT_EQ(pauses, 0);
+        if (std::string_view(ending) == "deadline") {
+            now += 5s;
+        } else {
+            cancel_flag_set(std::string_view(ending) == "stop" ? state.guard->cancel : state.abort);
+        }
+        EXPECT_EQ(stream_interrupt_check(&state), 1);
+    }
 }
 
 TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
