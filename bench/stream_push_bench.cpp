@@ -64,6 +64,7 @@ void BM_PushToNginx(benchmark::State& state) {
         state.counters["frames_at_server"] = static_cast<double>(at_server.frames);
         state.counters["sound_s_at_server"] = at_server.sound_seconds;
         state.counters["frames_dropped"] = static_cast<double>(after.frames_dropped.value_or(0));
+        state.counters["sound_dropped"] = static_cast<double>(after.sound_dropped.value_or(0));
         state.counters["sent_Mbps"] = static_cast<double>(after.bytes) * 8 / length / 1e6;
     }
 }

@@ -1,8 +1,10 @@
 #include "output/stream/connection/stream_connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -162,6 +164,11 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
     }
     if (opening.binding) {
         av_dict_set(&options, "local_addr", ip_text(*opening.binding).c_str(), 0);
+    }
+    if (opening.send_buffer_bytes > 0 && std::strcmp(format, "flv") == 0) {
+        av_dict_set(
+            &options, "send_buffer_size",
+            std::to_string(std::min<uint64_t>(opening.send_buffer_bytes, INT32_MAX)).c_str(), 0);
     }
     for (const auto& [key, value] : opening.extra_options) {
         av_dict_set(&options, key.c_str(), value.c_str(), 0);

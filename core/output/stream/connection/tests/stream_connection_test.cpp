@@ -160,10 +160,15 @@ TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
     const std::string address = fmt::format("rtmp://127.0.0.1:{}/live/{}", nginx.port, key);
     auto progress = progress_for(address);
     const auto before = std::chrono::steady_clock::now();
-    auto connection = open_traced(opening_for(address, 10s, progress, test::copy_streams(program)));
+    StreamOpening opening = opening_for(address, 10s, progress, test::copy_streams(program));
+    opening.send_buffer_bytes = 64 * 1024;
+    auto connection = open_traced(std::move(opening));
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     EXPECT_LT(std::chrono::steady_clock::now() - before, long_bound);
     EXPECT_STREQ(connection->format_name(), "flv");
+    // The send buffer asked for reaches FFmpeg's TCP through its RTMP.
+    EXPECT_TRUE(connection->unused_options().empty())
+        << fmt::format("{}", fmt::join(connection->unused_options(), ", "));
     {
         auto p = progress->strict();
         EXPECT_EQ(p->stage, 5);
