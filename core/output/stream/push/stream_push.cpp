@@ -529,10 +529,21 @@ class PushRun {
 
     void release() {
         connection_.reset();
-        count_dropped(backlog_.clear());
+        // What waited and will never be written is lost to the viewers: it counts as dropped.
+        BacklogDrops lost = backlog_.clear();
+        auto count = [&lost](const EncodedPacket& packet) {
+            ++(packet.slot == 0 ? lost.frames : lost.sound);
+        };
+        if (pending_) {
+            count(*pending_);
+            pending_.reset();
+        }
+        while (auto got = job_.packets.try_recv()) {
+            count(*got);
+        }
+        count_dropped(lost);
         gate_.empty();
         output_.clear();
-        pending_.reset();
     }
 
     void ending() {

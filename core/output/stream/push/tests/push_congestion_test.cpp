@@ -35,10 +35,10 @@ constexpr auto on_air = 15s;
 // What "a few seconds" after the stop allows: what waits in the push, in the system's buffers and
 // in the link's, sent at the link's rate.
 constexpr double ends_within_seconds = 6.0;
-// Sound waits longer than pictures before it goes.
+// Sound waits longer than pictures before it goes, and below the sound's rate the system's and
+// the link's buffers take about as long again to empty.
 constexpr double starved_ends_within_seconds =
-    ends_within_seconds +
-    std::chrono::duration<double>(push_backlog_sound_wait - push_backlog_video_wait).count();
+    2 * std::chrono::duration<double>(push_backlog_sound_wait).count() + 4.0;
 
 struct SlowLinkRun {
     test::RecordingTimes recorded;
