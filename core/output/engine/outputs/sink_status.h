@@ -32,6 +32,8 @@ struct SinkStatus {
     std::optional<double> fps;
     std::optional<uint64_t> frames_published;
     std::optional<uint64_t> frames_dropped;
+    // Sound packets a push left out after it first went live (counted in `dropped` too).
+    std::optional<uint64_t> sound_dropped;
     std::optional<std::string> error;    // once set the sink counts as failed
     std::optional<std::string> phase;    // the connection's word: "live", "reconnecting", ...
     std::optional<std::string> note;     // a sentence shown with the phase

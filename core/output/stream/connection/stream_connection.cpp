@@ -1,7 +1,10 @@
 #include "output/stream/connection/stream_connection.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -69,7 +72,13 @@ int stream_interrupt_check(void* opaque) {
     auto& state = *static_cast<StreamInterrupt*>(opaque);
     if (cancel_flag_is_set(state.abort))
         return 1;
-    return interrupt_poll(state.guard.get());
+    // No brake on quick calls as an input's reads have: FFmpeg asks before every transfer of a
+    // write, several times per packet, and a pause on each would cap what the connection carries.
+    const InterruptGuard& guard = *state.guard;
+    if (guard.aborted.load() || cancel_flag_is_set(guard.cancel))
+        return 1;
+    const auto elapsed = static_cast<uint64_t>(interrupt_elapsed(guard).count());
+    return elapsed >= guard.limit_ns ? 1 : 0;
 }
 
 const char* stream_format_for(std::string_view address) {
@@ -155,6 +164,11 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
     }
     if (opening.binding) {
         av_dict_set(&options, "local_addr", ip_text(*opening.binding).c_str(), 0);
+    }
+    if (opening.send_buffer_bytes > 0 && std::strcmp(format, "flv") == 0) {
+        av_dict_set(
+            &options, "send_buffer_size",
+            std::to_string(std::min<uint64_t>(opening.send_buffer_bytes, INT32_MAX)).c_str(), 0);
     }
     for (const auto& [key, value] : opening.extra_options) {
         av_dict_set(&options, key.c_str(), value.c_str(), 0);

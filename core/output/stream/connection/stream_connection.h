@@ -69,6 +69,9 @@ struct StreamOpening {
     // Further options for the byte I/O's opening (a test's own certificate authority,
     // "ca_file").
     std::vector<std::pair<std::string, std::string>> extra_options;
+    // The system's send buffer asked for an RTMP or RTMPS connection, in bytes; 0 leaves the
+    // system's own, which grows to megabytes: seconds of a stream the link can't carry.
+    uint64_t send_buffer_bytes = 0;
 };
 
 // The interrupt state FFmpeg polls: the guard holds the stop flag and the current deadline; the

@@ -29,6 +29,9 @@ inline constexpr std::string_view unreachable_text =
 inline constexpr std::string_view lost_text = "the connection was lost; trying to reconnect";
 inline constexpr std::string_view window_ended_text =
     "the reconnect window ended before the destination recovered";
+// Shown while a connection too slow for the sound alone makes the push leave sound out.
+inline constexpr std::string_view sound_left_out_text =
+    "the connection is too slow even for the sound; some of the sound is left out";
 
 // 0 "looking up the server's address", 1 "connecting (TCP)", 2 "in the secure handshake (TLS)",
 // 3 "in the RTMP handshake (the server hasn't answered)", 4 "waiting for the server to take the

@@ -1,11 +1,13 @@
 #include "output/stream/push/stream_push.h"
 
 extern "C" {
+#include <libavcodec/codec_par.h>
 #include <libavcodec/packet.h>
 #include <libavutil/avutil.h>
 #include <libavutil/error.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -25,6 +27,8 @@ extern "C" {
 #include "output/stream/card/card_use.h"
 #include "output/stream/gate/start_gate.h"
 #include "output/stream/policy/push_policy.h"
+#include "output/stream/policy/push_texts.h"
+#include "output/stream/push/push_backlog.h"
 #include "output/stream/push/push_connect.h"
 #include "output/stream/trace/connect_progress.h"
 
@@ -86,30 +90,17 @@ class PushRun {
                 }
             }
             warn_of_missing_key_picture();
-            std::chrono::milliseconds wait = push_packet_wait;
-            if (!connection_) {
-                wait = std::min(wait, until(retry_.next_attempt, Clock::now()));
+            if (!receive()) {
+                break;  // the channel has ended and nothing is left to write
             }
-            std::optional<EncodedPacket> packet;
-            if (pending_) {
-                packet = std::move(pending_);
-                pending_.reset();
-            } else {
-                auto got = job_.packets.recv_timeout(wait);
-                if (!got) {
-                    if (got.error() == RecvError::Disconnected) {
-                        break;
-                    }
-                    continue;
-                }
-                packet = std::move(*got);
-            }
-            if (!handle(std::move(*packet))) {
+            if (connection_ && !write_next()) {
                 if (ended_) {
                     release();
                     return;
                 }
-                break;
+                if (cancel_flag_is_set(job_.stop)) {
+                    break;
+                }
             }
         }
         ending();
@@ -131,6 +122,7 @@ class PushRun {
 
     void drop_connection() {
         connection_.reset();
+        count_dropped(backlog_.clear());
         gate_.empty();
         base_.reset();
         gate_shut_since_.reset();
@@ -182,6 +174,7 @@ class PushRun {
         opening.binding = binding;
         opening.progress = progress;
         opening.extra_options = job_.extra_options;
+        opening.send_buffer_bytes = push_send_buffer_bytes(job_.streams);
 
         bool left_behind = false;
         bool stopped = false;
@@ -304,26 +297,30 @@ class PushRun {
         gate_shut_since_ = Clock::now();
         key_warned_ = false;
 
+        // What waited meanwhile: its pictures are older than the key picture asked for, and go.
         std::vector<uint64_t> dropped;
-        auto take = [&](EncodedPacket packet) {
+        auto take_waiting = [&](EncodedPacket packet) {
             if (packet.slot == 0) {
                 dropped.push_back(0);
-                return;
+            } else {
+                take(std::move(packet));
             }
-            gate_.gate_packet(std::move(packet), output_, dropped);
         };
         if (pending_) {
-            take(std::move(*pending_));
+            take_waiting(std::move(*pending_));
             pending_.reset();
         }
         while (auto got = job_.packets.try_recv()) {
-            take(std::move(*got));
+            take_waiting(std::move(*got));
         }
         count_dropped(dropped);
         {
             SinkStatusGuard s = lock_sink_status(status_);
             if (!s->frames_dropped) {
                 s->frames_dropped = 0;
+            }
+            if (!s->sound_dropped) {
+                s->sound_dropped = 0;
             }
             ++s->sessions;
             ++s->keyframe_requests;
@@ -346,28 +343,76 @@ class PushRun {
             job_.label, std::chrono::duration<double>(shut).count()));
     }
 
-    void count_dropped(const std::vector<uint64_t>& dropped) {
-        if (dropped.empty()) {
+    void count_dropped(const std::vector<uint64_t>& slots) {
+        BacklogDrops drops;
+        for (uint64_t slot : slots) {
+            ++(slot == 0 ? drops.frames : drops.sound);
+        }
+        count_dropped(drops);
+    }
+
+    // Pictures and sound packets apart; before the stream first went live, all as dropped while
+    // starting.
+    void count_dropped(const BacklogDrops& drops) {
+        if (drops.empty()) {
             return;
         }
         SinkStatusGuard s = lock_sink_status(status_);
         if (s->went_live) {
-            s->dropped += dropped.size();
-            uint64_t video = 0;
-            for (uint64_t slot : dropped) {
-                video += slot == 0 ? 1 : 0;
+            s->dropped += drops.frames + drops.sound;
+            s->frames_dropped = s->frames_dropped.value_or(0) + drops.frames;
+            if (drops.sound != 0) {
+                s->sound_dropped = s->sound_dropped.value_or(0) + drops.sound;
             }
-            s->frames_dropped = s->frames_dropped.value_or(0) + video;
         } else {
-            s->start_dropped += dropped.size();
+            s->start_dropped += drops.frames + drops.sound;
         }
     }
 
-    // False when the push leaves its loop (stopped, or `ended_`).
-    bool handle(EncodedPacket packet) {
+    // Takes what the channel holds, waiting for it (at most the pass's wait) only while nothing
+    // is ready to write, and keeps the backlog within its bounds. False once the channel has
+    // ended and nothing is left to write.
+    bool receive() {
+        if (pending_) {
+            take(std::move(*pending_));
+            pending_.reset();
+        }
+        if (!channel_ended_ && (!connection_ || backlog_.empty())) {
+            std::chrono::milliseconds wait = push_packet_wait;
+            if (!connection_) {
+                wait = std::min(wait, until(retry_.next_attempt, Clock::now()));
+            }
+            auto got = job_.packets.recv_timeout(wait);
+            if (got) {
+                take(std::move(*got));
+            } else if (got.error() == RecvError::Disconnected) {
+                channel_ended_ = true;
+            }
+        }
+        while (!channel_ended_) {
+            auto got = job_.packets.try_recv();
+            if (!got) {
+                channel_ended_ = got.error() == RecvError::Disconnected;
+                break;
+            }
+            take(std::move(*got));
+        }
+        if (connection_) {
+            BacklogDrops drops;
+            backlog_.trim(Clock::now(), drops);
+            if (drops.sound != 0) {
+                tell_sound_left_out(drops.sound);
+            }
+            count_dropped(drops);
+        }
+        return !channel_ended_ || (connection_ && !backlog_.empty());
+    }
+
+    // One packet from the channel: through the gate into the backlog while connected; without a
+    // connection video is dropped and sound waits in the gate.
+    void take(EncodedPacket packet) {
         std::vector<uint64_t> dropped;
         if (!connection_) {
-            output_.clear();
             if (packet.slot == 0) {
                 dropped.push_back(0);
             } else {
@@ -375,29 +420,43 @@ class PushRun {
                 output_.clear();
             }
             count_dropped(dropped);
-            return true;
+            return;
         }
         gate_.gate_packet(std::move(packet), output_, dropped);
         count_dropped(dropped);
         if (gate_.started()) {
             gate_shut_since_.reset();
         }
-        std::vector<EncodedPacket> writing = std::move(output_);
-        output_.clear();
-        for (size_t i = 0; i < writing.size(); ++i) {
-            if (!write(writing[i])) {
-                std::vector<uint64_t> lost;
-                for (size_t j = i + 1; j < writing.size(); ++j) {
-                    lost.push_back(writing[j].slot);
-                }
-                count_dropped(lost);
-                if (cancel_flag_is_set(job_.stop)) {
-                    return false;
-                }
-                return !ended_;
-            }
+        BacklogDrops drops;
+        const Instant now = Clock::now();
+        for (EncodedPacket& ready : output_) {
+            backlog_.add(std::move(ready), now, drops);
         }
-        return true;
+        output_.clear();
+        count_dropped(drops);
+    }
+
+    // Sound left out is told: a log line when it starts, and the status's message while it goes on.
+    void tell_sound_left_out(uint64_t packets) {
+        const Instant now = Clock::now();
+        if (!sound_left_out_at_ || now - *sound_left_out_at_ > push_sound_note_hold) {
+            log_output_line(fmt::format(
+                "[tandra-out] {}: the connection can't keep up even with the sound alone; "
+                "{} sound packet(s) left out so far",
+                job_.label, packets));
+        }
+        sound_left_out_at_ = now;
+        lock_sink_status(status_)->note = std::string(sound_left_out_text);
+    }
+
+    // The oldest waiting packet onto the connection; false when the write failed (the push then
+    // retries or has ended).
+    bool write_next() {
+        std::optional<EncodedPacket> packet = backlog_.take();
+        if (!packet) {
+            return true;
+        }
+        return write(*packet);
     }
 
     // One packet onto the connection; false when it failed (the push then retries or has ended).
@@ -437,7 +496,12 @@ class PushRun {
                 s->phase = "live";
                 s->went_live = true;
                 s->stage.reset();
-                s->note.reset();
+                if (sound_left_out_at_ &&
+                    Clock::now() - *sound_left_out_at_ <= push_sound_note_hold) {
+                    s->note = std::string(sound_left_out_text);
+                } else {
+                    s->note.reset();
+                }
             }
             retry_.window_deadline.reset();
             retry_.retries_in_window = 0;
@@ -445,6 +509,8 @@ class PushRun {
             return true;
         }
         base_.reset();
+        // What it carried may not have arrived whole: it counts as dropped.
+        count_dropped(video ? BacklogDrops{1, 0} : BacklogDrops{0, 1});
         if (cancel_flag_is_set(job_.stop)) {
             return false;
         }
@@ -463,9 +529,21 @@ class PushRun {
 
     void release() {
         connection_.reset();
+        // What waited and will never be written is lost to the viewers: it counts as dropped.
+        BacklogDrops lost = backlog_.clear();
+        auto count = [&lost](const EncodedPacket& packet) {
+            ++(packet.slot == 0 ? lost.frames : lost.sound);
+        };
+        if (pending_) {
+            count(*pending_);
+            pending_.reset();
+        }
+        while (auto got = job_.packets.try_recv()) {
+            count(*got);
+        }
+        count_dropped(lost);
         gate_.empty();
         output_.clear();
-        pending_.reset();
     }
 
     void ending() {
@@ -489,6 +567,9 @@ class PushRun {
     std::optional<StreamConnection> connection_;
     StartGate<EncodedPacket> gate_;
     std::vector<EncodedPacket> output_;
+    PushBacklog backlog_;
+    bool channel_ended_ = false;
+    std::optional<Instant> sound_left_out_at_;
     std::optional<EncodedPacket> pending_;
     std::optional<TimestampBase> base_;
     std::optional<Instant> gate_shut_since_;
@@ -509,6 +590,21 @@ FirstPacketWait await_first_packet(PacketReceiver& packets, std::chrono::nanosec
         return FirstPacketWait::Packet;
     }
     return FirstPacketWait::NoPacket;
+}
+
+uint64_t push_send_buffer_bytes(const std::vector<StreamParameters>& streams) {
+    uint64_t bits = 0;
+    for (const StreamParameters& stream : streams) {
+        if (stream.codec && stream.codec->bit_rate > 0) {
+            bits += static_cast<uint64_t>(stream.codec->bit_rate);
+        }
+    }
+    if (bits == 0) {
+        return 0;
+    }
+    const auto bytes =
+        static_cast<uint64_t>(static_cast<double>(bits) / 8 * push_send_buffer_seconds);
+    return std::max(bytes, push_send_buffer_least);
 }
 
 void run_stream_push(StreamPushJob& job, StreamPushCounters& counters) {

@@ -4,6 +4,12 @@
 // the encoder for one at every new connection, writes the packets, reconnects within the window
 // after a loss with randomised back-off, and keeps the sink's status: "delayed", "connecting",
 // "live", "reconnecting", and at the end "stopped" or "refused" with `finished` set.
+//
+// What the connection has not taken yet waits in the push's backlog, a few seconds at most (see
+// push_backlog.h): a connection that can't keep up loses runs of pictures, counted in
+// `frames_dropped`; sound only when even the sound can't keep up, counted in `sound_dropped`
+// and told in the status's message. Every packet dropped after the stream went live counts in
+// `dropped` too; before it, in `start_dropped`.
 
 #include "output/stream/push/stream_push_job.h"
 
@@ -12,6 +18,15 @@ namespace tandra::output::stream {
 inline constexpr std::chrono::milliseconds push_packet_wait{50};
 inline constexpr std::chrono::milliseconds push_connect_poll{20};
 inline constexpr std::chrono::seconds push_give_up_slack{5};
+// How long the status's message says that sound is left out after the last sound that was.
+inline constexpr std::chrono::seconds push_sound_note_hold{5};
+
+// The system's send buffer an RTMP or RTMPS connection asks for: a quarter of a second of the
+// streams' bit rates (at least 16 KiB), which a link that keeps up fills for a moment at most and
+// one that can't holds for little longer; 0 (the system's own) when no bit rate is known.
+inline constexpr double push_send_buffer_seconds = 0.25;
+inline constexpr uint64_t push_send_buffer_least = 16 * 1024;
+uint64_t push_send_buffer_bytes(const std::vector<StreamParameters>& streams);
 
 // Returns when the stop flag is set, the packet channel has ended, or the push has ended itself.
 void run_stream_push(StreamPushJob& job, StreamPushCounters& counters);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "output/errors/output_error.h"
 #include "output/errors/output_log.h"
@@ -123,6 +125,32 @@ TEST(StreamConnection, AnAddressWithANulByteFailsAtOnce) {
     EXPECT_EQ(result.error(), AVERROR(EINVAL));
 }
 
+// FFmpeg asks before every transfer of a write, several times a packet: no check may pause, or
+// the pauses cap what the connection carries. The deadline, the stop and the abort end a call.
+TEST(StreamConnection, TheInterruptCheckNeverPausesAndEndsACallAtItsDeadlineOrAStop) {
+    for (const char* ending : {"deadline", "stop", "abort"}) {
+        SCOPED_TRACE(ending);
+        auto now = std::chrono::steady_clock::time_point{} + 1h;
+        int pauses = 0;
+        GuardClock clock;
+        clock.now = [&now] { return now; };
+        clock.sleep = [&pauses](std::chrono::nanoseconds) { ++pauses; };
+        StreamInterrupt state{interrupt_guard_new(5, 0, cancel_flag_new(), clock),
+                              cancel_flag_new()};
+        for (int i = 0; i < 100; ++i) {
+            now += 10us;
+            EXPECT_EQ(stream_interrupt_check(&state), 0);
+        }
+        EXPECT_EQ(pauses, 0);
+        if (std::string_view(ending) == "deadline") {
+            now += 5s;
+        } else {
+            cancel_flag_set(std::string_view(ending) == "stop" ? state.guard->cancel : state.abort);
+        }
+        EXPECT_EQ(stream_interrupt_check(&state), 1);
+    }
+}
+
 TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
     test::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
@@ -132,10 +160,15 @@ TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
     const std::string address = fmt::format("rtmp://127.0.0.1:{}/live/{}", nginx.port, key);
     auto progress = progress_for(address);
     const auto before = std::chrono::steady_clock::now();
-    auto connection = open_traced(opening_for(address, 10s, progress, test::copy_streams(program)));
+    StreamOpening opening = opening_for(address, 10s, progress, test::copy_streams(program));
+    opening.send_buffer_bytes = 64 * 1024;
+    auto connection = open_traced(std::move(opening));
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     EXPECT_LT(std::chrono::steady_clock::now() - before, long_bound);
     EXPECT_STREQ(connection->format_name(), "flv");
+    // The send buffer asked for reaches FFmpeg's TCP through its RTMP.
+    EXPECT_TRUE(connection->unused_options().empty())
+        << fmt::format("{}", fmt::join(connection->unused_options(), ", "));
     {
         auto p = progress->strict();
         EXPECT_EQ(p->stage, 5);

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "joined_push.h"
 #include "json/text_reader.h"
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/muxer_sink.h"
@@ -151,31 +152,6 @@ std::string heard_and_status(const std::vector<SinkState>& heard, SinkStatusCell
                        now.phase.value_or("none"), now.note.value_or("none"),
                        now.error.value_or("none"));
 }
-
-// A push on a thread of the test's own, joined on every way out of the test: a failed assertion
-// that returns early stops the push first, since a thread left joinable ends the program.
-class JoinedPush {
-  public:
-    explicit JoinedPush(StreamPushJob job)
-        : stop_(job.stop), thread_([job = std::move(job)]() mutable {
-              StreamPushCounters counters;
-              run_stream_push(job, counters);
-          }) {}
-    JoinedPush(const JoinedPush&) = delete;
-    JoinedPush& operator=(const JoinedPush&) = delete;
-    ~JoinedPush() {
-        if (thread_.joinable()) {
-            cancel_flag_set(stop_);
-            thread_.join();
-        }
-    }
-    // Waits for the push to end by itself (its channel closed, say).
-    void join() { thread_.join(); }
-
-  private:
-    CancelFlag stop_;
-    std::thread thread_;
-};
 
 test::Child start_nginx_again(const test::NginxRtmp& nginx) {
     const auto dir = nginx.folder.path;
@@ -759,16 +735,16 @@ void reach_srt_listener_again(const std::string& passphrase) {
     ASSERT_NO_FATAL_FAILURE(srt.start(0, passphrase));
     const test::TestProgram& program = test::test_program(false);
     PacketChannel channel = make_packet_channel(0, 10000);
-    StreamPushJob job = program_job(
-        program, std::move(channel.receiver),
-        fmt::format("srt://127.0.0.1:{}?mode=caller{}", srt.port,
-                    passphrase.empty() ? "" : "&passphrase=" + passphrase));
+    StreamPushJob job =
+        program_job(program, std::move(channel.receiver),
+                    fmt::format("srt://127.0.0.1:{}?mode=caller{}", srt.port,
+                                passphrase.empty() ? "" : "&passphrase=" + passphrase));
     // A window no load outlasts: the listener is started again only after an attempt failed.
     job.reconnect_window = hang_bound;
     job.attempt_timeout = 5s;
     const auto status = job.status;
     SinkSubscription observer = subscribe_sink_status(*status);
-    JoinedPush push(std::move(job));
+    test::JoinedPush push(std::move(job));
     std::vector<SinkState> heard;
     bool given_up = false;
     {
@@ -845,7 +821,7 @@ TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsI
     const auto request = job.reconnect_request;
     cancel_flag_set(request);  // before any connection: taken and dropped
     SinkSubscription observer = subscribe_sink_status(*status);
-    JoinedPush push(std::move(job));
+    test::JoinedPush push(std::move(job));
     std::vector<SinkState> heard;
     {
         ChannelFeeder feeder(program, channel.sender, true);
