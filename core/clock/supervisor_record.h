@@ -95,6 +95,8 @@ struct SupervisorRecord {
     // How long a stuck tick may last while outputs are on before the watchdog ends them.
     Locked<Milliseconds> stuck_limit{Milliseconds(45'000)};
     Locked<Milliseconds> make_limit{Milliseconds(20'000)};  // longest wait for a new device
+    // Longest wait for the old renderer's release on its worker before the new one is made.
+    Locked<Milliseconds> retire_wait{Milliseconds(5'000)};
 
     std::atomic<uint32_t> clock_thread_id{0};
     std::atomic<bool> on_air{false};

@@ -237,6 +237,29 @@ json::Value started_result(const LiveDestination& destination) {
     });
 }
 
+bool is_orbisk(const json::Value& request) {
+    const json::Value* kind = request.is_object() ? request.find("kind") : nullptr;
+    return kind && kind->if_string() && *kind->if_string() == "orbisk";
+}
+
+// Tells the service once that an admitted Orbisk stream has ended, unless it went on air.
+class AdmittedOrbisk {
+  public:
+    AdmittedOrbisk() = default;
+    AdmittedOrbisk(const AdmittedOrbisk&) = delete;
+    AdmittedOrbisk& operator=(const AdmittedOrbisk&) = delete;
+    ~AdmittedOrbisk() {
+        if (admitted_) {
+            end_service_stream("whip");
+        }
+    }
+    void admitted() { admitted_ = true; }
+    void on_air() { admitted_ = false; }
+
+  private:
+    bool admitted_ = false;
+};
+
 bool is_orbisk_over_quillet(const json::Value& request) {
     const json::Value* kind = request.is_object() ? request.find("kind") : nullptr;
     const json::Value* protocol = request.is_object() ? request.find("protocol") : nullptr;
@@ -376,6 +399,19 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             results[i] = error_reply(canvas.error().message);
             continue;
         }
+        // Orbisk over WHIP publishes where its admission says; a start that fails after it tells
+        // the service the stream has ended.
+        std::optional<std::string> orbisk_whip;
+        AdmittedOrbisk admitted;
+        if (is_orbisk(asked) && !is_orbisk_over_quillet(asked) && live.orbisk_whip_admit) {
+            std::expected<std::string, std::string> address = live.orbisk_whip_admit(live, asked);
+            if (!address) {
+                results[i] = error_reply(address.error());
+                continue;
+            }
+            orbisk_whip = std::move(*address);
+            admitted.admitted();
+        }
         const bool on_youtube = is_youtube_request(asked);
         // A pasted YouTube key kept for the destination goes in as if the request carried it.
         json::Value keyed;
@@ -393,7 +429,7 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                 continue;
             }
         }
-        auto record = read_destination(request, *canvas, live.stored_key);
+        auto record = read_destination(request, *canvas, live.stored_key, orbisk_whip);
         if (!record) {
             results[i] = refusal_result(request, record.error());
             continue;
@@ -446,6 +482,7 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
         pending[i] = LiveDestination{std::move(*record), *output, chosen,
                                      std::chrono::steady_clock::now(), std::move(reconnect)};
+        admitted.on_air();  // from here its settling decides
     }
     // Every stream connects at once; each answer waits for its own.
     for (const size_t i : order) {
@@ -466,6 +503,9 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                                                                              : last.error;
             results[i] = error_reply(destination.record.name + ": " +
                                      why.value_or("the stream ended before it went live"));
+            if (destination.record.end_notice) {
+                end_service_stream(destination.record.protocol);
+            }
             pending[i].reset();
             continue;
         }

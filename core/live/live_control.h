@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,11 @@ class LiveControl {
     std::function<json::Value(LiveControl&, const ProgramServices&, const json::Value& destination,
                               bool vertical)>
         quillet_start;
+    // Admits a destination of kind "orbisk" that sends over WHIP (every protocol but "quillet"):
+    // the WHIP endpoint the service gave the signed-in account, or the text it is refused with.
+    // Empty: such a destination is refused with "Sign in to Orbisk first.".
+    std::function<std::expected<std::string, std::string>(LiveControl&, const json::Value& destination)>
+        orbisk_whip_admit;
     // The YouTube destination work going live and stopping calls; empty steps are skipped.
     YouTubeSteps youtube;
 };

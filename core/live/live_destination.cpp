@@ -165,7 +165,8 @@ std::string destination_stream_key(const json::Value& destination, const StoredK
 }
 
 std::expected<DestinationRecord, DestinationRefusal> read_destination(
-    const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key) {
+    const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key,
+    const std::optional<std::string>& orbisk_whip) {
     const auto refuse = [](std::string text, bool needs_key = false) {
         return std::unexpected(DestinationRefusal{std::move(text), needs_key});
     };
@@ -182,20 +183,27 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     record.vertical = text_member(destination, "canvas") == "vertical";
     record.delay_secs = static_cast<uint32_t>(
         std::min<uint64_t>(number_member(destination, "delay_secs").value_or(0), 600));
-    if (record.kind == "orbisk") {
+    const bool orbisk = record.kind == "orbisk";
+    if (orbisk && !orbisk_whip) {
         return refuse("Sign in to Orbisk first.");
     }
+    if (orbisk) {
+        record.name = "Orbisk";
+        record.end_notice = true;
+    }
+    // Orbisk's WHIP endpoint is the one its admission named; it takes no key of ours.
+    const bool whip = record.kind == "whip" || orbisk;
     const Result<bool> vod_safe = platforms::audio_mix_is_vod_safe(destination);
     if (!vod_safe) {
         return refuse(vod_safe.error().message);
     }
     record.vod_safe = *vod_safe;
-    std::string address = text_member(destination, "url");
-    if (address.empty()) {
+    std::string address = orbisk ? *orbisk_whip : text_member(destination, "url");
+    if (address.empty() && !orbisk) {
         address = text_member(destination, "server");
     }
     address = std::string(trim_white_space(address));
-    if (record.kind == "whip") {
+    if (whip) {
         const std::string scheme = scheme_of(address);
         if (scheme != "http" && scheme != "https") {
             return refuse("Enter the server's WHIP address (http:// or https://).");
@@ -205,15 +213,15 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
         return refuse("unknown destination");
     }
     const std::string scheme = scheme_of(address);
-    if (record.kind != "whip" && scheme != "rtmp" && scheme != "rtmps" && scheme != "srt") {
+    if (!whip && scheme != "rtmp" && scheme != "rtmps" && scheme != "srt") {
         return refuse(std::string(output::stream::not_a_stream_address));
     }
     address = scheme + address.substr(scheme.size());  // "RTMP://" is RTMP
-    if (record.kind != "whip" && !platforms::is_usable_server_address(address)) {
+    if (!whip && !platforms::is_usable_server_address(address)) {
         return refuse("Enter " + record.name + "'s server address.");
     }
-    record.protocol = record.kind == "whip" ? "whip" : scheme;
-    const std::string key = destination_stream_key(destination, stored_key);
+    record.protocol = whip ? "whip" : scheme;
+    const std::string key = orbisk ? std::string() : destination_stream_key(destination, stored_key);
     const bool push = scheme == "rtmp" || scheme == "rtmps";
     // Only a destination saved without a key goes without one: a key that was saved and is gone
     // (kept only until the studio closed, or taken out of the keyring) is needed again.
@@ -232,7 +240,7 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     if (!key.empty()) {
         record.key_fingerprint = stream_key_fingerprint(record.id, key);
     }
-    if (record.kind == "whip") {
+    if (whip) {
         record.whip = WhipServer{address, key.empty() ? std::nullopt : std::optional(key),
                                  record.name};
     } else if (!key.empty()) {
@@ -251,7 +259,7 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     }
 
     EncodeAsk& ask = record.ask;
-    ask.webrtc = record.kind == "whip";
+    ask.webrtc = whip;
     ask.width = canvas.width & ~1u;
     ask.height = canvas.height & ~1u;
     ask.width = std::max(ask.width, 2u);

@@ -80,8 +80,12 @@ std::string destination_stream_key(const json::Value& destination, const StoredK
 // track; any other "audio_mix" refuses the destination with the sentence that names both words.
 // The sound is part of the encode it asks for, so destinations that send different sound never
 // share an encode.
+// A destination of kind "orbisk" sends over WHIP to `orbisk_whip`, the endpoint its admission
+// named, without a token, and tells the service when its stream has ended; without that address
+// it is refused with "Sign in to Orbisk first.".
 std::expected<DestinationRecord, DestinationRefusal> read_destination(
-    const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key);
+    const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key,
+    const std::optional<std::string>& orbisk_whip = std::nullopt);
 
 // Settles a Twitch destination's separate VOD track: with "on", or "auto" while the VOD-safe mix
 // (`vod_mix`, {"empty","excluded","identical","sources"}) leaves a source out, its stream carries

@@ -14,7 +14,9 @@
 #include "clock/delivery/output_activity.h"
 #include "clock/supervisor/graphics_hooks.h"
 #include "clock/supervisor/present_targets.h"
+#include "clock/supervisor/render_retirement.h"
 #include "clock/supervisor/render_supervisor.h"
+#include "gpu/thread_context.h"
 
 namespace tandra {
 
@@ -44,21 +46,40 @@ std::function<std::string()> stop_of(clock::ClockShared& shared, OutputStop Outp
     };
 }
 
-// A device belongs to this thread and goes before another is made on the card. A renderer that
-// lost its device first stops its windows' targets, saying why, so none goes on showing the last
-// picture it presented as if it were live.
+// The old device goes before another is made on the card, on "tandra-render-retire": a release
+// that hangs on a card that doesn't let go keeps that worker, never the clock, which waits for it
+// at most the supervisor's retirement wait. A renderer that lost its device first stops its
+// windows' targets, saying why, so none goes on showing the last picture it presented as if it
+// were live.
 void retire_renderer(clock::ClockShared& shared) {
-    auto retired = shared.renderer_slot.lenient();
-    if (!*retired) {
-        return;
+    std::shared_ptr<clock::ProgramRenderer> old;
+    {
+        auto retired = shared.renderer_slot.lenient();
+        if (!*retired) {
+            return;
+        }
+        if (const std::optional<std::string> lost = (*retired)->device_lost_note()) {
+            stop_present_targets_after_device_loss(
+                **retired, *lost,
+                [&shared](std::string_view line) { clock::log_line(shared, line); });
+        }
+        old = std::move(*retired);
     }
-    if (const std::optional<std::string> lost = (*retired)->device_lost_note()) {
-        stop_present_targets_after_device_loss(
-            **retired, *lost, [&shared](std::string_view line) { clock::log_line(shared, line); });
+    // The device's GL context is current on this thread and EGL binds a context to one thread at
+    // a time: this thread lets go of it, the worker takes it for the release and lets go of it
+    // once the device is gone, so that nothing of the old device stays bound anywhere.
+    const gpu::ThreadContext context = gpu::let_go_of_thread_context();
+    const bool in_time = retire_on_worker(
+        [old = std::move(old), context]() mutable {
+            (void)gpu::take_thread_context(context);
+            old.reset();
+            (void)gpu::let_go_of_thread_context();
+        },
+        shared.supervisor.retire_wait.get());
+    if (!in_time) {
+        clock::log_line(shared, "[render-supervisor] the old renderer is still closing; making "
+                                "the new one without waiting\n");
     }
-    // Released here, on the clock thread: the device's GL context is bound to this thread, and
-    // letting it go on another one while the new renderer makes its own crashes the GL dispatch.
-    retired->reset();
 }
 
 int64_t whole_ms_between(SteadyTime from, SteadyTime to) {

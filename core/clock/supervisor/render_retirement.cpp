@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -51,7 +52,9 @@ void run_renderer_retirement(RendererRetirement job, const SupervisorClock& cloc
 bool retire_on_worker(std::function<void()> release, Milliseconds wait) {
     const SupervisorClock& clock = system_supervisor_clock();
     auto [done, signal] = make_channel<RetirementDone>(1);
-    RendererRetirement job{std::move(release), std::move(done), clock.now()};
+    // Kept here too, so that a worker that cannot start leaves the release to run on this thread.
+    auto kept = std::make_shared<std::function<void()>>(std::move(release));
+    RendererRetirement job{[kept] { std::exchange(*kept, {})(); }, std::move(done), clock.now()};
     try {
         std::thread([job = std::move(job),
                      name = os_thread_name("tandra-render-retire")]() mutable {
@@ -63,7 +66,9 @@ bool retire_on_worker(std::function<void()> release, Milliseconds wait) {
         log_to_standard_error(fmt::format(
             "{}couldn't start a thread to close the old renderer ({}); closing it here\n", retire_tag,
             error.what()));
-        // The job went with the thread's function, whose end released the renderer here.
+        if (*kept) {
+            std::exchange(*kept, {})();
+        }
         return true;
     }
     return signal.recv_timeout(wait).has_value();

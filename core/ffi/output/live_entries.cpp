@@ -18,6 +18,7 @@
 #include "live/end_notices.h"
 #include "net/service_calls/pending_end_calls.h"
 #include "live/live_control.h"
+#include "quillet/golive/orbisk_whip.h"
 #include "quillet/golive/start_quillet.h"
 #include "services/requests/service_holder.h"
 #include "secrets/credential_slots.h"
@@ -63,6 +64,11 @@ live::LiveControl& live_control(TandraCore& core) {
         live.quillet_start = [](live::LiveControl& control, const live::ProgramServices& services,
                                 const json::Value& destination, bool vertical) {
             return quillet::start_quillet_destination(control, services, destination, vertical);
+        };
+    }
+    if (!live.orbisk_whip_admit) {
+        live.orbisk_whip_admit = [](live::LiveControl& control, const json::Value& destination) {
+            return quillet::admit_orbisk_whip(control, destination);
         };
     }
     return live;

@@ -371,6 +371,36 @@ TEST(LiveDestination, WhatCannotGoLiveIsRefusedWithItsSentence) {
               "Sign in to Orbisk first.");
 }
 
+TEST(LiveDestination, AnAdmittedOrbiskDestinationSendsOverWhipWhereItsAdmissionSays) {
+    // A token or key in the record, or one stored for "orbisk", never goes to the service's
+    // endpoint: the admission's address is all it takes.
+    const StoredKey stored = [](const std::string&) { return std::optional<std::string>("kept"); };
+    for (const char* text :
+         {R"({"kind":"orbisk","protocol":"whip","token":"t","key":"k","url":"https://elsewhere"})",
+          R"({"kind":"orbisk"})", R"({"kind":"orbisk","protocol":"rtmp","canvas":"vertical"})"}) {
+        SCOPED_TRACE(text);
+        const auto record = read_destination(parse(text), canvas, stored,
+                                             std::string(" https://whip.orbisk.example/w/secret-path "));
+        ASSERT_TRUE(record) << record.error().error;
+        EXPECT_EQ(record->id, "orbisk");
+        EXPECT_EQ(record->name, "Orbisk");
+        EXPECT_EQ(record->kind, "orbisk");
+        EXPECT_EQ(record->protocol, "whip");
+        EXPECT_TRUE(record->end_notice) << "the stop tells the service";
+        EXPECT_TRUE(record->ask.webrtc);
+        ASSERT_TRUE(record->whip);
+        EXPECT_EQ(record->whip->endpoint, "https://whip.orbisk.example/w/secret-path");
+        EXPECT_EQ(record->whip->token, std::nullopt);
+        EXPECT_TRUE(record->key_fingerprint.empty());
+        EXPECT_EQ(record->ingest.find("secret-path"), std::string::npos) << record->ingest;
+    }
+    // An admission that names no web address is refused as any WHIP address would be.
+    EXPECT_EQ(read_destination(parse(R"({"kind":"orbisk"})"), canvas, {}, std::string("rtmp://h"))
+                  .error()
+                  .error,
+              "Enter the server's WHIP address (http:// or https://).");
+}
+
 TEST(LiveDestination, IdentifiersAndNames) {
     EXPECT_EQ(destination_identifier(parse(R"({"dest":{"id":"a"}})")), "a");
     EXPECT_EQ(destination_identifier(parse(R"({"dest":"b"})")), "b");

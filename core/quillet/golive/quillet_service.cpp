@@ -1,6 +1,8 @@
 #include "quillet/golive/quillet_service.h"
 
+#include <optional>
 #include <utility>
+#include <variant>
 
 #include "net/service_calls/end_calls.h"
 
@@ -20,11 +22,28 @@ const std::string* admission_text(const json::Value& body, std::string_view key)
     return member ? member->if_string() : nullptr;
 }
 
-}  // namespace
+// A 2xx answer whose "allowed" is false: its "reason", else its "message", when that member is a
+// text; the refusal's own text when the member found is not one.
+std::optional<std::string> not_allowed_text(const json::Value& body) {
+    const json::Value* allowed = body.is_object() ? body.find("allowed") : nullptr;
+    const bool* flag = allowed != nullptr ? std::get_if<bool>(&allowed->data) : nullptr;
+    if (flag == nullptr || *flag) {
+        return std::nullopt;
+    }
+    const json::Value* words = body.find("reason");
+    if (words == nullptr) {
+        words = body.find("message");
+    }
+    const std::string* text = words != nullptr ? words->if_string() : nullptr;
+    return text != nullptr ? *text : std::string(admission_refused_text);
+}
 
-orbisk::ServiceResult<QuilletAdmission> request_quillet_admission(orbisk::ServiceClient& client) {
+// POST `path` with {}: the answer's body when the service lets this account go live, else the
+// refusal or failure as its text.
+orbisk::ServiceResult<json::Value> admitted_body(orbisk::ServiceClient& client,
+                                                 std::string_view path) {
     orbisk::ServiceResult<orbisk::ServiceAnswer> answer =
-        client.call_service_api("POST", "/streams/admission-quillet", json::Value(json::Object{}));
+        client.call_service_api("POST", path, json::Value(json::Object{}));
     if (!answer) {
         return std::unexpected(std::move(answer.error()));
     }
@@ -36,16 +55,42 @@ orbisk::ServiceResult<QuilletAdmission> request_quillet_admission(orbisk::Servic
                                  .value_or("couldn't reach Orbisk: status " +
                                            std::to_string(answer->status)));
     }
-    const std::string* url = admission_text(answer->body, "publishUrl");
-    const std::string* path = admission_text(answer->body, "broadcastPath");
+    if (std::optional<std::string> refused = not_allowed_text(answer->body)) {
+        return message_error(std::move(*refused));
+    }
+    return std::move(answer->body);
+}
+
+}  // namespace
+
+orbisk::ServiceResult<QuilletAdmission> request_quillet_admission(orbisk::ServiceClient& client) {
+    orbisk::ServiceResult<json::Value> body = admitted_body(client, "/streams/admission-quillet");
+    if (!body) {
+        return std::unexpected(std::move(body.error()));
+    }
+    const std::string* url = admission_text(*body, "publishUrl");
+    const std::string* path = admission_text(*body, "broadcastPath");
     if (url == nullptr || path == nullptr || url->empty() || path->empty()) {
         return message_error(no_publish_address_text);
     }
     QuilletAdmission admission{*url, *path};
-    if (const std::string* origin = admission_text(answer->body, "ingestOrigin")) {
+    if (const std::string* origin = admission_text(*body, "ingestOrigin");
+        origin != nullptr && !origin->empty()) {
         admission.ingest_origin = *origin;
     }
     return admission;
+}
+
+orbisk::ServiceResult<std::string> whip_admission(orbisk::ServiceClient& client) {
+    orbisk::ServiceResult<json::Value> body = admitted_body(client, "/streams/admission-whip");
+    if (!body) {
+        return std::unexpected(std::move(body.error()));
+    }
+    const std::string* url = admission_text(*body, "whipUrl");
+    if (url == nullptr || url->empty()) {
+        return message_error(no_publish_address_text);
+    }
+    return *url;
 }
 
 orbisk::ServiceResult<void> set_stream_title(orbisk::ServiceClient& client, const StreamTitle& title) {

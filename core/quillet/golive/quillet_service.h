@@ -1,7 +1,8 @@
 #pragma once
-// What going live over Quillet asks of the streaming service: the admission that says where this
-// account publishes, the stream's title and category, a fresh publish target when the link
-// reconnects, and the stream-end notice after a start that failed once admitted.
+// What going live to Orbisk asks of the streaming service: the admission that says where this
+// account publishes (over Quillet or over WHIP), the stream's title and category, a fresh publish
+// target when the link reconnects, and the stream-end notice after a start that failed once
+// admitted.
 
 #include <memory>
 #include <optional>
@@ -28,10 +29,15 @@ inline constexpr const char* admission_refused_text =
 inline constexpr const char* no_publish_address_text =
     "couldn't reach Orbisk: Orbisk didn't say where to publish";
 
-// POST "/streams/admission-quillet": an answer 401, 403, 409 or 422 is a refusal (the service's
-// message, else `admission_refused_text`); an answer without "publishUrl" and "broadcastPath"
-// texts is `no_publish_address_text`.
+// The two admissions POST {} to their path. An answer 401, 403, 409 or 422 is a refusal (the
+// service's message, else `admission_refused_text`), as is a 2xx answer whose "allowed" is false
+// (its "reason", else its "message", when that is a text; else `admission_refused_text`).
+// POST "/streams/admission-quillet": an answer without "publishUrl" and "broadcastPath" texts
+// that aren't empty is `no_publish_address_text`; "ingestOrigin" is kept when it isn't empty.
 orbisk::ServiceResult<QuilletAdmission> request_quillet_admission(orbisk::ServiceClient& client);
+// POST "/streams/admission-whip": the WHIP endpoint's address, the answer's "whipUrl"; without
+// one that isn't empty, `no_publish_address_text`.
+orbisk::ServiceResult<std::string> whip_admission(orbisk::ServiceClient& client);
 
 // PUT "/users/me/stream-info" with {"category","title"} as given.
 orbisk::ServiceResult<void> set_stream_title(orbisk::ServiceClient& client, const StreamTitle& title);

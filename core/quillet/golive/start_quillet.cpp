@@ -38,6 +38,8 @@ int64_t now_ms() {
         .count();
 }
 
+}  // namespace
+
 bool orbisk_live(live::LiveControl& live) {
     auto list = live.more.strict();
     for (const live::LiveDestination& destination : *list) {
@@ -47,8 +49,6 @@ bool orbisk_live(live::LiveControl& live) {
     }
     return false;
 }
-
-}  // namespace
 
 ServiceClientSource& quillet_service_source() {
     static ServiceClientSource* const source = new ServiceClientSource;

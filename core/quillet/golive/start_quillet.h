@@ -27,6 +27,9 @@ ServiceClientSource& quillet_service_source();
 using ThumbnailServiceSource = std::function<std::shared_ptr<const ThumbnailService>()>;
 ThumbnailServiceSource& quillet_thumbnail_source();
 
+// Whether a destination to Orbisk is on the live list, over either protocol.
+bool orbisk_live(live::LiveControl& live);
+
 // A destination of kind "orbisk" whose "protocol" is "quillet".
 bool is_quillet_destination(const json::Value& destination);
 

@@ -6,12 +6,12 @@
 
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
-#include "ffi/projectors/entry/projector_pump.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "output/projectors/projector_loop.h"
 #include "render/frame/frame_signal/frame_signal.h"
 
 using namespace tandra;
@@ -56,7 +56,7 @@ void core_projector_resize(TandraRenderer* renderer, uint32_t projector, uint32_
             return;
         }
         if (resized->start_pump && renderer->state) {
-            (void)start_projector_pump(renderer->state, registry);
+            (void)start_projectors(renderer->state, registry);
         }
         // A pump waiting for a new source picture wakes for the new size.
         render::frame_signal().bump_generation();

@@ -20,15 +20,6 @@ namespace {
 
 namespace peers = output::stream::test;
 
-long number_in(const std::string& report, const std::string& key) {
-    const std::string marker = "\"" + key + "\": ";
-    const size_t at = report.find(marker);
-    if (at == std::string::npos) {
-        return -1;
-    }
-    return std::strtol(report.c_str() + at + marker.size(), nullptr, 10);
-}
-
 std::map<std::string, std::string> states_of(const json::Value& status) {
     std::map<std::string, std::string> states;
     if (const json::Value* canvases = status.find("canvases")) {

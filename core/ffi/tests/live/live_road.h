@@ -62,6 +62,16 @@ inline uint64_t number_of(const json::Value& value, std::string_view member) {
     return 0;
 }
 
+// The whole number after "key": in a report the WHIP endpoint wrote; -1 when it has none.
+inline long number_in(const std::string& report, const std::string& key) {
+    const std::string marker = "\"" + key + "\": ";
+    const size_t at = report.find(marker);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    return std::strtol(report.c_str() + at + marker.size(), nullptr, 10);
+}
+
 // Polls `done` every 20 ms until it holds or the long bound passes.
 inline bool wait_for(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + long_bound;

@@ -27,7 +27,7 @@ std::string listed_network_choice() {
 }
 
 // The choice is the process's: every test leaves it on Automatic for the tests after it.
-class CNetworkChoice : public testing::Test {
+class CNetworkChoice : public ::testing::Test {
   protected:
     void TearDown() override {
         core_free_string(core_set_network_choice(R"({"preferred":"auto","backup":"none"})"));

@@ -76,6 +76,77 @@ TEST(QuilletService, ARefusedOrEmptyAdmissionIsItsText) {
     EXPECT_EQ(request_quillet_admission(service).error().text, "couldn't reach Orbisk: timed out");
 }
 
+TEST(QuilletService, AQuilletAdmissionWithAnEmptyIngestOriginHasNone) {
+    PathScript service;
+    service.answers["/streams/admission-quillet"] = {
+        answer(200, R"({"publishUrl":"https://x/","broadcastPath":"b","ingestOrigin":""})")};
+    const auto admission = request_quillet_admission(service);
+    ASSERT_TRUE(admission) << admission.error().text;
+    EXPECT_EQ(admission->ingest_origin, std::nullopt);
+}
+
+// One answer of the service and what each admission makes of it: the address, or the error's
+// text. Both admissions read a refusal alike.
+struct AdmissionCase {
+    const char* name;
+    ServiceResult<ServiceAnswer> answer;
+    std::string whip;     // the WHIP admission's address or error text
+    std::string quillet;  // the Quillet admission's publish URL or error text
+};
+
+TEST(QuilletService, BothAdmissionsReadTheServicesAnswerAlike) {
+    const std::string not_now = admission_refused_text;
+    const std::string nowhere = no_publish_address_text;
+    const std::vector<AdmissionCase> cases = {
+        {"admitted", answer(200, R"({"whipUrl":"https://whip.example/w/1","publishUrl":"https://q/",)"
+                                 R"("broadcastPath":"live/b"})"),
+         "https://whip.example/w/1", "https://q/"},
+        {"allowed true", answer(201, R"({"allowed":true,"whipUrl":"https://w","publishUrl":"https://q",)"
+                                     R"("broadcastPath":"b"})"),
+         "https://w", "https://q"},
+        {"not allowed, a reason", answer(200, R"({"allowed":false,"reason":"Verify your email first.",)"
+                                              R"("whipUrl":"https://w"})"),
+         "Verify your email first.", "Verify your email first."},
+        {"not allowed, a reason that isn't text",
+         answer(200, R"({"allowed":false,"reason":7,"message":"Words."})"), not_now, not_now},
+        {"not allowed, only a message", answer(200, R"({"allowed":false,"message":"Banned."})"),
+         "Banned.", "Banned."},
+        {"not allowed, an empty reason", answer(200, R"({"allowed":false,"reason":""})"), "", ""},
+        {"not allowed, no words", answer(200, R"({"allowed":false})"), not_now, not_now},
+        {"allowed not a boolean", answer(200, R"({"allowed":"no","whipUrl":"https://w",)"
+                                              R"("publishUrl":"https://q","broadcastPath":"b"})"),
+         "https://w", "https://q"},
+        {"allowed, no address", answer(200, R"({"allowed":true})"), nowhere, nowhere},
+        {"empty addresses", answer(200, R"({"whipUrl":"","publishUrl":"","broadcastPath":""})"),
+         nowhere, nowhere},
+        {"addresses that aren't text", answer(200, R"({"whipUrl":1,"publishUrl":[],"broadcastPath":{}})"),
+         nowhere, nowhere},
+        {"not an object", answer(200, R"(["https://w"])"), nowhere, nowhere},
+        {"403 without words", answer(403, "{}"), not_now, not_now},
+        {"403 with a list of words", answer(403, R"({"message":["Suspended."]})"), "Suspended.",
+         "Suspended."},
+        {"500 without words", answer(500, "{}"), "couldn't reach Orbisk: status 500",
+         "couldn't reach Orbisk: status 500"},
+        {"503 with words", answer(503, R"({"message":"Down for upkeep."})"), "Down for upkeep.",
+         "Down for upkeep."},
+        {"the call failed",
+         std::unexpected(ServiceError{ServiceError::Kind::call, "couldn't reach Orbisk: timed out"}),
+         "couldn't reach Orbisk: timed out", "couldn't reach Orbisk: timed out"},
+    };
+    for (const AdmissionCase& one : cases) {
+        SCOPED_TRACE(one.name);
+        PathScript service;
+        service.answers["/streams/admission-whip"] = {one.answer};
+        service.answers["/streams/admission-quillet"] = {one.answer};
+        const ServiceResult<std::string> whip = whip_admission(service);
+        EXPECT_EQ(whip ? *whip : whip.error().text, one.whip);
+        const ServiceResult<QuilletAdmission> quillet = request_quillet_admission(service);
+        EXPECT_EQ(quillet ? quillet->publish_url : quillet.error().text, one.quillet);
+        EXPECT_EQ(service.calls, (std::vector<std::string>{"POST /streams/admission-whip {}",
+                                                           "POST /streams/admission-quillet {}"}));
+    }
+}
+
 TEST(QuilletService, TheTitleAndCategoryArePutAsGiven) {
     PathScript service;
     service.answers["/users/me/stream-info"] = {answer(200, "{}"), answer(400, R"({"message":"Unknown category."})"),

@@ -1,7 +1,7 @@
-// The projector pump over a stand-in clock thread and renderer: its passes run on the clock
+// The projector loop over a stand-in clock thread and renderer: its passes run on the clock
 // thread, and a failed drawing there is the clock's last render error.
 
-#include "ffi/projectors/entry/projector_pump.h"
+#include "output/projectors/projector_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ bool comes_true(Test test) {
     return true;
 }
 
-TEST(ProjectorPump, AFailedDrawingOfItsPassIsTheClocksLastRenderError) {
+TEST(ProjectorLoop, AFailedDrawingOfItsPassIsTheClocksLastRenderError) {
     clock::testing::ClockRig rig;
     rig.link();
     rig.renderer->source_pass_failure = "the graphics card is out of memory";
@@ -64,7 +64,7 @@ TEST(ProjectorPump, AFailedDrawingOfItsPassIsTheClocksLastRenderError) {
     const uint32_t id = registry->open(ProjectorKind::source, new_id(), nullptr, nullptr);
     registry->resize(id, 4, 2);
     StandInClockThread clock_thread(rig.shared);
-    ASSERT_TRUE(start_projector_pump(shared, registry));
+    ASSERT_TRUE(start_projectors(shared, registry));
     EXPECT_TRUE(comes_true(
         [&] { return *rig.shared.error_text.strict() == "the graphics card is out of memory"; }));
     EXPECT_GE(rig.renderer->source_passes.load(), 1);
@@ -92,7 +92,7 @@ bool thread_named(const std::string& name) {
 
 // The pump runs on its own named thread while a source projector is shown, ends when none is,
 // and a projector shown again starts it anew.
-TEST(ProjectorPump, RunsOnItsNamedThreadWhileASourceProjectorIsShown) {
+TEST(ProjectorLoop, RunsOnItsNamedThreadWhileASourceProjectorIsShown) {
     clock::testing::ClockRig rig;
     rig.link();
     const std::shared_ptr<clock::ClockShared> shared(std::shared_ptr<void>(), &rig.shared);
@@ -103,7 +103,7 @@ TEST(ProjectorPump, RunsOnItsNamedThreadWhileASourceProjectorIsShown) {
         SCOPED_TRACE(shown == 0 ? "first shown" : "shown again");
         const uint32_t id = registry->open(ProjectorKind::source, new_id(), nullptr, nullptr);
         registry->resize(id, 4, 2);
-        ASSERT_TRUE(start_projector_pump(shared, registry));
+        ASSERT_TRUE(start_projectors(shared, registry));
         EXPECT_TRUE(comes_true([] { return thread_named(clock::projector_pump_thread_name); }));
         registry->close(id);
         EXPECT_TRUE(comes_true([&] { return !rig.shared.pump.strict()->running; }));

@@ -1,4 +1,4 @@
-#include "ffi/projectors/entry/projector_pump.h"
+#include "output/projectors/projector_loop.h"
 
 #include <chrono>
 #include <optional>
@@ -37,14 +37,14 @@ bool draw_source_projectors(clock::ClockShared& shared) {
 
 }  // namespace
 
-bool start_projector_pump(const std::shared_ptr<clock::ClockShared>& shared,
-                          const std::shared_ptr<ProjectorRegistry>& registry) {
-    // The pump holds its own references while it runs and lets them go as it ends.
+bool start_projectors(const std::shared_ptr<clock::ClockShared>& shared,
+                      const std::shared_ptr<ProjectorRegistry>& registry) {
+    // The loop holds its own references while it runs and lets them go as it ends.
     return clock::start_projector_pump(
-        *shared, [shared, registry] { run_projector_pump(*shared, *registry); });
+        *shared, [shared, registry] { run_projectors(*shared, *registry); });
 }
 
-void run_projector_pump(clock::ClockShared& shared, ProjectorRegistry& registry) {
+void run_projectors(clock::ClockShared& shared, ProjectorRegistry& registry) {
     render::FrameSignal& signal = render::frame_signal();
     uint64_t seen = signal.current_generation();
     // What the last pass that ran found: a pass is handed over again only for a new source
