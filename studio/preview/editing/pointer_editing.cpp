@@ -209,9 +209,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         QStringList hitPath;
         const QString hit = pickAt(pos, alt, &hitPath);
         const bool several = !selectedHere().isEmpty();
-        // A selected layer whose box covers the whole canvas is a backdrop, whatever its
-        // placement: a press over it reaches what lies there, as on empty canvas.
-        const bool inside = hasSelected && !coversCanvas(selected) && !several &&
+        const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);
         // A locked layer picked while clicks reach locked layers stays picked under the press, so
         // a drag there moves nothing; a click picks on its release: the next layer down when
@@ -250,9 +248,8 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     }
 
     QJsonObject item;
-    // A backdrop moves only by its handles (a free one has them at the canvas's corners).
     if (selectedLayer(editedScene(), &item, &size, &toWidget) && !locked(item) &&
-        !fullCanvas(item) && (handle >= 0 || !coversCanvas(item))) {
+        !fullCanvas(item)) {
         startItemDrag(item, handle, pos, alt);
     }
 }
