@@ -31,6 +31,10 @@ bool worker_runs() {
 
 TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheCore) {
     visualizer::VisualizerRegistry& registry = visualizer::visualizer_registry();
+    // What earlier tests of this program left running (a graphics driver's workers take the
+    // name of the thread that made their device) is not this core's.
+    std::vector<std::string> before = core_threads();
+    std::ranges::sort(before);
     ffi_testing::CoreHandle core = open_in_memory();
     ASSERT_NE(core, nullptr);
     // The new collection has no visualizer: nothing to analyse, no worker.
@@ -60,7 +64,9 @@ TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheC
     ASSERT_TRUE(poll_until(worker_runs));
     core.reset();
     EXPECT_FALSE(worker_runs());
-    EXPECT_EQ(core_threads(), std::vector<std::string>{});
+    std::vector<std::string> after = core_threads();
+    std::ranges::sort(after);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
