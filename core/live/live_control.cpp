@@ -79,6 +79,7 @@ json::Value destination_status(const LiveDestination& destination,
         status["went_live"] = json::Value(stream->went_live);
         status["frames_published"] = optional_number(stream->frames_published);
         status["frames_dropped"] = optional_number(stream->frames_dropped);
+        status["sound_dropped"] = optional_number(stream->sound_dropped);
         json::Array rungs;
         for (const bool active : stream->rungs_active) {
             rungs.emplace_back(active);

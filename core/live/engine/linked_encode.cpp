@@ -163,6 +163,7 @@ StreamFigures stream_figures_of(const output::OutputSnapshot& snapshot) {
     figures.went_live = s.went_live;
     figures.frames_published = s.frames_published;
     figures.frames_dropped = s.frames_dropped;
+    figures.sound_dropped = s.sound_dropped;
     figures.rungs_active = s.rungs_active;
     figures.trouble = s.trouble;
     figures.publish_rejects = s.publish_rejects;

@@ -157,6 +157,8 @@ struct StreamFigures {
     // sessions, and whether it fell back to one quality.
     std::optional<uint64_t> frames_published{};
     std::optional<uint64_t> frames_dropped{};
+    // Sound packets a push dropped because even the sound couldn't keep up with its link.
+    std::optional<uint64_t> sound_dropped{};
     std::vector<bool> rungs_active{};
     std::optional<std::string> trouble{};
     uint64_t publish_rejects = 0;
