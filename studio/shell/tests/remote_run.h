@@ -150,10 +150,8 @@ struct RemoteRun {
         env.remove("TANDRA_PREVIEW");
         env.remove("TANDRA_NO_REMOTE_SERVER");
         env.insert("TANDRA_NO_MDNS", "1");
-        // The preview paints the renderer's copies of the program, at its pace: the program
-        // clock's frame count, which SerialFrame batches wait on, counts those, not the frames
-        // the card presents straight to a window.
-        env.insert("TANDRA_PREVIEW_PRESENT", "0");
+        // The preview as a user has it: the card presents the program straight to its window.
+        env.remove("TANDRA_PREVIEW_PRESENT");
         env.insert("TANDRA_LOG_PERF_MS", "1000");
         program = studio.start({}, env);
         if (program == nullptr) {
