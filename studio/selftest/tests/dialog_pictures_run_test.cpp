@@ -39,6 +39,8 @@ TEST(DialogPictures, TheModalAndFirstRunDialogsArePictured) {
     const StudioEnded missing = studio.run({"--snapshot", studio.scratch("no/such/folder/layouts.png"), "--manage-layouts"});
     ASSERT_TRUE(missing.finished) << missing.output.toStdString();
     EXPECT_EQ(missing.code, 3);
+    // The title bar's choices are told whatever became of the picture.
+    EXPECT_TRUE(missing.output.contains("layouts: title bar")) << missing.output.toStdString();
 }
 
 TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {

@@ -1,10 +1,12 @@
 #include "selftest/hooks/settings/dialog_pictures.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -59,8 +61,19 @@ HookRow layoutsRow() {
     row.run = RunKind::Picture;
     row.exitCodes = {0, 3};
     row.arm = [](HookFrame& frame, const QString&) {
-        QTimer::singleShot(kLayoutsPictureMs, frame.app, [path = frame.picturePath] {
-            endRun(saveModalDialogAndReject(QStringLiteral("LayoutsDialog"), path));
+        QTimer::singleShot(kLayoutsPictureMs, frame.app, [main = QPointer<QWidget>(frame.window), path = frame.picturePath] {
+            // The title bar's choices: the main window's checkable tool buttons in a group.
+            QStringList choices;
+            if (main != nullptr) {
+                for (const QToolButton* button : main->findChildren<QToolButton*>()) {
+                    if (button->isCheckable() && button->group() != nullptr) {
+                        choices << button->text();
+                    }
+                }
+            }
+            const int code = saveModalDialogAndReject(QStringLiteral("LayoutsDialog"), path);
+            qInfo().noquote() << "layouts: title bar" << choices.join(QStringLiteral(" | "));
+            endRun(code);
         });
         QTimer::singleShot(kOpenMs, frame.window, [main = frame.main] {
             if (main != nullptr) {
@@ -161,10 +174,12 @@ QJsonObject sampleStinger(const QString& matteLayout) {
 }
 
 std::vector<HookRow> dialogPictureHooks() {
-    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(),
-            // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
-            shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
-                           [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),
+    // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later; without "--snapshot"
+    // too, when the picture can't be written and the run ends with 3.
+    HookRow avatars = shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
+                                     [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); });
+    avatars.armsWithoutPicture = true;
+    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(), std::move(avatars),
             // "--stream-delay" ("--stream-delay-live": as while streaming): pictured at 1000 ms.
             shownDialogRow(QStringLiteral("--stream-delay"), 0, 1000,
                            [](const QStringList& arguments, QWidget* window) {
