@@ -142,6 +142,13 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(chooseAgainHook());
+    // A hook of the normal run with no exit code of its own never ends the run: it only adds its
+    // steps (the chat alert's sound and words, the chat's search and look), beside any other.
+    for (HookRow& row : rows) {
+        if (row.run == RunKind::Normal && row.exitCodes.isEmpty()) {
+            row.combinable = true;
+        }
+    }
     return rows;
 }
 
