@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+
+#include "diagnostics/single_instance.h"
 
 #include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
@@ -73,6 +76,7 @@
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
+#include "selftest/hooks/window/settings_menu_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
 #include "selftest/hooks/window/vertical_fps_check.h"
 
@@ -98,6 +102,7 @@ std::vector<HookRow> everyRow() {
     rows.push_back(categorySearchHook());
     rows.push_back(themeStudioHook());
     rows.push_back(screenshotMenusHook());
+    rows.push_back(videoMenuHook());
     rows.push_back(renderScenesHook());
     rows.push_back(clickAtHook());
     rows.push_back(shortLayoutHook());
@@ -137,6 +142,13 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(chooseAgainHook());
+    // A hook of the normal run with no exit code of its own never ends the run: it only adds its
+    // steps (the chat alert's sound and words, the chat's search and look), beside any other.
+    for (HookRow& row : rows) {
+        if (row.run == RunKind::Normal && row.exitCodes.isEmpty()) {
+            row.combinable = true;
+        }
+    }
     return rows;
 }
 
@@ -230,7 +242,7 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--stream-info-search"), QStringLiteral("--stream-info-tags"),
                                  QStringLiteral("--stream-info-width"),
                                  // the service's audio set-up's account
-                                 QStringLiteral("--orbisk-setup-user"),
+                                 QStringLiteral("--orbisk-setup-user"), QStringLiteral("--orbisk-setup-size"),
                                  // the sources window's focus source and the confirmation pictured
                                  QStringLiteral("--sources-focus"), QStringLiteral("--sources-confirm"),
                                  // the sources window's release and expect-gone checks' source names
@@ -243,7 +255,87 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--drag-busy"), QStringLiteral("--drag-select"),
                                  QStringLiteral("--drag-moves"), QStringLiteral("--drag-load"), QStringLiteral("--drag-phase"),
                                  // the mixer layout pictures' view and size
-                                 QStringLiteral("--mixer-view"), QStringLiteral("--mixer-size")};
+                                 QStringLiteral("--mixer-view"), QStringLiteral("--mixer-size"),
+                                 // the about dialog's entry, the first-run check's answer
+                                 QStringLiteral("--about-entry"), QStringLiteral("--first-run-answer"),
+                                 // the idle wake-up check's media and length
+                                 QStringLiteral("--idle-wakeups-media"), QStringLiteral("--idle-wakeups-seconds"),
+                                 // the pop-ups over the preview, the later theme and its delay
+                                 QStringLiteral("--over-preview"), QStringLiteral("--theme-then"),
+                                 QStringLiteral("--theme-then-after"),
+                                 // the gradient check's swatch, the sources window's merge
+                                 QStringLiteral("--remove-color"), QStringLiteral("--sources-merge"),
+                                 // the simulated chat's rate, the category search's picture
+                                 QStringLiteral("--chat-simulate"), QStringLiteral("--snapshot-category-search"),
+                                 // the settings menu picture's submenu
+                                 QStringLiteral("--settings-submenu")};
+
+// The flags start-up and the hooks read that are no hook of their own.
+const QStringList kStartupFlags{
+    QStringLiteral("--maximized"), QStringLiteral("--recovered-from-crash"), QStringLiteral("--from-screen"),
+    QStringLiteral("--restart"), QStringLiteral("--no-update-check"), QStringLiteral("--show-filters"),
+    QStringLiteral("--parity-scene"), QStringLiteral("--sample-layers"), QStringLiteral("--twice"),
+    QStringLiteral("--add-chat-overlay"), QStringLiteral("--chat-emote-picker"), QStringLiteral("--emote-all"),
+    QStringLiteral("--emote-focus"), QStringLiteral("--owncast-emotes"), QStringLiteral("--drag-gallery"),
+    QStringLiteral("--drag-locked"), QStringLiteral("--gallery-sweep"), QStringLiteral("--inspector-lock-choose"),
+    QStringLiteral("--move-vertical"), QStringLiteral("--picker-end"), QStringLiteral("--recording-hardware"),
+    QStringLiteral("--sources-dup-check"), QStringLiteral("--sources-live-check"),
+    QStringLiteral("--sources-seed-dups"), QStringLiteral("--stream-delay-live"),
+    QStringLiteral("--stream-info-apply")};
+
+// How many arguments after each switch are its values, for every switch the program reads.
+const QHash<QString, int>& valuesAfter() {
+    static const QHash<QString, int> counts = [] {
+        QHash<QString, int> made;
+        for (const QString& name : kStartupFlags) {
+            made.insert(name, 0);
+        }
+        for (const QString& name : kStartupValues) {
+            made.insert(name, 1);
+        }
+        made.insert(QStringLiteral("--collection"), 1);
+        // A flag that may also take a value ("--developer") keeps the value start-up knows of.
+        for (const HookRow& row : registry()) {
+            const int values = (row.value == ValueKind::Flag ? 0 : 1) + row.followingValues;
+            made.insert(row.name, std::max(made.value(row.name, 0), values));
+        }
+        return made;
+    }();
+    return counts;
+}
+
+// The command line read once: the arguments on their own and the unknown switches.
+struct Reading {
+    QStringList alone;
+    QStringList unknown;
+};
+
+Reading read(const QStringList& arguments) {
+    const QHash<QString, int>& counts = valuesAfter();
+    Reading reading;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i == 0) {
+            reading.alone << argument;
+            continue;
+        }
+        if (const auto known = counts.constFind(argument); known != counts.cend()) {
+            // Its values; a switch the program knows is never one (a value left out before it).
+            for (int taken = 0; taken < known.value() && i + 1 < arguments.size() && !counts.contains(arguments.at(i + 1));
+                 ++taken) {
+                ++i;
+            }
+            continue;
+        }
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            reading.alone << argument;
+        } else if (argument.startsWith(QLatin1String("--")) && !single::isIgnorableOption(argument) &&
+                   !reading.unknown.contains(argument)) {
+            reading.unknown << argument;
+        }
+    }
+    return reading;
+}
 
 }  // namespace
 
@@ -262,10 +354,11 @@ bool given(const HookRow& row, const QStringList& arguments) {
 }
 
 std::vector<const HookRow*> chosen(const std::vector<HookRow>& rows, const QStringList& arguments) {
-    const bool pictureRun = !switchValue(arguments, kSnapshot).isEmpty();
+    const bool picturePath = !switchValue(arguments, kSnapshot).isEmpty();
     std::vector<const HookRow*> taken;
     bool earlyTaken = false;
     bool pictureTaken = false;
+    bool normalTaken = false;
     for (const HookRow& row : rows) {
         if (!given(row, arguments)) {
             continue;
@@ -278,19 +371,33 @@ std::vector<const HookRow*> chosen(const std::vector<HookRow>& rows, const QStri
                 }
                 break;
             case RunKind::Picture:
-                if (pictureRun && !pictureTaken) {
+                if ((picturePath || row.armsWithoutPicture) && !pictureTaken) {
                     taken.push_back(&row);
                     pictureTaken = true;
                 }
                 break;
             case RunKind::Normal:
-                if (!pictureRun) {
+                if (!picturePath && (row.combinable || !normalTaken)) {
                     taken.push_back(&row);
+                    normalTaken = normalTaken || !row.combinable;
                 }
                 break;
         }
     }
+    // A picture hook that arms without a picture path makes the run a picture run: the normal
+    // run's hooks rest.
+    if (pictureTaken && !picturePath) {
+        std::erase_if(taken, [](const HookRow* row) { return row->run == RunKind::Normal; });
+    }
     return taken;
+}
+
+bool pictureRun(const std::vector<HookRow>& rows, const QStringList& arguments) {
+    if (!switchValue(arguments, kSnapshot).isEmpty()) {
+        return true;
+    }
+    const std::vector<const HookRow*> taken = chosen(rows, arguments);
+    return std::any_of(taken.begin(), taken.end(), [](const HookRow* row) { return row->run == RunKind::Picture; });
 }
 
 std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
@@ -311,9 +418,10 @@ std::optional<Refusal> refusal(const HookRow& row, const Launch& launch) {
 
 std::optional<int> startEarly(const std::vector<HookRow>& rows, const Launch& launch) {
     // A hook's switch without its value, where the hook would have armed with one.
-    const bool pictureRun = !switchValue(launch.arguments, kSnapshot).isEmpty();
+    const bool picturePath = !switchValue(launch.arguments, kSnapshot).isEmpty();
     for (const HookRow& row : rows) {
-        const bool armsHere = row.run == RunKind::Early || (row.run == RunKind::Picture) == pictureRun;
+        const bool armsHere = row.run == RunKind::Early || (row.run == RunKind::Picture) == picturePath ||
+                              (row.run == RunKind::Picture && row.armsWithoutPicture);
         if (row.needsValue && armsHere && hasSwitch(launch.arguments, row.name) &&
             switchValue(launch.arguments, row.name).isEmpty()) {
             if (!row.withoutValue.isEmpty()) {
@@ -366,39 +474,51 @@ void armNormalHooks(const std::vector<HookRow>& rows, HookFrame& frame) {
     }
 }
 
+std::optional<Refusal> refusalOnOpened(const std::vector<HookRow>& rows, const QStringList& arguments,
+                                       const QString& environmentFolder, const QString& openedFolder) {
+    QString named = namedCollectionFolder(arguments);
+    if (named.isEmpty()) {
+        named = environmentFolder;
+    }
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    for (const HookRow* row : chosen(rows, arguments)) {
+        if (row->editsCollection && (named.isEmpty() || !same(named, openedFolder))) {
+            return Refusal{2, reportName(*row) + QStringLiteral(": needs a collection named on the command line")};
+        }
+    }
+    return std::nullopt;
+}
+
 bool collectionNamed(const QStringList& arguments, const QString& environmentFolder) {
     if (!environmentFolder.isEmpty() || !switchValue(arguments, QStringLiteral("--collection")).isEmpty()) {
         return true;
     }
-    const QStringList alone = argumentsOnTheirOwn(arguments);
-    for (qsizetype i = 1; i < alone.size(); ++i) {
-        if (QFileInfo(QDir(alone.at(i)).filePath(QStringLiteral("collection.json"))).isFile()) {
-            return true;
-        }
-    }
-    return false;
+    const QString named = namedCollectionFolder(arguments);
+    return !named.isEmpty() && QFileInfo(QDir(named).filePath(QStringLiteral("collection.json"))).isFile();
 }
 
-QStringList argumentsOnTheirOwn(const QStringList& arguments) {
-    QStringList takesValue = kStartupValues;
-    takesValue << QStringLiteral("--collection");
-    for (const HookRow& row : registry()) {
-        if (row.value != ValueKind::Flag) {
-            takesValue << row.name;
-        }
+QStringList argumentsOnTheirOwn(const QStringList& arguments) { return read(arguments).alone; }
+
+QString namedCollectionFolder(const QStringList& arguments) {
+    const QString given = switchValue(arguments, QStringLiteral("--collection"));
+    if (!given.isEmpty()) {
+        return given;
     }
-    QStringList alone;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (i > 0 && takesValue.contains(argument)) {
-            ++i;
-            continue;
-        }
-        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
-            alone << argument;
-        }
+    const QStringList alone = argumentsOnTheirOwn(arguments);
+    return alone.size() > 1 ? alone.at(1) : QString();
+}
+
+QStringList unknownSwitches(const QStringList& arguments) { return read(arguments).unknown; }
+
+QString unknownSwitchesLine(const QStringList& unknown) {
+    if (unknown.isEmpty()) {
+        return {};
     }
-    return alone;
+    return (unknown.size() == 1 ? QStringLiteral("tandra-studio: unknown switch, ignored: ")
+                                : QStringLiteral("tandra-studio: unknown switches, ignored: ")) +
+           unknown.join(QLatin1Char(' '));
 }
 
 }  // namespace tandra::selftest

@@ -47,6 +47,14 @@ struct HookRow {
     // Hooks that add, delete or merge what the collection holds (or go live) arm only on a
     // collection the caller named, never on the user's own.
     bool editsCollection = false;
+    // A hook of the normal run that only schedules its steps inside whatever hook or session
+    // follows; every other hook runs alone, the first one given.
+    bool combinable = false;
+    // A picture hook that arms without a picture path too (its save then fails with 3), so that
+    // the run it asks for still ends by itself.
+    bool armsWithoutPicture = false;
+    // How many arguments after the switch's value the hook reads too (a folder after a name).
+    int followingValues = 0;
     QList<int> exitCodes;
     // Without test hooks: the line written before the run ends with 2 (empty: no line).
     QString withoutTestHooks;
@@ -67,8 +75,12 @@ QString reportName(const HookRow& row);
 // Whether the arguments give the row's switch: a flag by presence, any other by a non-empty value.
 bool given(const HookRow& row, const QStringList& arguments);
 // The rows this launch arms: the first early row given; the first picture row given when
-// "--snapshot" has a value; every normal row given when it has none.
+// "--snapshot" has a value (or one that arms without it); when it has none, the first normal row
+// given that isn't combinable, and every combinable one.
 std::vector<const HookRow*> chosen(const std::vector<HookRow>& rows, const QStringList& arguments);
+// Whether this launch is a picture run: "--snapshot" has a value, or a picture hook that arms
+// without one is given.
+bool pictureRun(const std::vector<HookRow>& rows, const QStringList& arguments);
 
 struct Refusal {
     int code = 2;
@@ -86,8 +98,14 @@ bool runsEarlyHook(const std::vector<HookRow>& rows, const QStringList& argument
 // Start-up's picture point, right after the window is built: arms the chosen picture hook and
 // says whether one was armed (the run then is that hook's alone).
 bool armPictureHook(const std::vector<HookRow>& rows, HookFrame& frame);
-// Start-up's normal-run point: arms every chosen hook of the normal run.
+// Start-up's normal-run point: arms the chosen hooks of the normal run.
 void armNormalHooks(const std::vector<HookRow>& rows, HookFrame& frame);
+// Once the collection is open, before any hook arms: a chosen hook that edits the collection
+// refuses unless `openedFolder` is the folder the caller named (on the command line, else by
+// `environmentFolder`), so that an answer to the no-collection question that opens the user's own
+// collection never lets it edit that one.
+std::optional<Refusal> refusalOnOpened(const std::vector<HookRow>& rows, const QStringList& arguments,
+                                       const QString& environmentFolder, const QString& openedFolder);
 
 // Whether the arguments or the environment's folder name the collection to open: "--collection
 // DIR", or a folder given on its own that holds a collection (not the value of a hook's switch).
@@ -95,5 +113,13 @@ bool collectionNamed(const QStringList& arguments, const QString& environmentFol
 // The arguments given on their own: the program path (element 0), then every argument that is
 // neither a switch nor the value of a switch that takes one (start-up's own or a hook's).
 QStringList argumentsOnTheirOwn(const QStringList& arguments);
+// The collection folder the command line names: the value of "--collection", else the first
+// argument given on its own; empty when it names none. A switch's value is never one.
+QString namedCollectionFolder(const QStringList& arguments);
+// The arguments that begin with "--" and are neither a switch the program reads nor the value of
+// one, in the order given, each once.
+QStringList unknownSwitches(const QStringList& arguments);
+// Start-up's line on standard error for them; empty when there are none.
+QString unknownSwitchesLine(const QStringList& unknown);
 
 }  // namespace tandra::selftest

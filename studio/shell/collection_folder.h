@@ -3,7 +3,6 @@
 // is never silently filled with a new collection: start-up asks first, or opens the default.
 
 #include <QString>
-#include <QStringList>
 
 namespace tandra::collectionfolder {
 
@@ -13,10 +12,10 @@ struct Choice {
     bool ask = false;    // ask whether to start a new collection in `named`
 };
 
-// arguments: the program's arguments after the program name ("--collection DIR", or one folder
-// given on its own); environment TANDRA_COLLECTION_DIR; settings "collection/current"; else the
-// default folder. Only the default may be made without asking.
-Choice choose(const QStringList& arguments, const QString& environmentFolder,
+// The folder the command line names (the self-test registry reads it: "--collection DIR", or a
+// folder given on its own, never a switch's value); else TANDRA_COLLECTION_DIR; else the setting
+// "collection/current"; else the default folder. Only the default may be made without asking.
+Choice choose(const QString& commandLineFolder, const QString& environmentFolder,
               const QString& settingsFolder, const QString& defaultFolder);
 bool holdsCollection(const QString& folder);
 QString defaultFolder(const QString& dataFolder);

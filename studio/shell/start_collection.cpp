@@ -79,7 +79,7 @@ Result open(CoreClient& client, const Places& places, const Questions& questions
         return {Outcome::Declined, {}, {}};
     }
     const collectionfolder::Choice choice = collectionfolder::choose(
-        places.arguments, places.environmentFolder, places.settingsFolder, places.defaultFolder);
+        places.commandLineFolder, places.environmentFolder, places.settingsFolder, places.defaultFolder);
     QString folder = choice.ask ? questions.noCollection(choice) : choice.folder;
     // A file is never made a collection, whoever answered.
     if (folder.isEmpty() || QFileInfo(folder).isFile()) {

@@ -5,7 +5,6 @@
 // offers the default collection.
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -17,10 +16,10 @@ class CoreClient;
 
 namespace startcollection {
 
-// Where start-up looks: the program's arguments after its name, TANDRA_COLLECTION_DIR, the
-// setting "collection/current" and the default collection's folder.
+// Where start-up looks: the folder the command line names (empty: none), TANDRA_COLLECTION_DIR,
+// the setting "collection/current" and the default collection's folder.
 struct Places {
-    QStringList arguments;
+    QString commandLineFolder;
     QString environmentFolder;
     QString settingsFolder;
     QString defaultFolder;

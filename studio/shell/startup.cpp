@@ -32,6 +32,7 @@
 #include "diagnostics/window_trace.h"
 #include "selftest/harness/hook_frame.h"
 #include "selftest/harness/menu_actions.h"
+#include "selftest/harness/report.h"
 #include "selftest/harness/switches.h"
 #include "selftest/harness/worker_threads.h"
 #include "selftest/hooks/window/timed_picture.h"
@@ -169,6 +170,11 @@ int runStudio(int argc, char** argv) {
     // Dragging sideways over any number field changes its value.
     installSpinScrubber();
     const QStringList arguments = app.arguments();
+    // A switch the program doesn't read is named, never silently taken for one it does.
+    if (const QString unknown = selftest::unknownSwitchesLine(selftest::unknownSwitches(arguments)); !unknown.isEmpty()) {
+        std::fprintf(stderr, "%s\n", unknown.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     const bool snapshot = arguments.contains(QStringLiteral("--snapshot"));
     // A launch that installs a theme does that alone: its bundle is not handed to a running studio.
     const bool installingTheme = arguments.contains(QStringLiteral("--install-theme"));
@@ -298,7 +304,7 @@ int runStudio(int argc, char** argv) {
     auto client = std::make_unique<CoreClient>();
     const startcollection::Result opened = startcollection::open(
         *client,
-        {app.arguments().mid(1), qEnvironmentVariable("TANDRA_COLLECTION_DIR"),
+        {selftest::namedCollectionFolder(arguments), qEnvironmentVariable("TANDRA_COLLECTION_DIR"),
          settings.value("collection/current").toString(),
          collectionfolder::defaultFolder(dataFolder)},
         startcollection::dialogs());
@@ -311,6 +317,15 @@ int runStudio(int argc, char** argv) {
         return opened.outcome == startcollection::Outcome::Failed ? 1 : 0;
     }
     const QString folder = opened.folder;
+    // The guard again on the collection that opened: an answer that opened the user's own
+    // collection in place of the one named never lets a hook edit it.
+    if (const std::optional<selftest::Refusal> refused = selftest::refusalOnOpened(
+            selftest::registry(), arguments, qEnvironmentVariable("TANDRA_COLLECTION_DIR"), folder)) {
+        selftest::reportLine(refused->line);
+        guard->disarm();
+        recovery::setProcessGuard(nullptr);
+        return refused->code;
+    }
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Getting your sources ready…"));
     }
@@ -336,7 +351,7 @@ int runStudio(int argc, char** argv) {
         recovery::setProcessGuard(nullptr);
         return code;
     };
-    const bool pictureRun = !hookFrame.picturePath.isEmpty();
+    const bool pictureRun = selftest::pictureRun(selftest::registry(), arguments);
     if (pictureRun) {
         if (const std::optional<int> refused = startoptions::apply(*window, arguments)) {
             return closeAndReturn(*refused);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
@@ -41,6 +42,15 @@ void FlatpakUpdate::start(const QString& channel) {
     installed_ = false;
     message_ = tr("Checking for the update…");
     emit changed();
+    // Without a session bus no answer would ever come: say so at once.
+    if (!bus_.isConnected()) {
+        const QString why = bus_.lastError().message();
+        finish(Failed,
+               tr("Studio couldn't ask Flatpak for the update (%1).")
+                   .arg(why.isEmpty() ? tr("no D-Bus session") : why),
+               false);
+        return;
+    }
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"),
                    QStringLiteral("tandra%1").arg(QRandomGenerator::global()->generate()));

@@ -23,7 +23,8 @@ void arm(QObject* context, const std::shared_ptr<std::function<void()>>& holder)
 
 QStringList listPngFiles(const QDir& folder) {
     QDir listed(folder);
-    listed.setFilter(QDir::Files | QDir::CaseSensitive);
+    // "x.PNG" is a picture too: the suffix matches in either case.
+    listed.setFilter(QDir::Files);
     listed.setNameFilters({QStringLiteral("*.png")});
     listed.setSorting(QDir::Name);
     return listed.entryList();

@@ -41,4 +41,12 @@ QString switchField(const QStringList& arguments, const QString& name, int field
     return field >= 0 && field < fields.size() ? fields.at(field) : QString();
 }
 
+QSize switchSize(const QStringList& arguments, const QString& name) {
+    const QStringList sides = switchValue(arguments, name).split(QLatin1Char('x'));
+    if (sides.size() != 2 || numberIn(sides.at(0)) < 1 || numberIn(sides.at(1)) < 1) {
+        return {};
+    }
+    return {numberIn(sides.at(0)), numberIn(sides.at(1))};
+}
+
 }  // namespace tandra::selftest

@@ -2,6 +2,7 @@
 // How a self-test hook reads its switch from the program's arguments. Element 0 is the program's
 // own name and never counts as a switch.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,8 @@ int switchNumber(const QStringList& arguments, const QString& name);
 int numberIn(const QString& text);
 // The value's fields split at ":"; a missing field reads as empty.
 QString switchField(const QStringList& arguments, const QString& name, int field);
+// The value read as a width and a height separated by "x": invalid unless it has exactly two
+// fields, both numbers of at least 1.
+QSize switchSize(const QStringList& arguments, const QString& name);
 
 }  // namespace tandra::selftest

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QSettings>
 
 #include "preview/transitions/transition_settings.h"
 #include "selftest/hooks/settings/dialog_pictures.h"
@@ -39,6 +40,8 @@ TEST(DialogPictures, TheModalAndFirstRunDialogsArePictured) {
     const StudioEnded missing = studio.run({"--snapshot", studio.scratch("no/such/folder/layouts.png"), "--manage-layouts"});
     ASSERT_TRUE(missing.finished) << missing.output.toStdString();
     EXPECT_EQ(missing.code, 3);
+    // The title bar's choices are told whatever became of the picture.
+    EXPECT_TRUE(missing.output.contains("layouts: title bar")) << missing.output.toStdString();
 }
 
 TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {
@@ -47,6 +50,19 @@ TEST(DialogPictures, TheDialogsShownOnTheWindowArePicturedOpen) {
     for (const char* hook : {"--avatars", "--stream-delay", "--remote-control"}) {
         expectPictured(studio, hook);
     }
+}
+
+// "--stream-delay-on" switches the delay on at 90 s before the dialog shows; "--remote-control-pair"
+// allows the home network and asks for a pairing before its dialog is pictured.
+TEST(DialogPictures, TheDelayOnAndPairingVariantsSetUpFirst) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    for (const char* hook : {"--stream-delay-on", "--remote-control-pair"}) {
+        expectPictured(studio, hook);
+    }
+    const QSettings kept(studio.scratch("settings/Dunmere/Tandra Studio.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(kept.value("stream/delay_on").toBool());
+    EXPECT_EQ(kept.value("stream/delay_secs").toInt(), 90);
 }
 
 TEST(DialogPictures, TheImportSheetOfAFileIsPictured) {

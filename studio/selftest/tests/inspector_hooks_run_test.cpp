@@ -91,14 +91,14 @@ TEST(InspectorHookRuns, TheTimerSectionIsMeasuredAndPicturedAtEveryWidthOfANarro
         << ended.output.toStdString();
 }
 
-TEST(InspectorHookRuns, EveryHeightOfAShortDockReachesTheEndOfALongPage) {
+TEST(InspectorHookRuns, EveryWidthOfTheInspectorReachesTheEndOfALongPage) {
     const struct {
         const char* name;
         QStringList arguments;
         int code;
         QString report;
     } cases[] = {
-        {"a new text layer with three filters", {"--reach-type", "tandra.text"}, 0, "inspector-reach: ok at 4 heights"},
+        {"a new text layer with three filters", {"--reach-type", "tandra.text"}, 0, "inspector-reach: ok at 4 widths"},
         {"no layer named", {}, 11, QString()},
     };
     for (const auto& c : cases) {

@@ -63,6 +63,15 @@ TEST_F(NewPicture, TheFirstNewNameIsReportedOnceAndOldOrOtherFilesNever) {
     EXPECT_EQ(*clock.reads, readsThen) << "a step ran after the wait ended";
 }
 
+TEST_F(NewPicture, ASuffixInCapitalsIsAPictureToo) {
+    touch("old.PNG");
+    QStringList heard;
+    waitForNewPicture(&context_, folder(), listPngFiles(folder()), [&heard](const QString& name) { heard << name; });
+    touch("Shot.PNG");
+    ASSERT_TRUE(eventually([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QStringList{"Shot.PNG"});
+}
+
 TEST_F(NewPicture, OnlyAClockPastTenSecondsEndsTheWaitEmpty) {
     SetClock clock;
     *clock.now = 10000;

@@ -22,10 +22,17 @@ HookRow row(const QString& name, RunKind run, ValueKind value = ValueKind::Numbe
 }
 
 std::vector<HookRow> sampleRows() {
-    return {row("--early-a", RunKind::Early, ValueKind::Path), row("--early-b", RunKind::Early, ValueKind::Path),
-            row("--levels-after", RunKind::Picture), row("--menu-shot", RunKind::Picture, ValueKind::Flag),
-            row("--chat-inject", RunKind::Normal, ValueKind::Text),
-            row("--plugin-shots", RunKind::Normal, ValueKind::Flag)};
+    std::vector<HookRow> rows{row("--early-a", RunKind::Early, ValueKind::Path),
+                              row("--early-b", RunKind::Early, ValueKind::Path),
+                              row("--levels-after", RunKind::Picture),
+                              row("--menu-shot", RunKind::Picture, ValueKind::Flag),
+                              row("--chat-inject", RunKind::Normal, ValueKind::Text),
+                              row("--plugin-shots", RunKind::Normal, ValueKind::Flag),
+                              row("--mixer-menu", RunKind::Normal, ValueKind::Path),
+                              row("--snap-drag", RunKind::Picture, ValueKind::Text)};
+    rows[4].combinable = true;
+    rows[7].armsWithoutPicture = true;
+    return rows;
 }
 
 QStringList names(const std::vector<const HookRow*>& rows) {
@@ -42,9 +49,15 @@ TEST(HookChoice, EachRunArmsOnlyItsOwnKindOfHook) {
         QStringList arguments;
         QStringList armed;
     } cases[] = {
-        // Without a picture path the picture hooks are ignored and the normal ones all arm.
+        // Without a picture path the picture hooks are ignored; of the normal ones the first
+        // arms, and every combinable one with it.
         {{"studio", "--levels-after", "300", "--chat-inject", "hi", "--plugin-shots"},
          {"--chat-inject", "--plugin-shots"}},
+        {{"studio", "--mixer-menu", "m.png", "--plugin-shots"}, {"--plugin-shots"}},
+        {{"studio", "--mixer-menu", "m.png", "--chat-inject", "hi"}, {"--chat-inject", "--mixer-menu"}},
+        // A picture hook that arms without a picture path makes the run its own.
+        {{"studio", "--snap-drag", "40:0", "--plugin-shots", "--chat-inject", "hi"}, {"--snap-drag"}},
+        {{"studio", "--snap-drag", "40:0", "--snapshot", "a.png", "--levels-after", "300"}, {"--levels-after"}},
         // With one the first picture hook in the registry's order wins, the normal ones rest.
         {{"studio", "--snapshot", "a.png", "--menu-shot", "--levels-after", "300", "--chat-inject", "hi"},
          {"--levels-after"}},
@@ -170,9 +183,92 @@ TEST(HookChoice, ArgumentsOnTheirOwnLeaveSwitchesAndTheirValuesOut) {
         {{"studio", "--collection", "Show", "--maximized", "a.tandrascenes"}, {"studio", "a.tandrascenes"}},
         {{"studio", "--select", "Camera", "--toast", "x.tandrascenes"}, {"studio"}},
         {{"studio", "--unknown", "a.tandrascenes"}, {"studio", "a.tandrascenes"}},
+        // A hook that reads a folder after its value, a companion's value, start-up's own flags.
+        {{"studio", "--float-close", "Chat", "/tmp/shots", "a.tandrascenes"}, {"studio", "a.tandrascenes"}},
+        {{"studio", "--over-preview", "card,tip", "--theme-then", "dark", "--maximized"}, {"studio"}},
+        // A value left out: the next switch is no value, and its own value is still taken.
+        {{"studio", "--remove-color", "--snapshot", "a.png"}, {"studio"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(argumentsOnTheirOwn(c.arguments), c.alone) << c.arguments.join(' ').toStdString();
+    }
+}
+
+// The folder start-up opens as the collection: never a switch's value, "--collection" wherever it
+// stands.
+TEST(HookChoice, TheCollectionNamedIsNeverASwitchsValue) {
+    const struct {
+        QStringList arguments;
+        QString named;
+    } cases[] = {
+        {{"studio"}, ""},
+        {{"studio", "/show"}, "/show"},
+        {{"studio", "--camera-source", "/shots", "--collection", "/show"}, "/show"},
+        {{"studio", "--render-scenes", "/shots"}, ""},
+        {{"studio", "--updates-narrow", "/shots", "--permission-rows", "/rows"}, ""},
+        {{"studio", "--float-close", "Chat", "/shots"}, ""},
+        {{"studio", "--snapshot", "/a.png", "/show"}, "/show"},
+        {{"studio", "--collection"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(namedCollectionFolder(c.arguments), c.named) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(HookChoice, SwitchesTheProgramDoesNotReadAreNamedOnce) {
+    const struct {
+        QStringList arguments;
+        QStringList unknown;
+    } cases[] = {
+        {{"studio", "--snapshot", "a.png", "--wait", "100", "--maximized"}, {}},
+        {{"studio", "--video-menuu", "--snapshot", "a.png", "--video-menuu"}, {"--video-menuu"}},
+        // A value may begin with "--" (a layer's name); the hand-off's own options are known.
+        {{"studio", "--select", "--weird-layer", "--verbose", "--appimage-extract", "--nope"}, {"--nope"}},
+        {{"studio", "--collection", "/show", "--nope", "-x", "--also-not"}, {"--nope", "--also-not"}},
+        // The program's own name is no switch.
+        {{"--nope"}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unknownSwitches(c.arguments), c.unknown) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(unknownSwitchesLine({}), "");
+    EXPECT_EQ(unknownSwitchesLine({"--a"}), "tandra-studio: unknown switch, ignored: --a");
+    EXPECT_EQ(unknownSwitchesLine({"--a", "--b"}), "tandra-studio: unknown switches, ignored: --a --b");
+    // Every switch of the registry is one the program reads.
+    for (const HookRow& one : registry()) {
+        EXPECT_TRUE(unknownSwitches({"studio", one.name}).isEmpty()) << one.name.toStdString();
+    }
+}
+
+// Once the collection is open, an editing hook arms only on the one the caller named.
+TEST(HookChoice, AnEditingHookArmsOnlyOnTheCollectionNamed) {
+    std::vector<HookRow> rows = sampleRows();
+    rows[6].editsCollection = true;
+    const QString refused = "mixer-menu: needs a collection named on the command line";
+    const struct {
+        QStringList arguments;
+        QString environment;
+        QString opened;
+        QString line;  // empty: it may arm
+    } cases[] = {
+        {{"studio", "--collection", "/show", "--mixer-menu", "m.png"}, "", "/show", ""},
+        {{"studio", "--collection", "/show/", "--mixer-menu", "m.png"}, "", "/show", ""},
+        // "Open my usual collection" answered to the folder named without one.
+        {{"studio", "--collection", "/empty", "--mixer-menu", "m.png"}, "", "/data/Default", refused},
+        {{"studio", "--mixer-menu", "m.png"}, "/show", "/show", ""},
+        {{"studio", "--mixer-menu", "m.png"}, "/empty", "/data/Default", refused},
+        {{"studio", "--mixer-menu", "m.png"}, "", "/data/Default", refused},
+        // A hook that doesn't edit the collection runs on any.
+        {{"studio", "--plugin-shots"}, "", "/data/Default", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const std::optional<Refusal> refusal = refusalOnOpened(rows, c.arguments, c.environment, c.opened);
+        EXPECT_EQ(refusal.has_value(), !c.line.isEmpty());
+        if (refusal) {
+            EXPECT_EQ(refusal->line, c.line);
+            EXPECT_EQ(refusal->code, 2);
+        }
     }
 }
 

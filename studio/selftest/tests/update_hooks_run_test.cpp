@@ -70,6 +70,29 @@ TEST(UpdateHooks, TheUpdatesSettingsArePicturedOnceNoCheckRuns) {
     EXPECT_FALSE(QImage(picture).isNull());
 }
 
+// What an update that Flatpak never took prints: the facts, the check, then why, ended with 1.
+void expectFailedUpdate(const StudioEnded& ended, const StudioRun& studio) {
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 1) << ended.output.toStdString();
+    const QStringList lines = ended.output.split('\n').filter("flatpak-update: ");
+    ASSERT_GE(lines.size(), 3) << ended.output.toStdString();
+    EXPECT_EQ(lines.at(0), "flatpak-update: inside=0 branch=stable installation=");
+    EXPECT_EQ(lines.at(1), "flatpak-update: Checking for the update…");
+    EXPECT_TRUE(lines.at(2).startsWith("flatpak-update: Studio couldn't ask Flatpak for the update"))
+        << lines.at(2).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(studio.scratch("data/Dunmere/Tandra Studio/collections/Default")))
+        << "it runs before any collection opens";
+}
+
+// No session bus at all (no address, and none to start): it ends at once all the same.
+TEST(UpdateHooks, AFlatpakUpdateWithoutAMessageBusEndsWithOne) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    QProcessEnvironment env = studio.environment();
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    expectFailedUpdate(studio.run({"--flatpak-update-selftest", "stable"}, env, false), studio);
+}
+
 TEST(UpdateHooks, AFlatpakUpdateNoPortalAnswersPrintsWhyAndEndsWithOne) {
     QProcess daemon;
     daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
@@ -87,16 +110,7 @@ TEST(UpdateHooks, AFlatpakUpdateNoPortalAnswersPrintsWhyAndEndsWithOne) {
     const StudioEnded ended = studio.run({"--flatpak-update-selftest", "stable"}, env, false);
     daemon.kill();
     daemon.waitForFinished(hangLimitMs);
-    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-    EXPECT_EQ(ended.code, 1) << ended.output.toStdString();
-    const QStringList lines = ended.output.split('\n').filter("flatpak-update: ");
-    ASSERT_GE(lines.size(), 3) << ended.output.toStdString();
-    EXPECT_EQ(lines.at(0), "flatpak-update: inside=0 branch=stable installation=");
-    EXPECT_EQ(lines.at(1), "flatpak-update: Checking for the update…");
-    EXPECT_TRUE(lines.at(2).startsWith("flatpak-update: Studio couldn't ask Flatpak for the update"))
-        << lines.at(2).toStdString();
-    EXPECT_FALSE(QFileInfo::exists(studio.scratch("data/Dunmere/Tandra Studio/collections/Default")))
-        << "it runs before any collection opens";
+    expectFailedUpdate(ended, studio);
 }
 
 }  // namespace

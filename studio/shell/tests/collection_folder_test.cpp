@@ -25,24 +25,22 @@ TEST(CollectionFolder, NeverFillsANamedFolderWithoutAsking) {
     const QString fallback = QDir(scratch.path()).filePath("default");
     const struct {
         const char* name;
-        QStringList arguments;
+        QString commandLine;  // the folder the command line names
         QString environment;
         QString settings;
         Choice expected;
     } cases[] = {
         {"nothing named", {}, {}, {}, {fallback, {}, false}},
         {"a folder with a collection", {withCollection}, {}, {}, {withCollection, {}, false}},
-        {"--collection with a collection", {"--collection", withCollection}, {}, {},
-         {withCollection, {}, false}},
         {"a named folder without one", {empty}, {}, {}, {fallback, empty, true}},
         {"the settings' folder without one", {}, {}, empty, {fallback, empty, true}},
         {"the environment's folder", {}, withCollection, empty, {withCollection, {}, false}},
         {"the default itself", {fallback}, {}, {}, {fallback, {}, false}},
-        {"options are not folders", {"--workspace", "Compact"}, {}, {},
-         {fallback, {}, false}},
+        {"the command line's folder before the environment's", empty, withCollection, {},
+         {fallback, empty, true}},
     };
     for (const auto& c : cases) {
-        const Choice choice = choose(c.arguments, c.environment, c.settings, fallback);
+        const Choice choice = choose(c.commandLine, c.environment, c.settings, fallback);
         EXPECT_EQ(choice.folder, c.expected.folder) << c.name;
         EXPECT_EQ(choice.named, c.expected.named) << c.name;
         EXPECT_EQ(choice.ask, c.expected.ask) << c.name;

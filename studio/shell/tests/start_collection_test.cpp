@@ -43,7 +43,7 @@ TEST(StartCollection, AsksFirstAndOpensOnlyWhatIsACollection) {
 
     const struct {
         const char* name;
-        QStringList arguments;
+        QString named;  // the folder or file the command line names
         bool agrees;
         QString noCollectionAnswer;  // "usual", "named" or "" (quit), when asked
         bool openDefault;            // the answer when a collection didn't open
@@ -117,7 +117,7 @@ TEST(StartCollection, AsksFirstAndOpensOnlyWhatIsACollection) {
                                       return c.openDefault;
                                   }};
         CoreClient client;
-        const Result result = open(client, {c.arguments, {}, {}, defaultFolder}, questions);
+        const Result result = open(client, {c.named, {}, {}, defaultFolder}, questions);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_FALSE(madeBeforeAgreement) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;

@@ -29,6 +29,7 @@ HookRow chatInjectHook() {
     row.name = QStringLiteral("--chat-inject");
     row.value = ValueKind::Path;
     row.run = RunKind::Normal;
+    row.combinable = true;
     row.arm = [](HookFrame& frame, const QString& path) {
         const int everyMs = qMax(0, switchValue(frame.arguments, QStringLiteral("--chat-inject-every")).toInt());
         QFile file(path);

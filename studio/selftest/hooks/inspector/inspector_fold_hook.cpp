@@ -228,6 +228,8 @@ HookRow inspectorFoldHook() {
     row.name = QStringLiteral("--inspector-fold-check");
     row.value = ValueKind::Path;
     row.run = RunKind::Normal;
+    // The folder (or name) after its value is read too.
+    row.followingValues = 1;
     row.editsCollection = true;
     row.needsValue = true;
     row.exitCodes = {0, 2, 8};

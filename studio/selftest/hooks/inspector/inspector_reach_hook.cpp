@@ -33,7 +33,7 @@ struct ReachRun {
     QWidget* window = nullptr;
     QScrollArea* area = nullptr;
     QString folder;
-    QList<int> heights{220, 320, 460, 640};
+    QList<int> widths{220, 320, 460, 640};
     QStringList failures;
 };
 
@@ -57,9 +57,9 @@ void tellShortest(ReachRun& run) {
 }
 
 void reachStep(const ReachRunPtr& run, const StepFunction& steps, int index) {
-    if (index >= run->heights.size()) {
+    if (index >= run->widths.size()) {
         if (run->failures.isEmpty()) {
-            qInfo().noquote() << "inspector-reach: ok at" << run->heights.size() << "heights";
+            qInfo().noquote() << "inspector-reach: ok at" << run->widths.size() << "widths";
         } else {
             qInfo().noquote() << "inspector-reach: FAIL\n  " + run->failures.join(QStringLiteral("\n  "));
         }
@@ -69,14 +69,15 @@ void reachStep(const ReachRunPtr& run, const StepFunction& steps, int index) {
     if (index == 0) {
         tellShortest(*run);
     }
-    run->area->setFixedHeight(run->heights.at(index));
+    // A narrower inspector wraps its page taller: its end must still be in reach.
+    run->area->setFixedWidth(run->widths.at(index));
     QTimer::singleShot(kReachMeasureAfterMs, qApp, [run, steps, index] {
-        const int height = run->heights.at(index);
-        const QString failure = pageEndBelowView(*run->area, height);
+        const int width = run->widths.at(index);
+        const QString failure = pageEndBelowView(*run->area, width);
         if (!failure.isEmpty()) {
             run->failures << failure;
         }
-        savePicture(run->area, QStringLiteral("%1/reach-%2.png").arg(run->folder).arg(height));
+        savePicture(run->area, QStringLiteral("%1/reach-%2.png").arg(run->folder).arg(width));
         nextStep(qApp, 0, steps, index);
     });
 }
@@ -122,7 +123,7 @@ std::optional<int> prepareReachRun(ReachRun& run, HookFrame& frame) {
 
 }  // namespace
 
-QString pageEndBelowView(QScrollArea& area, int height) {
+QString pageEndBelowView(QScrollArea& area, int width) {
     QScrollBar* bar = area.verticalScrollBar();
     bar->setValue(bar->maximum());
     QApplication::processEvents();
@@ -147,7 +148,7 @@ QString pageEndBelowView(QScrollArea& area, int height) {
         return {};
     }
     return QStringLiteral("at %1 px: the page ends %2 px below the view (%3), scrolled to the end (%4 of %5); form %6 tall, its hint %7")
-        .arg(height)
+        .arg(width)
         .arg(lowest - view)
         .arg(lowestName)
         .arg(bar->value())

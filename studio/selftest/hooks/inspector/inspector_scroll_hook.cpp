@@ -22,6 +22,7 @@ HookRow inspectorScrollHook() {
     row.name = QStringLiteral("--inspector-scroll");
     row.value = ValueKind::Number;
     row.run = RunKind::Normal;
+    row.combinable = true;
     row.arm = [](HookFrame& frame, const QString& value) {
         QWidget* window = frame.window;
         const int position = value.toInt();

@@ -109,9 +109,9 @@ QWidget* platformEditor(HookFrame& frame, const QString& platform) {
     PlatformsDialog* editor = PlatformsDialog::openEditor(editedDestination(frame.arguments, platform),
                                                           frame.client->readers().mainCanvas(), frame.main,
                                                           frame.client->readers().activeVerticalCanvas());
-    const QStringList size = switchValue(frame.arguments, QStringLiteral("--dialog-size")).split(QLatin1Char('x'));
-    if (editor != nullptr && size.size() == 2 && numberIn(size.at(0)) > 0 && numberIn(size.at(1)) > 0) {
-        editor->resize(numberIn(size.at(0)), numberIn(size.at(1)));
+    const QSize size = switchSize(frame.arguments, QStringLiteral("--dialog-size"));
+    if (editor != nullptr && size.isValid()) {
+        editor->resize(size);
     }
     return editor;
 }

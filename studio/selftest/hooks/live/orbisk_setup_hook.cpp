@@ -107,6 +107,9 @@ void armOrbiskSetup(HookFrame& frame, const QString& mode) {
     auto* dialog = new OrbiskSetupDialog(*frame.client, account, QStringLiteral("quillet"), frame.main);
     run.dialog = dialog;
     run.pendingBefore = dialog->pendingCommands().size();
+    if (const QSize size = switchSize(frame.arguments, QStringLiteral("--orbisk-setup-size")); size.isValid()) {
+        dialog->resize(size);
+    }
     frame.main->show();
     if (page) {
         dialog->goTo(static_cast<int>(kOrbiskSetupPages.indexOf(mode)));

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "selftest/harness/steps.h"
@@ -28,7 +29,10 @@ void recordOn(const QPointer<MainWindow>& main, bool on) {
 }  // namespace
 
 RecordSteps recordSteps(const QString& value) {
-    const int length = std::max(0, numberIn(value));
+    // A timer takes at most an int of milliseconds: a longer length is cut so that the end step
+    // still comes after the others, never wrapped round before them (which left the run open).
+    const int longest = std::numeric_limits<int>::max() - kRecordStartMs - kRecordEndAfterStopMs;
+    const int length = std::clamp(numberIn(value), 0, longest);
     return RecordSteps{kRecordStartMs, length / 2 + kRecordStartMs, length + kRecordStartMs,
                        length + kRecordStartMs + kRecordEndAfterStopMs};
 }

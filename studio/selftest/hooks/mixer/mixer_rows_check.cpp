@@ -211,6 +211,8 @@ HookRow mixerRowsCheckHook() {
     row.name = QStringLiteral("--mixer-rows-check");
     row.value = ValueKind::Text;
     row.run = RunKind::Normal;
+    // The folder (or name) after its value is read too.
+    row.followingValues = 1;
     row.editsCollection = true;
     row.needsValue = true;
     row.exitCodes = {0, 1, 2, 5, 9};

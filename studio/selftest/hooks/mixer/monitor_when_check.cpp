@@ -140,8 +140,8 @@ void menuSettingsStep(const std::shared_ptr<MenuRun>& run) {
     const bool picked = run->main && !run->main->selectedItem().isEmpty();
     const bool front = run->main && inFront(run->inspector, run->main->docks());
     qInfo().noquote() << QStringLiteral("mixer-menu: Settings… picked a layer: %1 Inspector open and in front: %2")
-                             .arg(picked ? QStringLiteral("true") : QStringLiteral("false"),
-                                  front ? QStringLiteral("true") : QStringLiteral("false"));
+                             .arg(picked ? 1 : 0)
+                             .arg(front ? 1 : 0);
     QString settingsPath = run->path;
     settingsPath.replace(QStringLiteral(".png"), QStringLiteral("-settings.png"));
     savePicture(run->window, settingsPath);

@@ -147,6 +147,8 @@ HookRow pluginRow(const QString& name, std::function<void(HookFrame&, const QStr
     row.name = name;
     row.value = name == QLatin1String("--plugin-press") ? ValueKind::Text : ValueKind::Path;
     row.run = RunKind::Normal;
+    // Install, press and pictures follow one another in one session.
+    row.combinable = true;
     row.exitCodes = {0};
     row.arm = std::move(arm);
     return row;

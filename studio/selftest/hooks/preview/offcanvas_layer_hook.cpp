@@ -23,6 +23,7 @@
 #include "preview/widget/preview_widget.h"
 #include "selftest/harness/fixture_commands.h"
 #include "selftest/harness/geometry_probes.h"
+#include "selftest/harness/shown_picture.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "window/main_window.h"
@@ -301,11 +302,11 @@ class OffcanvasRun {
     QImage shoot(const QString& folder, const QString& name) {
         settle(kOffcanvasSettleMs);
         if (!frame_.isEmpty()) {
-            preview_->grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-with-frame.png"));
+            shownPicture(preview_).save(folder + QLatin1Char('/') + name + QStringLiteral("-with-frame.png"));
             client_.transact(QStringLiteral("Hide frame"), QJsonArray{visibleCommand(frame_, false)});
             settle(kOffcanvasSettleMs);
         }
-        const QImage bare = preview_->grab().toImage();
+        const QImage bare = shownPicture(preview_);
         bare.save(folder + QLatin1Char('/') + name + QStringLiteral("-bare.png"));
         if (!frame_.isEmpty()) {
             client_.transact(QStringLiteral("Show frame"), QJsonArray{visibleCommand(frame_, true)});

@@ -24,6 +24,7 @@
 #include "preview/widget/preview_widget.h"
 #include "selftest/harness/geometry_probes.h"
 #include "selftest/harness/routines.h"
+#include "selftest/harness/shown_picture.h"
 #include "selftest/harness/steps.h"
 #include "sources/new_source_values.h"
 #include "sources/source_names.h"
@@ -79,8 +80,7 @@ int countInnerBlue(const State& run) {
     if (preview == nullptr) {
         return 0;
     }
-    preview->repaint();
-    return countSceneCropBlue(preview->grab().toImage());
+    return countSceneCropBlue(shownPicture(preview));
 }
 
 QJsonObject layerRecord(const State& run, const QString& layer) {

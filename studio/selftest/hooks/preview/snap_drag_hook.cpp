@@ -72,6 +72,8 @@ HookRow snapDragHook() {
     row.name = QStringLiteral("--snap-drag");
     row.value = ValueKind::Text;
     row.run = RunKind::Picture;
+    // Without "--snapshot" the save fails and the run ends with 3.
+    row.armsWithoutPicture = true;
     row.exitCodes = {0, 3};
     row.arm = [](HookFrame& frame, const QString& value) {
         QWidget* window = frame.window;

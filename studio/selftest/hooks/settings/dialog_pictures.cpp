@@ -1,10 +1,13 @@
 #include "selftest/hooks/settings/dialog_pictures.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "automation/avatars/avatars_dialog.h"
+#include "ffi/tandra_core.h"
 #include "preview/transitions/transition_dialogs.h"
 #include "sources/packages/import_sheet.h"
 #include "selftest/harness/check_verdicts.h"
@@ -23,6 +27,8 @@
 
 namespace tandra::selftest {
 namespace {
+
+constexpr int kStreamDelayOnSecs = 90;
 
 constexpr int kOpenMs = 1200;
 constexpr int kPermissionsPictureMs = 400;
@@ -59,8 +65,19 @@ HookRow layoutsRow() {
     row.run = RunKind::Picture;
     row.exitCodes = {0, 3};
     row.arm = [](HookFrame& frame, const QString&) {
-        QTimer::singleShot(kLayoutsPictureMs, frame.app, [path = frame.picturePath] {
-            endRun(saveModalDialogAndReject(QStringLiteral("LayoutsDialog"), path));
+        QTimer::singleShot(kLayoutsPictureMs, frame.app, [main = QPointer<QWidget>(frame.window), path = frame.picturePath] {
+            // The title bar's choices: the main window's checkable tool buttons in a group.
+            QStringList choices;
+            if (main != nullptr) {
+                for (const QToolButton* button : main->findChildren<QToolButton*>()) {
+                    if (button->isCheckable() && button->group() != nullptr) {
+                        choices << button->text();
+                    }
+                }
+            }
+            const int code = saveModalDialogAndReject(QStringLiteral("LayoutsDialog"), path);
+            qInfo().noquote() << "layouts: title bar" << choices.join(QStringLiteral(" | "));
+            endRun(code);
         });
         QTimer::singleShot(kOpenMs, frame.window, [main = frame.main] {
             if (main != nullptr) {
@@ -160,20 +177,47 @@ QJsonObject sampleStinger(const QString& matteLayout) {
     return stinger;
 }
 
+namespace {
+
+QWidget* streamDelayDialog(const QStringList& arguments, QWidget* window) {
+    if (hasSwitch(arguments, QStringLiteral("--stream-delay-on"))) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("stream/delay_on"), true);
+        settings.setValue(QStringLiteral("stream/delay_secs"), kStreamDelayOnSecs);
+    }
+    return new StreamDelayDialog(hasSwitch(arguments, QStringLiteral("--stream-delay-live")), window);
+}
+
+QWidget* remoteControlDialog(const QStringList& arguments, QWidget* window) {
+    const bool pair = hasSwitch(arguments, QStringLiteral("--remote-control-pair"));
+    if (pair) {
+        core_free_string(core_set_remote_control_settings(R"({"allow_network":true})"));
+    }
+    auto* dialog = new RemoteControlDialog(window);
+    if (pair) {
+        // Once it shows: the pairing code and its picture, or the core's refusal.
+        QTimer::singleShot(0, dialog, [dialog] { dialog->beginPairing(); });
+    }
+    return dialog;
+}
+
+}  // namespace
+
 std::vector<HookRow> dialogPictureHooks() {
-    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(),
-            // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later.
-            shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
-                           [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); }),
-            // "--stream-delay" ("--stream-delay-live": as while streaming): pictured at 1000 ms.
-            shownDialogRow(QStringLiteral("--stream-delay"), 0, 1000,
-                           [](const QStringList& arguments, QWidget* window) {
-                               return new StreamDelayDialog(hasSwitch(arguments, QStringLiteral("--stream-delay-live")),
-                                                            window);
-                           }),
-            // "--remote-control": the remote control dialog, pictured at 1200 ms.
-            shownDialogRow(QStringLiteral("--remote-control"), 0, 1200,
-                           [](const QStringList&, QWidget* window) { return new RemoteControlDialog(window); })};
+    // "--avatars": the avatars dialog made at 1500 ms, pictured 900 ms later; without "--snapshot"
+    // too, when the picture can't be written and the run ends with 3.
+    HookRow avatars = shownDialogRow(QStringLiteral("--avatars"), 1500, 900,
+                                     [](const QStringList&, QWidget* window) { return new AvatarsDialog(window); });
+    avatars.armsWithoutPicture = true;
+    return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(), std::move(avatars),
+            // "--stream-delay" ("--stream-delay-live": as while streaming): pictured at 1000 ms;
+            // "--stream-delay-on" the same with the delay switched on at 90 s first.
+            shownDialogRow(QStringLiteral("--stream-delay"), 0, 1000, streamDelayDialog),
+            shownDialogRow(QStringLiteral("--stream-delay-on"), 0, 1000, streamDelayDialog),
+            // "--remote-control": the remote control dialog, pictured at 1200 ms;
+            // "--remote-control-pair" with the home network allowed first and a pairing asked for.
+            shownDialogRow(QStringLiteral("--remote-control"), 0, 1200, remoteControlDialog),
+            shownDialogRow(QStringLiteral("--remote-control-pair"), 0, 1200, remoteControlDialog)};
 }
 
 }  // namespace tandra::selftest

@@ -44,6 +44,7 @@ HookRow remotePairLinkHook() {
     row.name = QStringLiteral("--remote-pair-link");
     row.value = ValueKind::Path;
     row.run = RunKind::Normal;
+    row.combinable = true;
     row.exitCodes = {};
     row.arm = [](HookFrame& frame, const QString& path) {
         if (frame.window != nullptr) {

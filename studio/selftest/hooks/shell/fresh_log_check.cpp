@@ -125,6 +125,7 @@ HookRow freshLogRow() {
     row.name = QStringLiteral("--fresh-log-check");
     row.value = ValueKind::Flag;
     row.run = RunKind::Normal;
+    row.combinable = true;
     row.exitCodes = {0, 1};
     row.arm = [](HookFrame& frame, const QString&) {
         if (QWidget* window = frame.window) {

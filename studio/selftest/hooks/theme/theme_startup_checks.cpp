@@ -1,16 +1,24 @@
 #include "selftest/hooks/theme/theme_startup_checks.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+// The preview's header holds the Qt menus it builds by pointer.
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 
 #include "selftest/harness/report.h"
+#include "selftest/harness/switches.h"
 #include "theme/engine/built_in_themes.h"
 #include "theme/engine/theme_list.h"
 #include "theme/engine/theme_loader.h"
+#include "theme/studio/theme_preview.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::selftest {
@@ -18,6 +26,10 @@ namespace {
 
 constexpr int kIconSide = 256;
 constexpr int kCheckFailed = 1;
+constexpr QSize kThemePreviewSize{1280, 800};
+constexpr int kPreviewNotWritten = 3;
+constexpr int kThemeFileUnreadable = 18;
+constexpr int kThemeNotLoaded = 19;
 
 QString tokenValueText(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QColor) {
@@ -68,6 +80,27 @@ HookRow startupCheckRow(const QString& name, std::function<int(const QString&)> 
     row.exitCodes = {0, kCheckFailed};
     row.runEarly = [run = std::move(run)](const Launch&, const QString& value) { return run(value); };
     return row;
+}
+
+// "--render-theme-preview FILE": the theme of that file drawn as its preview, saved at the
+// picture path of "--snapshot".
+int renderThemeFilePreview(const Launch& launch, const QString& file) {
+    QFile read(file);
+    if (!read.open(QIODevice::ReadOnly)) {
+        return kThemeFileUnreadable;
+    }
+    const QByteArray text = read.readAll();
+    const QString id = QJsonDocument::fromJson(text).object().value(QStringLiteral("id")).toString();
+    const ThemeLoadResult loaded = ThemeManager::instance().load(id, text);
+    if (!loaded.ok) {
+        qWarning().noquote() << "render-theme-preview:" << loaded.errors.join(QStringLiteral("; "));
+        return kThemeNotLoaded;
+    }
+    const QImage preview = renderThemePreview(loaded.theme, kThemePreviewSize);
+    const bool saved = !preview.isNull() && preview.save(switchValue(launch.arguments, QStringLiteral("--snapshot")));
+    qInfo().noquote() << "render-theme-preview:" << id << (saved ? "ok" : "FAIL")
+                      << QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height());
+    return saved ? 0 : kPreviewNotWritten;
 }
 
 }  // namespace
@@ -175,8 +208,14 @@ QStringList builtInThemeMismatches(const QString& folder) {
 }
 
 std::vector<HookRow> themeStartupChecks() {
+    HookRow preview;
+    preview.name = QStringLiteral("--render-theme-preview");
+    preview.value = ValueKind::Path;
+    preview.run = RunKind::Early;
+    preview.exitCodes = {0, kPreviewNotWritten, kThemeFileUnreadable, kThemeNotLoaded};
+    preview.runEarly = renderThemeFilePreview;
     return {startupCheckRow(QStringLiteral("--theme-icon"), saveThemeIcon),
-            startupCheckRow(QStringLiteral("--check-builtin-themes"), checkBuiltInThemes)};
+            startupCheckRow(QStringLiteral("--check-builtin-themes"), checkBuiltInThemes), std::move(preview)};
 }
 
 }  // namespace tandra::selftest

@@ -1,9 +1,11 @@
 #pragma once
-// Start-up's two theme checks, each run before any collection opens: "--theme-icon PATH" paints
-// a 256 × 256 picture of the theme in effect from its colours and saves it (0 saved, 1 not), and
+// Start-up's theme checks, each run before any collection opens: "--theme-icon PATH" paints a
+// 256 × 256 picture of the theme in effect from its colours and saves it (0 saved, 1 not);
 // "--check-builtin-themes FOLDER" loads every built-in theme beside the theme file of the same
 // name in the folder and requires that each loads cleanly, names the same theme and resolves to
-// the same tokens (one report line; 0 all equal, 1 not).
+// the same tokens (one report line; 0 all equal, 1 not); "--render-theme-preview FILE" draws the
+// file's theme as its 1280 × 800 preview at the "--snapshot" path (0 written, 3 not, 18 the file
+// can't be read, 19 its theme won't load).
 
 #include <QByteArray>
 #include <QColor>

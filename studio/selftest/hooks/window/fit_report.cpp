@@ -94,6 +94,7 @@ HookRow fitReportHook() {
     row.name = QStringLiteral("--fit-report");
     row.value = ValueKind::Flag;
     row.run = RunKind::Normal;
+    row.combinable = true;
     row.arm = [](HookFrame& frame, const QString&) {
         QWidget* window = frame.window;
         QTimer::singleShot(kFitReportMs, window, [window] {

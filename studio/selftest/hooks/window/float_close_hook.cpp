@@ -247,6 +247,8 @@ HookRow floatCloseHook() {
     row.name = QStringLiteral("--float-close");
     row.value = ValueKind::Text;
     row.run = RunKind::Normal;
+    // The folder (or name) after its value is read too.
+    row.followingValues = 1;
     row.needsValue = true;
     row.exitCodes = {0, 1, 2, kFloatNoPanel};
     row.arm = [](HookFrame& frame, const QString& check) {

@@ -48,10 +48,12 @@ TEST(OrbiskSetupRuns, SkipChangesNothingDoneAppliesTheChoiceAndAPageIsPictured) 
         EXPECT_TRUE(ended.output.contains("orbisk-setup: ok\n")) << told;
     }
     const QString picture = studio.scratch("summary.png");
-    const StudioEnded page = studio.run({"--orbisk-setup", "summary", "--snapshot", picture});
+    // Resized first when "--orbisk-setup-size" gives a width and a height.
+    const StudioEnded page =
+        studio.run({"--orbisk-setup", "summary", "--orbisk-setup-size", "960x720", "--snapshot", picture});
     ASSERT_TRUE(page.finished) << page.output.toStdString();
     EXPECT_EQ(page.code, 0) << page.output.toStdString();
-    EXPECT_FALSE(QImage(picture).isNull());
+    EXPECT_EQ(QImage(picture).size(), QSize(960, 720)) << page.output.toStdString();
     const StudioEnded wrong = studio.run({"--orbisk-setup", "later", "--snapshot", picture});
     ASSERT_TRUE(wrong.finished) << wrong.output.toStdString();
     EXPECT_EQ(wrong.code, 2) << wrong.output.toStdString();

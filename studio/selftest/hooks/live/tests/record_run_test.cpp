@@ -27,7 +27,11 @@ TEST(RecordSteps, TheStepsFollowTheLengthAndNoNumberRecordsNothingLong) {
     };
     for (const Case& one : {Case{"3000", {600, 2100, 3600, 4400}}, Case{"0", {600, 600, 600, 1400}},
                             Case{"soon", {600, 600, 600, 1400}}, Case{"-5", {600, 600, 600, 1400}},
-                            Case{"1001", {600, 1100, 1601, 2401}}}) {
+                            Case{"1001", {600, 1100, 1601, 2401}},
+                            // Longer than a timer takes: cut so that the end still comes last,
+                            // never wrapped round to before the start.
+                            Case{"2147483000", {600, 1073741723, 2147482847, 2147483647}},
+                            Case{"2147483647", {600, 1073741723, 2147482847, 2147483647}}}) {
         const RecordSteps got = recordSteps(QString::fromLatin1(one.value));
         EXPECT_EQ(got.startMs, one.steps.startMs) << one.value;
         EXPECT_EQ(got.pictureMs, one.steps.pictureMs) << one.value;

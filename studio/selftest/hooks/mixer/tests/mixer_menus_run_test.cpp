@@ -58,7 +58,7 @@ TEST(MixerMenuRuns, SettingsInTheMoreMenuPicksTheLayerAndShowsTheInspector) {
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     static const QRegularExpression entries(QStringLiteral(R"(mixer-menu: [^\n]*Settings…[^\n]*\n)"));
     EXPECT_TRUE(ended.output.contains(entries)) << ended.output.toStdString();
-    EXPECT_TRUE(ended.output.contains("mixer-menu: Settings… picked a layer: true Inspector open and in front: true\n"))
+    EXPECT_TRUE(ended.output.contains("mixer-menu: Settings… picked a layer: 1 Inspector open and in front: 1\n"))
         << ended.output.toStdString();
     testing::expectPictures(studio.scratch(""), {"more.png", "more-settings.png"});
 }

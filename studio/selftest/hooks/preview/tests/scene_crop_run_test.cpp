@@ -89,29 +89,38 @@ QString verdictOf(const QString& output) {
 // Every step holds: Card, Clip and Chat show their two crop rows and Backdrop and Label none,
 // Crop left 300 cuts about half of Inner off the preview and undo brings it back, a drag on
 // Card's corner handle with Alt crops it from both sides and stays at the top level, and a click
-// with Alt goes in and picks Inner.
+// with Alt goes in and picks Inner. On the software preview the tests run with, and on the default
+// one, whose canvas the graphics card presents into a window of its own: Inner's pixels are
+// counted in what the screen shows.
 TEST(SceneCropCheck, TheAltGesturesOnANestedSceneCropItOrGoIntoIt) {
-    StudioRun studio;
-    ASSERT_TRUE(studio.ready());
-    ASSERT_TRUE(buildCardCollection(studio.collection(), true));
-    const QString folder = studio.scratch("pictures/crop");
-    const StudioEnded ended = studio.run({"--scene-crop-check", folder});
-    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-    const std::string output = ended.output.toStdString();
-    for (const char* line : {"scene-crop: Card shows 2 crop rows", "scene-crop: Clip shows 2 crop rows",
-                             "scene-crop: Chat shows 2 crop rows", "scene-crop: Backdrop shows 0 crop rows",
-                             "scene-crop: Label shows 0 crop rows",
-                             "scene-crop: Alt+click inside Card picked Inner path QList(",
-                             "scene-crop: Inner "}) {
-        EXPECT_TRUE(ended.output.contains(line)) << line << "\n" << output;
+    for (const bool software : {true, false}) {
+        SCOPED_TRACE(software ? "software preview" : "default preview");
+        StudioRun studio;
+        ASSERT_TRUE(studio.ready());
+        ASSERT_TRUE(buildCardCollection(studio.collection(), true));
+        const QString folder = studio.scratch("pictures/crop");
+        QProcessEnvironment env = studio.environment();
+        if (!software) {
+            env.remove("TANDRA_PREVIEW");
+        }
+        const StudioEnded ended = studio.run({"--scene-crop-check", folder}, env);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        const std::string output = ended.output.toStdString();
+        for (const char* line : {"scene-crop: Card shows 2 crop rows", "scene-crop: Clip shows 2 crop rows",
+                                 "scene-crop: Chat shows 2 crop rows", "scene-crop: Backdrop shows 0 crop rows",
+                                 "scene-crop: Label shows 0 crop rows",
+                                 "scene-crop: Alt+click inside Card picked Inner path QList(",
+                                 "scene-crop: Inner "}) {
+            EXPECT_TRUE(ended.output.contains(line)) << line << "\n" << output;
+        }
+        const qsizetype drag = ended.output.indexOf("scene-crop: Alt+drag on Card's corner: {");
+        ASSERT_GE(drag, 0) << output;
+        const QString dragLine = ended.output.mid(drag, ended.output.indexOf('\n', drag) - drag);
+        EXPECT_TRUE(dragLine.endsWith("} layer Card path QList()")) << dragLine.toStdString();
+        EXPECT_EQ(verdictOf(ended.output), "scene-crop: ok") << output;
+        EXPECT_EQ(ended.code, 0) << output;
+        expectPictures(folder, {"inspector-card.png", "cropped.png", "alt-click.png"});
     }
-    const qsizetype drag = ended.output.indexOf("scene-crop: Alt+drag on Card's corner: {");
-    ASSERT_GE(drag, 0) << output;
-    const QString dragLine = ended.output.mid(drag, ended.output.indexOf('\n', drag) - drag);
-    EXPECT_TRUE(dragLine.endsWith("} layer Card path QList()")) << dragLine.toStdString();
-    EXPECT_EQ(verdictOf(ended.output), "scene-crop: ok") << output;
-    EXPECT_EQ(ended.code, 0) << output;
-    expectPictures(folder, {"inspector-card.png", "cropped.png", "alt-click.png"});
 }
 
 TEST(SceneCropCheck, ACollectionWithoutCardEndsWithTheFailure) {

@@ -112,5 +112,53 @@ TEST(ThemeStartupChecks, TheBuiltInThemesAreComparedWithAFolderOfThemeFiles) {
     }
 }
 
+// A theme file drawn as its preview: the program's dark theme under another id and accent is
+// pictured at 1280 x 800; a file whose theme won't load ends with 19 and says why, a file that
+// can't be read with 18, a picture that can't be written with 3.
+TEST(ThemeStartupChecks, AThemeFileIsDrawnAsItsPreview) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    const QString folder = studio.scratch("themes");
+    copyBuiltIns(folder, "#d04010");
+    QFile dark(QDir(folder).filePath("studio-dark.json"));
+    ASSERT_TRUE(dark.open(QIODevice::ReadOnly));
+    QJsonObject document = QJsonDocument::fromJson(dark.readAll()).object();
+    document.insert("id", "ember");
+    const QString ember = studio.scratch("ember.json");
+    QFile made(ember);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write(QJsonDocument(document).toJson());
+    made.close();
+    const QString broken = studio.scratch("broken.json");
+    QFile bad(broken);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"id\": \"broken\", \"tokens\": 7");
+    bad.close();
+    const QString picture = studio.scratch("ember.png");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int code;
+        QString line;
+    } cases[] = {
+        {"drawn", {"--render-theme-preview", ember, "--snapshot", picture}, 0, "render-theme-preview: ember ok 1280x800"},
+        {"not written", {"--render-theme-preview", ember, "--snapshot", studio.scratch("none/ember.png")}, 3,
+         "render-theme-preview: ember FAIL 1280x800"},
+        {"won't load", {"--render-theme-preview", broken, "--snapshot", picture}, 19, "render-theme-preview: "},
+        {"can't be read", {"--render-theme-preview", studio.scratch("missing.json")}, 18, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StudioEnded ended = studio.run(c.arguments);
+        ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+        EXPECT_EQ(ended.code, c.code) << ended.output.toStdString();
+        EXPECT_TRUE(ended.output.contains(c.line)) << ended.output.toStdString();
+        if (c.code == 0) {
+            const QImage drawn(picture);
+            EXPECT_EQ(drawn.size(), QSize(1280, 800));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra::selftest
