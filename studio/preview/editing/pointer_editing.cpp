@@ -209,7 +209,9 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         QStringList hitPath;
         const QString hit = pickAt(pos, alt, &hitPath);
         const bool several = !selectedHere().isEmpty();
-        const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
+        // A selected layer whose box covers the whole canvas is a backdrop, whatever its
+        // placement: a press over it reaches what lies there, as on empty canvas.
+        const bool inside = hasSelected && !coversCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);
         // A locked layer picked while clicks reach locked layers stays picked under the press, so
         // a drag there moves nothing; a click picks on its release: the next layer down when
@@ -236,6 +238,12 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
                 pendingClickPath_ = hitPath;
             }
         } else if (!inside || alt || several) {
+            // Over a picked backdrop the press reaches the layer lying there, the one a drag
+            // then moves; a click repeated on the spot has come round to the top with it, so its
+            // release goes no further down.
+            if (hasSelected && coversCanvas(selected) && !locked(selected) && hit != selectedItem_) {
+                drillOnRelease_ = false;
+            }
             setSelection(hit, hitPath);
         } else if (hit != selectedItem_) {
             // A press on the selection where another layer lies over it: a click picks that
@@ -248,8 +256,9 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     }
 
     QJsonObject item;
+    // A backdrop moves only by its handles (a free one has them at the canvas's corners).
     if (selectedLayer(editedScene(), &item, &size, &toWidget) && !locked(item) &&
-        !fullCanvas(item)) {
+        !fullCanvas(item) && (handle >= 0 || !coversCanvas(item))) {
         startItemDrag(item, handle, pos, alt);
     }
 }

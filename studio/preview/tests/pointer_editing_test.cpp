@@ -465,13 +465,11 @@ TEST_F(PointerEditing, ABandStartedOnABackdropPicksTheLayersItMeetsButNotTheBack
     EXPECT_EQ(preview.selectedItem(), layerA);
 }
 
-// A press on the selected layer where a smaller layer lies over it: released without moving it
-// selects the smaller layer; dragged, it moves the selected layer and leaves the other where it
-// is, over a selected backdrop as large as the canvas too. The selected layer's handles are its
-// own wherever another layer lies.
-TEST_F(PointerEditing, APressOnALayerOverTheSelectionPicksItWhenClickedAndMovesTheSelectionWhenDragged) {
-    const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
-    // Under A, a background of the red colour as large as the canvas, placed freely.
+// A backdrop is a layer whose box covers the whole canvas, whatever its placement kind (the add
+// menu's colour is a free box of the canvas's size): picked, a drag over a picture above it moves
+// that picture and leaves the backdrop; a drag where it lies alone draws a band; its corner
+// handle still resizes it.
+TEST_F(PointerEditing, APickedBackdropStaysPutUnderADragAndOnlyItsHandlesResizeIt) {
     QJsonObject background = freeLayer(layerB, red, {0, 0}, 1.0);
     background["scene_item_id"] = 8;
     ASSERT_TRUE(client.transact("Background", QJsonArray{QJsonObject{{"cmd", "add_item"},
@@ -480,27 +478,43 @@ TEST_F(PointerEditing, APressOnALayerOverTheSelectionPicksItWhenClickedAndMovesT
                                                                       {"item", background},
                                                                       {"index", 0}}}));
     const QPointF bare = at(QPointF(1.6, 0.9));  // the background alone
+    drag(bare, bare);
+    ASSERT_EQ(preview.selectedItem(), layerB);
     const QPointF aBefore = pos(layerA);
-    QPointF expected(0, 0);
-    for (const QPointF grab : {at(QPointF(0.5, 0.3)), at(QPointF(0.8, 0.45))}) {
-        drag(bare, bare);
-        ASSERT_EQ(preview.selectedItem(), layerB);
-        drag(grab, grab + QPointF(40, 20));
-        EXPECT_EQ(preview.selectedItem(), layerB);
-        expected += QPointF(40, 20) / pixelsPerUnit();
-        EXPECT_NEAR(pos(layerB).x(), expected.x(), 1e-9);
-        EXPECT_NEAR(pos(layerB).y(), expected.y(), 1e-9);
-        EXPECT_EQ(pos(layerA), aBefore);
-        EXPECT_EQ(client.undoLabel(), "Move Red");
-        // The same press released where it was picks the layer lying there.
-        drag(grab, grab);
-        EXPECT_EQ(preview.selectedItem(), layerA);
-        EXPECT_EQ(client.layerSelection(), QStringList{layerA});
-    }
-    ASSERT_TRUE(client.undo());
-    ASSERT_TRUE(client.undo());
-    ASSERT_EQ(pos(layerB), QPointF(0, 0));
+    const QPointF onA = at(QPointF(0.5, 0.3));
+    drag(onA, onA + QPointF(40, 20));
+    EXPECT_EQ(pos(layerB), QPointF(0, 0)) << "the backdrop stays";
+    EXPECT_EQ(preview.selectedItem(), layerA);
+    EXPECT_NEAR(pos(layerA).x(), aBefore.x() + 40 / pixelsPerUnit(), 1e-9);
+    EXPECT_NEAR(pos(layerA).y(), aBefore.y() + 20 / pixelsPerUnit(), 1e-9);
 
+    // Clicks repeated on A's spot go down to the backdrop and round to A again.
+    drag(onA, onA);
+    ASSERT_EQ(preview.selectedItem(), layerA);
+    drag(onA, onA);
+    EXPECT_EQ(preview.selectedItem(), layerB) << "the second click goes down to the backdrop";
+    drag(onA, onA);
+    EXPECT_EQ(preview.selectedItem(), layerA) << "the third comes round to the top";
+    EXPECT_EQ(pos(layerB), QPointF(0, 0));
+
+    drag(bare, bare);
+    ASSERT_EQ(preview.selectedItem(), layerB);
+    drag(bare, bare - QPointF(60, 40));
+    EXPECT_EQ(pos(layerB), QPointF(0, 0)) << "a band, not a move";
+
+    drag(bare, bare);
+    ASSERT_EQ(preview.selectedItem(), layerB);
+    const QPointF corner = at(QPointF(preview.canvasRect().width() / pixelsPerUnit(), 1.0));
+    drag(corner, corner - QPointF(40, 40));
+    EXPECT_EQ(preview.selectedItem(), layerB);
+    EXPECT_LT(scale(layerB).x(), 1.0) << "its corner handle resizes it";
+}
+
+// A press on the selected layer where a smaller layer lies over it: released without moving it
+// selects the smaller layer; dragged, it moves the selected layer and leaves the other where it
+// is. The selected layer's handles are its own wherever another layer lies.
+TEST_F(PointerEditing, APressOnALayerOverTheSelectionPicksItWhenClickedAndMovesTheSelectionWhenDragged) {
+    const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
     // C lies over A's top-left corner: with A selected, the corner's handle resizes A ...
     const QPointF corner = pos(layerA);
     QJsonObject small = freeLayer(layerC, red, corner - QPointF(0.05, 0.05), 0.1);
