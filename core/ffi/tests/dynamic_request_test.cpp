@@ -151,7 +151,6 @@ TEST(DynamicRequest, ASavedCollectionGivesLibrariesAFolderAndCopiesFilesIn) {
               0u);
 }
 
-
 // A named pipe would hold the import until a writer came and a link to /dev/zero would copy
 // without end: both are refused at once, and nothing of them stays in the library's folder.
 TEST(DynamicRequest, AnImportOfAPipeOrADeviceIsRefusedAndLeavesNothing) {

@@ -19,6 +19,7 @@
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "net/ws/ws_connection.h"
+#include "testing/loopback_peer.h"
 #include "testing/poll_until.h"
 #include "testing/python_stand_in.h"
 
@@ -42,16 +43,7 @@ std::vector<json::Value> run_peer(const std::vector<std::string>& words) {
         command += " " + quoted(word);
     }
     command += " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char chunk[4096];
-    while (pipe != nullptr) {
-        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
-        if (got == 0) {
-            break;
-        }
-        output.append(chunk, got);
-    }
+    const std::string output = tandra::testing::command_output(command);
     std::vector<json::Value> lines;
     size_t start = 0;
     while (start < output.size()) {
@@ -68,15 +60,7 @@ std::vector<json::Value> run_peer(const std::vector<std::string>& words) {
 }
 
 uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return tandra::testing::free_loopback_port();
 }
 
 std::string text_of(const json::Value& value) {
@@ -716,16 +700,7 @@ std::vector<json::Value> run_noise_peer(const std::vector<std::string>& words) {
         command += " " + quoted(word);
     }
     command += " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char chunk[4096];
-    while (pipe != nullptr) {
-        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
-        if (got == 0) {
-            break;
-        }
-        output.append(chunk, got);
-    }
+    const std::string output = tandra::testing::command_output(command);
     std::vector<json::Value> lines;
     size_t start = 0;
     while (start < output.size()) {
@@ -886,17 +861,7 @@ uint16_t free_udp_port() {
 std::string dig_answer(uint16_t port, const std::string& question) {
     const std::string command = "dig @127.0.0.1 -p " + std::to_string(port) +
                                 " +tries=1 +time=20 +short " + question + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char chunk[4096];
-    while (pipe != nullptr) {
-        const size_t got = fread(chunk, 1, sizeof chunk, pipe.get());
-        if (got == 0) {
-            break;
-        }
-        output.append(chunk, got);
-    }
-    return output;
+    return tandra::testing::command_output(command);
 }
 
 TEST_F(ControlServerTest, TheNetworkSideIsAnnouncedWithItsPortAndKeysAndWithdrawnWithIt) {
