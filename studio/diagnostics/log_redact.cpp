@@ -12,9 +12,10 @@ struct Rule {
 };
 
 // Compiled once for the process; a function-local static is made once even when the writer
-// thread and a direct write ask at the same time.
+// thread and a direct write ask at the same time. Never destroyed: a process that ends through
+// exit() (the X server gone) runs static destructors while the log's writer thread still redacts.
 const QList<Rule>& rules() {
-    static const QList<Rule> list = [] {
+    static const QList<Rule>& list = *new QList<Rule>([] {
         const auto caseless = QRegularExpression::CaseInsensitiveOption;
         const auto exact = QRegularExpression::NoPatternOption;
         QList<Rule> made;
@@ -58,7 +59,7 @@ const QList<Rule>& rules() {
         add(QStringLiteral(R"re(\b((?:token|secret)\b[^A-Za-z0-9\n]{0,4})[0-9a-f]{64}\b)re"),
             caseless, QStringLiteral(R"re(\1[redacted])re"));
         return made;
-    }();
+    }());
     return list;
 }
 
