@@ -258,6 +258,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--drag-moves"), QStringLiteral("--drag-load"), QStringLiteral("--drag-phase"),
                                  // the mixer layout pictures' view and size
                                  QStringLiteral("--mixer-view"), QStringLiteral("--mixer-size"),
+                                 // the viewer-mix picture's selected sources and size
+                                 QStringLiteral("--viewer-mix-select"), QStringLiteral("--viewer-mix-size"),
                                  // the about dialog's entry, the first-run check's answer
                                  QStringLiteral("--about-entry"), QStringLiteral("--first-run-answer"),
                                  // the idle wake-up check's media and length
