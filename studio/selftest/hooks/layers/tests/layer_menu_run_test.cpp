@@ -1,7 +1,8 @@
 // The layer menu hook in the real program under an X server the test starts: the menu of the
 // edited scene's last layer is pictured, its "Duplicate" makes a renamed copy of the layer's
 // source and its "Show again (same source)" a second layer of the original; the verdict line and
-// the exit code say so, and a picture that can't be written fails the run.
+// the exit code say so, and a picture that can't be written or an entry the menu lacks fails the
+// run.
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(LayerMenuRun, TheLastLayersMenuIsPicturedAndItsDuplicateAndShowAgainHold) {
     EXPECT_GT(menu.height(), menu.width()) << "a menu of many entries";
 }
 
-TEST(LayerMenuRun, AnUnwrittenPictureFailsTheRunAndTheUsersOwnCollectionIsLeftAlone) {
+TEST(LayerMenuRun, AnUnwrittenPictureOrAMissingEntryFailsTheRunAndOnlyANamedCollectionIsUsed) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     ASSERT_TRUE(studio.edit("Backdrop", [](const StateReaders& state) {
@@ -71,6 +72,22 @@ TEST(LayerMenuRun, AnUnwrittenPictureFailsTheRunAndTheUsersOwnCollectionIsLeftAl
     EXPECT_EQ(snapshotVerdict(unwritten.output), "layer-menu: snapshot 0 | duplicate 1 Backdrop 2 | show again 1")
         << unwritten.output.toStdString();
     EXPECT_EQ(unwritten.code, 6);
+
+    // A nested scene last: its menu offers neither entry of a source's layer.
+    ASSERT_TRUE(studio.edit("Card", [](const StateReaders& state) {
+        const QString card = CoreClient::newId();
+        QJsonObject nest = testing_support::fullLayer(state.editScene(), state.mainCanvas().value("id").toString(),
+                                                      CoreClient::newId(), QString());
+        QJsonObject item = nest.value("item").toObject();
+        item.insert("content", QJsonObject{{"kind", "scene"}, {"scene", card}});
+        nest.insert("item", item);
+        return QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", card}, {"name", "Card"}}, nest};
+    }));
+    const StudioEnded nested = studio.run({"--layer-menu", "--snapshot", studio.scratch("nested.png")});
+    ASSERT_TRUE(nested.finished) << nested.output.toStdString();
+    EXPECT_TRUE(nested.output.contains("layer-menu: missing actions 0 0")) << nested.output.toStdString();
+    EXPECT_TRUE(snapshotVerdict(nested.output).isEmpty()) << nested.output.toStdString();
+    EXPECT_EQ(nested.code, 6);
 
     // Without a collection named, its entries would add to the user's own: refused.
     const StudioEnded refused = studio.run({"--layer-menu", "--snapshot", studio.scratch("menu.png")}, false);
