@@ -43,33 +43,24 @@ QString protocolKept(const StudioRun& studio) {
     return kept.value("destinations/orbisk/protocol").toString();
 }
 
-QImage pictured(StudioRun& studio, const QStringList& arguments, const QString& name) {
-    const QString picture = studio.scratch(name);
-    const StudioEnded ended = studio.run(QStringList{"--snapshot", picture} + arguments);
-    EXPECT_TRUE(ended.finished) << ended.output.toStdString();
-    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-    return QImage(picture);
-}
-
 TEST(ViewerMixPictureRuns, TheProtocolTheSizeAndTheSelectionAsAsked) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     ASSERT_TRUE(studio.edit("Microphones", twoMicrophones));
 
-    const QImage whip = pictured(studio, {"--viewer-mix", "whip", "--viewer-mix-size", "900x640"}, "whip.png");
+    const QImage whip = pictured(studio, "whip.png", {"--viewer-mix", "whip", "--viewer-mix-size", "900x640"});
     EXPECT_EQ(whip.size(), QSize(900, 640));
     EXPECT_EQ(protocolKept(studio), "whip");
 
     // Any other word asks for Quillet; a size that isn't two numbers leaves the dialog's own.
-    const QImage plain = pictured(studio, {"--viewer-mix", "rtmp", "--viewer-mix-size", "900"}, "plain.png");
+    const QImage plain = pictured(studio, "plain.png", {"--viewer-mix", "rtmp", "--viewer-mix-size", "900"});
     EXPECT_EQ(protocolKept(studio), "quillet");
     EXPECT_FALSE(plain.isNull());
     EXPECT_NE(plain.size(), QSize(900, 640));
 
     // The same window with a source selected shows its selection bar.
-    const QImage chosen =
-        pictured(studio, {"--viewer-mix", "rtmp", "--viewer-mix-size", "900", "--viewer-mix-select", "Guest,Nobody"},
-                 "chosen.png");
+    const QImage chosen = pictured(studio, "chosen.png",
+                                   {"--viewer-mix", "rtmp", "--viewer-mix-size", "900", "--viewer-mix-select", "Guest,Nobody"});
     EXPECT_EQ(chosen.size(), plain.size());
     EXPECT_NE(chosen, plain) << "the selected row and the selection bar";
 
