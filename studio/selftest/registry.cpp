@@ -26,6 +26,7 @@
 #include "selftest/hooks/inspector/choose_again_hook.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
+#include "selftest/hooks/layers/layer_menu_hook.h"
 #include "selftest/hooks/layers/layers_drag_hook.h"
 #include "selftest/hooks/live/category_search_hook.h"
 #include "selftest/hooks/live/live_hooks.h"
@@ -112,6 +113,7 @@ std::vector<HookRow> everyRow() {
     for (HookRow& row : addMenuHooks()) {
         rows.push_back(std::move(row));
     }
+    rows.push_back(layerMenuHook());
     rows.push_back(layerMenuCheckHook());
     rows.push_back(layersDragHook());
     rows.push_back(projectorCheckHook());
@@ -256,6 +258,8 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--drag-moves"), QStringLiteral("--drag-load"), QStringLiteral("--drag-phase"),
                                  // the mixer layout pictures' view and size
                                  QStringLiteral("--mixer-view"), QStringLiteral("--mixer-size"),
+                                 // the viewer-mix picture's selected sources and size
+                                 QStringLiteral("--viewer-mix-select"), QStringLiteral("--viewer-mix-size"),
                                  // the about dialog's entry, the first-run check's answer
                                  QStringLiteral("--about-entry"), QStringLiteral("--first-run-answer"),
                                  // the idle wake-up check's media and length

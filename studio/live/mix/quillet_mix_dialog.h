@@ -40,6 +40,8 @@ class QuilletMixDialog : public QDialog {
     void apply(const QString& label, const QJsonArray& commands);
     QStringList selectedSources() const;
     void setSelected(const QString& sourceId, bool selected);
+    // Adds the routed sources named (by their "name") to the selection and rebuilds the rows.
+    void selectSources(const QStringList& names);
     void moveSource(const QString& sourceId, int delta);
     QString newGroup(const QString& kind);
     void setVisibility(const QStringList& sourceIds, const QString& visibility);

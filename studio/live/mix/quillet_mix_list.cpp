@@ -74,6 +74,16 @@ void QuilletMixDialog::setSelected(const QString& sourceId, bool selected) {
     rebuild();
 }
 
+void QuilletMixDialog::selectSources(const QStringList& names) {
+    for (const QJsonValue& one : plan_.value(QStringLiteral("routes")).toArray()) {
+        const QString id = one.toObject().value(QStringLiteral("source")).toString();
+        if (names.contains(core_.readers().source(id).value(QStringLiteral("name")).toString())) {
+            selection_.insert(id);
+        }
+    }
+    rebuild();
+}
+
 QStringList QuilletMixDialog::slidersOrder() const {
     const QString transitions = plan_.value(QStringLiteral("transitions_id")).toString();
     QStringList order;

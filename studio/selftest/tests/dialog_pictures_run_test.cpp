@@ -65,6 +65,19 @@ TEST(DialogPictures, TheDelayOnAndPairingVariantsSetUpFirst) {
     EXPECT_EQ(kept.value("stream/delay_secs").toInt(), 90);
 }
 
+// "--stream-delay-stop" pictures, in place of the dialog, the question a stream 60 s behind asks as
+// it ends, shown without waiting for an answer: the run still ends with its picture.
+TEST(DialogPictures, TheStopQuestionOfADelayedStreamIsPicturedInPlaceOfTheDialog) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    for (const char* hook : {"--stream-delay", "--stream-delay-stop"}) {
+        expectPictured(studio, hook);
+    }
+    const QImage dialog(studio.scratch("stream-delay.png"));
+    const QImage question(studio.scratch("stream-delay-stop.png"));
+    EXPECT_NE(question.size(), dialog.size()) << "the question, not the dialog";
+}
+
 TEST(DialogPictures, TheImportSheetOfAFileIsPictured) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());

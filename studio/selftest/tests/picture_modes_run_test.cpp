@@ -31,14 +31,6 @@ TEST(PictureModes, TheAppearanceWidthIsTheGivenOneOrTheDialogsOwn) {
     }
 }
 
-QImage pictured(StudioRun& studio, const QString& name, const QStringList& hook) {
-    const QString picture = studio.scratch(name);
-    const StudioEnded ended = studio.run(QStringList{"--snapshot", picture} + hook);
-    EXPECT_TRUE(ended.finished) << ended.output.toStdString();
-    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
-    return QImage(picture);
-}
-
 TEST(PictureModes, TheAppearanceAndRecordingDialogsArePictured) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());

@@ -207,6 +207,7 @@ TEST(HookChoice, TheCollectionNamedIsNeverASwitchsValue) {
         {{"studio", "--render-scenes", "/shots"}, ""},
         {{"studio", "--updates-narrow", "/shots", "--permission-rows", "/rows"}, ""},
         {{"studio", "--float-close", "Chat", "/shots"}, ""},
+        {{"studio", "--viewer-mix", "whip", "--viewer-mix-select", "Mic,Guest", "--viewer-mix-size", "900x640"}, ""},
         {{"studio", "--snapshot", "/a.png", "/show"}, "/show"},
         {{"studio", "--collection"}, ""},
     };

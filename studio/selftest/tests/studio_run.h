@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -180,5 +181,15 @@ class StudioRun {
     QTemporaryDir home_;
     bool collectionMade_ = false;
 };
+
+// The picture a run of `hook` saves at the scratch file `name`; the run is expected to end by
+// itself with 0.
+inline QImage pictured(StudioRun& studio, const QString& name, const QStringList& hook) {
+    const QString picture = studio.scratch(name);
+    const StudioEnded ended = studio.run(QStringList{"--snapshot", picture} + hook);
+    EXPECT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    return QImage(picture);
+}
 
 }  // namespace tandra::selftest::testing

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace tandra {
 namespace {
@@ -41,25 +42,34 @@ QString StreamDelayDialog::durationText(int seconds) {
     return tr("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
-int StreamDelayDialog::askStopWhen(int delaySecs, QWidget* parent) {
+QMessageBox* StreamDelayDialog::stopWhenQuestion(int delaySecs, QWidget* parent) {
     const QString behind = durationText(delaySecs);
-    QMessageBox box(QMessageBox::Question, tr("End the stream?"),
-                    tr("Your stream is %1 behind.").arg(behind), QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("StopWhen"));
-    box.setInformativeText(tr("Stop after the delay and viewers see everything up to now, then the "
-                              "stream ends. Stop now and they miss the last %1.")
-                               .arg(behind));
-    QPushButton* after = box.addButton(tr("Stop after the delay"), QMessageBox::AcceptRole);
+    auto* box = new QMessageBox(QMessageBox::Question, tr("End the stream?"),
+                                tr("Your stream is %1 behind.").arg(behind), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("StopWhen"));
+    box->setInformativeText(tr("Stop after the delay and viewers see everything up to now, then the "
+                               "stream ends. Stop now and they miss the last %1.")
+                                .arg(behind));
+    QPushButton* after = box->addButton(tr("Stop after the delay"), QMessageBox::AcceptRole);
     after->setObjectName(QStringLiteral("StopAfterDelay"));
-    QPushButton* now = box.addButton(tr("Stop now"), QMessageBox::DestructiveRole);
+    QPushButton* now = box->addButton(tr("Stop now"), QMessageBox::DestructiveRole);
     now->setObjectName(QStringLiteral("StopNow"));
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(after);
-    box.exec();
-    if (box.clickedButton() == after) {
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(after);
+    return box;
+}
+
+int StreamDelayDialog::askStopWhen(int delaySecs, QWidget* parent) {
+    const std::unique_ptr<QMessageBox> box(stopWhenQuestion(delaySecs, parent));
+    box->exec();
+    const QAbstractButton* clicked = box->clickedButton();
+    if (clicked == nullptr) {
+        return 2;
+    }
+    if (clicked->objectName() == QLatin1String("StopAfterDelay")) {
         return 0;
     }
-    return box.clickedButton() == now ? 1 : 2;
+    return clicked->objectName() == QLatin1String("StopNow") ? 1 : 2;
 }
 
 StreamDelayDialog::StreamDelayDialog(bool live, QWidget* parent) : QDialog(parent) {

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMessageBox;
 class QSpinBox;
 
 namespace tandra {
@@ -28,6 +29,9 @@ class StreamDelayDialog : public QDialog {
     // "End the stream?" for a stream `delaySecs` behind: 0 "Stop after the delay", 1 "Stop now",
     // 2 anything else.
     static int askStopWhen(int delaySecs, QWidget* parent);
+    // The same question built and not yet asked (the caller owns it), for a caller that shows it
+    // its own way: its buttons "StopAfterDelay" (the default), "StopNow" and Cancel.
+    static QMessageBox* stopWhenQuestion(int delaySecs, QWidget* parent);
 
     // Stores the two settings (the next stream starts with them).
     void apply();

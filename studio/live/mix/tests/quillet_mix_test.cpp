@@ -227,6 +227,28 @@ TEST_F(QuilletMixTest, TheSelectionBarActsOnEverySelectedSource) {
     EXPECT_TRUE(bulk->isHidden());
 }
 
+// Sources chosen by name join the selection, ticked in their rows; a name no route has is passed over.
+TEST_F(QuilletMixTest, SourcesNamedJoinTheSelection) {
+    QuilletMixDialog dialog(client_, {});
+    dialog.show();
+    // The rows of the last build, once shown, the earlier ones gone.
+    const auto ticked = [&](const QString& id) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFrame* row = rowOf(dialog, id);
+        return row != nullptr && row->findChild<QCheckBox*>("QuilletRowSelect")->isChecked();
+    };
+    dialog.selectSources({"Music", "Nowhere"});
+    EXPECT_EQ(dialog.selectedSources(), QStringList{musicId});
+    EXPECT_TRUE(ticked(musicId));
+    EXPECT_FALSE(ticked(micId));
+    EXPECT_FALSE(dialog.findChild<QFrame*>("QuilletBulk")->isHidden());
+    dialog.selectSources({"Mic"});
+    const QStringList both = dialog.selectedSources();
+    EXPECT_EQ(QSet<QString>(both.cbegin(), both.cend()), QSet<QString>({micId, musicId})) << "added to, not replaced";
+    EXPECT_TRUE(ticked(micId));
+}
+
 TEST_F(QuilletMixTest, ARefreshRebuildsOnlyWhenWhatItShowsChanged) {
     QuilletMixDialog dialog(client_, {});
     int& rebuilt = rebuildCounts()[QStringLiteral("viewer-mix")];

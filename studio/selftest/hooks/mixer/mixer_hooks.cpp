@@ -9,14 +9,15 @@
 #include "selftest/hooks/mixer/mixer_wheel_check.h"
 #include "selftest/hooks/mixer/monitor_when_check.h"
 #include "selftest/hooks/mixer/new_source_card_check.h"
+#include "selftest/hooks/mixer/viewer_mix_picture.h"
 #include "selftest/hooks/mixer/viewer_mix_scroll_check.h"
 
 namespace tandra::selftest {
 
 std::vector<HookRow> mixerHooks() {
     std::vector<HookRow> rows{mixerLiveHook(), appAudioPickerHook(), mixerStripsCheckHook(), mixerRowsCheckHook(),
-                              viewerMixScrollCheckHook(), mixerSceneAudioHook(), monitorWhenCheckHook(),
-                              mixerMenuHook(), mixerWheelHook(), idleWakeupsHook()};
+                              viewerMixScrollCheckHook(), viewerMixPictureHook(), mixerSceneAudioHook(),
+                              monitorWhenCheckHook(), mixerMenuHook(), mixerWheelHook(), idleWakeupsHook()};
     for (HookRow& row : newSourceCardHooks()) {
         rows.push_back(std::move(row));
     }

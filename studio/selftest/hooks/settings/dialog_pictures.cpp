@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -29,6 +30,8 @@ namespace tandra::selftest {
 namespace {
 
 constexpr int kStreamDelayOnSecs = 90;
+// The delay the stop question of "--stream-delay-stop" tells of.
+constexpr int kStopQuestionDelaySecs = 60;
 
 constexpr int kOpenMs = 1200;
 constexpr int kPermissionsPictureMs = 400;
@@ -185,6 +188,11 @@ QWidget* streamDelayDialog(const QStringList& arguments, QWidget* window) {
         settings.setValue(QStringLiteral("stream/delay_on"), true);
         settings.setValue(QStringLiteral("stream/delay_secs"), kStreamDelayOnSecs);
     }
+    if (hasSwitch(arguments, QStringLiteral("--stream-delay-stop"))) {
+        // The question the window asks as a delayed stream ends, shown without waiting for its
+        // answer, so that the run goes on to its picture.
+        return StreamDelayDialog::stopWhenQuestion(kStopQuestionDelaySecs, window);
+    }
     return new StreamDelayDialog(hasSwitch(arguments, QStringLiteral("--stream-delay-live")), window);
 }
 
@@ -211,9 +219,11 @@ std::vector<HookRow> dialogPictureHooks() {
     avatars.armsWithoutPicture = true;
     return {permissionsRow(), layoutsRow(), stingerRow(), importSheetRow(), std::move(avatars),
             // "--stream-delay" ("--stream-delay-live": as while streaming): pictured at 1000 ms;
-            // "--stream-delay-on" the same with the delay switched on at 90 s first.
+            // "--stream-delay-on" the same with the delay switched on at 90 s first;
+            // "--stream-delay-stop" the question of how a stream 60 s behind ends, in its place.
             shownDialogRow(QStringLiteral("--stream-delay"), 0, 1000, streamDelayDialog),
             shownDialogRow(QStringLiteral("--stream-delay-on"), 0, 1000, streamDelayDialog),
+            shownDialogRow(QStringLiteral("--stream-delay-stop"), 0, 1000, streamDelayDialog),
             // "--remote-control": the remote control dialog, pictured at 1200 ms;
             // "--remote-control-pair" with the home network allowed first and a pairing asked for.
             shownDialogRow(QStringLiteral("--remote-control"), 0, 1200, remoteControlDialog),
