@@ -1,8 +1,9 @@
 #pragma once
 // Whether a window shows all it holds as it is laid out now: every shown widget lies inside the
 // window and inside its parent (what a scroll area holds may lie beyond its view: it scrolls
-// there), no two laid-out neighbours overlap, each wrapped label is as tall as its text needs at
-// its width, and a label or button that doesn't wrap is as wide as its text.
+// there, but not sideways where it can't), no two laid-out neighbours overlap, each wrapped
+// label is as tall as its text needs at its width, and a label or button that doesn't wrap is
+// as wide as its text.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -39,6 +40,12 @@ inline std::string cutOrOverlapping(QWidget& window) {
                             qobject_cast<QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
         if (parent != nullptr && parent != &window && !inView && !parent->rect().contains(widget->geometry())) {
             found += widgetName(widget) + " lies outside " + widgetName(parent) + "; ";
+        }
+        // A view that never scrolls sideways cuts what is wider than it.
+        if (inView && widget->width() > parent->width() &&
+            qobject_cast<QAbstractScrollArea*>(parent->parentWidget())->horizontalScrollBarPolicy() ==
+                Qt::ScrollBarAlwaysOff) {
+            found += widgetName(widget) + " is wider than the view it can't scroll sideways in; ";
         }
         if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
             if (label->wordWrap() && label->height() < label->heightForWidth(label->width())) {

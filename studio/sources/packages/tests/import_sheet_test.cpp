@@ -244,6 +244,8 @@ TEST_F(Sheet, EveryRefusalOpensWholeAtEveryTypeSize) {
          {{"ok", true}, {"kind", "tandra.plugin"}, {"name", "Waves Pro Ultra Studio Edition"}, {"file_bytes", 10},
           {"contents", QJsonArray{"plugin", "source types"}}, {"refused", longReason}}},
     };
+    // In the studio's own look, as the user meets it.
+    ASSERT_TRUE(ThemeManager::instance().apply("studio-dark"));
     const QFont normal = QApplication::font();
     for (const int larger : {0, 3}) {
         QFont font = normal;
