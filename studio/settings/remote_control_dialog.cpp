@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -104,7 +105,9 @@ void fitRemoteDialog(QDialog* dialog, int width) {
 }
 
 // The scrolling body around the content: it asks for the content's whole height, and scrolls
-// when given less.
+// when given less. It never scrolls sideways, so it is always as wide as the content's minimum
+// beside the scroll bar that a scrolling content brings: a content wider than the view is cut
+// at the right.
 class RemoteBody : public QScrollArea {
   public:
     explicit RemoteBody(QWidget* content) {
@@ -118,10 +121,15 @@ class RemoteBody : public QScrollArea {
         const QSize hint = content->sizeHint();
         const int width = std::max(hint.width(), viewport()->width());
         const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : hint.height();
-        return {hint.width(), std::max(height, hint.height())};
+        return {hint.width() + scrollBarRoom(), std::max(height, hint.height())};
     }
     QSize minimumSizeHint() const override {
-        return {widget()->minimumSizeHint().width(), 160};
+        return {widget()->minimumSizeHint().width() + scrollBarRoom(), 160};
+    }
+
+  private:
+    int scrollBarRoom() const {
+        return verticalScrollBar()->sizeHint().width();
     }
 };
 
@@ -658,7 +666,11 @@ void RemoteControlDialog::refreshDevices(const QJsonObject& state) {
         line->addWidget(status, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(new QLabel(name));
+        // A name is the device's own: shown as it is, wrapped when it is long.
+        auto* nameLine = new QLabel(name);
+        nameLine->setTextFormat(Qt::PlainText);
+        nameLine->setWordWrap(true);
+        texts->addWidget(nameLine);
         texts->addWidget(remoteMuted(tr("Paired %1 · %2")
                                         .arg(formatEpochMs(device.value(QStringLiteral("paired_ms"))),
                                              deviceConnectionLine(device))));

@@ -7,11 +7,8 @@
 
 #include "testing/qt_printers.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QJsonDocument>
-#include <QLabel>
-#include <QLayout>
 
 #include <functional>
 #include <memory>
@@ -20,51 +17,13 @@
 #include "settings/canvas_size_dialog.h"
 #include "settings/frame_rate_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
 
-// What is cut or overlapping in the dialog as it is laid out now; empty when nothing is.
-std::string cutOrOverlapping(QWidget& dialog) {
-    std::string found;
-    const auto name = [](const QWidget* widget) {
-        const QString text = widget->property("text").toString();
-        return std::string(widget->metaObject()->className()) + " \"" + text.left(40).toStdString() + "\"";
-    };
-    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&dialog) || widget->isWindow()) {
-            continue;
-        }
-        // What a scroll area holds may lie beyond its view: it scrolls there.
-        bool scrolled = false;
-        for (QWidget* up = widget->parentWidget(); up != nullptr && up != &dialog; up = up->parentWidget()) {
-            scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(up) != nullptr;
-        }
-        const QRect placed(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
-        if (!scrolled && !dialog.rect().contains(placed)) {
-            found += name(widget) + " lies outside the dialog; ";
-        }
-        if (auto* label = qobject_cast<QLabel*>(widget);
-            label != nullptr && label->wordWrap() && !label->text().isEmpty() &&
-            label->height() < label->heightForWidth(label->width())) {
-            found += name(widget) + " is cut; ";
-        }
-        QLayout* layout = widget->parentWidget() != nullptr ? widget->parentWidget()->layout() : nullptr;
-        if (layout == nullptr) {
-            continue;
-        }
-        for (QWidget* other : widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other <= widget || !other->isVisibleTo(&dialog) || other->isWindow()) {
-                continue;
-            }
-            if (widget->geometry().intersects(other->geometry())) {
-                found += name(widget) + " overlaps " + name(other) + "; ";
-            }
-        }
-    }
-    return found;
-}
+using testing_support::cutOrOverlapping;
 
 // The graphics cards dialog with two cards and every note it can show.
 void fillCards(GraphicsCardsDialog& dialog) {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@
 #include "ffi/tandra_core.h"
 #include "settings/qr_code_view.h"
 #include "settings/remote_control_dialog.h"
+#include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/when_modal.h"
@@ -489,6 +491,21 @@ TEST(RemoteControlDialog, PairedDevicesShowHowTheyAreConnectedAndWhatTheyMayDo) 
     }
 }
 
+// A device names itself when it pairs: its name shows as it is, never read as markup.
+TEST(RemoteControlDialog, ADevicesNameShowsAsItIs) {
+    const QString name = QStringLiteral("<b>Bench</b> &amp; <img src=\"rack.png\">rack");
+    ScriptedRemote core;
+    core.state = listeningWith(
+        {{"devices", QJsonArray{QJsonObject{{"id", "bench"}, {"name", name}, {"connected", true}, {"via", QJsonArray{"lan"}}}}}});
+    RemoteControlDialog dialog(nullptr, core.table());
+    QLabel* shown = controlWithText<QLabel>(dialog, name);
+    ASSERT_NE(shown, nullptr);
+    // Just narrower than the whole name as text, it takes a second line; read as markup it would
+    // fit on one.
+    const QFontMetrics metrics(shown->font());
+    EXPECT_GT(shown->heightForWidth(metrics.horizontalAdvance(name) - 10), metrics.height() * 3 / 2);
+}
+
 const char* const pairingOffer = R"({"code": "1234-5678", "expires_in": 300, "host": "192.168.1.5",
     "port": 28810, "fingerprint": "0123456789abcdefXYZ", "payload": "tandra-remote://pair?x=1",
     "qr": {"size": 21, "modules": "%1"}})";
@@ -785,9 +802,31 @@ TEST(RemoteControlDialogOverTheCore, PairingShowsTheCoresOwnOffer) {
     EXPECT_FALSE(takeCoreJson(table.settings()).value("pairing").toBool());
 }
 
-// Shown with paired devices at the default type size and three points larger, the dialog has each
-// device's line whole, and a pairing started opens its code and QR in view, not below the fold.
+// Shown with paired devices at the default type size and three points larger, at the size it
+// opens at, the dialog has each device's line whole (names long and short, each way of being
+// connected), nothing cut or overlapping, and a pairing started opens its code and QR in view, not
+// below the fold.
 TEST(RemoteControlDialogSize, DeviceLinesAreWholeAndThePairingCardOpensInView) {
+    QJsonArray devices = QJsonDocument::fromJson(threeDevices).array();
+    devices.append(QJsonObject{{"id", "desk"},
+                               {"name", "Samantha's iPad Pro 13-inch (M4) in the edit suite"},
+                               {"connected", true},
+                               {"via", QJsonArray{"lan"}},
+                               {"paired_ms", 1700000000000.0},
+                               {"preset", "moderate"}});
+    // A name without a place to wrap at makes the whole list as wide as it is.
+    devices.append(QJsonObject{{"id", "studio"},
+                               {"name", "StudioBRollControlSurface0042BackupUnit7"},
+                               {"connected", true},
+                               {"via", QJsonArray{"lan"}},
+                               {"paired_ms", 1700000000000.0},
+                               {"preset", "moderate"}});
+    devices.append(QJsonObject{{"id", "deck2"},
+                               {"name", "Stream Deck XL"},
+                               {"connected", true},
+                               {"via", QJsonArray{"lan"}},
+                               {"paired_ms", 1700000000000.0},
+                               {"preset", "control"}});
     const QFont normal = QApplication::font();
     for (const int larger : {0, 3}) {
         SCOPED_TRACE(larger);
@@ -795,12 +834,15 @@ TEST(RemoteControlDialogSize, DeviceLinesAreWholeAndThePairingCardOpensInView) {
         font.setPointSizeF(normal.pointSizeF() + larger);
         QApplication::setFont(font);
         ScriptedRemote core;
-        core.state = listeningWith({{"pairing", true}, {"devices", QJsonDocument::fromJson(threeDevices).array()}});
+        core.state = listeningWith({{"pairing", true}, {"devices", devices}});
         core.pairingAnswer = offer();
         RemoteControlDialog dialog(nullptr, core.table());
         dialog.show();
         ASSERT_TRUE(testing_support::exposed(&dialog));
         QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(deviceLines(dialog).filter("connected on your network").size(), 3);
+        EXPECT_EQ(testing_support::cutOrOverlapping(dialog), "");
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->isVisibleTo(&dialog) && label->text().startsWith("Paired ")) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
@@ -818,6 +860,7 @@ TEST(RemoteControlDialogSize, DeviceLinesAreWholeAndThePairingCardOpensInView) {
         const QRect inView(card->mapTo(body->viewport(), QPoint(0, 0)), card->size());
         EXPECT_TRUE(body->viewport()->rect().contains(inView))
             << "card at " << inView.y() << "+" << inView.height() << " in a view of " << body->viewport()->height();
+        EXPECT_EQ(testing_support::cutOrOverlapping(dialog), "");
     }
     QApplication::setFont(normal);
 }

@@ -16,6 +16,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "settings/dialog_fit.h"
 #include "sources/packages/package_channel.h"
 #include "theme/theme_manager.h"
 
@@ -52,11 +53,9 @@ ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
     : QDialog(parent), handle_(core.handle()), path_(path) {
     const QString fileName = QFileInfo(path).fileName();
     setWindowTitle(tr("Open %1").arg(fileName));
-    setMinimumWidth(560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(12);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto* reading = label(tr("Reading \u201C%1\u201D\u2026").arg(fileName), "DialogTitle");
     reading->setProperty("reading", true);
     layout->addWidget(reading);
@@ -67,6 +66,9 @@ ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    // The layout's own minimum would let the sheet open narrower than its text and lower than
+    // its wrapped lines: what the core says comes later and may be long.
+    keepFittingContents(this, 560);
 }
 
 void ImportSheet::showEvent(QShowEvent* event) {

@@ -8,9 +8,12 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/core_client.h"
 #include "core/core_string.h"
@@ -50,6 +53,48 @@ const SignInData kSignIns[] = {
     {"youtube", {}, "core_youtube_sign_out", true},
 };
 
+// A card in the menu: its entry and the card inside the entry's container.
+struct CardEntry {
+    QWidgetAction* action;
+    QWidget* card;
+};
+
+CardEntry addCardEntry(QMenu* menu, QWidget* card) {
+    auto* container = new QWidget;
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(card);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(container);
+    menu->addAction(action);
+    return {action, card};
+}
+
+// The cards take the menu's width, each as tall as its wrapped text needs there. A card sized
+// before the menu's style reached it, or narrower than a line that can't wrap, would spill over
+// the entries around it; so the menu and its cards are polished first, each card gets at least
+// what it asks for, and the menu then lays the entries out anew around them.
+void fitCards(QMenu* menu, const std::vector<CardEntry>& cards) {
+    if (cards.empty()) {
+        return;
+    }
+    menu->ensurePolished();
+    for (const CardEntry& entry : cards) {
+        entry.card->ensurePolished();
+        orbisk::fitWidth(entry.card, std::max(entry.card->minimumSizeHint().width(), 300));
+        entry.action->setVisible(false);
+        entry.action->setVisible(true);
+    }
+    const ThemeManager& theme = ThemeManager::instance();
+    const int inside = menu->sizeHint().width() - 2 * theme.number(QStringLiteral("space.xs")) -
+                       2 * theme.number(QStringLiteral("metric.border")) - 12;
+    for (const CardEntry& entry : cards) {
+        orbisk::fitWidth(entry.card, std::max(inside, entry.card->minimumSizeHint().width()));
+        entry.action->setVisible(false);
+        entry.action->setVisible(true);
+    }
+}
+
 }  // namespace
 
 DestinationsMenu::DestinationsMenu(MainWindow& window, CoreClient& core)
@@ -81,19 +126,14 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
     } else {
         card->setConnected(accountName, quilletAvailability().available);
     }
-    orbisk::fitWidth(card, 300);
     connect(card, &orbisk::Card::linkOpened, menu, &QMenu::close);
-    auto* cardAction = new QWidgetAction(menu);
-    cardAction->setDefaultWidget(card);
-    menu->addAction(cardAction);
+    std::vector<CardEntry> cards{addCardEntry(menu, card)};
     QSettings nudgeSettings;
     const bool others = !destinations::savedPlatforms().isEmpty() || !destinations::whipServers().isEmpty();
     if (orbisk::shouldNudge(nudgeSettings, !accountName.isEmpty(), others)) {
         auto* nudge = new orbisk::Nudge(hooks);
-        orbisk::fitWidth(nudge, 300);
-        auto* nudgeAction = new QWidgetAction(menu);
-        nudgeAction->setDefaultWidget(nudge);
-        menu->addAction(nudgeAction);
+        cards.push_back(addCardEntry(menu, nudge));
+        QWidgetAction* nudgeAction = cards.back().action;
         connect(nudge, &orbisk::Nudge::dismissed, menu, [menu, nudgeAction] {
             QSettings settings;
             orbisk::dismissNudge(settings);
@@ -236,6 +276,7 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
         signOut->setObjectName(QStringLiteral("SignOut"));
         connect(signOut, &QAction::triggered, this, &DestinationsMenu::signOutRequested);
     }
+    fitCards(menu, cards);
 }
 
 void DestinationsMenu::exec(QToolButton* button, const QString& accountName,

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include "core/core_client.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
+#include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "theme/theme_manager.h"
@@ -205,6 +209,68 @@ TEST_F(Sheet, OverTheCoresEntryAFileThatIsNotThereGetsTheCoresWords) {
     readIn(sheet);
     EXPECT_EQ(texts(sheet, "ErrorText"), QStringList{answer.value("error").toString()});
     EXPECT_FALSE(sheet.canApply());
+}
+
+// Every refusal the sheet shows opens whole, at the default type size and three points larger:
+// the core's own words for a file that isn't there, a damaged one and an empty one, a theme on a
+// base that isn't installed, and a plug-in the inspection refuses with a long reason. The sheet
+// opens narrow while it reads, so the refusal arrives in an open window, as a user meets it.
+TEST_F(Sheet, EveryRefusalOpensWholeAtEveryTypeSize) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("gone.tandraplugin");
+    const QString damaged = folder.filePath("damaged.tandraplugin");
+    const QString empty = folder.filePath("empty.tandraplugin");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, '\x5a'));
+        QFile none(empty);
+        ASSERT_TRUE(none.open(QIODevice::WriteOnly));
+    }
+    const QString longReason = QStringLiteral(
+        "This plugin is made for macOS on Apple silicon and can't run on this computer, which runs "
+        "Linux on x86-64. Ask its maker for a version for your system.");
+    const struct {
+        const char* what;
+        QString path;
+        QJsonObject inspection;  // empty: the core's own answer
+    } cases[] = {
+        {"a file that isn't there", missing, {}},
+        {"a damaged file", damaged, {}},
+        {"an empty file", empty, {}},
+        {"a theme on a base that isn't installed", "/tmp/sunset.tandratheme",
+         {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Sunset"}, {"theme_extends", "a-theme-nobody-has"}}},
+        {"a plug-in for another system", "/tmp/waves-for-a-very-long-name-indeed.tandraplugin",
+         {{"ok", true}, {"kind", "tandra.plugin"}, {"name", "Waves Pro Ultra Studio Edition"}, {"file_bytes", 10},
+          {"contents", QJsonArray{"plugin", "source types"}}, {"refused", longReason}}},
+    };
+    // In the studio's own look, as the user meets it.
+    ASSERT_TRUE(ThemeManager::instance().apply("studio-dark"));
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at +" + std::to_string(larger));
+            if (c.inspection.isEmpty()) {
+                setPackageChannel({});
+            } else {
+                reply = c.inspection;
+                SetUp();
+            }
+            ImportSheet sheet(core, c.path);
+            readIn(sheet);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_FALSE(sheet.canApply());
+            ASSERT_EQ(texts(sheet, "ErrorText").size(), 1);
+            EXPECT_FALSE(texts(sheet, "ErrorText")[0].isEmpty());
+            EXPECT_GE(sheet.width(), 560);
+            EXPECT_EQ(testing_support::cutOrOverlapping(sheet), "");
+        }
+    }
+    QApplication::setFont(normal);
 }
 
 }  // namespace

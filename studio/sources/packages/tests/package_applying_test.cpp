@@ -15,11 +15,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <string>
+
 #include "core/core_client.h"
 #include "library/plugin_updates.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
 #include "sources/tandra_files.h"
+#include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
@@ -200,6 +203,42 @@ TEST_F(PackageOpening, AFailedApplyIsToldInAWarning) {
     EXPECT_EQ(said, QStringLiteral("Couldn't import \u201CDusk\u201D:\nThe file is damaged."));
     EXPECT_EQ(files->applyNow("x", {{"kind", "tandra.robot"}}, {}, {}).value("error").toString(),
               QStringLiteral("Studio can't import this kind of file."));
+}
+
+// The warning of an install the core refused shows its title and whole reason, at the default
+// type size and three points larger, for a short reason and a long one.
+TEST_F(PackageOpening, TheWarningOfARefusedInstallShowsWhole) {
+    const QString reasons[] = {
+        QStringLiteral("It's already installed."),
+        QStringLiteral("This plugin is made for macOS on Apple silicon and can't run on this computer, "
+                       "which runs Linux on x86-64. Ask its maker for a version for your system, or "
+                       "look in the gallery for one that does the same."),
+    };
+    // In the studio's own look, as the user meets it.
+    ASSERT_TRUE(ThemeManager::instance().apply("studio-dark"));
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        for (const QString& reason : reasons) {
+            SCOPED_TRACE(reason.left(20).toStdString() + " at +" + std::to_string(larger));
+            std::string shown = "no box";
+            whenModal([&](QDialog* dialog) {
+                QApplication::processEvents();
+                shown = testing_support::cutOrOverlapping(*dialog);
+                const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+                if (dialog->width() < title.horizontalAdvance(dialog->windowTitle())) {
+                    shown += "the title is wider than the box; ";
+                }
+                dialog->reject();
+            });
+            EXPECT_FALSE(files->finishImport({{"kind", "tandra.plugin"}, {"name", "Waves Pro Ultra Studio Edition"}},
+                                             {{"ok", false}, {"error", reason}}));
+            EXPECT_EQ(shown, "");
+        }
+    }
+    QApplication::setFont(normal);
 }
 
 // The user's themes folder of the test's own, and the built-in look back afterwards.

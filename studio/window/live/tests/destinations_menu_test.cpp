@@ -7,6 +7,7 @@
 
 #include "testing/qt_printers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -20,10 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "testing/layout_fit.h"
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
@@ -107,6 +110,53 @@ TEST_F(DestinationsMenuTest, TheOrbiskSuggestionStaysAwayOnceDismissed) {
     window_->live()->destinationsMenu()->fill(&again, QString());
     EXPECT_EQ(again.findChild<QWidget*>("OrbiskNudge"), nullptr);
     EXPECT_NE(again.findChild<QWidget*>("OrbiskCard"), nullptr);
+}
+
+// Opened with a platform saved, signed out, the menu holds the Orbisk card and the suggestion to
+// add it whole, at the default type size and three points larger: each card entry lies inside the
+// menu and clear of every other entry, and what the cards show is neither cut nor overlapping.
+TEST_F(DestinationsMenuTest, TheOrbiskCardAndItsSuggestionLieInsideTheMenu) {
+    savePlatforms();
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        SCOPED_TRACE(larger);
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        bool checked = false;
+        ASSERT_TRUE(testing_support::withPopupMenu([&] { button_->click(); }, [&](QMenu* menu) {
+            ASSERT_TRUE(testing_support::exposed(menu));
+            QApplication::processEvents();
+            ASSERT_NE(menu->findChild<QWidget*>("OrbiskCard"), nullptr);
+            ASSERT_NE(menu->findChild<QWidget*>("OrbiskNudge"), nullptr);
+            for (QAction* action : menu->actions()) {
+                auto* entryAction = qobject_cast<QWidgetAction*>(action);
+                QWidget* entry = entryAction != nullptr ? entryAction->defaultWidget() : nullptr;
+                QWidget* card = nullptr;
+                for (const char* name : {"OrbiskCard", "OrbiskNudge"}) {
+                    if (card == nullptr && entry != nullptr) {
+                        card = entry->objectName() == name ? entry : entry->findChild<QWidget*>(name);
+                    }
+                }
+                if (card == nullptr) {
+                    continue;
+                }
+                EXPECT_TRUE(menu->rect().contains(entry->geometry()))
+                    << testing_support::widgetName(card) << " reaches " << entry->geometry().right() << ","
+                    << entry->geometry().bottom() << " in a menu of " << menu->width() << "x" << menu->height();
+                for (QAction* other : menu->actions()) {
+                    if (other != action && other->isVisible() && !menu->actionGeometry(other).isEmpty()) {
+                        EXPECT_FALSE(entry->geometry().intersects(menu->actionGeometry(other)))
+                            << "an entry \"" << other->text().toStdString() << "\" lies under a card";
+                    }
+                }
+                checked = true;
+            }
+            EXPECT_EQ(testing_support::cutOrOverlapping(*menu), "");
+        }));
+        EXPECT_TRUE(checked);
+    }
+    QApplication::setFont(normal);
 }
 
 TEST_F(DestinationsMenuTest, SignedInItOffersTheServiceAndSigningOut) {
