@@ -75,6 +75,7 @@
 #include "selftest/hooks/window/float_close_hook.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
+#include "selftest/hooks/window/sample_content.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/settings_menu_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
@@ -142,6 +143,10 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(chooseAgainHook());
+    // The sample content's flags, the raid dialog's check and the game capture's check.
+    for (HookRow& row : sampleContentHooks()) {
+        rows.push_back(std::move(row));
+    }
     // A hook of the normal run with no exit code of its own never ends the run: it only adds its
     // steps (the chat alert's sound and words, the chat's search and look), beside any other.
     for (HookRow& row : rows) {
