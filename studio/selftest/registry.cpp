@@ -18,6 +18,7 @@
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/chat/chat_look_hooks.h"
 #include "selftest/hooks/chat/chat_resize_hook.h"
+#include "selftest/hooks/chat/raid_step_check.h"
 #include "selftest/hooks/chat/rumble_test_hook.h"
 #include "selftest/hooks/gallery/gallery_hook.h"
 #include "selftest/hooks/gallery/plugin_runtime_check.h"
@@ -147,6 +148,7 @@ std::vector<HookRow> everyRow() {
     for (HookRow& row : sampleContentHooks()) {
         rows.push_back(std::move(row));
     }
+    rows.push_back(raidStepHook());
     // A hook of the normal run with no exit code of its own never ends the run: it only adds its
     // steps (the chat alert's sound and words, the chat's search and look), beside any other.
     for (HookRow& row : rows) {
@@ -272,6 +274,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--remove-color"), QStringLiteral("--sources-merge"),
                                  // the simulated chat's rate, the category search's picture
                                  QStringLiteral("--chat-simulate"), QStringLiteral("--snapshot-category-search"),
+                                 // the raid check's fixture, the game capture check's program, colour and picture
+                                 QStringLiteral("--raid-fixture"), QStringLiteral("--vkcapture-exe"),
+                                 QStringLiteral("--vkcapture-color"), QStringLiteral("--vkcapture-save"),
                                  // the settings menu picture's submenu
                                  QStringLiteral("--settings-submenu")};
 
