@@ -26,6 +26,7 @@
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/inspector/choose_again_hook.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
+#include "selftest/hooks/inspector/vkcapture_check.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
 #include "selftest/hooks/layers/layers_drag_hook.h"
 #include "selftest/hooks/live/category_search_hook.h"
@@ -149,6 +150,7 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(raidStepHook());
+    rows.push_back(vkcaptureCheckHook());
     // A hook of the normal run with no exit code of its own never ends the run: it only adds its
     // steps (the chat alert's sound and words, the chat's search and look), beside any other.
     for (HookRow& row : rows) {
