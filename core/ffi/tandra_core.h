@@ -1103,6 +1103,12 @@ TANDRA_API char* core_window_list(const char* saved_window, int32_t priority);
 /* The game capture's list: the programs started for capture through the Vulkan layer
  * ({"class":"vkcapture", ..., "hook":true,"label"}; none yet), then core_window_list's entries. */
 TANDRA_API char* core_capture_window_list(const char* saved_window, int32_t priority);
+/* The games game capture knows: [{"exe","game","hooked","title"}], one per desktop window taken
+ * for a game, in the desktop's order; "hooked" is true only for a program that shares its picture
+ * with the studio directly, which none does where game capture reads the X server's windows. A
+ * non-empty filter (null: none) keeps the games whose executable or title holds it in any ASCII
+ * case; `flags` is 0 (no flag is defined). "[]" when the desktop cannot be reached. */
+TANDRA_API char* tandra_screen_games(const char* filter, int32_t flags);
 
 /* ---- What the renderer recorded about the sources it drew ---- */
 

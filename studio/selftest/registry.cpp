@@ -18,6 +18,7 @@
 #include "selftest/hooks/chat/chat_hooks.h"
 #include "selftest/hooks/chat/chat_look_hooks.h"
 #include "selftest/hooks/chat/chat_resize_hook.h"
+#include "selftest/hooks/chat/raid_step_check.h"
 #include "selftest/hooks/chat/rumble_test_hook.h"
 #include "selftest/hooks/gallery/gallery_hook.h"
 #include "selftest/hooks/gallery/plugin_runtime_check.h"
@@ -25,6 +26,7 @@
 #include "selftest/hooks/imports/import_hooks.h"
 #include "selftest/hooks/inspector/choose_again_hook.h"
 #include "selftest/hooks/inspector/inspector_hooks.h"
+#include "selftest/hooks/inspector/vkcapture_check.h"
 #include "selftest/hooks/layers/layer_menu_check.h"
 #include "selftest/hooks/layers/layer_menu_hook.h"
 #include "selftest/hooks/layers/layers_drag_hook.h"
@@ -76,6 +78,7 @@
 #include "selftest/hooks/window/float_close_hook.h"
 #include "selftest/hooks/window/header_pictures.h"
 #include "selftest/hooks/window/picture_modes.h"
+#include "selftest/hooks/window/sample_content.h"
 #include "selftest/hooks/window/screenshot_menus_hook.h"
 #include "selftest/hooks/window/settings_menu_hook.h"
 #include "selftest/hooks/window/theme_studio_hook.h"
@@ -144,6 +147,12 @@ std::vector<HookRow> everyRow() {
         rows.push_back(std::move(row));
     }
     rows.push_back(chooseAgainHook());
+    // The sample content's flags, the raid dialog's check and the game capture's check.
+    for (HookRow& row : sampleContentHooks()) {
+        rows.push_back(std::move(row));
+    }
+    rows.push_back(raidStepHook());
+    rows.push_back(vkcaptureCheckHook());
     // A hook of the normal run with no exit code of its own never ends the run: it only adds its
     // steps (the chat alert's sound and words, the chat's search and look), beside any other.
     for (HookRow& row : rows) {
@@ -271,6 +280,9 @@ const QStringList kStartupValues{QStringLiteral("--workspace"), QStringLiteral("
                                  QStringLiteral("--remove-color"), QStringLiteral("--sources-merge"),
                                  // the simulated chat's rate, the category search's picture
                                  QStringLiteral("--chat-simulate"), QStringLiteral("--snapshot-category-search"),
+                                 // the raid check's fixture, the game capture check's program, colour and picture
+                                 QStringLiteral("--raid-fixture"), QStringLiteral("--vkcapture-exe"),
+                                 QStringLiteral("--vkcapture-color"), QStringLiteral("--vkcapture-save"),
                                  // the settings menu picture's submenu
                                  QStringLiteral("--settings-submenu")};
 

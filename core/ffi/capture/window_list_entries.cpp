@@ -10,6 +10,7 @@
 #include "answers/capture_answers.h"
 #include "ffi/c_text_argument.h"
 #include "capture/targets/desktop_targets.h"
+#include "capture/targets/screen_games.h"
 #include "capture/targets/window_games.h"
 #include "capture/targets/window_list.h"
 #include "capture/targets/window_match.h"
@@ -76,5 +77,14 @@ char* core_capture_window_list(const char* saved_window, int32_t priority) {
             entries.push_back(std::move(entry));
         }
         return tandra::value_to_c_string(list);
+    });
+}
+
+char* tandra_screen_games(const char* filter, int32_t flags) {
+    static_cast<void>(flags);  // no flag is defined yet
+    return tandra::guarded_entry("tandra_screen_games", [&]() -> char* {
+        const std::vector<tandra::capture::WindowRecord> windows = tandra::desktop_windows();
+        return tandra::value_to_c_string(tandra::json::Value(
+            tandra::capture::screen_game_entries(windows, tandra::c_text_argument(filter))));
     });
 }

@@ -156,6 +156,15 @@ TEST_F(WindowListEntries, TheSavedWindowsBestFitByItsPriority) {
     EXPECT_EQ(matched_titles(take(core_window_list(nullptr, 0))), std::vector<std::string>());
 }
 
+// The game a store installed is known to game capture, not hooked: nothing shares its picture
+// with the studio directly here.
+TEST_F(WindowListEntries, TheGamesGameCaptureKnowsAreTheGameWindowsNoneHooked) {
+    const std::string hades = R"([{"exe":"Hades","game":"installed from Steam","hooked":false,"title":"Hades"}])";
+    EXPECT_EQ(take(tandra_screen_games(nullptr, 0)), hades);
+    EXPECT_EQ(take(tandra_screen_games("HAD", 0)), hades);
+    EXPECT_EQ(take(tandra_screen_games("Writer", 0)), "[]");
+}
+
 TEST(WindowListEntriesWithoutDesktop, NoDesktopAndAPortalDesktopListNoWindows) {
     {
         const ScopedEnv display("DISPLAY", nullptr);
@@ -163,6 +172,7 @@ TEST(WindowListEntriesWithoutDesktop, NoDesktopAndAPortalDesktopListNoWindows) {
         const ScopedEnv session("XDG_SESSION_TYPE", nullptr);
         EXPECT_EQ(take(core_window_list("a:b:c", 0)), "[]");
         EXPECT_EQ(take(core_capture_window_list(nullptr, 0)), "[]");
+        EXPECT_EQ(take(tandra_screen_games(nullptr, 0)), "[]");
     }
     const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
     EXPECT_EQ(take(core_window_list(nullptr, 2)), "[]");

@@ -19,6 +19,7 @@
 #include "selftest/harness/switches.h"
 #include "selftest/hooks/window/over_preview.h"
 #include "selftest/hooks/window/parity_scene.h"
+#include "selftest/hooks/window/sample_content.h"
 #include "window/live/live_control.h"
 #include "window/main_window.h"
 
@@ -86,6 +87,7 @@ QString framingOf(CoreClient* client, const QString& item, const QString& name) 
 
 void armSessionOptions(HookFrame& frame) {
     const QStringList& arguments = frame.arguments;
+    armSampleContent(frame);
     if (hasSwitch(arguments, QStringLiteral("--parity-scene")) && frame.client != nullptr) {
         addParityScene(*frame.client);
     }

@@ -21,8 +21,8 @@ namespace tandra::selftest {
 // a layer without it ends the launch with 6 before the loop runs (the code given back).
 std::optional<int> armTimedPicture(HookFrame& frame);
 
-// The options that stage a live moment in any run, picture or normal, and end nothing: the parity
-// layers added, pop-ups over the preview ("--over-preview"), studio mode turned on and off at
+// The options that stage a live moment in any run, picture or normal, and end nothing: the sample
+// content and the parity layers added, pop-ups over the preview ("--over-preview"), studio mode turned on and off at
 // each of "--studio-toggle"'s times, a recording from the first to the second of "--record-during"'s,
 // the graphics device lost at "--lose-device-after" (1 ms or later; with TANDRA_TEST_HOOKS).
 void armSessionOptions(HookFrame& frame);
