@@ -60,11 +60,9 @@ uint64_t counter(const json::Value& status, const char* key) {
     return number != nullptr ? *number : UINT64_MAX;
 }
 
-TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
-    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
-    peers::NginxRtmp nginx;
-    ASSERT_NO_FATAL_FAILURE(nginx.start());
-
+// The encode of these tests: small pictures at a constant rate (x264's CBR fills up to it), a key
+// picture every second, no sound.
+EncodeAsk small_ask() {
     EncodeAsk ask;
     ask.encoder = "x264";
     ask.width = width;
@@ -73,14 +71,23 @@ TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
     ask.kbps = 600;
     ask.keyint_seconds = 1;
     ask.audio_on = false;
+    return ask;
+}
+
+// An encode of `ask` with one stream to `address`: the live control's one destination, "Nginx".
+struct OneStream {
+    std::shared_ptr<LinkedEncode> encode;
+    uint64_t output = 0;
+};
+
+void start_destination(LiveControl& live, const EncodeAsk& ask, const std::string& address,
+                       OneStream& started) {
     auto encode = start_linked_encode(ask, {}, nullptr);
     ASSERT_TRUE(encode) << encode.error().message;
     StreamAsk stream;
-    stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/drained";
+    stream.address = address;
     auto output = add_linked_stream(**encode, stream);
     ASSERT_TRUE(output) << output.error().message;
-
-    LiveControl live;
     auto group = std::make_shared<SendGroup>();
     group->ask = ask;
     group->encode = *encode;
@@ -93,6 +100,19 @@ TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
     destination.group = group;
     destination.started = std::chrono::steady_clock::now();
     live.more.strict()->push_back(destination);
+    started = OneStream{*encode, *output};
+}
+
+TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+
+    const EncodeAsk ask = small_ask();
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/drained", started));
 
     // The program's pictures in real time until the stream is live, and two seconds more.
     const auto start = std::chrono::steady_clock::now();
@@ -100,18 +120,18 @@ TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
     const auto offer_next = [&] {
         std::this_thread::sleep_until(start +
                                       std::chrono::nanoseconds(1'000'000'000 * index / fps));
-        offer_linked_picture(**encode, index, picture(index), false);
+        offer_linked_picture(*started.encode, index, picture(index), false);
         ++index;
     };
     const auto bound = start + peers::long_bound;
     while (std::chrono::steady_clock::now() < bound) {
-        std::optional<StreamFigures> now = linked_stream_figures(**encode, *output);
+        std::optional<StreamFigures> now = linked_stream_figures(*started.encode, started.output);
         if (now && now->state == "live") {
             break;
         }
         offer_next();
     }
-    ASSERT_EQ(linked_stream_figures(**encode, *output)->state, "live");
+    ASSERT_EQ(linked_stream_figures(*started.encode, started.output)->state, "live");
     for (int i = 0; i < 2 * static_cast<int>(fps); ++i) {
         offer_next();
     }
@@ -142,14 +162,7 @@ TEST(LiveStop, AStreamEndedWhileItsGroupGoesOnGetsThePicturesHandedToTheEncoderB
     ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
+    const EncodeAsk ask = small_ask();
     auto encode = start_linked_encode(ask, {}, nullptr);
     ASSERT_TRUE(encode) << encode.error().message;
     LiveControl live;
@@ -223,37 +236,6 @@ const std::string* text_of(const json::Value& status, const char* key) {
     return value != nullptr ? value->if_string() : nullptr;
 }
 
-// The encode of the loss tests: small pictures at a constant rate (x264's CBR fills up to it),
-// a key picture every second, no sound.
-EncodeAsk loss_ask() {
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
-    return ask;
-}
-
-// The live control's one destination "Nginx", a stream of `encode` to `address`.
-void add_destination(LiveControl& live, const EncodeAsk& ask,
-                     const std::shared_ptr<LinkedEncode>& encode, uint64_t output) {
-    auto group = std::make_shared<SendGroup>();
-    group->ask = ask;
-    group->encode = encode;
-    group->destinations = 1;
-    LiveDestination destination;
-    destination.record.id = "nginx";
-    destination.record.name = "Nginx";
-    destination.record.protocol = "rtmp";
-    destination.output = output;
-    destination.group = group;
-    destination.started = std::chrono::steady_clock::now();
-    live.more.strict()->push_back(destination);
-}
-
 // The program's pictures in real time, from a thread of its own, for as long as it lives.
 class PictureFeeder {
   public:
@@ -324,17 +306,13 @@ TEST(LiveStop, FramesDroppedOnTheWayToTheServerAreToldAndCountedToTheEnd) {
     ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    const EncodeAsk ask = loss_ask();
-    auto encode = start_linked_encode(ask, {}, nullptr);
-    ASSERT_TRUE(encode) << encode.error().message;
-    StreamAsk stream;
-    stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/gone";
-    auto output = add_linked_stream(**encode, stream);
-    ASSERT_TRUE(output) << output.error().message;
+    const EncodeAsk ask = small_ask();
     LiveControl live;
-    add_destination(live, ask, *encode, *output);
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/gone", started));
 
-    PictureFeeder feeder(**encode);
+    PictureFeeder feeder(*started.encode);
     const json::Value on_air = status_until(live, live_with_frames);
     ASSERT_EQ(*text_of(on_air, "state"), "live") << json::to_compact_text(on_air);
     EXPECT_EQ(counter(on_air, "lost_frames"), counter(on_air, "encoder_lost"));
@@ -372,19 +350,18 @@ TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesTh
     ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    const EncodeAsk ask = loss_ask();
+    // A key picture every two seconds, as every destination streams: the runs of pictures the
+    // push drops come seconds apart.
+    EncodeAsk ask = small_ask();
+    ask.keyint_seconds = 2;
     tandra::testing::ThrottledRelay relay(nginx.port, uint64_t{ask.kbps} * 1000 * 4 / 10);
     ASSERT_NE(relay.port(), 0);
-    auto encode = start_linked_encode(ask, {}, nullptr);
-    ASSERT_TRUE(encode) << encode.error().message;
-    StreamAsk stream;
-    stream.address = "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/slow";
-    auto output = add_linked_stream(**encode, stream);
-    ASSERT_TRUE(output) << output.error().message;
     LiveControl live;
-    add_destination(live, ask, *encode, *output);
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/slow", started));
 
-    PictureFeeder feeder(**encode);
+    PictureFeeder feeder(*started.encode);
     // Every status of the run counts what was dropped so far: never fewer than before.
     uint64_t most_dropped = 0;
     bool counts_fell = false;
