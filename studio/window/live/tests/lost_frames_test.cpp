@@ -282,8 +282,9 @@ TEST_F(LostFrames, AStreamWhoseServerGoesAwaySaysItsFramesAreDroppedOnTheWayAndC
 TEST_F(LostFrames, AStreamOverALinkSlowerThanItsVideoSaysSoAndCountsTheFramesTheServerMissed) {
     testing_support::RtmpServer nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    // The core's stream rate for the 1080p canvas; the start's answer shows it is the one sent.
-    constexpr qint64 videoKbps = 6000;
+    // A small canvas keeps the encode light on a busy machine, so that only the link limits the
+    // stream: the core's rate for it, which the start's answer shows is the one sent.
+    constexpr qint64 videoKbps = 2500;
     tandra::testing::ThrottledRelay relay(nginx.port(), videoKbps * 1000 * 4 / 10);
     ASSERT_NE(relay.port(), 0);
     destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
@@ -294,6 +295,11 @@ TEST_F(LostFrames, AStreamOverALinkSlowerThanItsVideoSaysSoAndCountsTheFramesThe
     ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-n", "narrow")).isEmpty());
     QSettings().setValue("destinations/on", QStringList{"platform:nginx-n"});
     ASSERT_NO_FATAL_FAILURE(open(false));
+    const QString canvas = client_.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client_.transact(
+        "Small canvas", QJsonArray{QJsonObject{{"cmd", "set_canvas_resolution"}, {"canvas", canvas}, {"w", 640}, {"h", 360}},
+                                   QJsonObject{{"cmd", "set_canvas_fps"}, {"canvas", canvas},
+                                               {"fps", QJsonObject{{"num", 30}, {"den", 1}}}}}));
     LiveControl* live = window_->live();
     QStringList toasts;
     QObject::connect(window_->toast(), &Toast::messageShown, window_->toast(),
