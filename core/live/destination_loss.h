@@ -3,7 +3,10 @@
 // dropped, kept as the most it ever counted (so a status read after its stream has gone still
 // counts them), and a note while it drops more than 5 % of its frames three checks in a row,
 // taken away by ten calm ones. It is looked at whenever the destination's status is read, at
-// most once in `destination_loss_interval` (the window reads it once a second).
+// most once in `destination_loss_interval` (the window reads it once a second). A stream that
+// falls behind drops its pictures a run at a time, up to the next key picture, with seconds of
+// sending between: each check measures the share over two key picture intervals, so that a
+// steady loss shows at every check.
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "base/named_lock.h"
+#include "live/engine/linked_encode.h"
 #include "output/health_watch/loss_watch.h"
 
 namespace tandra::live {
@@ -36,10 +40,17 @@ struct DestinationLossReading {
     std::optional<std::string> note;  // while the stream drops too many frames
 };
 
+// What each check of a stream of `ask` looks back over: two of its key picture intervals (the
+// x264 options' interval in frames when they set one, else the ask's; at most 10 s each, as the
+// encoders keep it).
+std::chrono::nanoseconds destination_loss_span(const EncodeAsk& ask);
+
 // One look at the stream's counts (`sent`: its video frames sent; `dropped`: the video frames it
-// dropped), none when its stream is gone: then the counts and the note it had stay.
+// dropped), none when its stream is gone: then the counts and the note it had stay. Each check
+// measures over `span` (zero: since the check before).
 DestinationLossReading destination_loss_step(DestinationLoss& loss, std::chrono::nanoseconds now,
                                              std::optional<uint64_t> sent,
-                                             std::optional<uint64_t> dropped);
+                                             std::optional<uint64_t> dropped,
+                                             std::chrono::nanoseconds span = {});
 
 }  // namespace tandra::live

@@ -106,7 +106,9 @@ json::Value destination_status(const LiveDestination& destination,
         network = destination_loss_step(
             *destination.loss->strict(), now,
             stream ? std::optional<uint64_t>(stream->video_frames) : std::nullopt,
-            stream ? stream->frames_dropped : std::nullopt);
+            stream ? stream->frames_dropped : std::nullopt,
+            destination.group ? destination_loss_span(destination.group->ask)
+                              : std::chrono::nanoseconds::zero());
     } else if (stream) {
         network.frames_dropped = stream->frames_dropped.value_or(0);
     }

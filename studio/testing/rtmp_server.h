@@ -3,6 +3,8 @@
 // loopback port with a folder of its own, recording every stream it receives as
 // <folder>/rec/<key>.flv, and stopped when the test ends. A missing program fails the test.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -81,6 +83,14 @@ class RtmpServer {
     void kill() {
         process_.kill();
         process_.waitForFinished(hangLimitMs);
+    }
+
+    // The server ends as asked to (what it has taken is in its recordings), and is waited for.
+    void quit() {
+        if (process_.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process_.processId()), SIGQUIT);
+            process_.waitForFinished(hangLimitMs);
+        }
     }
 
     quint16 port() const { return port_; }

@@ -1,7 +1,9 @@
 // What a live destination's viewers lose on the way to its server, looked at as its status is
 // read, on times the test hands in: the note comes after three checks over 5 %, keeps its words
 // for the way to the server, and leaves after ten calm checks; reads closer than the interval are
-// no checks; the count is the most the stream ever counted, also once its stream has gone.
+// no checks; the count is the most the stream ever counted, also once its stream has gone. A
+// stream that falls behind drops whole runs of pictures with seconds of sending between: measured
+// over two key picture intervals, that steady loss brings the note as any other does.
 
 #include "live/destination_loss.h"
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tandra::live {
 namespace {
@@ -69,11 +72,55 @@ TEST(DestinationLoss, WhatTheStreamDroppedStaysCountedOnceItsStreamHasGone) {
         now += 1000ms;
         (void)destination_loss_step(loss, now, 30 * s, 30 * s);
     }
-    const DestinationLossReading gone = destination_loss_step(loss, now + 5000ms, std::nullopt, std::nullopt);
+    const DestinationLossReading gone =
+        destination_loss_step(loss, now + 5000ms, std::nullopt, std::nullopt);
     EXPECT_EQ(gone.frames_dropped, 90u);
     EXPECT_EQ(gone.note, "50.0% of frames dropped on the way to the server");
     // A count that went back (a status from before) never lowers it.
     EXPECT_EQ(destination_loss_step(loss, now + 6000ms, 10, 5).frames_dropped, 90u);
+}
+
+TEST(DestinationLoss, EachCheckLooksBackOverTwoKeyPictureIntervalsOfTheStream) {
+    struct Case {
+        uint32_t keyint_seconds;
+        std::optional<uint32_t> x264_keyint;  // frames
+        uint32_t fps;
+        std::chrono::milliseconds span;
+    };
+    for (const Case& c : {Case{2, std::nullopt, 60, 4000ms}, Case{1, std::nullopt, 30, 2000ms},
+                          Case{0, std::nullopt, 30, 2000ms}, Case{2, 250, 50, 10000ms},
+                          Case{2, 1000, 30, 20000ms}}) {
+        EncodeAsk ask;
+        ask.keyint_seconds = c.keyint_seconds;
+        ask.x264.keyint = c.x264_keyint;
+        ask.fps_num = c.fps;
+        EXPECT_EQ(destination_loss_span(ask), c.span)
+            << c.keyint_seconds << " s, " << c.x264_keyint.value_or(0) << " frames at " << c.fps;
+    }
+}
+
+// The push through a link at 40 % of the video's rate, 60 pictures a second with a key picture
+// every two seconds: a run of 120 pictures goes every other second, about 50 are sent a second.
+TEST(DestinationLoss, RunsOfPicturesDroppedWithSecondsOfSendingBetweenBringTheNote) {
+    EncodeAsk ask;
+    ask.fps_num = 60;
+    ask.keyint_seconds = 2;
+    DestinationLoss loss;
+    std::chrono::nanoseconds now{0};
+    uint64_t sent = 0;
+    uint64_t dropped = 0;
+    ASSERT_FALSE(destination_loss_step(loss, now, sent, dropped, destination_loss_span(ask)).note);
+    std::vector<bool> noted;
+    for (int second = 1; second <= 8; ++second) {
+        now += 1000ms;
+        sent += 50;
+        dropped += second % 2 == 0 ? 120 : 0;
+        noted.push_back(destination_loss_step(loss, now, sent, dropped, destination_loss_span(ask))
+                            .note.has_value());
+    }
+    EXPECT_EQ(noted, (std::vector<bool>{false, false, false, true, true, true, true, true}));
+    ASSERT_TRUE(loss.watch.note);
+    EXPECT_EQ(*loss.watch.note, "54.5% of frames dropped on the way to the server");
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Ending a stream through the live control: the group's encode ends with its stream still on it,
-// so the pictures its encoder still held reach the server before the stream ends. Pushed to nginx
-// with its RTMP module started by the test, the software encoder program encoding; nginx's
-// recording reads back with ffprobe.
+// so the pictures its encoder still held reach the server before the stream ends; and what the
+// stream loses on the way to the server, through a server that goes away or a link slower than
+// the stream, is told while live and counted to the end. Pushed to nginx with its RTMP module
+// started by the test, the software encoder program encoding; nginx's recording reads back
+// with ffprobe.
 
 #include <signal.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "json/write.h"
 #include "live/live_control.h"
 #include "test_peers.h"
+#include "testing/throttled_relay.h"
 
 namespace tandra::live {
 namespace {
@@ -46,7 +50,9 @@ std::shared_ptr<const std::vector<uint8_t>> picture(uint64_t index) {
     return pixels;
 }
 
-size_t states_left(LiveControl& live) { return live.more.strict()->size(); }
+size_t states_left(LiveControl& live) {
+    return live.more.strict()->size();
+}
 
 uint64_t counter(const json::Value& status, const char* key) {
     const json::Value* value = status.find(key);
@@ -54,11 +60,9 @@ uint64_t counter(const json::Value& status, const char* key) {
     return number != nullptr ? *number : UINT64_MAX;
 }
 
-TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
-    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
-    peers::NginxRtmp nginx;
-    ASSERT_NO_FATAL_FAILURE(nginx.start());
-
+// The encode of these tests: small pictures at a constant rate (x264's CBR fills up to it), a key
+// picture every second, no sound.
+EncodeAsk small_ask() {
     EncodeAsk ask;
     ask.encoder = "x264";
     ask.width = width;
@@ -67,14 +71,23 @@ TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
     ask.kbps = 600;
     ask.keyint_seconds = 1;
     ask.audio_on = false;
+    return ask;
+}
+
+// An encode of `ask` with one stream to `address`: the live control's one destination, "Nginx".
+struct OneStream {
+    std::shared_ptr<LinkedEncode> encode;
+    uint64_t output = 0;
+};
+
+void start_destination(LiveControl& live, const EncodeAsk& ask, const std::string& address,
+                       OneStream& started) {
     auto encode = start_linked_encode(ask, {}, nullptr);
     ASSERT_TRUE(encode) << encode.error().message;
     StreamAsk stream;
-    stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/drained";
+    stream.address = address;
     auto output = add_linked_stream(**encode, stream);
     ASSERT_TRUE(output) << output.error().message;
-
-    LiveControl live;
     auto group = std::make_shared<SendGroup>();
     group->ask = ask;
     group->encode = *encode;
@@ -87,24 +100,38 @@ TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
     destination.group = group;
     destination.started = std::chrono::steady_clock::now();
     live.more.strict()->push_back(destination);
+    started = OneStream{*encode, *output};
+}
+
+TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+
+    const EncodeAsk ask = small_ask();
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/drained", started));
 
     // The program's pictures in real time until the stream is live, and two seconds more.
     const auto start = std::chrono::steady_clock::now();
     uint64_t index = 0;
     const auto offer_next = [&] {
-        std::this_thread::sleep_until(start + std::chrono::nanoseconds(1'000'000'000 * index / fps));
-        offer_linked_picture(**encode, index, picture(index), false);
+        std::this_thread::sleep_until(start +
+                                      std::chrono::nanoseconds(1'000'000'000 * index / fps));
+        offer_linked_picture(*started.encode, index, picture(index), false);
         ++index;
     };
     const auto bound = start + peers::long_bound;
     while (std::chrono::steady_clock::now() < bound) {
-        std::optional<StreamFigures> now = linked_stream_figures(**encode, *output);
+        std::optional<StreamFigures> now = linked_stream_figures(*started.encode, started.output);
         if (now && now->state == "live") {
             break;
         }
         offer_next();
     }
-    ASSERT_EQ(linked_stream_figures(**encode, *output)->state, "live");
+    ASSERT_EQ(linked_stream_figures(*started.encode, started.output)->state, "live");
     for (int i = 0; i < 2 * static_cast<int>(fps); ++i) {
         offer_next();
     }
@@ -135,14 +162,7 @@ TEST(LiveStop, AStreamEndedWhileItsGroupGoesOnGetsThePicturesHandedToTheEncoderB
     ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
+    const EncodeAsk ask = small_ask();
     auto encode = start_linked_encode(ask, {}, nullptr);
     ASSERT_TRUE(encode) << encode.error().message;
     LiveControl live;
@@ -216,6 +236,69 @@ const std::string* text_of(const json::Value& status, const char* key) {
     return value != nullptr ? value->if_string() : nullptr;
 }
 
+// The program's pictures in real time, from a thread of its own, for as long as it lives.
+class PictureFeeder {
+  public:
+    explicit PictureFeeder(LinkedEncode& encode)
+        : thread_([this, &encode] {
+              const auto start = std::chrono::steady_clock::now();
+              for (uint64_t index = 0; !done_.load(); ++index) {
+                  std::this_thread::sleep_until(
+                      start + std::chrono::nanoseconds(1'000'000'000 * index / fps));
+                  offer_linked_picture(encode, index, picture(index), false);
+              }
+          }) {}
+    ~PictureFeeder() { stop(); }
+    PictureFeeder(const PictureFeeder&) = delete;
+    PictureFeeder& operator=(const PictureFeeder&) = delete;
+    void stop() {
+        done_.store(true);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// The live status read once a second, as the window reads it, until `met` (or a bound only a
+// hang reaches); each status read is handed to `seen` too.
+json::Value status_until(LiveControl& live, const std::function<bool(const json::Value&)>& met,
+                         const std::function<void(const json::Value&)>& seen = {}) {
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    json::Value status = live_status(live);
+    while (!met(status) && std::chrono::steady_clock::now() < bound) {
+        if (seen) {
+            seen(status);
+        }
+        std::this_thread::sleep_for(1000ms);
+        status = live_status(live);
+    }
+    if (seen) {
+        seen(status);
+    }
+    return status;
+}
+
+bool live_with_frames(const json::Value& status) {
+    const std::string* state = text_of(status, "state");
+    return state != nullptr && *state == "live" && counter(status, "video_frames") > fps;
+}
+
+bool told_network_loss(const json::Value& status) {
+    const std::string* note = text_of(status, "lost_note");
+    return note != nullptr && note->ends_with("% of frames dropped on the way to the server");
+}
+
+// The one canvas entry of a stop's answer.
+json::Value ended_entry(const json::Value& stopped) {
+    const json::Value* canvases = stopped.find("canvases");
+    const json::Array* list = canvases != nullptr ? canvases->if_array() : nullptr;
+    return list != nullptr && list->size() == 1 ? (*list)[0] : json::Value(nullptr);
+}
+
 // The server goes away while the stream is live: every frame from then on is dropped on the way
 // to it. The status says so with the destination's note once it has lasted three checks and counts
 // those frames; the stop's answer counts every one of them, up to the end.
@@ -223,63 +306,20 @@ TEST(LiveStop, FramesDroppedOnTheWayToTheServerAreToldAndCountedToTheEnd) {
     ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
-    auto encode = start_linked_encode(ask, {}, nullptr);
-    ASSERT_TRUE(encode) << encode.error().message;
-    StreamAsk stream;
-    stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/gone";
-    auto output = add_linked_stream(**encode, stream);
-    ASSERT_TRUE(output) << output.error().message;
+    const EncodeAsk ask = small_ask();
     LiveControl live;
-    auto group = std::make_shared<SendGroup>();
-    group->ask = ask;
-    group->encode = *encode;
-    group->destinations = 1;
-    LiveDestination destination;
-    destination.record.id = "nginx";
-    destination.record.name = "Nginx";
-    destination.record.protocol = "rtmp";
-    destination.output = *output;
-    destination.group = group;
-    destination.started = std::chrono::steady_clock::now();
-    live.more.strict()->push_back(destination);
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/gone", started));
 
-    std::atomic<bool> done{false};
-    std::thread feeder([&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (uint64_t index = 0; !done.load(); ++index) {
-            std::this_thread::sleep_until(start +
-                                          std::chrono::nanoseconds(1'000'000'000 * index / fps));
-            offer_linked_picture(**encode, index, picture(index), false);
-        }
-    });
-    const auto until = [&](const std::function<bool(const json::Value&)>& met) {
-        const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
-        json::Value status = live_status(live);
-        while (!met(status) && std::chrono::steady_clock::now() < bound) {
-            std::this_thread::sleep_for(1000ms);  // as the window reads it
-            status = live_status(live);
-        }
-        return status;
-    };
-    const json::Value on_air = until([](const json::Value& status) {
-        const std::string* state = text_of(status, "state");
-        return state != nullptr && *state == "live" && counter(status, "video_frames") > fps;
-    });
+    PictureFeeder feeder(*started.encode);
+    const json::Value on_air = status_until(live, live_with_frames);
     ASSERT_EQ(*text_of(on_air, "state"), "live") << json::to_compact_text(on_air);
     EXPECT_EQ(counter(on_air, "lost_frames"), counter(on_air, "encoder_lost"));
 
     (void)nginx.process.stop(SIGKILL);
-    const json::Value told = until([](const json::Value& status) {
-        return text_of(status, "lost_note") != nullptr;
-    });
+    const json::Value told = status_until(
+        live, [](const json::Value& status) { return text_of(status, "lost_note") != nullptr; });
     const std::string shown = json::to_compact_text(told);
     ASSERT_NE(text_of(told, "lost_note"), nullptr) << shown;
     const std::string& note = *text_of(told, "lost_note");
@@ -291,17 +331,98 @@ TEST(LiveStop, FramesDroppedOnTheWayToTheServerAreToldAndCountedToTheEnd) {
         << shown;
 
     const json::Value stopped = live_stop(live, false);
-    done.store(true);
-    feeder.join();
-    const json::Value* canvases = stopped.find("canvases");
-    ASSERT_NE(canvases, nullptr) << json::to_compact_text(stopped);
-    ASSERT_EQ(canvases->if_array()->size(), 1u);
-    const json::Value& ended = (*canvases->if_array())[0];
+    feeder.stop();
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
     const std::string end_shown = json::to_compact_text(ended);
     EXPECT_GE(counter(ended, "lost_frames"), counter(told, "lost_frames")) << end_shown;
     EXPECT_EQ(counter(ended, "lost_frames"),
               counter(ended, "frames_dropped") + counter(ended, "encoder_lost"))
         << end_shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// A link slower than the stream all along: a relay of the test's own at 40 % of the video's rate
+// between the stream and nginx. The link, not the machine, decides what is lost: the status tells
+// it with the destination's note while live and counts more as the run goes on, and the stop's
+// answer counts exactly the frames that never reached the server.
+TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesThem) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    // A key picture every two seconds, as every destination streams: the runs of pictures the
+    // push drops come seconds apart.
+    EncodeAsk ask = small_ask();
+    ask.keyint_seconds = 2;
+    tandra::testing::ThrottledRelay relay(nginx.port, uint64_t{ask.kbps} * 1000 * 4 / 10);
+    ASSERT_NE(relay.port(), 0);
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/slow", started));
+
+    PictureFeeder feeder(*started.encode);
+    // Every status of the run counts what was dropped so far: never fewer than before.
+    uint64_t most_dropped = 0;
+    bool counts_fell = false;
+    const auto watch = [&](const json::Value& status) {
+        const uint64_t dropped = counter(status, "frames_dropped");
+        if (dropped != UINT64_MAX) {
+            counts_fell = counts_fell || dropped < most_dropped;
+            most_dropped = std::max(most_dropped, dropped);
+        }
+    };
+    const json::Value on_air = status_until(live, live_with_frames, watch);
+    ASSERT_EQ(*text_of(on_air, "state"), "live") << json::to_compact_text(on_air);
+    const json::Value told = status_until(live, told_network_loss, watch);
+    const std::string shown = json::to_compact_text(told);
+    ASSERT_TRUE(told_network_loss(told)) << shown;
+    EXPECT_TRUE(text_of(told, "lost_note")->starts_with("Nginx: ")) << shown;
+    EXPECT_EQ(*text_of(told, "state"), "live") << shown;
+    EXPECT_GT(counter(told, "frames_dropped"), 0u) << shown;
+    EXPECT_EQ(counter(told, "lost_frames"),
+              counter(told, "frames_dropped") + counter(told, "encoder_lost"))
+        << shown;
+    // Two more reads: the note stays while the link stays slow, the count goes on.
+    const json::Value later = status_until(
+        live, [&, reads = 0](const json::Value&) mutable { return ++reads > 2; }, watch);
+    const std::string later_shown = json::to_compact_text(later);
+    EXPECT_TRUE(told_network_loss(later)) << later_shown;
+    EXPECT_GT(counter(later, "frames_dropped"), counter(told, "frames_dropped")) << later_shown;
+    EXPECT_FALSE(counts_fell);
+
+    const json::Value stopped = live_stop(live, false);
+    feeder.stop();
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
+    const std::string end_shown = json::to_compact_text(ended);
+    EXPECT_EQ(*text_of(ended, "state"), "stopped") << end_shown;
+    EXPECT_GE(counter(ended, "frames_dropped"), most_dropped) << end_shown;
+    EXPECT_EQ(counter(ended, "lost_frames"),
+              counter(ended, "frames_dropped") + counter(ended, "encoder_lost"))
+        << end_shown;
+    // Only pictures went, and each one counted as dropped is one the stream never sent.
+    EXPECT_EQ(counter(ended, "dropped"), counter(ended, "frames_dropped")) << end_shown;
+    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
+    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped") +
+                  counter(ended, "frames_dropped"),
+              encoded)
+        << end_shown;
+
+    // What the relay still held reaches nginx before it records the end.
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (relay.relaying() && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(relay.relaying());
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("slow"));
+    ASSERT_GT(counts.video_frames, 0);
+    const uint64_t at_server = static_cast<uint64_t>(counts.video_frames);
+    EXPECT_EQ(at_server, counter(ended, "video_frames")) << end_shown;
+    EXPECT_EQ(counter(ended, "frames_dropped"),
+              encoded - counter(ended, "start_dropped") - at_server)
+        << at_server << " frames at the server; " << end_shown;
     ::unsetenv("TANDRA_X264");
 }
 

@@ -17,6 +17,17 @@ std::optional<LossReading> loss_step(LossWatch& watch, std::chrono::nanoseconds 
         return std::nullopt;
     }
     watch.next_check = now + interval;
+    if (watch.span > std::chrono::nanoseconds::zero()) {
+        watch.samples.push_back(LossSample{now, frames, lost});
+        while (watch.samples.size() > 1 && watch.samples[1].at <= now - watch.span) {
+            watch.samples.pop_front();
+        }
+        // The share is measured from the oldest check kept, not from the one before.
+        const LossSample& from = watch.samples.front();
+        watch.monitor.has_previous = true;
+        watch.monitor.previous_encoded = from.frames;
+        watch.monitor.previous_skipped = from.lost;
+    }
     const whip::SkipReading reading = watch.monitor.observe(frames, lost);
     LossReading out;
     if (reading.known) {

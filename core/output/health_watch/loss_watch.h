@@ -3,11 +3,14 @@
 // each second, and a note while the encoder cannot keep up (more than 5 % lost three seconds in a
 // row), which stays until ten measured seconds in a row lose 5 % or less. Every encode has one,
 // whether or not it has lower qualities to shed; a live destination has one more for the frames
-// lost on the way to its server, with words of its own. Time is handed in, so tests drive it by
-// hand.
+// lost on the way to its server, with words of its own. Losses that come a run at a time with
+// calm between (a stream drops its pictures up to the next key picture) are measured over a span
+// that holds a run and its gap: each check then looks at the share lost in that span. Time is
+// handed in, so tests drive it by hand.
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -23,8 +26,19 @@ using LossWords = std::string (*)(float percent);
 // "the encoder skipped 15.0% of frames"
 std::string encoder_loss_words(float percent);
 
+// The counts at one check.
+struct LossSample {
+    std::chrono::nanoseconds at{0};
+    uint64_t frames = 0;
+    uint64_t lost = 0;
+};
+
 struct LossWatch {
     whip::SkipMonitor monitor;
+    // Each check measures the share lost over the last `span` (since the first check until then);
+    // zero: since the check before.
+    std::chrono::nanoseconds span{0};
+    std::deque<LossSample> samples;  // the checks within `span`, and the newest one before it
     std::optional<std::chrono::nanoseconds> next_check;  // none: the first picture takes a sample
     uint32_t calm_seconds = 0;
     std::optional<std::string> note;  // "the encoder skipped 15.0% of frames"

@@ -1,6 +1,7 @@
 // The once-a-second look at the pictures an encode loses, on time handed in: the note comes with
 // the third second in a row over 5 %, follows the share while it lasts, and goes after ten calm
-// seconds; seconds without pictures count neither way.
+// seconds; seconds without pictures count neither way. With a span, each check measures the share
+// over it, so that losses coming a run at a time with calm seconds between still add up.
 
 #include "output/health_watch/loss_watch.h"
 
@@ -92,6 +93,36 @@ TEST_F(LossWatchSeconds, ACheckComesOnceASecond) {
     ASSERT_TRUE(due);
     ASSERT_TRUE(due->percent);
     EXPECT_FLOAT_EQ(*due->percent, 100.0f / 3);
+}
+
+TEST_F(LossWatchSeconds, WithASpanEachCheckMeasuresTheShareOverItSoRunsWithCalmBetweenAddUp) {
+    watch.span = 4s;
+    ASSERT_TRUE(loss_step(watch, now, 0, 0));
+    // A run of 60 lost every other second, none in between: half the pictures of every span.
+    std::vector<std::optional<float>> shares;
+    std::vector<bool> noted;
+    for (const uint64_t lost_now : {60, 0, 60, 0, 60, 0}) {
+        std::optional<LossReading> reading = second(60, lost_now);
+        ASSERT_TRUE(reading);
+        shares.push_back(reading->percent);
+        noted.push_back(reading->note.has_value());
+    }
+    // Until the span has passed, the share since the first check.
+    EXPECT_EQ(shares, (std::vector<std::optional<float>>{100.0f, 50.0f, 100.0f * 2 / 3, 50.0f,
+                                                         50.0f, 50.0f}));
+    EXPECT_EQ(noted, (std::vector<bool>{false, false, true, true, true, true}));
+    EXPECT_EQ(*watch.note, "the encoder skipped 50.0% of frames");
+    // Without a span the calm seconds between keep the note away.
+    LossWatch seconds;
+    ASSERT_TRUE(loss_step(seconds, now, frames, lost));
+    for (const uint64_t lost_now : {60, 0, 60, 0, 60, 0}) {
+        now += 1s;
+        frames += 60 - lost_now;
+        lost += lost_now;
+        std::optional<LossReading> reading = loss_step(seconds, now, frames, lost);
+        ASSERT_TRUE(reading);
+        EXPECT_FALSE(reading->note);
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // rate, a fifth of what the canvas makes, so the encoder can't keep up on any machine. While a
 // recording or a stream runs the core's note is told once and stays in the tool tip, the LIVE
 // menu counts the stream's lost frames and says why, and the summaries at the end count every
-// frame lost. A stream whose server goes away loses its frames on the way to it instead, and the
-// window says that, up to the stop's own count.
+// frame lost. A stream whose server goes away, or whose link is slower than its video, loses its
+// frames on the way to the server instead, and the window says that, up to the stop's own count.
 
 #include <gtest/gtest.h>
 
 #include "testing/qt_printers.h"
+
+#include <algorithm>
 
 #include <QDialog>
 #include <QFile>
@@ -26,10 +28,12 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "testing/ffprobe.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/rtmp_server.h"
 #include "testing/scratch_settings.h"
+#include "testing/throttled_relay.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
@@ -48,7 +52,7 @@ qint64 number(const QJsonObject& object, const char* key) {
     return static_cast<qint64>(object.value(QLatin1String(key)).toDouble());
 }
 
-class LostFrames : public testing::Test {
+class LostFrames : public ::testing::Test {
   protected:
     void SetUp() override {
         testing_support::keepSettingsIn(settings_.path());
@@ -270,6 +274,89 @@ TEST_F(LostFrames, AStreamWhoseServerGoesAwaySaysItsFramesAreDroppedOnTheWayAndC
     EXPECT_TRUE(window_->toast()->text().endsWith(
         QString(" (%1 frames dropped on the way to the server)").arg(onTheWay)))
         << window_->toast()->text().toStdString() << "\n" << QJsonDocument(ended).toJson().toStdString();
+}
+
+// The stream goes to nginx through a relay of the test's own at 40 % of its video's rate: the link,
+// not the machine, drops frames. Told while live (a toast, the LIVE menu's row), and at the end
+// the summary counts exactly the frames nginx never got.
+TEST_F(LostFrames, AStreamOverALinkSlowerThanItsVideoSaysSoAndCountsTheFramesTheServerMissed) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    // A small canvas keeps the encode light on a busy machine, so that only the link limits the
+    // stream: the core's rate for it, which the start's answer shows is the one sent.
+    constexpr qint64 videoKbps = 2500;
+    tandra::testing::ThrottledRelay relay(nginx.port(), videoKbps * 1000 * 4 / 10);
+    ASSERT_NE(relay.port(), 0);
+    destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+        {"id", "nginx-n"},
+        {"platform", "custom"},
+        {"name", "Narrow"},
+        {"server", QString("rtmp://127.0.0.1:%1/live").arg(relay.port())}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-n", "narrow")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:nginx-n"});
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    const QString canvas = client_.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client_.transact(
+        "Small canvas", QJsonArray{QJsonObject{{"cmd", "set_canvas_resolution"}, {"canvas", canvas}, {"w", 640}, {"h", 360}},
+                                   QJsonObject{{"cmd", "set_canvas_fps"}, {"canvas", canvas},
+                                               {"fps", QJsonObject{{"num", 30}, {"den", 1}}}}}));
+    LiveControl* live = window_->live();
+    QStringList toasts;
+    QObject::connect(window_->toast(), &Toast::messageShown, window_->toast(),
+                     [&toasts](const QString& text) { toasts << text; });
+    ASSERT_NO_FATAL_FAILURE(goLive());
+    const QJsonArray results = live->lastAnswer().value("results").toArray();
+    ASSERT_EQ(results.size(), 1) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    ASSERT_EQ(number(results.first().toObject(), "kbps"), videoKbps)
+        << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+
+    // Told once it has lasted: as a toast, and in the LIVE menu's row.
+    const QString note = " of frames dropped on the way to the server";
+    const auto toldNote = [&] {
+        return std::ranges::any_of(toasts, [&](const QString& text) {
+            return text.startsWith("Narrow: ") && text.endsWith(note);
+        });
+    };
+    ASSERT_TRUE(eventually(toldNote)) << toasts.join(" | ").toStdString() << "\n"
+                                      << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    const QJsonObject status = live->liveStatus();
+    const QString shown = QJsonDocument(status).toJson();
+    EXPECT_EQ(status.value("state").toString(), "live") << shown.toStdString();
+    const QStringList rows = menuRows(status);
+    ASSERT_EQ(rows.size(), 1) << shown.toStdString();
+    EXPECT_TRUE(rows.first().startsWith("Narrow · live, ")) << rows.first().toStdString();
+    EXPECT_TRUE(rows.first().contains(QString(", %1 frames dropped\n").arg(number(status, "lost_frames"))))
+        << rows.first().toStdString() << "\n" << shown.toStdString();
+    EXPECT_TRUE(rows.first().endsWith(note)) << rows.first().toStdString();
+
+    live->stopLive(false);
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting() && live->lastAnswer().contains("canvases"); }));
+    const QJsonObject ended = live->lastAnswer().value("canvases").toArray().first().toObject();
+    const QString endShown = QJsonDocument(ended).toJson();
+    // What the relay still held reaches nginx before it stops.
+    ASSERT_TRUE(eventually([&] { return !relay.relaying(); }));
+    nginx.quit();
+    const ffprobe::Probed atServer = ffprobe::probe_file(nginx.recording("narrow").toStdString());
+    ASSERT_TRUE(atServer.opened) << atServer.complaints;
+    ASSERT_GT(atServer.video_frames, 0u);
+    // Of the frames the encoder made, those nginx never got: all counted as dropped on the way,
+    // but for any dropped before the stream first went live ("start_dropped", which counts the
+    // sound packets dropped then with them).
+    const qint64 atServerFrames = static_cast<qint64>(atServer.video_frames);
+    const qint64 encoded = number(ended, "encoder_frames") + number(ended, "encoder_repeated");
+    const qint64 missing = encoded - atServerFrames;
+    const qint64 dropped = number(ended, "frames_dropped");
+    EXPECT_EQ(number(ended, "video_frames"), atServerFrames) << endShown.toStdString();
+    EXPECT_GT(dropped, 0) << endShown.toStdString();
+    EXPECT_LE(dropped, missing) << atServerFrames << " frames at the server\n" << endShown.toStdString();
+    EXPECT_GE(dropped, missing - number(ended, "start_dropped"))
+        << atServerFrames << " frames at the server\n" << endShown.toStdString();
+    // The summary counts them all, from the stop's own answer.
+    const QString summary = window_->toast()->text();
+    EXPECT_TRUE(summary.startsWith("Stream ended. (")) << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith(QString(" (%1 frames dropped on the way to the server)").arg(dropped)))
+        << summary.toStdString() << "\n" << atServerFrames << " frames at the server\n"
+        << toasts.join(" | ").toStdString() << "\n" << endShown.toStdString();
 }
 
 }  // namespace

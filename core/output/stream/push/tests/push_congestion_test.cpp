@@ -21,7 +21,7 @@
 #include "paced_program.h"
 #include "recording_times.h"
 #include "test_peers.h"
-#include "throttled_relay.h"
+#include "testing/throttled_relay.h"
 
 namespace tandra::output::stream {
 namespace {
@@ -60,7 +60,7 @@ SlowLinkRun push_through_slow_link(uint64_t video_bits_per_second, uint64_t link
         return run;
     }
     test::PacedProgram program(test::test_program(true), video_bits_per_second);
-    test::ThrottledRelay relay(nginx.port, link_bits_per_second);
+    tandra::testing::ThrottledRelay relay(nginx.port, link_bits_per_second);
     EXPECT_NE(relay.port(), 0);
 
     PacketChannel channel = make_packet_channel(0, 1200);
