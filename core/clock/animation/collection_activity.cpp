@@ -184,12 +184,15 @@ bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
         on_air.merge(active_source_ids(state, now_ms));
     }
     for (const auto& [id, source] : state.sources) {
-        if (source_moves_by_itself(*source) && on_air.contains(id)) {
+        if (source_moves_by_itself(*source) && !renderer_tells_paints(*source) &&
+            on_air.contains(id)) {
             return true;
         }
     }
     return false;
 }
+
+bool renderer_tells_paints(const Source& source) { return source.type_id == "tandra.browser"; }
 
 bool items_have_animated_border(const IdMap<Scene>& scenes) {
     return any_item(scenes, [](const Item& item) {

@@ -703,6 +703,9 @@ class HelperPageHandle final : public PageHandle {
         return frame;
     }
 
+    // The helper adds 1 to the block's counter only when it published a changed picture.
+    uint64_t page_frame_number() const override { return page_->block->frame_counter(); }
+
     std::optional<std::vector<PageDirtyRect>> page_changes_since(uint64_t last, uint64_t now,
                                                                  uint32_t width,
                                                                  uint32_t height) const override {

@@ -198,6 +198,9 @@ TEST_F(HelperEngine, TheInteractiveViewsClickReachesThePage) {
     tick_until([&] {
         return page->view()->nav_snapshot().state == NavStateKind::ok && shows(*page, {0, 0, 255, 255});
     });
+    // The number of the page's latest frame is told without copying the frame.
+    const uint64_t before = page->page_frame_number();
+    EXPECT_EQ(before, page->page_latest_frame()->number);
     PageInput input;
     input.kind = PageInputKind::move;
     input.x = 10;
@@ -210,6 +213,7 @@ TEST_F(HelperEngine, TheInteractiveViewsClickReachesThePage) {
     input.mods = 0;
     page->view()->queue_input(input);
     tick_until([&] { return shows(*page, {0, 255, 0, 255}); });
+    EXPECT_GT(page->page_frame_number(), before) << "the click's change is a new frame";
 }
 
 // The test's helper has no codec file beside it, so it withholds H.264 and AAC and says when a
