@@ -9,7 +9,6 @@
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
 #include "render/frame/redraw_causes/redraw_causes.h"
-#include "render/sources/browser_settings/browser_settings.h"
 #include "render/generated/chat_overlay/aurora/aurora_settings.h"
 
 namespace tandra::clock {
@@ -201,11 +200,7 @@ bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
     return false;
 }
 
-// A page whose sound the mixer takes is stepped every frame as before: its sound is handed on in
-// the renderer's step, in blocks the mixer's half second of room must not wait for.
-bool renderer_tells_paints(const Source& source) {
-    return source.type_id == "tandra.browser" && !render::page_takes_sound(source);
-}
+bool renderer_tells_paints(const Source& source) { return source.type_id == "tandra.browser"; }
 
 bool items_have_animated_border(const IdMap<Scene>& scenes) {
     return any_item(scenes, [](const Item& item) {

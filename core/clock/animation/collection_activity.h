@@ -24,8 +24,7 @@ bool collection_has_moving_source(const IdMap<Source>& sources);
 bool live_source_in_use(const ModelState& state);
 
 // A source whose pictures change only when it paints, which the renderer tells the clock by
-// its own redraw test: a web page draws nothing new while its page stays still. Not one whose
-// sound the mixer takes, which is stepped every frame for its sound.
+// its own redraw test: a web page draws nothing new while its page stays still.
 bool renderer_tells_paints(const Source& source);
 
 // A moving source on air at `now_ms`, or shown by the studio-mode preview; one whose paints the

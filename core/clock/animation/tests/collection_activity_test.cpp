@@ -88,12 +88,6 @@ TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
     c.state.preview = c.other_scene;
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
     c.state.preview.reset();
-    // A page whose sound the mixer takes is stepped every frame for its sound, unless it is known
-    // to be silent.
-    edit_source(c.state, page, [](Source& s) { s.audio = AudioSettings{}; });
-    EXPECT_TRUE(moving_source_on_air(c.state, 1000));
-    edit_source(c.state, page, [](Source& s) { s.audio_presence = audio_presences::MarkedSilent{}; });
-    EXPECT_FALSE(moving_source_on_air(c.state, 1000));
     // Beside a camera on air the camera still moves the picture.
     c.layer_of(add_source(c.state, "Camera", "tandra.camera"), c.scene);
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));

@@ -132,6 +132,8 @@ class FramePhases {
     // source that took or has new pictures the program has not drawn yet (a web page that
     // painted), their count. Empty by default.
     virtual std::vector<uint32_t> pending_work() const { return {}; }
+    // A source on show needs its step every tick, drawn or not (a web page's sound).
+    virtual bool sources_step_every_tick() const { return false; }
     // The program was drawn with what the sources' last step took.
     virtual void program_drawn() {}
 

@@ -649,6 +649,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return cause ? std::optional(render::redraw_cause_name(*cause)) : std::nullopt;
     }
 
+    bool sources_step_every_tick() const override { return phases_->sources_step_every_tick(); }
+
     bool warm_still_images(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
                            const Uuid& scene, int64_t unix_ms) override {
         return warm_pictures(model, kind, id, scene, unix_ms, false);

@@ -656,6 +656,10 @@ std::vector<uint32_t> ProgramPhases::pending_work() const {
     return render::undrawn_page_paints(live_sources_.runtimes);
 }
 
+bool ProgramPhases::sources_step_every_tick() const {
+    return render::page_sound_on_show(live_sources_.runtimes);
+}
+
 void ProgramPhases::program_drawn() { render::note_page_pictures_drawn(live_sources_.runtimes); }
 
 void ProgramPhases::note_source_viewed(const Uuid& source, int64_t unix_ms) {

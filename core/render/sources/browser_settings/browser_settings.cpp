@@ -135,14 +135,10 @@ std::expected<BrowserSettings, std::string> read_browser_settings(const Source& 
     std::optional<double> height = own_number(source, "height");
     settings.width = side(width ? width : kept_number(kept, "width"), 800, 7680);
     settings.height = side(height ? height : kept_number(kept, "height"), 600, 4320);
-    settings.audio = page_takes_sound(source);
+    settings.audio = source.audio.has_value() &&
+                     (std::holds_alternative<audio_presences::Unknown>(source.audio_presence) ||
+                      std::holds_alternative<audio_presences::Present>(source.audio_presence));
     return settings;
-}
-
-bool page_takes_sound(const Source& source) {
-    return source.audio.has_value() &&
-           (std::holds_alternative<audio_presences::Unknown>(source.audio_presence) ||
-            std::holds_alternative<audio_presences::Present>(source.audio_presence));
 }
 
 HiddenPolicy hidden_policy(const Source& source) {

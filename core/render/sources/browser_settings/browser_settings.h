@@ -30,10 +30,6 @@ struct BrowserSettings {
 // "No web address" when neither the "url" property nor the kept address has more than white space.
 std::expected<BrowserSettings, std::string> read_browser_settings(const Source& source);
 
-// The source takes its page's sound into the mixer: it has sound settings, and its sound is not
-// known to be silent.
-bool page_takes_sound(const Source& source);
-
 enum class HiddenPolicy : uint8_t { KeepRunning, Normal, ShutDown };
 
 HiddenPolicy hidden_policy(const Source& source);

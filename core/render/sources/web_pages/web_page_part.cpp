@@ -40,6 +40,13 @@ std::vector<uint32_t> undrawn_page_paints(const SourceRuntimes& runtimes) {
     return counts;
 }
 
+bool page_sound_on_show(const SourceRuntimes& runtimes) {
+    return std::ranges::any_of(runtimes, [](const auto& entry) {
+        const WebPagePart* part = page_part_of(entry.second);
+        return part != nullptr && part->opened && part->shown && part->opened->settings.audio;
+    });
+}
+
 void note_page_pictures_drawn(SourceRuntimes& runtimes) {
     for (auto& [id, runtime] : runtimes) {
         if (auto* part = dynamic_cast<WebPagePart*>(runtime.web_page.get()); part && part->opened) {

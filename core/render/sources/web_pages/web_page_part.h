@@ -68,4 +68,8 @@ std::vector<uint32_t> undrawn_page_paints(const SourceRuntimes& runtimes);
 // The program was drawn with the pages' pictures as the last step left them.
 void note_page_pictures_drawn(SourceRuntimes& runtimes);
 
+// An open page shown in the frame last stepped takes its sound into the mixer: its step hands the
+// sound on, so it runs every tick whether or not anything is drawn.
+bool page_sound_on_show(const SourceRuntimes& runtimes);
+
 }  // namespace tandra::render

@@ -134,6 +134,22 @@ TEST(WebPagesOnAir, OnlyAPaintOfAPageOnShowAsksForADrawing) {
     EXPECT_EQ(cause(), std::nullopt);
 }
 
+// A page whose sound the mixer takes hands it on in its step: while it is on show its step runs
+// every tick, drawn or not; hidden, or without sound, it waits for the drawings and the upkeep.
+TEST(WebPagesOnAir, APageOnShowWhoseSoundIsTakenIsSteppedEveryTick) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine);
+    add_page(rig);
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(rig.renderer->sources_step_every_tick()) << "a page without sound";
+    edit_source(rig.state, rig.source, [](Source& source) { source.audio = AudioSettings{}; });
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(rig.renderer->sources_step_every_tick());
+    change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(rig.renderer->sources_step_every_tick()) << "hidden";
+}
+
 TEST(WebPagesOnAir, WithoutTheBrowserHelperTheSourceSaysSo) {
     Rig rig([](const Source&) { return nullptr; });
     add_page(rig);
