@@ -22,7 +22,7 @@
 #include <cstdio>
 
 #include "core/core_client.h"
-#include "shell/eula.h"
+#include "studio_program_support.h"
 #include "testing/xvfb_server.h"
 
 namespace {
@@ -64,36 +64,15 @@ WakeupFigures readFigures(const QString& output) {
 // A profile that took the first-run agreement and a collection of two scenes (the check adds its
 // own "Mic" and "Desktop").
 bool prepareHome(const QTemporaryDir& home) {
-    QDir().mkpath(home.filePath("settings/Dunmere"));
-    QFile agreed(home.filePath("settings/Dunmere/Tandra Studio.ini"));
-    if (!agreed.open(QIODevice::WriteOnly)) {
+    if (!bench::acceptAgreement(home)) {
         return false;
     }
-    agreed.write(QByteArray("[eula]\naccepted_version=") + eula::kVersion + "\n");
-    agreed.close();
     CoreClient core;
     QString error;
     // A collection is written once it holds an edit.
     return core.open(home.filePath("collection"), &error) &&
            core.transact("Scene", QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "Second"}}}) &&
            core.saveNow(30000) && QFile::exists(QDir(home.filePath("collection")).filePath("collection.json"));
-}
-
-QProcessEnvironment studioEnvironment(const QTemporaryDir& home, const std::string& display) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("TANDRA_TEST_HOOKS");
-    env.remove("TANDRA_COLLECTION_DIR");
-    env.insert("TANDRA_SETTINGS_DIR", home.filePath("settings"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert("TANDRA_NO_REMOTE_SERVER", "1");
-    env.insert("TANDRA_ACCOUNT_STORE", "memory");
-    QDir().mkpath(home.filePath("runtime"));
-    return env;
 }
 
 void BM_IdleWakeups(benchmark::State& state) {
@@ -111,7 +90,7 @@ void BM_IdleWakeups(benchmark::State& state) {
             return;
         }
         QProcess studio;
-        studio.setProcessEnvironment(studioEnvironment(home, server.name()));
+        studio.setProcessEnvironment(bench::studioEnvironment(home, server.name()));
         studio.setProcessChannelMode(QProcess::MergedChannels);
         studio.start(QStringLiteral(TANDRA_STUDIO_PROGRAM),
                      {"--collection", home.filePath("collection"), "--idle-wakeups", "--idle-wakeups-seconds", seconds});

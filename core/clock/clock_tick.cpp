@@ -188,12 +188,16 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
                                                      feed->generation(), clock.now(), unix_ms);
     // A picture read in since the last drawing (one a mirror shows, an overlay's keys) changes
     // the picture as much as an edit would.
+    // So does a picture a web page on show painted.
     if (!snapshot.animating) {
         auto renderer = shared.renderer_slot.lenient();
-        snapshot.animating = *renderer && (*renderer)->pictures_arrived();
-        if (snapshot.animating) {
+        if (*renderer && (*renderer)->pictures_arrived()) {
             snapshot.animating_cause = "pictures arrived";
+        } else if (const std::optional<std::string_view> cause =
+                       *renderer ? (*renderer)->redraw_cause() : std::nullopt) {
+            snapshot.animating_cause = *cause;
         }
+        snapshot.animating = !snapshot.animating_cause.empty();
     }
     if (snapshot.canvas && follow_frame_rate(local, snapshot.canvas->fps_numerator,
                                              snapshot.canvas->fps_denominator, clock.now())) {

@@ -419,6 +419,12 @@ class ProgramRenderer {
     // A picture read in after the last drawing waits to be taken: the next drawing may show
     // more than the last one did, though nothing in the collection changed.
     virtual bool pictures_arrived() { return false; }
+    // Why the renderer's own side needs a drawing although nothing in the collection changed
+    // (a web page on show painted since the program was last drawn); none by default.
+    virtual std::optional<std::string_view> redraw_cause() const { return std::nullopt; }
+    // A source on show needs its step on every tick although nothing is drawn: a web page whose
+    // sound the mixer takes hands it on in its step. None by default.
+    virtual bool sources_step_every_tick() const { return false; }
     // Before a switch shows a target (`kind` 3 the scene `id`, 4 the source `id`, 2 and above 5
     // what `scene` shows; 0, 1 and 5 nothing): asks the picture reader for the target's still
     // pictures not read in yet, those asked for before urgently, and answers whether any is

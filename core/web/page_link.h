@@ -106,6 +106,12 @@ class PageHandle {
     const PageState& state() const { return state_; }
 
     virtual std::optional<PageFrame> page_latest_frame() const = 0;
+    // The number of the latest frame the page made (0: none yet), told without copying the
+    // frame: asked every tick to learn whether the page painted since it was last drawn.
+    virtual uint64_t page_frame_number() const {
+        const std::optional<PageFrame> frame = page_latest_frame();
+        return frame ? frame->number : 0;
+    }
     // The rectangles changed by the frames after `last` up to `now`, clipped to width x height;
     // none when `now` is not greater, 9 or more frames ahead, or a frame in between is not
     // remembered or changed everything.

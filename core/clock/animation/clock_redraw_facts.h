@@ -5,10 +5,11 @@
 // ambient tint or an aurora still easing). The clock asks the renderer's own redraw test with
 // them, so both answer by one set of rules.
 //
-// Facts no subsystem hands the clock yet stay empty or false: the web pages' and the clock's
-// pending-work tables, a redraw-until time, the still warm-up's pending pictures (the feed that
-// asks sees no renderer), busy clip walls and the renderer's own redraw flag. Animated shader
-// effects are among the filters that move by themselves.
+// Facts no subsystem hands the clock yet stay empty or false: the pending-work tables (the web
+// pages' paints are the renderer's to count, and the tick asks the renderer for them apart), a
+// redraw-until time, the still warm-up's pending pictures (the feed that asks sees no renderer),
+// busy clip walls and the renderer's own redraw flag. Animated shader effects are among the
+// filters that move by themselves.
 
 #include <cstdint>
 #include <vector>

@@ -178,18 +178,29 @@ bool live_source_in_use(const ModelState& state) {
 }
 
 bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
-    std::set<Uuid> on_air = on_air_sources(state, now_ms);
+    const std::set<Uuid> on_air = on_air_sources(state, now_ms);
     // The studio-mode preview is watched too: a source moving there is drawn again.
+    std::set<Uuid> previewed;
     if (preview_is_scene(state)) {
-        on_air.merge(active_source_ids(state, now_ms));
+        previewed = active_source_ids(state, now_ms);
     }
     for (const auto& [id, source] : state.sources) {
-        if (source_moves_by_itself(*source) && on_air.contains(id)) {
+        if (!source_moves_by_itself(*source)) {
+            continue;
+        }
+        // The renderer's step of the program sees a page on air and tells its paints; one that
+        // only the preview shows is drawn as it moves.
+        const bool moves = renderer_tells_paints(*source)
+                               ? !on_air.contains(id) && previewed.contains(id)
+                               : on_air.contains(id) || previewed.contains(id);
+        if (moves) {
             return true;
         }
     }
     return false;
 }
+
+bool renderer_tells_paints(const Source& source) { return source.type_id == "tandra.browser"; }
 
 bool items_have_animated_border(const IdMap<Scene>& scenes) {
     return any_item(scenes, [](const Item& item) {

@@ -16,7 +16,7 @@ uint64_t upkeep_interval(GridDuration period) {
 
 bool source_upkeep_due(uint64_t frame, GridDuration period, const UpkeepAsks& asks,
                        bool live_source_in_use) {
-    if (asks.isolated_in_play || asks.projector_refresh) {
+    if (asks.isolated_in_play || asks.projector_refresh || asks.renderer_steps) {
         return true;
     }
     return frame % upkeep_interval(period) == 0 && live_source_in_use;
@@ -24,14 +24,17 @@ bool source_upkeep_due(uint64_t frame, GridDuration period, const UpkeepAsks& as
 
 void run_source_upkeep(ClockShared& shared, const TickSnapshot& snapshot, uint64_t frame,
                        GridDuration period, int64_t unix_ms, const UpkeepAsks& asks) {
-    if (!source_upkeep_due(frame, period, asks, snapshot.live_source_in_use) ||
+    auto renderer = shared.renderer_slot.lenient();
+    if (!*renderer) {
+        return;
+    }
+    UpkeepAsks asked = asks;
+    asked.renderer_steps = (*renderer)->sources_step_every_tick();
+    if (!source_upkeep_due(frame, period, asked, snapshot.live_source_in_use) ||
         !snapshot.canvas || !snapshot.has_on_air_scene) {
         return;
     }
-    auto renderer = shared.renderer_slot.lenient();
-    if (*renderer) {
-        (*renderer)->prepare_scene_sources(snapshot, unix_ms);
-    }
+    (*renderer)->prepare_scene_sources(snapshot, unix_ms);
 }
 
 }  // namespace tandra::clock

@@ -1,7 +1,8 @@
 #pragma once
 // Near the end of a tick the renderer readies the sources of the main canvas's program scene on
 // its card even when nothing was drawn: twice a second while a live source is in use, on every
-// tick while an isolated recording runs or the projectors asked for a refresh.
+// tick while an isolated recording runs, the projectors asked for a refresh or the renderer
+// says a source on show needs its step every tick (a web page's sound).
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@ uint64_t upkeep_interval(GridDuration period);
 struct UpkeepAsks {
     bool isolated_in_play = false;   // an isolated recording runs
     bool projector_refresh = false;  // the projectors asked for their sources to be readied
+    bool renderer_steps = false;     // the renderer asked for its sources' step every tick
 };
 
 bool source_upkeep_due(uint64_t frame, GridDuration period, const UpkeepAsks& asks,

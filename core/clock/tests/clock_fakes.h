@@ -310,6 +310,8 @@ class FakeRenderer final : public ProgramRenderer {
     void prepare_scene_sources(const TickSnapshot&, int64_t) override {
         prepared_after_draws.push_back(draws);
     }
+    std::optional<std::string_view> redraw_cause() const override { return own_cause; }
+    bool sources_step_every_tick() const override { return steps_every_tick; }
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<ProgramFrameAsk> program_asks;
@@ -327,6 +329,8 @@ class FakeRenderer final : public ProgramRenderer {
     TransitionListing listing;
     std::optional<std::string> lost;
     std::vector<int> prepared_after_draws;
+    std::optional<std::string_view> own_cause;  // what its own redraw test answers
+    bool steps_every_tick = false;              // a source on show needs its step every tick
     std::vector<std::pair<ReadbackTicket, bool>> polls;
     uint64_t work_ns = 0;
     int draws = 0;

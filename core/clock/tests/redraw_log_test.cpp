@@ -71,6 +71,31 @@ TEST(RedrawLog, ADrawingWithoutAChangeSaysItsCauseOnceASecond) {
     }
 }
 
+// A still collection whose renderer says its own side changed (a web page on show painted) is
+// drawn on the ticks it says so and on no other, and the debug line names the renderer's cause.
+TEST(RedrawLog, TheRenderersOwnCauseDrawsJustTheTicksItHolds) {
+    ClockRig rig;
+    rig.shared.redraw_debug = true;
+    rig.link();
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    const auto rendered = [&rig] { return rig.shared.stats.strict()->rendered; };
+    const uint64_t first = rendered();
+    ASSERT_GE(first, 1u) << "the first tick shows the collection";
+    const std::vector<bool> paints = {false, false, true, false, false, false, true, true, false};
+    uint64_t wanted = first;
+    for (const bool painted : paints) {
+        rig.renderer->own_cause =
+            painted ? std::optional<std::string_view>("pending work") : std::nullopt;
+        run_clock_tick(rig.shared, pacing, rig.clock);
+        wanted += painted ? 1 : 0;
+        EXPECT_EQ(rendered(), wanted);
+    }
+    const std::vector<std::string> lines = redraw_lines(rig.lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), std::string(prefix) + "pending work\n");
+}
+
 TEST(RedrawLog, TheEnvironmentAsksForTheLinesWithOne) {
     const char* kept = std::getenv(std::string(redraw_debug_variable).c_str());
     const std::string before = kept ? kept : "";

@@ -46,6 +46,7 @@ TEST(SourceUpkeep, DueTwiceASecondWithALiveSourceAndEveryTickWhenAsked) {
         {29, {}, true, false},      {31, {}, true, false},     {30, {}, false, false},
         {31, {true, false}, false, true},  // an isolated recording runs
         {7, {false, true}, false, true},   // the projectors asked
+        {7, {false, false, true}, false, true},  // the renderer's sources need their step
     };
     for (const Row& row : rows) {
         EXPECT_EQ(source_upkeep_due(row.frame, hz60, row.asks, row.live), row.due) << row.frame;
@@ -66,6 +67,20 @@ TEST(SourceUpkeep, TheTickReadiesTheProgramSourcesOnTheRenderer) {
         const std::vector<int> want = live ? std::vector<int>{1, 16, 31} : std::vector<int>{};
         EXPECT_EQ(rig.renderer->prepared_after_draws, want) << live;
     }
+}
+
+// A still collection whose renderer has a source on show that needs its step every tick (a web
+// page's sound) is readied on every tick, though nothing is drawn after the first.
+TEST(SourceUpkeep, TheRenderersAskReadiesTheSourcesOnEveryTick) {
+    testing::ClockRig rig;
+    rig.feed->snapshot.live_source_in_use = true;
+    rig.link();
+    rig.renderer->steps_every_tick = true;
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    for (int i = 0; i < 6; ++i) {
+        run_clock_tick(rig.shared, pacing, rig.clock);
+    }
+    EXPECT_EQ(rig.renderer->prepared_after_draws, (std::vector<int>{1, 1, 1, 1, 1, 1}));
 }
 
 }  // namespace

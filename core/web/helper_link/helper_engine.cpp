@@ -630,6 +630,12 @@ class HelperPageHandle final : public PageHandle {
     }
 
     std::optional<PageFrame> page_latest_frame() const override {
+        // The frame taken last while the helper published nothing since: not copied again, as
+        // the renderer's step asks every tick while a page's sound is taken.
+        if (last_frame_ && last_frame_->number == page_->block->frame_counter()) {
+            publish_to_view(*last_frame_);
+            return last_frame_;
+        }
         const auto copy_start = std::chrono::steady_clock::now();
         auto read = page_->block->read();
         const double copy_ms =
@@ -643,19 +649,6 @@ class HelperPageHandle final : public PageHandle {
             return std::nullopt;
         }
         BlockPicture& picture = **read;
-        // The interactive view's picture: copied only while someone looks at it, and only when
-        // it is one the view has not had.
-        if (view()->take_picture_wanted()) {
-            bool show = false;
-            {
-                const std::lock_guard hold(page_->lock);
-                show = std::exchange(page_->shown_number, picture.number) != picture.number;
-            }
-            if (show) {
-                view()->publish_picture(std::make_shared<const PagePicture>(
-                    PagePicture{picture.width, picture.height, picture.pixels}));
-            }
-        }
         const std::optional<PageDirtyRect> changed =
             used_changed_rect(picture.changed, picture.width, picture.height, engine_->options.dirty_rects);
         const bool partial = changed.has_value();
@@ -700,8 +693,13 @@ class HelperPageHandle final : public PageHandle {
             frame.rect_count = 1;
         }
         frame.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(picture.pixels));
+        publish_to_view(frame);
+        last_frame_ = frame;
         return frame;
     }
+
+    // The helper adds 1 to the block's counter only when it published a changed picture.
+    uint64_t page_frame_number() const override { return page_->block->frame_counter(); }
 
     std::optional<std::vector<PageDirtyRect>> page_changes_since(uint64_t last, uint64_t now,
                                                                  uint32_t width,
@@ -806,8 +804,25 @@ class HelperPageHandle final : public PageHandle {
     }
 
   private:
+    // The interactive view's picture: copied only while someone looks at it, and only when it is
+    // one the view has not had.
+    void publish_to_view(const PageFrame& frame) const {
+        if (!view()->take_picture_wanted()) {
+            return;
+        }
+        {
+            const std::lock_guard hold(page_->lock);
+            if (std::exchange(page_->shown_number, frame.number) == frame.number) {
+                return;
+            }
+        }
+        view()->publish_picture(std::make_shared<const PagePicture>(
+            PagePicture{frame.width, frame.height, *frame.pixels}));
+    }
+
     std::shared_ptr<HelperPageEngine::Inner> engine_;
     std::shared_ptr<EnginePage> page_;
+    mutable std::optional<PageFrame> last_frame_;  // the compositor's thread only
     // The page's own sink when its sound is taken, once made; its pool holds it too, until its
     // helper quit.
     std::shared_ptr<SinkMaking> sink_making_;

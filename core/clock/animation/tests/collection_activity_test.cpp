@@ -71,6 +71,28 @@ TEST(CollectionActivity, ACameraCountsAsMovingOnlyOnAirForTheAnimationTest) {
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
 }
 
+// A web page's picture changes only when the page paints, which the renderer's own redraw test
+// tells for a page on air: there, also in the studio preview, it keeps nothing moving by itself,
+// though it is a live source that counts as in use. A page only the preview shows still moves it.
+TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
+    Collection c;
+    const Uuid page = add_source(c.state, "Overlay", "tandra.browser");
+    c.layer_of(page, c.scene);
+    EXPECT_TRUE(renderer_tells_paints(**c.state.sources.find(page)));
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000));
+    EXPECT_TRUE(live_source_in_use(c.state));
+    c.state.preview = c.scene;
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000));
+    c.layer_of(add_source(c.state, "Preview overlay", "tandra.browser"), c.other_scene);
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000));
+    c.state.preview = c.other_scene;
+    EXPECT_TRUE(moving_source_on_air(c.state, 1000));
+    c.state.preview.reset();
+    // Beside a camera on air the camera still moves the picture.
+    c.layer_of(add_source(c.state, "Camera", "tandra.camera"), c.scene);
+    EXPECT_TRUE(moving_source_on_air(c.state, 1000));
+}
+
 TEST(CollectionActivity, AnAuroraInTheStudioPreviewCountsAsMovingForTheAnimationTest) {
     Collection c;
     const Uuid aurora = add_source(c.state, "Aurora", "tandra.aurora");

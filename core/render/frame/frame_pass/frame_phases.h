@@ -128,6 +128,15 @@ class FramePhases {
     // needs.
     virtual void frame_drawn(const ModelState&) {}
 
+    // The renderer's first pending-work table as its live sources fill it: for each shown
+    // source that took or has new pictures the program has not drawn yet (a web page that
+    // painted), their count. Empty by default.
+    virtual std::vector<uint32_t> pending_work() const { return {}; }
+    // A source on show needs its step every tick, drawn or not (a web page's sound).
+    virtual bool sources_step_every_tick() const { return false; }
+    // The program was drawn with what the sources' last step took.
+    virtual void program_drawn() {}
+
     // The frame pass's shown sources, text reveals and effect tables, as of the last tick; set
     // before the first phase runs, for the phases that read them.
     const FrameTiming* timing() const { return timing_; }

@@ -28,6 +28,7 @@
 #include "render/card/renderer/render_error.h"
 #include "render/frame/frame_pass/clock_steps.h"
 #include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/redraw_causes/redraw_causes.h"
 #include "render/frame/frames/frame_road.h"
 #include "render/frame/motion_snapshot/motion_snapshot.h"
 #include "render/frame/node_preview/node_preview.h"
@@ -201,9 +202,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                                     height);
     }
 
-    void program_drawn(const ModelState& state, int64_t unix_ms) const {
+    void program_drawn(const ModelState& state, int64_t unix_ms) {
         store_motion(state, unix_ms);
         texts_drawn(state);
+        phases_->program_drawn();
     }
 
     // What the timers and texts showed is drawn now, on whichever road drew the collection: they
@@ -638,6 +640,16 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return renderer_.pictures &&
                renderer_.pictures->readers().wait_for_answer(std::chrono::milliseconds::zero());
     }
+
+    // Asked by the renderer's own redraw test over the tables its sources fill.
+    std::optional<std::string_view> redraw_cause() const override {
+        render::RedrawFacts facts;
+        facts.pending_counts = phases_->pending_work();
+        const std::optional<render::RedrawCause> cause = render::redraw_cause(facts);
+        return cause ? std::optional(render::redraw_cause_name(*cause)) : std::nullopt;
+    }
+
+    bool sources_step_every_tick() const override { return phases_->sources_step_every_tick(); }
 
     bool warm_still_images(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
                            const Uuid& scene, int64_t unix_ms) override {

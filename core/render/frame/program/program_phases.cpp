@@ -652,6 +652,16 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     clip_walls_.draw(snapshot, time_ms, context, live, &wall_card);
 }
 
+std::vector<uint32_t> ProgramPhases::pending_work() const {
+    return render::undrawn_page_paints(live_sources_.runtimes);
+}
+
+bool ProgramPhases::sources_step_every_tick() const {
+    return render::page_sound_on_show(live_sources_.runtimes);
+}
+
+void ProgramPhases::program_drawn() { render::note_page_pictures_drawn(live_sources_.runtimes); }
+
 void ProgramPhases::note_source_viewed(const Uuid& source, int64_t unix_ms) {
     render::note_source_view(live_sources_, source, unix_ms);
 }

@@ -160,6 +160,10 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
+    // The web pages on show that painted since the program was last drawn.
+    std::vector<uint32_t> pending_work() const override;
+    bool sources_step_every_tick() const override;
+    void program_drawn() override;
     // The layer borders' reactions to sound for the tick.
     void ambient_state(const ModelState& snapshot) override;
     void filters(const ModelState& snapshot) override;

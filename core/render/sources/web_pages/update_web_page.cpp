@@ -139,7 +139,7 @@ bool open_web_page(const WebPageFrameCall& call, const WebPageServices& services
     part.opened.reset();
     std::shared_ptr<web::WebPage> view = (*opened)->view();
     part.opened =
-        OpenedWebPage{std::move(*opened), settings, profile.has_value(), slots, now, 0, {}};
+        OpenedWebPage{std::move(*opened), settings, profile.has_value(), slots, now, 0, {}, 0, 0};
     part.opened->registration.emplace(services.running_pages, call.source.id, view);
     ++part.openings;
     return true;
@@ -232,6 +232,7 @@ void take_memory_frame(const WebPageFrameCall& call, const WebPageServices& serv
 void update_web_page(const WebPageFrameCall& call, const WebPageServices& services) {
     WebPagePart& part = web_page_part(call.runtime);
     const PageClock::time_point now = page_clock_now(services);
+    part.shown = call.shown;
 
     // Settings.
     const std::expected<BrowserSettings, std::string> settings = read_browser_settings(call.source);
@@ -322,6 +323,7 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
     if (!due) {
         return;
     }
+    part.opened->looked_at = frame->number;
     // A memory frame. Slot frames need the page's shared textures, which only a renderer
     // that shares textures makes; the page paints into memory otherwise.
     if (frame->kind != web::PageFrameKind::slot) {

@@ -198,6 +198,14 @@ TEST_F(HelperEngine, TheInteractiveViewsClickReachesThePage) {
     tick_until([&] {
         return page->view()->nav_snapshot().state == NavStateKind::ok && shows(*page, {0, 0, 255, 255});
     });
+    // The number of the page's latest frame is told without copying the frame, and the frame
+    // asked for again while the helper published nothing is not copied again.
+    const uint64_t before = page->page_frame_number();
+    const std::optional<PageFrame> latest = page->page_latest_frame();
+    EXPECT_EQ(before, latest->number);
+    if (const std::optional<PageFrame> again = page->page_latest_frame(); again->number == latest->number) {
+        EXPECT_EQ(again->pixels, latest->pixels);
+    }
     PageInput input;
     input.kind = PageInputKind::move;
     input.x = 10;
@@ -210,6 +218,7 @@ TEST_F(HelperEngine, TheInteractiveViewsClickReachesThePage) {
     input.mods = 0;
     page->view()->queue_input(input);
     tick_until([&] { return shows(*page, {0, 255, 0, 255}); });
+    EXPECT_GT(page->page_frame_number(), before) << "the click's change is a new frame";
 }
 
 // The test's helper has no codec file beside it, so it withholds H.264 and AAC and says when a

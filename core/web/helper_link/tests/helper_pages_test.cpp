@@ -30,6 +30,14 @@ document.getElementById('field').addEventListener('input', e => console.warn('ty
 window.addEventListener('load', () => console.warn('ready'));
 </script></body></html>)";
 
+// The board whose script keeps ticking without changing what the page shows.
+std::string ticking_page() {
+    std::string page = board_page;
+    page.insert(page.rfind("</script>"),
+                "let ticks = 0; setInterval(() => console.warn('tick ' + (++ticks)), 40);\n");
+    return page;
+}
+
 bool is_bgra(const std::array<uint8_t, 4>& p, std::array<uint8_t, 4> wanted) { return p == wanted; }
 
 class HelperPages : public ::testing::Test {
@@ -95,6 +103,55 @@ TEST_F(HelperPages, AClickAndTypedTextReachThePageAndItsChangeShowsAtOnce) {
     helper.wait_console(2, "down 2 9 70", before);
     for (const auto& event : helper.events()) {
         EXPECT_NE(text_member(event.object, "console"), "down 7 8 70");
+    }
+}
+
+// A picture is published only when the page changed, and the compositor draws again only for
+// one: a page whose script ticks on without changing what it shows publishes nothing once it has
+// settled, a click's change is published with the rectangle it changed and then nothing again,
+// and a page that animates publishes picture after picture.
+TEST_F(HelperPages, OnlyAChangeOfThePagePublishesAPicture) {
+    site.write("ticking.html", ticking_page());
+    const OpenedPage page = helper.open(6, server->address("ticking.html"), width, height);
+    helper.wait_console(6, "ready");
+    helper.wait_picture(page, [](const BlockPicture& p) { return pixel(p, 10, 10)[3] == 255; });
+    // Each tick is 40 ms, a few of the helper's grabs at 60 a second; 25 of them pass.
+    const auto ticks_later = [&](size_t from, int count) {
+        for (int tick = 0; tick < count; ++tick) {
+            from = helper.wait_event(6, [](const json::Value& o) {
+                return text_member(o, "console").starts_with("tick ");
+            }, from) + 1;
+        }
+        return from;
+    };
+    size_t at = ticks_later(0, 10);
+    const uint64_t settled = page.block->frame_counter();
+    at = ticks_later(at, 25);
+    EXPECT_EQ(page.block->frame_counter(), settled) << "a still page published pictures";
+
+    helper.send("6 input move 8 70 0");
+    helper.send("6 input down 8 70 0 1 16");
+    helper.send("6 input up 8 70 0 1 0");
+    at = helper.wait_console(6, "down 0 8 70", at);
+    const BlockPicture flag = helper.wait_picture(page, [](const BlockPicture& p) {
+        return pixel(p, 8, 70) == std::array<uint8_t, 4>{255, 255, 255, 255};
+    });
+    EXPECT_GT(flag.number, settled);
+    // The flag's square, 16 x 16 at 0, 64, holds the change.
+    EXPECT_GT(flag.changed.width, 0);
+    EXPECT_GT(flag.changed.height, 0);
+    EXPECT_GE(flag.changed.y, 64);
+    EXPECT_LE(flag.changed.x + flag.changed.width, 16);
+    EXPECT_LE(flag.changed.y + flag.changed.height, 80);
+    at = ticks_later(at, 10);
+    const uint64_t changed = page.block->frame_counter();
+    ticks_later(at, 25);
+    EXPECT_EQ(page.block->frame_counter(), changed) << "the page published pictures after its change";
+
+    const OpenedPage moving = helper.open(7, server->address("moving.html"), 64, 48);
+    uint64_t last = helper.wait_picture(moving, [](const BlockPicture& p) { return pixel(p, 5, 5)[3] == 255; }).number;
+    for (int picture = 0; picture < 10; ++picture) {
+        last = helper.wait_picture(moving, [last](const BlockPicture& p) { return p.number > last; }).number;
     }
 }
 

@@ -1,5 +1,6 @@
 // A browser source's page on air: its memory frames reach the program picture whole and by their
-// changed rectangles, and without a browser helper the source says why it shows nothing.
+// changed rectangles, only its paints ask for a drawing, and without a browser helper the source
+// says why it shows nothing.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,75 @@ TEST(WebPagesOnAir, APagesFramesReachTheProgramPicture) {
     pixels = rig.frame_pixels(++rig.now_ms);
     EXPECT_TRUE(near(Rig::at(pixels, 8, 8), on_air_green)) << shown(Rig::at(pixels, 8, 8));
     EXPECT_EQ(source_message(rig), std::nullopt);
+}
+
+// Only a paint of a page on show asks the renderer for a drawing: a still page asks nothing
+// however often the program is drawn for other reasons, a paint asks until a drawing of the
+// program showed it (also when the sources' upkeep between two drawings took it), a page that
+// paints every frame asks every frame, and one whose layer is hidden asks nothing.
+TEST(WebPagesOnAir, OnlyAPaintOfAPageOnShowAsksForADrawing) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine);
+    add_page(rig);
+    const auto cause = [&rig] { return rig.renderer->redraw_cause(); };
+    rig.frame_pixels(++rig.now_ms);
+    ASSERT_EQ(engine->pages.size(), 1u);
+    EXPECT_EQ(cause(), std::nullopt) << "nothing painted yet";
+
+    engine->script().frame = page_frame(1, blue);
+    EXPECT_EQ(cause(), "pending work");
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(cause(), std::nullopt) << "the first paint is drawn";
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_TRUE(near(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), blue));
+        EXPECT_EQ(cause(), std::nullopt) << "a still page, frame " << frame;
+    }
+
+    // The upkeep between two drawings takes the paint into the picture; it is not shown yet.
+    engine->script().frame = page_frame(2, red);
+    const auto model = std::make_shared<const ModelState>(rig.state);
+    ++rig.now_ms;
+    rig.renderer->prepare_scene_sources(
+        clock::tick_snapshot_of(model, rig.now_ms, clock::animation_signals()), rig.now_ms);
+    EXPECT_EQ(cause(), "pending work");
+    EXPECT_TRUE(near(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), red));
+    EXPECT_EQ(cause(), std::nullopt);
+
+    // A page that animates paints before every frame: every frame is asked for.
+    int asked = 0;
+    for (uint64_t number = 3; number < 13; ++number) {
+        engine->script().frame = page_frame(number, number % 2 == 0 ? red : blue);
+        asked += cause() ? 1 : 0;
+        const Pixel corner = Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0);
+        EXPECT_TRUE(near(corner, number % 2 == 0 ? red : blue)) << shown(corner);
+        EXPECT_EQ(cause(), std::nullopt);
+    }
+    EXPECT_EQ(asked, 10);
+
+    // Hidden, its paints are nobody's to see.
+    change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });
+    rig.frame_pixels(++rig.now_ms);
+    engine->script().frame = page_frame(13, blue);
+    EXPECT_EQ(cause(), std::nullopt);
+    rig.frame_pixels(++rig.now_ms);
+    engine->script().frame = page_frame(14, red);
+    EXPECT_EQ(cause(), std::nullopt);
+}
+
+// A page whose sound the mixer takes hands it on in its step: while it is on show its step runs
+// every tick, drawn or not; hidden, or without sound, it waits for the drawings and the upkeep.
+TEST(WebPagesOnAir, APageOnShowWhoseSoundIsTakenIsSteppedEveryTick) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine);
+    add_page(rig);
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(rig.renderer->sources_step_every_tick()) << "a page without sound";
+    edit_source(rig.state, rig.source, [](Source& source) { source.audio = AudioSettings{}; });
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(rig.renderer->sources_step_every_tick());
+    change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(rig.renderer->sources_step_every_tick()) << "hidden";
 }
 
 TEST(WebPagesOnAir, WithoutTheBrowserHelperTheSourceSaysSo) {
