@@ -32,7 +32,7 @@ namespace {
 constexpr int kCheckFailed = 11;
 constexpr int kFirstStepMs = 500;
 constexpr int kRetryMs = 250;
-constexpr int kLastTick = 240;  // the tick after it times out, a minute after the first
+constexpr int kWaitSeconds = 60;  // how long the program has to be listed and shown
 constexpr int kProgressEvery = 20;
 constexpr int kPictureReads = 200;
 constexpr int kPictureReadPauseMs = 20;
@@ -97,6 +97,13 @@ void finishVkcaptureCheck(const VkcaptureRun& run, bool ok) {
 
 void vkcaptureStep(const VkcaptureRunPtr& run, int tick);
 
+// The wait in seconds: a minute, or TANDRA_VKCAPTURE_WAIT_S where a test can't wait that long.
+int vkcaptureWaitSeconds() {
+    bool ok = false;
+    const int wait = qEnvironmentVariableIntValue("TANDRA_VKCAPTURE_WAIT_S", &ok);
+    return ok && wait >= 1 && wait <= kWaitSeconds ? wait : kWaitSeconds;
+}
+
 void vkcaptureRetry(const VkcaptureRunPtr& run, int tick) {
     QTimer::singleShot(kRetryMs, run->app, [run, tick] { vkcaptureStep(run, tick + 1); });
 }
@@ -145,8 +152,13 @@ bool chooseInInspector(const VkcaptureRunPtr& run, int tick) {
 }
 
 void vkcaptureStep(const VkcaptureRunPtr& run, int tick) {
-    if (tick > kLastTick) {
-        run->notes << QStringLiteral("after 60 s: listed=%1 chosen=%2").arg(int(run->listed)).arg(int(run->chosen));
+    // The tick after the wait times out, counted from the first.
+    const int wait = vkcaptureWaitSeconds();
+    if (tick > wait * 1000 / kRetryMs) {
+        run->notes << QStringLiteral("after %1 s: listed=%2 chosen=%3")
+                          .arg(wait)
+                          .arg(int(run->listed))
+                          .arg(int(run->chosen));
         finishVkcaptureCheck(*run, false);
         return;
     }

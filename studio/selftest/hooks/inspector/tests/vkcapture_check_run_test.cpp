@@ -99,20 +99,21 @@ TEST(VkcaptureCheckParts, ThePictureShowsTheColourWithin3OrBrightContent) {
     }
 }
 
-// The whole minute the check waits for the program to be listed as hooked: the run ends with 11
-// and the time-out's note, its game capture added to the collection.
+// The wait for the program to be listed as hooked (shortened from its minute): the run ends with
+// 11 and the time-out's note, its game capture added to the collection.
 TEST(VkcaptureCheckRuns, WithoutAHookedProgramTheCheckTimesOutAfterAddingItsGameCapture) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     // The renderer the program picture is read from: the graphics card's preview (llvmpipe here).
     QProcessEnvironment env = studio.environment();
     env.remove("TANDRA_PREVIEW");
+    env.insert("TANDRA_VKCAPTURE_WAIT_S", "5");
     const StudioEnded ended = studio.run({"--vkcapture-check", "--vkcapture-exe", "tandra-fake-game",
                                           "--vkcapture-save", studio.scratch("game.png")},
                                          env);
     ASSERT_TRUE(ended.finished) << ended.output.toStdString();
     EXPECT_EQ(ended.code, 11) << ended.output.toStdString();
-    EXPECT_TRUE(ended.output.contains("vkcapture-check: FAIL after 60 s: listed=0 chosen=0\n"))
+    EXPECT_TRUE(ended.output.contains("vkcapture-check: FAIL after 5 s: listed=0 chosen=0\n"))
         << ended.output.toStdString();
     EXPECT_FALSE(ended.output.contains("unknown switch")) << ended.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(studio.scratch("game.png")));
