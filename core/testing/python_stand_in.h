@@ -5,6 +5,7 @@
 // The script is a file, or its text given by the test (written into the folder as "serve.py").
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -114,19 +115,29 @@ class PythonStandIn {
             ADD_FAILURE() << "no stand-in script " << script;
             return;
         }
+        // Everything the child needs is made before the fork: the test program has threads (the
+        // core's, the sanitizer's), and one of them may hold the allocator's lock at that moment,
+        // so a child that allocates can wait for it for ever.
+        std::vector<std::string> words{"python3", script.string(), folder_.string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        const int errors =
+            ::open((folder_ / "stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test program that crashed
-            std::vector<std::string> words{"python3", script.string(), folder_.string()};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& word : words) {
-                argv.push_back(word.data());
+            if (errors >= 0) {
+                ::dup2(errors, 2);
             }
-            argv.push_back(nullptr);
-            freopen((folder_ / "stderr.log").c_str(), "w", stderr);
             execv("/usr/bin/python3", argv.data());
             _exit(127);
+        }
+        if (errors >= 0) {
+            ::close(errors);
         }
         poll_until([&] {
             return std::filesystem::exists(folder_ / "port") || !running();
