@@ -483,6 +483,7 @@ void RemoteControlDialog::build() {
     message_ = new QLabel;
     message_->setObjectName(QStringLiteral("Caption"));
     message_->setWordWrap(true);
+    message_->setTextFormat(Qt::PlainText);  // it can hold a device's name, which the device chose
     message_->hide();
     column->addWidget(message_);
     column->addStretch();

@@ -598,6 +598,15 @@ TEST_F(Pairing, ANewDeviceEndsItWithTheNameOfTheLastOneAdded) {
     EXPECT_EQ(deviceLines(*dialog_).size(), 3);
 }
 
+// The name comes from the device: markup in it is shown as it is, never read.
+TEST_F(Pairing, TheNewDevicesNameInTheMessageIsPlainText) {
+    dialog_->beginPairing();
+    addDevices({"<img src=\"rack.png\"><b>Bench</b>"});
+    pairingBeat(*dialog_);
+    EXPECT_EQ(messageLineOf(*dialog_)->text(), "Paired with <img src=\"rack.png\"><b>Bench</b>.");
+    EXPECT_EQ(messageLineOf(*dialog_)->textFormat(), Qt::PlainText);
+}
+
 TEST_F(Pairing, ThePairingWindowClosedByTheCoreEndsItOnTheNextTick) {
     dialog_->beginPairing();
     core_.state.insert("pairing", false);
