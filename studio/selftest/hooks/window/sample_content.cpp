@@ -91,8 +91,12 @@ void addSampleNested(CoreClient& client) {
     const QString canvas = client.readers().mainCanvas().value("id").toString();
     const QString card = addScene(client, QStringLiteral("Card"));
     const QString other = addScene(client, QStringLiteral("Other"));
-    const QString backdrop = addColorSource(client, h, QStringLiteral("Backdrop"), QColor(27, 27, 34), 1920, 1080);
-    const QString inner = addColorSource(client, h, QStringLiteral("Inner"), QColor(46, 134, 193), 400, 200);
+    // Under free names: "--sample-clip" beside it has made its own Backdrop, and a source whose name
+    // is taken is refused, which would take the whole nesting with it.
+    const QString backdrop =
+        addColorSource(client, h, uniqueName(client.readers(), QStringLiteral("Backdrop")), QColor(27, 27, 34), 1920, 1080);
+    const QString inner =
+        addColorSource(client, h, uniqueName(client.readers(), QStringLiteral("Inner")), QColor(46, 134, 193), 400, 200);
     client.transact(QStringLiteral("Nest"),
                     QJsonArray{addItem(card, canvas, itemJson("source", inner, 100 / h, 0, 1, 0)),
                                addItem(top, canvas, itemJson("source", backdrop, 0, 0, 1, 0)),

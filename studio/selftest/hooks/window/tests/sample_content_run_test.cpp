@@ -85,13 +85,19 @@ TEST(SampleContent, TheClippedCardIsPlacedInCanvasHeightsAndClippedInOneStep) {
     EXPECT_EQ(core.undoLabel(), "Add Badge");
 }
 
-TEST(SampleContent, TheCardSceneIsNestedInTheEditedSceneAndInOther) {
+// Alone, and after "--sample-clip" has taken the name Backdrop.
+class SampleNested : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SampleNested, TheCardSceneIsNestedInTheEditedSceneAndInOther) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
     CoreClient core;
     QString error;
     ASSERT_TRUE(core.open(studio.collection(), &error)) << error.toStdString();
     const StateReaders& state = core.readers();
+    if (GetParam()) {
+        addSampleClip(core);
+    }
     addSampleNested(core);
     const QString card = sceneNamed(state, "Card");
     ASSERT_FALSE(card.isEmpty());
@@ -108,8 +114,11 @@ TEST(SampleContent, TheCardSceneIsNestedInTheEditedSceneAndInOther) {
         }
     }
     EXPECT_TRUE(nested) << "the edited scene shows Card";
-    EXPECT_FALSE(layerOf(state, "Backdrop").isEmpty()) << "the edited scene shows Backdrop";
+    EXPECT_FALSE(layerOf(state, GetParam() ? "Backdrop 2" : "Backdrop").isEmpty())
+        << "the edited scene shows its Backdrop";
 }
+
+INSTANTIATE_TEST_SUITE_P(AloneAndAfterTheClipSample, SampleNested, ::testing::Bool());
 
 // The Escape check needs a Backdrop under its stack and Inner nested in Card: on a bare collection
 // it fails for want of them, with "--sample-nested" every step holds.
