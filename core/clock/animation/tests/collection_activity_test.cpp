@@ -81,6 +81,7 @@ TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
     EXPECT_TRUE(renderer_tells_paints(**c.state.sources.find(page)));
     EXPECT_FALSE(moving_source_on_air(c.state, 1000));
     EXPECT_TRUE(live_source_in_use(c.state));
+    EXPECT_FALSE(moving_live_source_in_use(c.state)) << "the views it is in are told its paints";
     c.state.preview = c.scene;
     EXPECT_FALSE(moving_source_on_air(c.state, 1000));
     c.layer_of(add_source(c.state, "Preview overlay", "tandra.browser"), c.other_scene);
@@ -88,9 +89,10 @@ TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
     c.state.preview = c.other_scene;
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
     c.state.preview.reset();
-    // Beside a camera on air the camera still moves the picture.
+    // Beside a camera on air the camera still moves the picture, and the views that show it.
     c.layer_of(add_source(c.state, "Camera", "tandra.camera"), c.scene);
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
+    EXPECT_TRUE(moving_live_source_in_use(c.state));
 }
 
 TEST(CollectionActivity, AnAuroraInTheStudioPreviewCountsAsMovingForTheAnimationTest) {
