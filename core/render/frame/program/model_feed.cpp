@@ -164,7 +164,7 @@ std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid&
 bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources) {
     return std::ranges::any_of(sources, [&state](const Uuid& id) {
         const Shared<Source>* source = state.sources.find(id);
-        return source && source_moves_by_itself(**source);
+        return source && source_moves_by_itself(**source) && !renderer_tells_paints(**source);
     });
 }
 
