@@ -197,6 +197,38 @@ TEST(WebPagesOnAir, AProjectorOfTheProgramDrawsOnlyForThePagesPaints) {
     }
 }
 
+// A page off the air that an output's own scene keeps running (the virtual camera's, the NDI
+// output's) is told by the same test: its paint asks for a drawing, its stillness asks nothing.
+TEST(WebPagesOnAir, APageKeptRunningOffTheAirAsksOnlyForItsPaints) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine);
+    ASSERT_TRUE(rig.renderer);
+    const Uuid own_scene = add_scene(rig.state, "Camera scene");
+    const Uuid on_air = rig.scene;
+    rig.scene = own_scene;
+    add_page(rig);
+    rig.scene = on_air;
+    clock::RendererHandOver hand_over;
+    hand_over.sources.in_use = {rig.source};
+    const auto cause = [&rig] { return rig.renderer->redraw_cause(); };
+    const auto frame = [&] {
+        rig.renderer->take_sources_in_use(hand_over);
+        rig.frame_pixels(++rig.now_ms);
+    };
+    frame();
+    ASSERT_EQ(engine->pages.size(), 1u) << "the page runs for the scene that keeps it";
+    EXPECT_EQ(cause(), std::nullopt);
+    engine->script().frame = page_frame(1, blue);
+    EXPECT_EQ(cause(), "pending work");
+    frame();
+    for (int still = 0; still < 3; ++still) {
+        EXPECT_EQ(cause(), std::nullopt) << "a still page, frame " << still;
+        frame();
+    }
+    engine->script().frame = page_frame(2, red);
+    EXPECT_EQ(cause(), "pending work");
+}
+
 TEST(WebPagesOnAir, WithoutTheBrowserHelperTheSourceSaysSo) {
     Rig rig([](const Source&) { return nullptr; });
     add_page(rig);
