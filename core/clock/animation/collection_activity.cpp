@@ -198,15 +198,12 @@ bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
         previewed = active_source_ids(state, now_ms);
     }
     for (const auto& [id, source] : state.sources) {
-        if (!source_moves_by_itself(*source)) {
+        // The renderer's step sees a page on air, and one the preview shows, which runs as one
+        // on air does (`model_source_use`), and tells its paints.
+        if (!source_moves_by_itself(*source) || renderer_tells_paints(*source)) {
             continue;
         }
-        // The renderer's step of the program sees a page on air and tells its paints; one that
-        // only the preview shows is drawn as it moves.
-        const bool moves = renderer_tells_paints(*source)
-                               ? !on_air.contains(id) && previewed.contains(id)
-                               : on_air.contains(id) || previewed.contains(id);
-        if (moves) {
+        if (on_air.contains(id) || previewed.contains(id)) {
             return true;
         }
     }

@@ -31,7 +31,7 @@ bool moving_live_source_in_use(const ModelState& state);
 bool renderer_tells_paints(const Source& source);
 
 // A moving source on air at `now_ms`, or shown by the studio-mode preview; one whose paints the
-// renderer tells counts only where the preview alone shows it.
+// renderer tells does not count.
 bool moving_source_on_air(const ModelState& state, int64_t now_ms);
 
 // A visible layer whose border pulses or moves, or a tube border that flickers when idle.

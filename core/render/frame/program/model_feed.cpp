@@ -173,6 +173,16 @@ SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool 
     if (vcam_on && state.vcam_scene) {
         inputs.vcam_scene_sources = main_canvas_scene_sources(state, *state.vcam_scene, unix_ms);
     }
+    // A web page the studio-mode preview shows runs as one on air does: the renderer's step of
+    // the program sees it too, whichever scene it stepped last, and tells its paints.
+    if (preview_is_scene(state)) {
+        for (const Uuid& id : main_canvas_scene_sources(state, *state.preview, unix_ms)) {
+            const Shared<Source>* source = state.sources.find(id);
+            if (source != nullptr && *source != nullptr && renderer_tells_paints(**source)) {
+                inputs.always_in_use.push_back(id);
+            }
+        }
+    }
     for (const auto& [id, source] : state.sources) {
         inputs.some_source_records_alone =
             inputs.some_source_records_alone || iso_recording_settings(*source).iso_record;

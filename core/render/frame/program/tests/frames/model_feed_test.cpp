@@ -121,6 +121,21 @@ TEST(ModelFeed, ACamerasFirstPictureGivesItALayoutSizeInTheCollection) {
               1);
 }
 
+// A web page the studio-mode preview shows runs as one on air does, so that the renderer tells
+// its paints; the preview's other sources, and a page no view shows, are left as they were.
+TEST(ModelFeed, AWebPageOnlyTheStudioPreviewShowsIsInUse) {
+    Collection c;
+    const Uuid previewed = add_scene(c.state, "Next");
+    const Uuid page = add_source(c.state, "Page", "tandra.browser");
+    add_layer(c.state, previewed, item_contents::Source{page});
+    add_layer(c.state, previewed, item_contents::Source{add_source(c.state, "Cam", "tandra.camera")});
+    add_layer(c.state, add_scene(c.state, "Later"),
+              item_contents::Source{add_source(c.state, "Unseen", "tandra.browser")});
+    EXPECT_TRUE(model_source_use(c.state, 0, false).always_in_use.empty());
+    c.state.preview = previewed;
+    EXPECT_EQ(model_source_use(c.state, 0, false).always_in_use, std::vector<Uuid>{page});
+}
+
 TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFlagsCount) {
     Collection c;
     const Uuid other = add_scene(c.state, "Camera scene");
