@@ -158,7 +158,10 @@ bool collection_has_moving_source(const IdMap<Source>& sources) {
     return false;
 }
 
-bool live_source_in_use(const ModelState& state) {
+namespace {
+
+// A source of a live kind that `counts` and a layer of a scene shows.
+bool live_source_shown(const ModelState& state, bool (*counts)(const Source&)) {
     std::set<Uuid> used;
     for (const auto& [id, scene] : state.scenes) {
         for (const auto& [canvas, layout] : scene->layouts) {
@@ -170,11 +173,21 @@ bool live_source_in_use(const ModelState& state) {
         }
     }
     for (const auto& [id, source] : state.sources) {
-        if (source_kind_is_live(source->type_id) && used.contains(id)) {
+        if (source_kind_is_live(source->type_id) && counts(*source) && used.contains(id)) {
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool live_source_in_use(const ModelState& state) {
+    return live_source_shown(state, [](const Source&) { return true; });
+}
+
+bool moving_live_source_in_use(const ModelState& state) {
+    return live_source_shown(state, [](const Source& source) { return !renderer_tells_paints(source); });
 }
 
 bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
@@ -185,15 +198,12 @@ bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
         previewed = active_source_ids(state, now_ms);
     }
     for (const auto& [id, source] : state.sources) {
-        if (!source_moves_by_itself(*source)) {
+        // The renderer's step sees a page on air, and one the preview shows, which runs as one
+        // on air does (`model_source_use`), and tells its paints.
+        if (!source_moves_by_itself(*source) || renderer_tells_paints(*source)) {
             continue;
         }
-        // The renderer's step of the program sees a page on air and tells its paints; one that
-        // only the preview shows is drawn as it moves.
-        const bool moves = renderer_tells_paints(*source)
-                               ? !on_air.contains(id) && previewed.contains(id)
-                               : on_air.contains(id) || previewed.contains(id);
-        if (moves) {
+        if (on_air.contains(id) || previewed.contains(id)) {
             return true;
         }
     }

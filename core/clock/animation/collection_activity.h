@@ -22,13 +22,16 @@ bool collection_has_moving_source(const IdMap<Source>& sources);
 
 // A source of a live kind that a layer of a scene shows.
 bool live_source_in_use(const ModelState& state);
+// The same, leaving out the sources whose paints the renderer tells: one that changes its
+// picture without telling (a camera, a video) is in use.
+bool moving_live_source_in_use(const ModelState& state);
 
 // A source whose pictures change only when it paints, which the renderer tells the clock by
 // its own redraw test: a web page draws nothing new while its page stays still.
 bool renderer_tells_paints(const Source& source);
 
 // A moving source on air at `now_ms`, or shown by the studio-mode preview; one whose paints the
-// renderer tells counts only where the preview alone shows it.
+// renderer tells does not count.
 bool moving_source_on_air(const ModelState& state, int64_t now_ms);
 
 // A visible layer whose border pulses or moves, or a tube border that flickers when idle.

@@ -10,9 +10,12 @@ namespace tandra::clock {
 
 namespace {
 
+// What moves the tick's drawing moves the camera's scene too: among it, a web page the camera's
+// scene keeps running that painted, which the renderer's own redraw test tells.
 bool cached_still(const VcamSlot& slot, const TickSnapshot& snapshot, const VcamOwnScene& own) {
     return slot.cached && slot.cached_own_scene && slot.cached_scene == own.scene &&
-           slot.cached_marker == snapshot.program_marker && !own.moving;
+           slot.cached_marker == snapshot.program_marker && !own.moving &&
+           !snapshot.animating;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The virtual camera showing a scene of its own: drawn at the camera's size on the main canvas,
 // turned into the camera's packed 4:2:2 form and written to it; a still scene's last picture is
-// sent again instead of drawn again until the collection changes.
+// sent again instead of drawn again until the collection changes or the tick's drawing moves
+// (a web page it shows painted).
 
 #include <cstdint>
 

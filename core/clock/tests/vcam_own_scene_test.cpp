@@ -1,7 +1,8 @@
 // The virtual camera showing a scene of its own: a still scene is drawn once and its picture sent
-// again on every tick until the collection changes, a moving one is drawn every tick, a picture
-// of the wrong length or a failed drawing sends nothing, the program never reaches the camera
-// meanwhile, and once the own scene is gone the camera shows the program again.
+// again on every tick until the collection changes or the renderer says its own side changed, a
+// moving one is drawn every tick, a picture of the wrong length or a failed drawing sends
+// nothing, the program never reaches the camera meanwhile, and once the own scene is gone the
+// camera shows the program again.
 
 #include "clock/delivery/vcam_own_scene.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clock/clock_tick.h"
@@ -73,6 +75,25 @@ TEST(VcamOwnScene, AStillOwnSceneIsDrawnOnceAndSentAgainAMovingOneEveryTick) {
             EXPECT_EQ(size, (FrameSize{64, 36}));
         }
     }
+}
+
+// A still own scene whose renderer says its own side changed (a web page the scene keeps
+// running painted) is drawn on the ticks it says so and on no other; the others send the last
+// picture again.
+TEST(VcamOwnScene, TheRenderersOwnCauseDrawsTheOwnSceneJustOnTheTicksItHolds) {
+    CameraRig rig;
+    rig.tick();
+    ASSERT_EQ(rig.renderer->scenes_drawn.size(), 1u) << "the first tick shows the scene";
+    const std::vector<bool> paints = {false, false, true, false, true, true, false};
+    size_t wanted = 1;
+    for (const bool painted : paints) {
+        rig.renderer->own_cause =
+            painted ? std::optional<std::string_view>("pending work") : std::nullopt;
+        rig.tick();
+        wanted += painted ? 1 : 0;
+        EXPECT_EQ(rig.renderer->scenes_drawn.size(), wanted);
+    }
+    EXPECT_EQ(rig.camera->written.size(), 1 + paints.size()) << "every tick sends a picture";
 }
 
 TEST(VcamOwnScene, AWrongSizedOrFailedDrawingSendsNothingAndTheProgramComesBackWithoutIt) {

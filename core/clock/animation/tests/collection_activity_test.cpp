@@ -72,8 +72,8 @@ TEST(CollectionActivity, ACameraCountsAsMovingOnlyOnAirForTheAnimationTest) {
 }
 
 // A web page's picture changes only when the page paints, which the renderer's own redraw test
-// tells for a page on air: there, also in the studio preview, it keeps nothing moving by itself,
-// though it is a live source that counts as in use. A page only the preview shows still moves it.
+// tells for a page on air or in the studio preview (which runs it as on air): there it keeps
+// nothing moving by itself, though it is a live source that counts as in use.
 TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
     Collection c;
     const Uuid page = add_source(c.state, "Overlay", "tandra.browser");
@@ -81,16 +81,18 @@ TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
     EXPECT_TRUE(renderer_tells_paints(**c.state.sources.find(page)));
     EXPECT_FALSE(moving_source_on_air(c.state, 1000));
     EXPECT_TRUE(live_source_in_use(c.state));
+    EXPECT_FALSE(moving_live_source_in_use(c.state)) << "the views it is in are told its paints";
     c.state.preview = c.scene;
     EXPECT_FALSE(moving_source_on_air(c.state, 1000));
     c.layer_of(add_source(c.state, "Preview overlay", "tandra.browser"), c.other_scene);
     EXPECT_FALSE(moving_source_on_air(c.state, 1000));
     c.state.preview = c.other_scene;
-    EXPECT_TRUE(moving_source_on_air(c.state, 1000));
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000)) << "a page only the preview shows";
     c.state.preview.reset();
-    // Beside a camera on air the camera still moves the picture.
+    // Beside a camera on air the camera still moves the picture, and the views that show it.
     c.layer_of(add_source(c.state, "Camera", "tandra.camera"), c.scene);
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
+    EXPECT_TRUE(moving_live_source_in_use(c.state));
 }
 
 TEST(CollectionActivity, AnAuroraInTheStudioPreviewCountsAsMovingForTheAnimationTest) {

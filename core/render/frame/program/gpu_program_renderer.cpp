@@ -807,8 +807,13 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
                          const std::optional<WindowPicture>& program, bool program_drawn) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
-            // Live pictures and moving pictures change without a new revision.
-            const bool force = snapshot.animating || snapshot.live_source_in_use;
+            // Live pictures and moving pictures change without a new revision. A web page's
+            // paints are among the tick's `animating` where the program's step sees the page
+            // (the program, a scene the outputs keep running); a projector of another scene steps
+            // its page alone, so it is drawn every tick over one, as a camera's is.
+            const bool force =
+                snapshot.animating || moving_live_source_in_use(*state) ||
+                projectors_.own_scenes_show(*state, unix_ms, renderer_tells_paints);
             if (std::optional<std::string> failed = projectors_.draw(
                     *state, unix_ms, force, projector_surfaces(), program, program_drawn)) {
                 projector_failure_ = std::move(failed);

@@ -164,7 +164,7 @@ std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid&
 bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources) {
     return std::ranges::any_of(sources, [&state](const Uuid& id) {
         const Shared<Source>* source = state.sources.find(id);
-        return source && source_moves_by_itself(**source);
+        return source && source_moves_by_itself(**source) && !renderer_tells_paints(**source);
     });
 }
 
@@ -172,6 +172,16 @@ SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool 
     SourceUseInputs inputs;
     if (vcam_on && state.vcam_scene) {
         inputs.vcam_scene_sources = main_canvas_scene_sources(state, *state.vcam_scene, unix_ms);
+    }
+    // A web page the studio-mode preview shows runs as one on air does: the renderer's step of
+    // the program sees it too, whichever scene it stepped last, and tells its paints.
+    if (preview_is_scene(state)) {
+        for (const Uuid& id : main_canvas_scene_sources(state, *state.preview, unix_ms)) {
+            const Shared<Source>* source = state.sources.find(id);
+            if (source != nullptr && *source != nullptr && renderer_tells_paints(**source)) {
+                inputs.always_in_use.push_back(id);
+            }
+        }
     }
     for (const auto& [id, source] : state.sources) {
         inputs.some_source_records_alone =

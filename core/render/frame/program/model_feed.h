@@ -85,7 +85,9 @@ void add_meter_readings(SourceUseInputs& inputs,
 // milliseconds; none without a main canvas or that scene.
 std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid& scene,
                                             int64_t unix_ms);
-// Whether one of those sources changes its picture by itself.
+// Whether one of those sources changes its picture by itself. A web page does not count: it is
+// kept running for such a view, so the renderer's own redraw test tells its paints, and the
+// tick's `animating` holds them.
 bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources);
 
 // What one model state says of the sources in use at a wall-clock time in Unix milliseconds.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
 #include "output/window_fit/projector_fit.h"
 #include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
@@ -148,6 +149,31 @@ std::vector<Uuid> ProjectorPictures::shown_sources() const {
         }
     }
     return shown;
+}
+
+bool ProjectorPictures::own_scenes_show(const ModelState& state, int64_t unix_ms,
+                                        bool (*counts)(const Source&)) const {
+    if (!projectors_) {
+        return false;
+    }
+    for (const ProjectorWork& projector : projectors_->work()) {
+        const bool own_scene = projector.kind == ProjectorKind::scene ||
+                               (projector.kind == ProjectorKind::preview && preview_is_scene(state));
+        if (!own_scene || projector.gone || projector.width == 0 || projector.height == 0) {
+            continue;
+        }
+        const std::optional<Uuid> scene = shown_scene(state, projector);
+        if (!scene) {
+            continue;
+        }
+        for (const Uuid& id : main_canvas_scene_sources(state, *scene, unix_ms)) {
+            const Shared<Source>* source = state.sources.find(id);
+            if (source != nullptr && *source != nullptr && counts(**source)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(

@@ -85,6 +85,11 @@ class ProjectorPictures {
     // them.
     std::vector<Uuid> shown_sources() const;
 
+    // Whether a shown projector of a scene, or of the studio-mode preview's scene, shows a
+    // source that `counts` at `unix_ms`.
+    bool own_scenes_show(const ModelState& state, int64_t unix_ms,
+                         bool (*counts)(const Source&)) const;
+
   private:
     struct Drawn {
         uint64_t marker = 0;

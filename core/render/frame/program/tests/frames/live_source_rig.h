@@ -24,6 +24,7 @@
 #include "media/test_media/test_media.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
+#include "output/projectors/projector_registry.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 
@@ -48,11 +49,12 @@ struct Rig {
     // The renderer's phases with `open` as the live sources' feeds.
     // `statuses`: told where the media players are; `ndi_receivers`: the NDI sources' receivers
     // (none: the loaded runtime's); `pages`: the browser sources' page engine (none: this
-    // build's, without a browser helper).
+    // build's, without a browser helper); `projectors`: the projector windows it draws (none).
     explicit Rig(clock::LiveFeedOpener open, clock::MediaCommandInbox media_commands = {},
                  std::shared_ptr<clock::MediaFeedStatuses> statuses = nullptr,
                  render::NdiReceiverMaker ndi_receivers = {},
-                 std::shared_ptr<web::PageEngine> pages = {}) {
+                 std::shared_ptr<web::PageEngine> pages = {},
+                 std::shared_ptr<ProjectorRegistry> projectors = nullptr) {
         clock::LiveFeedOpener counted = [open = std::move(open), opened = opened,
                                          open_now = open_now](const Source& source) {
             ++*opened;
@@ -65,8 +67,10 @@ struct Rig {
         parts.ndi_receivers = std::move(ndi_receivers);
         parts.pages = std::move(pages);
         auto made = clock::make_gpu_program_renderer(
-            quiet, clock::program_phases(std::move(parts), {}, counted, std::move(media_commands),
-                                         std::move(statuses)));
+            quiet,
+            clock::program_phases(std::move(parts), {}, counted, std::move(media_commands),
+                                  std::move(statuses)),
+            std::move(projectors));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);

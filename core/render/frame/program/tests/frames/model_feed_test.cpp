@@ -121,6 +121,21 @@ TEST(ModelFeed, ACamerasFirstPictureGivesItALayoutSizeInTheCollection) {
               1);
 }
 
+// A web page the studio-mode preview shows runs as one on air does, so that the renderer tells
+// its paints; the preview's other sources, and a page no view shows, are left as they were.
+TEST(ModelFeed, AWebPageOnlyTheStudioPreviewShowsIsInUse) {
+    Collection c;
+    const Uuid previewed = add_scene(c.state, "Next");
+    const Uuid page = add_source(c.state, "Page", "tandra.browser");
+    add_layer(c.state, previewed, item_contents::Source{page});
+    add_layer(c.state, previewed, item_contents::Source{add_source(c.state, "Cam", "tandra.camera")});
+    add_layer(c.state, add_scene(c.state, "Later"),
+              item_contents::Source{add_source(c.state, "Unseen", "tandra.browser")});
+    EXPECT_TRUE(model_source_use(c.state, 0, false).always_in_use.empty());
+    c.state.preview = previewed;
+    EXPECT_EQ(model_source_use(c.state, 0, false).always_in_use, std::vector<Uuid>{page});
+}
+
 TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFlagsCount) {
     Collection c;
     const Uuid other = add_scene(c.state, "Camera scene");
@@ -138,7 +153,8 @@ TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFla
 }
 
 // A scene an output shows on its own, off the air: the sources it shows through nested scenes,
-// and whether one of them moves by itself, so that its picture is drawn again every tick.
+// and whether one of them moves by itself, so that its picture is drawn again every tick; a web
+// page's paints are the tick's to tell.
 TEST(ModelFeed, AScenesSourcesAndItsMotionAreFoundOffTheAir) {
     Collection c;
     const Uuid still = add_scene(c.state, "Still");
@@ -150,6 +166,10 @@ TEST(ModelFeed, AScenesSourcesAndItsMotionAreFoundOffTheAir) {
     const Uuid outer = add_scene(c.state, "Outer");
     add_layer(c.state, outer, item_contents::Scene{inner});
     add_layer(c.state, outer, item_contents::Source{picture});
+    // A web page's paints are told by the renderer, in the tick's `animating`: it moves nothing.
+    const Uuid overlay = add_scene(c.state, "Overlay");
+    const Uuid page = add_source(c.state, "Page", "tandra.browser");
+    add_layer(c.state, overlay, item_contents::Source{page});
     auto state = std::make_shared<const ModelState>(c.state);
     ModelClockFeed feed(1, [state] { return state; });
     const TickSnapshot snapshot = feed.snapshot_at(0);
@@ -162,6 +182,7 @@ TEST(ModelFeed, AScenesSourcesAndItsMotionAreFoundOffTheAir) {
     const Case cases[] = {
         {"a still scene", still, {picture}, false},
         {"a camera in a nested scene", outer, {camera, picture}, true},
+        {"a web page", overlay, {page}, false},
         {"a scene that is gone", Uuid{{0x42}}, {}, false},
     };
     for (const Case& k : cases) {

@@ -28,6 +28,8 @@ TEST(VcamSceneSnapshot, TheCamerasOwnSceneIsReadWhileItExistsAndMovesWithItsSour
         {"a still picture", "tandra.image", true, false},
         {"a camera", "tandra.camera", true, true},
         {"a slideshow", "tandra.slideshow", true, true},
+        // Its paints are the renderer's to tell, in the tick's `animating`.
+        {"a web page", "tandra.browser", true, false},
         {"an empty scene", nullptr, true, false},
         {"a scene that is gone", "tandra.image", false, std::nullopt},
     };

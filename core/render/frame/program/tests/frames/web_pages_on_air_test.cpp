@@ -150,6 +150,85 @@ TEST(WebPagesOnAir, APageOnShowWhoseSoundIsTakenIsSteppedEveryTick) {
     EXPECT_FALSE(rig.renderer->sources_step_every_tick()) << "hidden";
 }
 
+// A projector of the program over a page on air draws as the program does: once, then again
+// only when the page paints, and every frame while the page animates; the page's being live
+// alone keeps no projector drawing.
+TEST(WebPagesOnAir, AProjectorOfTheProgramDrawsOnlyForThePagesPaints) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    auto projectors = std::make_shared<ProjectorRegistry>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine, projectors);
+    ASSERT_TRUE(rig.renderer);
+    add_page(rig);
+    const uint32_t id = projectors->open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+    ASSERT_TRUE(projectors->resize(id, 32, 18));
+    // One tick as the clock runs it: the renderer's own redraw test moves a still collection,
+    // the program is drawn, then the windows and the projectors are served. The projector's
+    // count of pictures after it.
+    const auto tick = [&] {
+        auto model = std::make_shared<const ModelState>(rig.state);
+        clock::TickSnapshot snapshot =
+            clock::tick_snapshot_of(model, ++rig.now_ms, clock::animation_signals());
+        snapshot.animating = snapshot.animating || rig.renderer->redraw_cause().has_value();
+        EXPECT_TRUE(rig.renderer->draw_program(snapshot, rig.now_ms, frame_width, frame_height));
+        (void)rig.renderer->present_windows(snapshot, rig.now_ms, {});
+        const std::optional<ProjectorEntry> entry = projectors->entry(id);
+        return entry ? entry->frames : 0;
+    };
+    uint64_t frames = tick();
+    engine->script().frame = page_frame(1, blue);
+    frames = tick();
+    ASSERT_GE(frames, 1u) << "the projector shows the program";
+    const uint64_t painted = frames;
+    for (int still = 0; still < 5; ++still) {
+        EXPECT_EQ(tick(), painted) << "a still page, tick " << still;
+    }
+    engine->script().frame = page_frame(2, red);
+    EXPECT_EQ(tick(), painted + 1) << "the page painted";
+    EXPECT_EQ(tick(), painted + 1);
+    {
+        const std::optional<ProjectorEntry> entry = projectors->entry(id);
+        ASSERT_TRUE(entry && entry->pixels && entry->pixels->size() >= 4);
+        const std::vector<uint8_t>& p = *entry->pixels;
+        EXPECT_TRUE(near(Pixel{p[0], p[1], p[2], p[3]}, red)) << "the projector shows the paint";
+    }
+    for (uint64_t number = 3; number < 13; ++number) {
+        engine->script().frame = page_frame(number, number % 2 == 0 ? red : blue);
+        EXPECT_EQ(tick(), painted + number - 1) << "an animating page, its frame " << number;
+    }
+}
+
+// A page off the air that an output's own scene keeps running (the virtual camera's, the NDI
+// output's) is told by the same test: its paint asks for a drawing, its stillness asks nothing.
+TEST(WebPagesOnAir, APageKeptRunningOffTheAirAsksOnlyForItsPaints) {
+    auto engine = std::make_shared<render::page_testing::FakeEngine>();
+    Rig rig([](const Source&) { return nullptr; }, {}, nullptr, {}, engine);
+    ASSERT_TRUE(rig.renderer);
+    const Uuid own_scene = add_scene(rig.state, "Camera scene");
+    const Uuid on_air = rig.scene;
+    rig.scene = own_scene;
+    add_page(rig);
+    rig.scene = on_air;
+    clock::RendererHandOver hand_over;
+    hand_over.sources.in_use = {rig.source};
+    const auto cause = [&rig] { return rig.renderer->redraw_cause(); };
+    const auto frame = [&] {
+        rig.renderer->take_sources_in_use(hand_over);
+        rig.frame_pixels(++rig.now_ms);
+    };
+    frame();
+    ASSERT_EQ(engine->pages.size(), 1u) << "the page runs for the scene that keeps it";
+    EXPECT_EQ(cause(), std::nullopt);
+    engine->script().frame = page_frame(1, blue);
+    EXPECT_EQ(cause(), "pending work");
+    frame();
+    for (int still = 0; still < 3; ++still) {
+        EXPECT_EQ(cause(), std::nullopt) << "a still page, frame " << still;
+        frame();
+    }
+    engine->script().frame = page_frame(2, red);
+    EXPECT_EQ(cause(), "pending work");
+}
+
 TEST(WebPagesOnAir, WithoutTheBrowserHelperTheSourceSaysSo) {
     Rig rig([](const Source&) { return nullptr; });
     add_page(rig);
