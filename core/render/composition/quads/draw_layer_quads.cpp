@@ -164,13 +164,26 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
             if (batch.clip_mask && *batch.clip_mask >= run.clip_masks.size()) {
                 continue;
             }
+            bool program_changed = false;
             if (WGPURenderPipeline program = quad_pipeline(pipelines, batch); pipeline != program) {
                 procs.RenderPassEncoderSetPipeline(pass.get(), program);
                 pipeline = program;
+                program_changed = true;
             }
-            if (mask != batch.clip_mask) {
+            // The plain programs without a mask do not read group 2, and a card may leave a
+            // group set under such a program unapplied: a later program that reads the mask
+            // would then see a mask left from before (another layer's, or one drawn in an
+            // earlier pass) and clip its layer to it. So a program that reads the mask gets it
+            // bound afresh, through another group first, since setting the same group again
+            // changes nothing.
+            const bool reads_mask = !batch.plain || batch.clip_mask.has_value();
+            if (mask != batch.clip_mask || (program_changed && reads_mask)) {
                 const WGPUBindGroup group = batch.clip_mask ? run.clip_masks[*batch.clip_mask]
                                                             : pipelines.placeholder_group.get();
+                if (program_changed && reads_mask && batch.picture != group) {
+                    bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, batch.picture, 0,
+                                                            nullptr);
+                }
                 bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, group, 0, nullptr);
                 mask = batch.clip_mask;
             }

@@ -57,6 +57,27 @@ bool red(const Frame& frame, uint32_t x, uint32_t y) {
     return p[2] > 200 && p[1] < 50;
 }
 
+bool blue(const Frame& frame, uint32_t x, uint32_t y) {
+    const auto p = frame.at(x, y);
+    return p[0] > 200 && p[1] < 50 && p[2] < 50;
+}
+
+// The backdrop shows there.
+bool dark(const Frame& frame, uint32_t x, uint32_t y) {
+    const auto p = frame.at(x, y);
+    return p[0] < 80 && p[1] < 80 && p[2] < 80;
+}
+
+// A layer with a look of evenly rounded corners of `radius` pixels.
+void round_corners(ModelState& state, const Uuid& scene, const Uuid& layer, double radius) {
+    change_layer(state, scene, layer, [&](Item& item) {
+        Look look;
+        look.shape = Shape::rounded;
+        look.radius = radius;
+        item.look = look;
+    });
+}
+
 struct ClipCase {
     const char* name;
     double keep_inside;  // canvas pixels
@@ -91,6 +112,59 @@ TEST(LayerListsOnAir, AClippedLayerShowsOnlyWhereItsBaseHasAPicture) {
         EXPECT_EQ(green(frame, 40, 20), c.green_near_edge);
         EXPECT_EQ(red(frame, 40, 20), !c.green_near_edge);
     }
+}
+
+TEST(LayerListsOnAir, AClipLeavesTheLayersAboveItsGroupAndItsBasesLookAlone) {
+    ModelState state = new_collection(width, height, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    // On a dark backdrop: a red frame over pixels 9 to 63 each way with corners rounded by 10
+    // pixels, a green picture clipped to it (kept 2 pixels inside) reaching far right and down, a
+    // caption (drawn by the plain program, which reads no mask), then a blue badge right of the
+    // frame, rounded into a circle over pixels 108 to 144 and 18 to 54.
+    add_colour(state, scene, Rgba{0.1f, 0.1f, 0.1f, 1}, {2, 1});
+    const Uuid frame_layer =
+        add_colour(state, scene, Rgba{1, 0, 0, 1}, {0.6, 0.6}, {0.1, 0.1}).layer;
+    round_corners(state, scene, frame_layer, 10);
+    const Uuid clipped = add_colour(state, scene, Rgba{0, 1, 0, 1}, {1.0, 0.6}, {0.3, 0.3}).layer;
+    change_layer(state, scene, clipped, [](Item& item) {
+        item.clip.to_below = true;
+        item.clip.keep_inside = 2;
+    });
+    const Uuid caption = add_source(state, "Caption", "tandra.text");
+    set_source_property(state, caption, "text", Value(PropertyText{"Clipped"}));
+    set_source_property(state, caption, "size", Value(0.09));
+    const Uuid caption_layer = add_layer(state, scene, item_contents::Source{caption});
+    change_layer(state, scene, caption_layer, [&](Item& item) {
+        Transform at;
+        at.pos = {0.1, 0.8};
+        item.placement = Free{at};
+    });
+    const Uuid badge = add_colour(state, scene, Rgba{0, 0, 1, 1}, {0.4, 0.4}, {1.2, 0.2}).layer;
+    round_corners(state, scene, badge, 18);
+    const Frame frame = frame_when(state, 126, 36);
+    // The badge is drawn whole, round.
+    EXPECT_TRUE(blue(frame, 126, 36));
+    EXPECT_TRUE(blue(frame, 110, 36));
+    EXPECT_TRUE(blue(frame, 142, 36));
+    EXPECT_TRUE(blue(frame, 126, 52));
+    EXPECT_TRUE(dark(frame, 109, 19));
+    EXPECT_TRUE(dark(frame, 143, 53));
+    // The picture is still clipped to the frame.
+    EXPECT_TRUE(green(frame, 45, 45));
+    EXPECT_TRUE(dark(frame, 90, 70));
+    EXPECT_TRUE(dark(frame, 70, 45));
+    // The frame's four corners are rounded alike: cut off at the very corner, covered a little
+    // inside along each edge.
+    const std::pair<uint32_t, uint32_t> corners[] = {{10, 10}, {62, 10}, {10, 62}, {62, 62}};
+    for (const auto& [x, y] : corners) {
+        SCOPED_TRACE("corner " + std::to_string(x) + "," + std::to_string(y));
+        EXPECT_TRUE(dark(frame, x, y));
+    }
+    EXPECT_TRUE(red(frame, 20, 10));
+    EXPECT_TRUE(red(frame, 52, 10));
+    EXPECT_TRUE(red(frame, 10, 52));
+    // Along the bottom edge the picture clipped to the frame covers it.
+    EXPECT_TRUE(red(frame, 20, 62) || green(frame, 20, 62));
 }
 
 TEST(LayerListsOnAir, AClippedLayerOverABaseWithoutAPictureShowsNowhere) {
