@@ -383,9 +383,16 @@ TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesTh
     EXPECT_EQ(counter(told, "lost_frames"),
               counter(told, "frames_dropped") + counter(told, "encoder_lost"))
         << shown;
-    // Two more reads: the note stays while the link stays slow, the count goes on.
+    // The note stays while the link stays slow, and the count goes on: the next run of pictures
+    // dropped (they go a key picture's interval at a time, so two reads can see the same count).
+    const uint64_t dropped_when_told = counter(told, "frames_dropped");
     const json::Value later = status_until(
-        live, [&, reads = 0](const json::Value&) mutable { return ++reads > 2; }, watch);
+        live,
+        [&](const json::Value& status) {
+            const uint64_t dropped = counter(status, "frames_dropped");
+            return dropped != UINT64_MAX && dropped > dropped_when_told;
+        },
+        watch);
     const std::string later_shown = json::to_compact_text(later);
     EXPECT_TRUE(told_network_loss(later)) << later_shown;
     EXPECT_GT(counter(later, "frames_dropped"), counter(told, "frames_dropped")) << later_shown;
