@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -20,13 +19,13 @@
 #include <optional>
 
 #include "core/core_client.h"
-#include "ffi/tandra_core.h"
 #include "looks/aurora_looks.h"
 #include "panels/layers_panel.h"
 #include "panels/settings_clipboard.h"
 #include "preview/widget/preview_widget.h"
 #include "selftest/harness/collection_readers.h"
 #include "selftest/harness/fixture_commands.h"
+#include "selftest/harness/renderer_picture.h"
 #include "selftest/harness/steps.h"
 #include "sources/typed_values.h"
 #include "window/main_window.h"
@@ -187,20 +186,13 @@ void checkCanvasByPosition(AuroraRun& run) {
     if (preview->renderer() == nullptr) {
         return;
     }
-    QImage picture(kAuroraShotWidth, kAuroraShotHeight, QImage::Format_RGB32);
-    bool drawn = false;
-    for (int attempt = 0; attempt < kAuroraSnapshotTries && !drawn; ++attempt) {
-        preview->initGpu();
-        drawn = core_renderer_snapshot(preview->renderer(), run.client->handle(), kAuroraShotWidth, kAuroraShotHeight,
-                                       picture.bits(), static_cast<uint64_t>(picture.sizeInBytes())) == 0;
-        if (!drawn) {
-            QThread::msleep(kAuroraSnapshotPauseMs);
-        }
-    }
+    const std::optional<QImage> drawn = rendererPicture(*preview, *run.client, kAuroraShotWidth, kAuroraShotHeight,
+                                                        kAuroraSnapshotTries, kAuroraSnapshotPauseMs);
     if (!drawn) {
         auroraExpect(run, false, QStringLiteral("canvas picture"));
         return;
     }
+    const QImage& picture = *drawn;
     auroraExpect(run, picture.save(QDir(run.folder).filePath(QStringLiteral("by-position.png"))),
                  QStringLiteral("canvas picture"));
     const QColor left = picture.pixelColor(160, 704);

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QScrollArea>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -20,6 +19,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/geometry/scene_geometry.h"
 #include "preview/widget/preview_widget.h"
+#include "selftest/harness/renderer_picture.h"
 #include "selftest/harness/steps.h"
 #include "selftest/harness/switches.h"
 #include "sources/new_source_values.h"
@@ -78,16 +78,7 @@ std::optional<QImage> programPicture(VkcaptureRun& run, int width, int height) {
     if (run.preview == nullptr) {
         return std::nullopt;
     }
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int read = 0; read < kPictureReads; ++read) {
-        run.preview->initGpu();
-        if (core_renderer_snapshot(run.preview->renderer(), run.client->handle(), width, height, picture.bits(),
-                                   static_cast<uint64_t>(picture.sizeInBytes())) == 0) {
-            return picture;
-        }
-        QThread::msleep(kPictureReadPauseMs);
-    }
-    return std::nullopt;
+    return rendererPicture(*run.preview, *run.client, width, height, kPictureReads, kPictureReadPauseMs);
 }
 
 void finishVkcaptureCheck(const VkcaptureRun& run, bool ok) {
