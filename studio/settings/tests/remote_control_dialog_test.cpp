@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -489,6 +490,46 @@ TEST(RemoteControlDialog, PairedDevicesShowHowTheyAreConnectedAndWhatTheyMayDo) 
         EXPECT_EQ(title, "Remove Deck?");
         EXPECT_EQ(core.calls, answer == QMessageBox::Yes ? QStringList{"remove deck"} : QStringList());
     }
+}
+
+// One notch over the widget's centre, delivered the way the application delivers it.
+void turnWheel(QWidget* widget, int delta) {
+    const QPointF at = QPointF(widget->rect().center());
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Scrolling the dialog with the wheel over its boxes changes none of them, nor what the core
+// keeps: not a port, not what the next device may do, not a paired device's rights.
+TEST(RemoteControlDialog, TheWheelOverABoxItHasNotFocusedChangesNothing) {
+    ScriptedRemote core;
+    core.state = listeningWith({{"devices", QJsonDocument::fromJson(threeDevices).array()}});
+    RemoteControlDialog dialog(nullptr, core.table());
+    dialog.show();
+    ASSERT_TRUE(testing_support::exposed(&dialog));
+    QStringList tried;
+    for (QWidget* box : dialog.findChildren<QWidget*>()) {
+        auto* choice = qobject_cast<QComboBox*>(box);
+        auto* number = qobject_cast<QAbstractSpinBox*>(box);
+        if ((choice == nullptr && number == nullptr) || !box->isVisibleTo(&dialog)) {
+            continue;
+        }
+        const auto value = [&] { return choice != nullptr ? choice->currentText() : number->text(); };
+        const QString before = value();
+        box->clearFocus();
+        for (const int delta : {-120, -120, 120, 120, 120}) {
+            turnWheel(box, delta);
+        }
+        EXPECT_EQ(value(), before) << box->accessibleName().toStdString();
+        EXPECT_FALSE(box->hasFocus()) << box->accessibleName().toStdString();
+        tried << box->accessibleName();
+    }
+    for (const char* name : {"Port", "What the next device may do", "What Phone may do", "What Tablet may do",
+                             "What Deck may do"}) {
+        EXPECT_TRUE(tried.contains(name)) << name;
+    }
+    EXPECT_EQ(core.calls, QStringList());
 }
 
 // A device names itself when it pairs: its name shows as it is, never read as markup.
