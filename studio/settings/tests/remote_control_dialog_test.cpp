@@ -21,7 +21,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <memory>
 
@@ -31,6 +30,7 @@
 #include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/turn_wheel.h"
 #include "testing/when_modal.h"
 
 namespace tandra {
@@ -492,14 +492,6 @@ TEST(RemoteControlDialog, PairedDevicesShowHowTheyAreConnectedAndWhatTheyMayDo) 
     }
 }
 
-// One notch over the widget's centre, delivered the way the application delivers it.
-void turnWheel(QWidget* widget, int delta) {
-    const QPointF at = QPointF(widget->rect().center());
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-}
-
 // Scrolling the dialog with the wheel over its boxes changes none of them, nor what the core
 // keeps: not a port, not what the next device may do, not a paired device's rights.
 TEST(RemoteControlDialog, TheWheelOverABoxItHasNotFocusedChangesNothing) {
@@ -519,7 +511,7 @@ TEST(RemoteControlDialog, TheWheelOverABoxItHasNotFocusedChangesNothing) {
         const QString before = value();
         box->clearFocus();
         for (const int delta : {-120, -120, 120, 120, 120}) {
-            turnWheel(box, delta);
+            testing_support::turnWheel(box, delta);
         }
         EXPECT_EQ(value(), before) << box->accessibleName().toStdString();
         EXPECT_FALSE(box->hasFocus()) << box->accessibleName().toStdString();
