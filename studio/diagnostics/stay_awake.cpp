@@ -5,20 +5,40 @@
 #include <unistd.h>
 
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDebug>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace tandra {
 namespace {
 
 constexpr int kPollMs = 2000;
-// A service that doesn't answer holds the window this long at most, and only when the reason
-// changes.
-constexpr int kCallTimeoutMs = 1000;
+// Nothing waits for an answer, so a slow desktop gets the bus's usual patience.
+constexpr int kAnswerTimeoutMs = 25000;
+// The longest wait between asks after refusals: a minute.
+constexpr int kMostRoundsBetweenAsks = 30;
+
+QString failureOf(const QDBusError& error) {
+    return error.message().isEmpty() ? error.name() : error.message();
+}
 
 }  // namespace
+
+// One hold asked of both services; a release while it is on its way drops it, and what its
+// answers granted is handed back as they come.
+struct StayAwake::Asking {
+    QString reason;
+    int unanswered = 2;
+    std::optional<uint> cookie;
+    QString screenSaverFailure;
+    QDBusUnixFileDescriptor sleepLock;
+    QString logindFailure;
+};
 
 StayAwake::StayAwake(QObject* parent)
     : StayAwake(parent, busyReasonFromCore, QDBusConnection::sessionBus(),
@@ -74,53 +94,125 @@ void StayAwake::poll() {
         release();
         return;
     }
-    if (holding_ && reason == reason_) {
+    if (reason != reason_) {
+        release();
+        ask(reason);
         return;
     }
-    release();
-    hold(reason);
+    if (holding_ || asking_ != nullptr || --roundsBeforeAsking_ > 0) {
+        return;
+    }
+    ask(reason);
 }
 
-void StayAwake::hold(const QString& reason) {
+void StayAwake::ask(const QString& reason) {
     const QString text = label(reason);
     reason_ = reason;
+    auto asking = std::make_shared<Asking>();
+    asking->reason = reason;
+    asking_ = asking;
+
     QDBusMessage inhibit = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
     inhibit << QStringLiteral("Tandra Studio") << text;
-    const QDBusReply<uint> cookie = sessionBus_.call(inhibit, QDBus::Block, kCallTimeoutMs);
-    screenSaverHeld_ = cookie.isValid();
-    screenSaverCookie_ = screenSaverHeld_ ? cookie.value() : 0;
+    auto* screenSaver = new QDBusPendingCallWatcher(sessionBus_.asyncCall(inhibit, kAnswerTimeoutMs), this);
+    connect(screenSaver, &QDBusPendingCallWatcher::finished, this, [this, asking](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<uint> cookie = *call;
+        if (asking != asking_) {
+            if (cookie.isValid()) {
+                handBack(cookie.value());
+            }
+            return;
+        }
+        if (cookie.isValid()) {
+            asking->cookie = cookie.value();
+        } else {
+            asking->screenSaverFailure = failureOf(cookie.error());
+        }
+        answered(asking);
+    });
 
     QDBusMessage sleep = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     sleep << QStringLiteral("idle:sleep") << QStringLiteral("Tandra Studio") << text
           << QStringLiteral("block");
-    const QDBusReply<QDBusUnixFileDescriptor> lock = systemBus_.call(sleep, QDBus::Block, kCallTimeoutMs);
-    if (lock.isValid() && lock.value().isValid()) {
+    auto* logind = new QDBusPendingCallWatcher(systemBus_.asyncCall(sleep, kAnswerTimeoutMs), this);
+    connect(logind, &QDBusPendingCallWatcher::finished, this, [this, asking](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        // A dropped hold's descriptor closes with its reply.
+        const QDBusPendingReply<QDBusUnixFileDescriptor> lock = *call;
+        if (asking != asking_) {
+            return;
+        }
+        if (lock.isValid() && lock.value().isValid()) {
+            asking->sleepLock = lock.value();
+        } else {
+            asking->logindFailure = lock.isValid() ? QStringLiteral("no descriptor in the answer") : failureOf(lock.error());
+        }
+        answered(asking);
+    });
+}
+
+void StayAwake::answered(const std::shared_ptr<Asking>& asking) {
+    if (--asking->unanswered > 0) {
+        return;
+    }
+    asking_.reset();
+    const QString text = label(asking->reason);
+    screenSaverHeld_ = asking->cookie.has_value();
+    screenSaverCookie_ = asking->cookie.value_or(0);
+    if (asking->sleepLock.isValid()) {
         // The reply's descriptor closes with it: keep a copy of our own.
-        sleepLock_ = ::fcntl(lock.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+        sleepLock_ = ::fcntl(asking->sleepLock.fileDescriptor(), F_DUPFD_CLOEXEC, 3);
     }
     holding_ = screenSaverHeld_ || sleepLock_ >= 0;
     if (holding_) {
+        roundsBeforeAsking_ = 0;
+        nextWait_ = 1;
+        saidWarning_.clear();
         qInfo().noquote() << "Keeping the screen awake:" << text;
-    } else {
-        qWarning().noquote() << "Couldn't keep the screen awake (" << text << ")";
+        return;
+    }
+    roundsBeforeAsking_ = nextWait_;
+    nextWait_ = std::min(nextWait_ * 2, kMostRoundsBetweenAsks);
+    const QString warning = QStringLiteral("Couldn't keep the screen awake ( %1 ): screen saver: %2; logind: %3")
+                                .arg(text, asking->screenSaverFailure, asking->logindFailure);
+    if (warning != saidWarning_) {
+        saidWarning_ = warning;
+        qWarning().noquote() << warning;
     }
 }
 
+void StayAwake::handBack(uint cookie) {
+    QDBusMessage uninhibit = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
+    uninhibit << cookie;
+    sessionBus_.send(uninhibit);
+}
+
+// An answer still on its way when the object goes is never read: the screen saver lets go of a
+// client's inhibitors when it leaves the bus, and logind's descriptor closes with the reply.
 void StayAwake::release() {
+    if (asking_ != nullptr) {
+        if (asking_->cookie.has_value()) {
+            handBack(*asking_->cookie);
+        }
+        asking_->sleepLock = QDBusUnixFileDescriptor();
+        asking_.reset();
+    }
+    roundsBeforeAsking_ = 0;
+    nextWait_ = 1;
+    saidWarning_.clear();
+    reason_.clear();
     if (!holding_) {
         return;
     }
     if (screenSaverHeld_) {
-        QDBusMessage uninhibit = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.ScreenSaver"),
-            QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver"),
-            QStringLiteral("UnInhibit"));
-        uninhibit << screenSaverCookie_;
-        sessionBus_.call(uninhibit, QDBus::Block, kCallTimeoutMs);
+        handBack(screenSaverCookie_);
     }
     if (sleepLock_ >= 0) {
         ::close(sleepLock_);
@@ -129,7 +221,6 @@ void StayAwake::release() {
     screenSaverCookie_ = 0;
     sleepLock_ = -1;
     holding_ = false;
-    reason_.clear();
     qInfo().noquote() << "The screen may sleep again";
 }
 

@@ -31,6 +31,7 @@
 #include "ffi/tandra_core.h"
 #include "settings/qr_code_view.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 namespace {
@@ -107,7 +108,8 @@ void fitRemoteDialog(QDialog* dialog, int width) {
 // The scrolling body around the content: it asks for the content's whole height, and scrolls
 // when given less. It never scrolls sideways, so it is always as wide as the content's minimum
 // beside the scroll bar that a scrolling content brings: a content wider than the view is cut
-// at the right.
+// at the right. The wheel scrolls it past the boxes (a paired device's rights among them)
+// rather than changing one it passes over.
 class RemoteBody : public QScrollArea {
   public:
     explicit RemoteBody(QWidget* content) {
@@ -115,6 +117,7 @@ class RemoteBody : public QScrollArea {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        wheelguard::install(this);
     }
     QSize sizeHint() const override {
         QWidget* content = widget();

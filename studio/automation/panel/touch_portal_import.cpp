@@ -16,6 +16,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 
@@ -158,6 +159,8 @@ void TouchPortalImport::buildReview(const QJsonObject& preview) {
             row->setText(2, tr("Its own steps"));
         }
     }
+    // The wheel scrolls the list past a row's form box rather than changing it.
+    wheelguard::install(createList_);
     column->addWidget(createList_, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);

@@ -1,5 +1,6 @@
 // Keeping the screen awake over a private message bus the test starts, with stand-ins for the
-// desktop's screen saver and for logind that record each inhibit and its release.
+// desktop's screen saver and for logind that record each inhibit and its release, and that can be
+// made to refuse or to answer only after a while.
 
 #include <gtest/gtest.h>
 
@@ -8,49 +9,81 @@
 #include <unistd.h>
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "diagnostics/stay_awake.h"
 #include "testing/qt_eventually.h"
 
+// What a stand-in does with an inhibit: grant it at once, grant it after a while, or refuse it.
+struct StandInAnswer {
+    std::mutex mutex;
+    QStringList calls;
+    int answerAfterMs = 0;
+    QString refusal;
+
+    // With the mutex held, in the slot: refuses the call or puts its answer off, as set; without
+    // either the slot's own value goes back.
+    void answer(QObject* service, QDBusContext& context, const QVariant& value) {
+        if (!refusal.isEmpty()) {
+            context.sendErrorReply(QDBusError::AccessDenied, refusal);
+        } else if (answerAfterMs > 0) {
+            context.setDelayedReply(true);
+            QTimer::singleShot(answerAfterMs, service,
+                               [bus = context.connection(), reply = context.message().createReply(value)] {
+                                   bus.send(reply);
+                               });
+        }
+    }
+    QString outcome(const QString& granted) const {
+        return refusal.isEmpty() ? granted : QStringLiteral("refused");
+    }
+};
+
 // The desktop's screen saver: each inhibit gets a cookie of its own.
-class StandInScreenSaver : public QObject {
+class StandInScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    std::mutex mutex;
-    QStringList calls;
+    StandInAnswer answers;
     uint next = 40;
 
 public slots:
     uint Inhibit(const QString& application, const QString& reason) {
-        std::lock_guard lock(mutex);
-        calls << QStringLiteral("inhibit %1: %2 -> %3").arg(application, reason).arg(next);
-        return next++;
+        std::lock_guard lock(answers.mutex);
+        answers.calls << QStringLiteral("inhibit %1: %2 -> %3")
+                             .arg(application, reason, answers.outcome(QString::number(next)));
+        answers.answer(this, *this, next);
+        return answers.refusal.isEmpty() ? next++ : 0;
     }
     void UnInhibit(uint cookie) {
-        std::lock_guard lock(mutex);
-        calls << QStringLiteral("uninhibit %1").arg(cookie);
+        std::lock_guard lock(answers.mutex);
+        answers.calls << QStringLiteral("uninhibit %1").arg(cookie);
     }
 };
 
 // logind's manager: an inhibitor lasts while the descriptor it hands out stays open somewhere.
-class StandInLogind : public QObject {
+class StandInLogind : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
-    std::mutex mutex;
-    QStringList calls;
+    StandInAnswer answers;
     QList<int> readEnds;  // each inhibitor's other end: at its end of file, released
 
     // How many inhibitors are still held.
     int held() {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(answers.mutex);
         int count = 0;
         for (const int fd : readEnds) {
             pollfd p{fd, POLLIN, 0};
@@ -76,9 +109,11 @@ public slots:
         }
         QDBusUnixFileDescriptor handed(ends[1]);  // a copy of its own
         ::close(ends[1]);
-        std::lock_guard lock(mutex);
-        calls << QStringLiteral("inhibit %1 by %2: %3 (%4)").arg(what, who, why, mode);
+        std::lock_guard lock(answers.mutex);
+        answers.calls << QStringLiteral("inhibit %1 by %2: %3 (%4)").arg(what, who, why, mode) +
+                             (answers.refusal.isEmpty() ? QString() : QStringLiteral(" refused"));
         readEnds << ends[0];
+        answers.answer(this, *this, QVariant::fromValue(handed));
         return handed;
     }
 };
@@ -113,7 +148,8 @@ protected:
         address_ = address_.trimmed();
         heard = &heard_;
         previous_ = qInstallMessageHandler(record);
-        // The stand-ins answer on a thread of their own: the studio's calls block its thread.
+        // The stand-ins answer on a thread of their own, so a call that held the window thread
+        // would still be answered.
         services_.start();
     }
     void TearDown() override {
@@ -160,13 +196,30 @@ protected:
         std::lock_guard lock(heard_.mutex);
         return std::exchange(heard_.lines, {});
     }
-    QStringList screenSaverCalls() {
-        std::lock_guard lock(screenSaver_->mutex);
-        return std::exchange(screenSaver_->calls, {});
+    static QStringList callsTo(StandInAnswer& answers) {
+        std::lock_guard lock(answers.mutex);
+        return std::exchange(answers.calls, {});
     }
-    QStringList logindCalls() {
-        std::lock_guard lock(logind_->mutex);
-        return std::exchange(logind_->calls, {});
+    QStringList screenSaverCalls() { return callsTo(screenSaver_->answers); }
+    QStringList logindCalls() { return callsTo(logind_->answers); }
+    // The calls the screen saver has had once it has had `count` of them.
+    QStringList screenSaverCallsOnce(qsizetype count) {
+        QStringList calls;
+        EXPECT_TRUE(eventually([&] {
+            calls += screenSaverCalls();
+            return calls.size() >= count;
+        })) << calls.join(", ").toStdString();
+        return calls;
+    }
+    static void set(StandInAnswer& answers, int answerAfterMs, const QString& refusal) {
+        std::lock_guard lock(answers.mutex);
+        answers.answerAfterMs = answerAfterMs;
+        answers.refusal = refusal;
+    }
+    // A round of the timer, and the answers to what it asked.
+    static void round(StayAwake& awake) {
+        awake.poll();
+        ASSERT_TRUE(eventually([&] { return !awake.asking(); }));
     }
 
     QProcess daemon_;
@@ -186,11 +239,11 @@ TEST_F(StayAwakeOnBus, HoldsWhileBusyChangesWithTheReasonAndReleasesAtTheEnd) {
     // A stream that starts and stops between two rounds takes nothing.
     reason_ = "live";
     reason_.clear();
-    awake->poll();
+    round(*awake);
     EXPECT_TRUE(lines().isEmpty());
 
     reason_ = "live";
-    awake->poll();
+    round(*awake);
     EXPECT_TRUE(awake->holding());
     EXPECT_EQ(lines(), QStringList{"Keeping the screen awake: Tandra Studio is live"});
     EXPECT_EQ(screenSaverCalls(), QStringList{"inhibit Tandra Studio: Tandra Studio is live -> 40"});
@@ -199,13 +252,13 @@ TEST_F(StayAwakeOnBus, HoldsWhileBusyChangesWithTheReasonAndReleasesAtTheEnd) {
     EXPECT_EQ(logind_->held(), 1);
 
     // A recording beside the stream keeps the hold as it is (the reason stays "live").
-    awake->poll();
+    round(*awake);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(screenSaverCalls().isEmpty());
 
     // The stream stops while the recording goes on: released, then held again for it.
     reason_ = "recording";
-    awake->poll();
+    round(*awake);
     EXPECT_EQ(lines(), QStringList({"The screen may sleep again",
                                     "Keeping the screen awake: Tandra Studio is recording"}));
     EXPECT_EQ(screenSaverCalls(),
@@ -215,15 +268,16 @@ TEST_F(StayAwakeOnBus, HoldsWhileBusyChangesWithTheReasonAndReleasesAtTheEnd) {
     EXPECT_EQ(logind_->held(), 1) << "the first inhibitor was let go";
 
     reason_ = "replay buffer";
-    awake->poll();
+    round(*awake);
     EXPECT_EQ(lines().last(), "Keeping the screen awake: Tandra Studio is keeping a replay buffer");
+    screenSaverCalls();
     reason_.clear();
-    awake->poll();
+    round(*awake);
     EXPECT_FALSE(awake->holding());
     EXPECT_EQ(lines(), QStringList{"The screen may sleep again"});
-    EXPECT_EQ(screenSaverCalls().last(), "uninhibit 42");
+    EXPECT_EQ(screenSaverCallsOnce(1), QStringList{"uninhibit 42"});
     EXPECT_EQ(logind_->held(), 0);
-    awake->poll();
+    round(*awake);
     EXPECT_TRUE(lines().isEmpty()) << "nothing held, nothing to release";
 }
 
@@ -231,29 +285,116 @@ TEST_F(StayAwakeOnBus, DestroyedWhileHoldingItReleasesBoth) {
     offerServices();
     auto awake = stayAwake();
     reason_ = "live";
-    awake->poll();
+    round(*awake);
     ASSERT_EQ(logind_->held(), 1);
     lines();
     screenSaverCalls();
     awake.reset();
     EXPECT_EQ(lines(), QStringList{"The screen may sleep again"});
-    EXPECT_EQ(screenSaverCalls(), QStringList{"uninhibit 40"});
+    EXPECT_EQ(screenSaverCallsOnce(1), QStringList{"uninhibit 40"});
     EXPECT_EQ(logind_->held(), 0);
 }
 
-TEST_F(StayAwakeOnBus, WithoutEitherServiceItWarnsAndTriesAgainNextRound) {
+// Both services take 3 seconds to answer while the rounds come ten times a second: the window
+// thread's heartbeat goes on all along (a call that waited would stop it for a second at least,
+// far more than a busy machine's scheduling), nothing is asked twice, and the answers, when they
+// come, hold.
+TEST_F(StayAwakeOnBus, ASlowDesktopNeverHoldsTheWindowThread) {
+    offerServices();
+    set(screenSaver_->answers, 3000, {});
+    set(logind_->answers, 3000, {});
+    auto awake = stayAwake();
+    reason_ = "live";
+
+    QElapsedTimer sinceBeat;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    QTimer rounds;
+    rounds.setInterval(100);
+    QObject::connect(&rounds, &QTimer::timeout, [&] { awake->poll(); });
+    sinceBeat.start();
+    heartbeat.start();
+    rounds.start();
+    awake->poll();
+    EXPECT_TRUE(awake->asking());
+    ASSERT_TRUE(eventually([&] { return awake->holding(); }));
+    EXPECT_LT(longestGap, 1000);
+    EXPECT_EQ(screenSaverCalls(), QStringList{"inhibit Tandra Studio: Tandra Studio is live -> 40"});
+    EXPECT_EQ(logindCalls().size(), 1);
+    EXPECT_EQ(logind_->held(), 1);
+    EXPECT_EQ(lines(), QStringList{"Keeping the screen awake: Tandra Studio is live"});
+}
+
+// A stream stopped before the services' answers are read: what they granted goes back to them.
+TEST_F(StayAwakeOnBus, AHoldGrantedAfterTheStreamStoppedIsHandedBack) {
+    offerServices();
     auto awake = stayAwake();
     reason_ = "live";
     awake->poll();
+    reason_.clear();
+    awake->poll();
+    EXPECT_FALSE(awake->asking());
+    EXPECT_EQ(screenSaverCallsOnce(2),
+              QStringList({"inhibit Tandra Studio: Tandra Studio is live -> 40", "uninhibit 40"}));
+    QStringList asked;
+    ASSERT_TRUE(eventually([&] {
+        asked += logindCalls();
+        return asked.size() == 1 && logind_->held() == 0;
+    }));
     EXPECT_FALSE(awake->holding());
-    EXPECT_EQ(lines(), QStringList{"warning: Couldn't keep the screen awake ( Tandra Studio is live )"});
-    awake->poll();
-    EXPECT_EQ(lines(), QStringList{"warning: Couldn't keep the screen awake ( Tandra Studio is live )"});
-    // Once the services are there, the next round holds.
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+// Refused, the hold is asked for again on the next round, then after 2, 4, 8 and 16 rounds and
+// then once a minute; a refusal is logged once, and again only when its cause changes.
+TEST_F(StayAwakeOnBus, ARefusalIsAskedAgainLessAndLessOftenAndSaidOncePerCause) {
+    auto awake = stayAwake();
+    reason_ = "live";
+    std::vector<int> askedOn;
+    int rounds = 0;
+    const auto roundsUntil = [&](int last) {
+        while (rounds < last) {
+            awake->poll();
+            ++rounds;
+            if (awake->asking()) {
+                askedOn.push_back(rounds);
+                ASSERT_TRUE(eventually([&] { return !awake->asking(); }));
+            }
+        }
+    };
+    const QString refused = "warning: Couldn't keep the screen awake ( Tandra Studio is live ): ";
+
+    // Neither service is on the bus.
+    roundsUntil(3);
+    QStringList said = lines();
+    ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+    EXPECT_TRUE(said[0].startsWith(refused + "screen saver: ")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("org.freedesktop.ScreenSaver")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("; logind: ")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("org.freedesktop.login1")) << said[0].toStdString();
+
+    // They come and refuse: a new cause, said once however often it is asked.
     offerServices();
-    awake->poll();
+    set(screenSaver_->answers, 0, "Not while presenting");
+    set(logind_->answers, 0, "Inhibitors are off");
+    roundsUntil(61);
+    EXPECT_EQ(lines(), QStringList{refused + "screen saver: Not while presenting; logind: Inhibitors are off"});
+    EXPECT_EQ(screenSaverCalls().size(), 4);
+
+    set(screenSaver_->answers, 0, "Not on battery");
+    roundsUntil(62);
+    EXPECT_EQ(lines(), QStringList{refused + "screen saver: Not on battery; logind: Inhibitors are off"});
+
+    // Granted at last, on the next ask a minute on.
+    set(screenSaver_->answers, 0, {});
+    roundsUntil(91);
+    EXPECT_FALSE(awake->holding());
+    roundsUntil(92);
     EXPECT_TRUE(awake->holding());
     EXPECT_EQ(lines(), QStringList{"Keeping the screen awake: Tandra Studio is live"});
+    EXPECT_EQ(askedOn, std::vector<int>({1, 2, 4, 8, 16, 32, 62, 92}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "library/dynamic/item_painting.h"
 #include "library/dynamic/model/when_rule.h"
 #include "library/dynamic/rule_editor.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra::dynlib {
 
@@ -97,6 +98,8 @@ AddItemsDialog::AddItemsDialog(CoreClient& client, const QStringList& files,
     }
     cardsLayout->addStretch(1);
     scroll->setWidget(cards);
+    // The wheel scrolls past the pictures' rules rather than changing one it passes over.
+    wheelguard::install(scroll);
     layout->addWidget(scroll, 1);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("Caption"));

@@ -32,6 +32,7 @@
 #include "live/info/category_picker.h"
 #include "theme/reorder_list.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 
@@ -138,6 +139,8 @@ void DynamicLibraryWindow::buildListPane(QVBoxLayout* layout) {
     itemPane_ = new DynamicItemPane(client_, sourceId_);
     holderLayout->addWidget(itemPane_);
     scroll->setWidget(holder);
+    // The wheel scrolls the item past its rule's boxes rather than changing when it shows.
+    wheelguard::install(scroll);
     row->addWidget(scroll, 1);
 
     connect(search_, &QLineEdit::textChanged, this, &DynamicLibraryWindow::refreshList);
@@ -642,6 +645,7 @@ void DynamicLibraryWindow::openItem(const QString& id) {
     auto* pane = new DynamicItemPane(client_, sourceId_);
     pane->showItem(id);
     scroll->setWidget(pane);
+    wheelguard::install(scroll);
     layout->addWidget(scroll, 1);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole)

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra::gallerypage {
 
@@ -61,6 +62,8 @@ QScrollArea* scrollPage(QWidget* page) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page->setObjectName(QStringLiteral("GalleryPage"));
     scroll->setWidget(page);
+    // The wheel scrolls the page past its sort box rather than sorting anew.
+    wheelguard::install(scroll);
     return scroll;
 }
 

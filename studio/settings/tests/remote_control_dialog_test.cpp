@@ -30,6 +30,7 @@
 #include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/turn_wheel.h"
 #include "testing/when_modal.h"
 
 namespace tandra {
@@ -489,6 +490,38 @@ TEST(RemoteControlDialog, PairedDevicesShowHowTheyAreConnectedAndWhatTheyMayDo) 
         EXPECT_EQ(title, "Remove Deck?");
         EXPECT_EQ(core.calls, answer == QMessageBox::Yes ? QStringList{"remove deck"} : QStringList());
     }
+}
+
+// Scrolling the dialog with the wheel over its boxes changes none of them, nor what the core
+// keeps: not a port, not what the next device may do, not a paired device's rights.
+TEST(RemoteControlDialog, TheWheelOverABoxItHasNotFocusedChangesNothing) {
+    ScriptedRemote core;
+    core.state = listeningWith({{"devices", QJsonDocument::fromJson(threeDevices).array()}});
+    RemoteControlDialog dialog(nullptr, core.table());
+    dialog.show();
+    ASSERT_TRUE(testing_support::exposed(&dialog));
+    QStringList tried;
+    for (QWidget* box : dialog.findChildren<QWidget*>()) {
+        auto* choice = qobject_cast<QComboBox*>(box);
+        auto* number = qobject_cast<QAbstractSpinBox*>(box);
+        if ((choice == nullptr && number == nullptr) || !box->isVisibleTo(&dialog)) {
+            continue;
+        }
+        const auto value = [&] { return choice != nullptr ? choice->currentText() : number->text(); };
+        const QString before = value();
+        box->clearFocus();
+        for (const int delta : {-120, -120, 120, 120, 120}) {
+            testing_support::turnWheel(box, delta);
+        }
+        EXPECT_EQ(value(), before) << box->accessibleName().toStdString();
+        EXPECT_FALSE(box->hasFocus()) << box->accessibleName().toStdString();
+        tried << box->accessibleName();
+    }
+    for (const char* name : {"Port", "What the next device may do", "What Phone may do", "What Tablet may do",
+                             "What Deck may do"}) {
+        EXPECT_TRUE(tried.contains(name)) << name;
+    }
+    EXPECT_EQ(core.calls, QStringList());
 }
 
 // A device names itself when it pairs: its name shows as it is, never read as markup.

@@ -485,6 +485,7 @@ QWidget* ThemePreview::examplesStrip() {
     examplesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tagExample(examplesArea_->horizontalScrollBar(), {QStringLiteral("scrollbar")});
     examplesArea_->setWidget(strip);
+    wheelguard::install(examplesArea_);
     fit_ = [this] { fitExamples(); };
     // A restyle changes the strip's sizes: it is fitted again once the new sizes have settled.
     ThemeManager::onRestyle(examplesArea_, [this] { QTimer::singleShot(0, this, [this] { fit_(); }); }, {});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include "library/dynamic/rule_editor.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/turn_wheel.h"
 
 namespace tandra::dynlib {
 namespace {
@@ -189,6 +191,27 @@ TEST_F(RuleEditing, TheAddDialogCountsTheRulesStillToGive) {
     dialog.editors().at(0)->setWhen({{"kind", "title"}, {"phrases", QJsonArray()}});
     dialog.updateState();
     EXPECT_FALSE(dialog.addButton()->isEnabled());
+}
+
+// Scrolling past the pictures' rules with the wheel changes none of them: not a month, a day
+// or a kind of rule it passes over.
+TEST_F(RuleEditing, TheWheelOverTheAddDialogsBoxesLeavesTheRules) {
+    AddItemsDialog dialog(client, {"/nowhere/a.png", "/nowhere/b.png"}, "date");
+    dialog.show();
+    ASSERT_TRUE(testing_support::exposed(&dialog));
+    const QList<QJsonObject> rules = dialog.rules();
+    int tried = 0;
+    for (QWidget* box : dialog.findChildren<QWidget*>()) {
+        if ((qobject_cast<QComboBox*>(box) == nullptr && qobject_cast<QAbstractSpinBox*>(box) == nullptr) ||
+            !box->isVisibleTo(&dialog)) {
+            continue;
+        }
+        box->clearFocus();
+        testing_support::turnWheel(box);
+        ++tried;
+    }
+    EXPECT_GE(tried, 2 * 5) << "each rule's kind, months and days";
+    EXPECT_EQ(dialog.rules(), rules);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,7 +29,9 @@
 #include "library/gallery_window/gallery_views.h"
 #include "library/gallery_window/gallery_theme_files.h"
 #include "scripted_gallery.h"
+#include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
+#include "testing/turn_wheel.h"
 
 namespace tandra {
 namespace {
@@ -143,6 +146,20 @@ TEST_F(GalleryDialogTest, FirstStartWithoutACacheLoadsThenOffersTryAgainWithTheC
     EXPECT_EQ(dialog->index().value("sequence").toInt(), 3);
     EXPECT_EQ(dialog->loadState(), "loading") << "a good retry keeps its state; the index is what shows";
     EXPECT_TRUE(dialog->loadMessage().isEmpty());
+}
+
+// Scrolling a page with the wheel over its sort box scrolls past it: the order stays.
+TEST_F(GalleryDialogTest, TheWheelOverTheSortBoxLeavesTheOrder) {
+    script.answer("cached", QJsonObject{{"ok", true}, {"index", indexOf({themeItem("com.example.dusk", "Dusk", "aa")}, 5)}});
+    auto dialog = open();
+    dialog->show();
+    ASSERT_TRUE(testing_support::exposed(dialog.get()));
+    const auto sortBox = [&] { return dialog->currentPage()->findChild<QComboBox*>("GallerySort"); };
+    ASSERT_NE(sortBox(), nullptr);
+    ASSERT_EQ(sortBox()->currentIndex(), 0);
+    testing_support::turnWheel(sortBox());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sortBox()->currentIndex(), 0) << "newest first still";
 }
 
 TEST_F(GalleryDialogTest, AFailedRefreshKeepsTheCachedIndexWithTheStaleNotice) {
