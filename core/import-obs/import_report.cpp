@@ -146,10 +146,11 @@ std::string write_import_report(const ImportReport& report) {
     line(out, two,
          fmt::format("Shown now: {} sources ({})", total(report.shown_now),
                      kind_entries(shown_source_kind_lines(report.shown_now))));
-    line(out, two,
-         fmt::format("Imported with their settings, shown once that source type lands: {} ({})",
-                     total(report.pending_kinds),
-                     kind_entries(waiting_source_kind_lines(report.pending_kinds))));
+    if (const uint64_t pending = total(report.pending_kinds); pending != 0) {
+        line(out, two,
+             fmt::format("Imported with their settings, shown once that source type lands: {} ({})",
+                         pending, kind_entries(waiting_source_kind_lines(report.pending_kinds))));
+    }
     for (const auto& [kind, names] : report.placeholders) {
         line(out, two,
              fmt::format("Placeholder (plugin {}): {}", kind,

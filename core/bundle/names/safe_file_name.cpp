@@ -121,6 +121,11 @@ std::string safe_file_name(std::string_view text) {
     // lose their place.
     if (is_reserved_device(name)) {
         name.insert(name.begin(), '_');
+        // The mark can take a name of the longest length past it: the length rule holds for the
+        // marked name too, and its cut keeps the mark in front.
+        if (name.size() > longest_name) {
+            name = shortened(name);
+        }
     }
     return name;
 }

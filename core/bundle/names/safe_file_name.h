@@ -10,8 +10,8 @@ namespace tandra::bundle {
 
 // The last part of `text` (split at "/" and "\"), with control characters and "*:<>?| replaced
 // by "_", trailing dots and spaces removed, a reserved device name ("con", "com1"...) behind a
-// "_", and a name over 120 bytes cut to 100 bytes plus its short extension. Never empty: "file"
-// when nothing is left.
+// "_", and a name over 120 bytes (the mark counted) cut to 100 bytes plus its short extension.
+// Never empty: "file" when nothing is left.
 std::string safe_file_name(std::string_view text);
 
 // Appends `text` to `out` with the characters Windows refuses in a name (below U+0020, U+007F to

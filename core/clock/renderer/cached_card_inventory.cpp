@@ -22,9 +22,9 @@ std::optional<CardsInventory> CardInventoryCache::get() {
             thread_ = NamedThread("tandra-gpus", [this] {
                 Result<CardsInventory> listed = list_();
                 std::lock_guard done(mutex_);
-                if (listed) {
-                    inventory_ = std::move(*listed);
-                }
+                // A failed listing is kept as no cards: each try makes the GPU library probe the
+                // drivers again, and each probe that finds none writes its warnings to the log.
+                inventory_ = listed ? std::move(*listed) : CardsInventory{};
                 listing_ = false;
             });
         } catch (const std::system_error&) {

@@ -1,7 +1,8 @@
 #pragma once
 // The card inventory for callers that ask again and again and must not wait for the cards to be
 // probed (the status bar's usage report): the first ask starts a listing on "tandra-gpus" and
-// answers none until it is done. A failed listing is tried again at the next ask.
+// answers none until it is done. A failed listing is kept like a good one, as no cards: it is not
+// tried again at the next ask.
 
 #include <functional>
 #include <mutex>
@@ -32,7 +33,8 @@ class CardInventoryCache {
     NamedThread thread_;  // last: it ends before the members it writes go
 };
 
-// This machine's cards as last listed; empty until the first listing is done.
+// This machine's cards as last listed; empty until the first listing is done, and after one that
+// failed.
 CardsInventory cached_card_inventory();
 
 }  // namespace tandra

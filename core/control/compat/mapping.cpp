@@ -12,6 +12,7 @@
 #include "control/compat/output_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/controller/publication.h"
+#include "json/number_value.h"
 
 namespace tandra::control::compat {
 
@@ -86,6 +87,42 @@ json::Value get_version() {
                         {"supportedImageFormats", json::Array{}}};
 }
 
+constexpr double bytes_per_megabyte = 1024.0 * 1024.0;
+
+// The free space for recordings, in megabytes, on the disk of the recordings folder (or of the
+// nearest folder above it that is there); 0 when there is none.
+double free_recording_megabytes(const Session& session) {
+    std::optional<std::filesystem::path> folder;
+    if (session.studio && session.studio->host) {
+        folder = session.studio->host->screenshot_folder();
+    }
+    if (!folder || folder->empty()) {
+        return 0;
+    }
+    std::filesystem::path at = *folder;
+    std::error_code ec;
+    while (!std::filesystem::is_directory(at, ec)) {
+        if (!at.has_parent_path() || at.parent_path() == at) {
+            return 0;
+        }
+        at = at.parent_path();
+    }
+    const std::filesystem::space_info space = std::filesystem::space(at, ec);
+    return ec ? 0.0 : static_cast<double>(space.available) / bytes_per_megabyte;
+}
+
+// The renderer's mean time to draw a program frame, in milliseconds: its total over the frames
+// it timed; 0 before it timed one.
+double mean_frame_milliseconds(const json::Value* render) {
+    const uint64_t* timed = whole(render != nullptr ? render->find("timed") : nullptr);
+    const std::optional<double> total =
+        json::number_value(render != nullptr ? render->find("frame_ms") : nullptr);
+    if (timed == nullptr || *timed == 0 || !total) {
+        return 0;
+    }
+    return *total / static_cast<double>(*timed);
+}
+
 json::Value get_stats(const Session& session) {
     json::Value stats;
     if (session.studio && session.studio->controller) {
@@ -96,20 +133,17 @@ json::Value get_stats(const Session& session) {
         const uint64_t* n = whole(outer != nullptr ? outer->find(name) : nullptr);
         return n != nullptr ? *n : 0;
     };
-    const json::Value* fps = stats.find("fps");
-    double active_fps = 0;
-    if (fps != nullptr) {
-        if (const auto* u = std::get_if<uint64_t>(&fps->data)) {
-            active_fps = static_cast<double>(*u);
-        } else if (const auto* i = std::get_if<int64_t>(&fps->data)) {
-            active_fps = static_cast<double>(*i);
-        } else if (const auto* d = std::get_if<double>(&fps->data)) {
-            active_fps = *d;
-        }
-    }
+    // What the main canvas really draws, measured at the controller's ticks; 0 until measured.
+    const double active_fps = session.studio && session.studio->controller
+                                  ? session.studio->controller->draw_rate.rate().value_or(0.0)
+                                  : 0.0;
     double cpu = 0;
     if (session.studio && session.studio->cpu_percent) {
         cpu = session.studio->cpu_percent().value_or(0.0);
+    }
+    double memory = 0;
+    if (session.studio && session.studio->memory_bytes) {
+        memory = static_cast<double>(session.studio->memory_bytes().value_or(0)) / bytes_per_megabyte;
     }
     const auto finite_or_null = [](double value) {
         return std::isfinite(value) ? json::Value(value) : json::Value();
@@ -119,10 +153,10 @@ json::Value get_stats(const Session& session) {
                                ? count("render", "ticks")
                                : count("render", "rendered");
     return json::Object{{"activeFps", finite_or_null(active_fps)},
-                        {"availableDiskSpace", 0.0},
-                        {"averageFrameRenderTime", 0.0},
+                        {"availableDiskSpace", free_recording_megabytes(session)},
+                        {"averageFrameRenderTime", finite_or_null(mean_frame_milliseconds(render))},
                         {"cpuUsage", finite_or_null(cpu)},
-                        {"memoryUsage", 0.0},
+                        {"memoryUsage", memory},
                         {"outputSkippedFrames", count("record", "dropped")},
                         {"outputTotalFrames", count("record", "frames")},
                         {"renderSkippedFrames", count("render", "lagged")},

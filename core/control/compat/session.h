@@ -69,6 +69,8 @@ struct Studio {
     // The studio's processes' share of all logical processors, 0 to 100, from the system
     // monitor's latest sample; none while it has none.
     std::function<std::optional<double>()> cpu_percent;
+    // The memory the studio's processes use, in bytes, from the same sample.
+    std::function<std::optional<uint64_t>()> memory_bytes;
 };
 
 // The failure-log limiter's record.

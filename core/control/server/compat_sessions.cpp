@@ -54,6 +54,10 @@ ObsListener::Serve compat_sessions(std::shared_ptr<ControlHost> host,
         const std::optional<sysmon::UsageSample> sample = sysmon::system_usage_monitor().latest();
         return sample ? std::optional<double>(sample->cpu_percent) : std::nullopt;
     };
+    studio->memory_bytes = []() -> std::optional<uint64_t> {
+        const std::optional<sysmon::UsageSample> sample = sysmon::system_usage_monitor().latest();
+        return sample ? std::optional<uint64_t>(sample->memory_bytes) : std::nullopt;
+    };
     if (actions != nullptr) {
         studio->actions = std::make_shared<CompatActions>(std::move(actions));
     }

@@ -10,7 +10,7 @@
 namespace tandra {
 namespace {
 
-TEST(ImportReportText, NameAndCanvasAloneGiveFourLines) {
+TEST(ImportReportText, NameAndCanvasAloneGiveThreeLines) {
     ImportReport report;
     report.name = "Show";
     report.canvas_width = 1920;
@@ -18,8 +18,7 @@ TEST(ImportReportText, NameAndCanvasAloneGiveFourLines) {
     EXPECT_EQ(write_import_report(report),
               "Imported \"Show\" (1920 \u00d7 1080)\n"
               "  0 scenes, 0 layers\n"
-              "  Shown now: 0 sources ()\n"
-              "  Imported with their settings, shown once that source type lands: 0 ()\n");
+              "  Shown now: 0 sources ()\n");
 }
 
 TEST(ImportReportText, LaterSectionsStandInTheirOrderWithTheirSeparators) {
@@ -55,7 +54,6 @@ TEST(ImportReportText, LaterSectionsStandInTheirOrderWithTheirSeparators) {
         "Imported \"All\" (1920 \u00d7 1080)\n"
         "  0 scenes, 0 layers\n"
         "  Shown now: 0 sources ()\n"
-        "  Imported with their settings, shown once that source type lands: 0 ()\n"
         "  Desktop Audio (global audio) \u2192 added to all 2 scenes\n"
         "  Volumes locked in OBS: Music, Mic. Studio locks the whole mixer (Mixer menu \u203a Lock "
         "volumes), turned on\n"
@@ -93,7 +91,9 @@ TEST(ImportReportText, LaterSectionsStandInTheirOrderWithTheirSeparators) {
     ImportReport quiet;
     quiet.missing_filters = {{"zz", 0}};
     quiet.advss_left = {"Z"};
+    quiet.pending_kinds = {{"game_capture", 0}};
     EXPECT_EQ(write_import_report(quiet).find("not imported"), std::string::npos);
+    EXPECT_EQ(write_import_report(quiet).find("shown once"), std::string::npos);
 }
 
 TEST(ImportReportText, ListsAndCountsInTheirOrder) {

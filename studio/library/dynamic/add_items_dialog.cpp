@@ -101,6 +101,12 @@ AddItemsDialog::AddItemsDialog(CoreClient& client, const QStringList& files,
     // The wheel scrolls past the pictures' rules rather than changing one it passes over.
     wheelguard::install(scroll);
     layout->addWidget(scroll, 1);
+    leftOut_ = new QLabel;
+    leftOut_->setObjectName(QStringLiteral("Caption"));
+    leftOut_->setWordWrap(true);
+    leftOut_->setTextFormat(Qt::PlainText);
+    leftOut_->hide();
+    layout->addWidget(leftOut_, 0);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("Caption"));
     layout->addWidget(status_, 0);
@@ -114,6 +120,11 @@ AddItemsDialog::AddItemsDialog(CoreClient& client, const QStringList& files,
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons, 0);
     updateState();
+}
+
+void AddItemsDialog::showLeftOut(const QString& text) {
+    leftOut_->setText(text);
+    leftOut_->setVisible(!text.isEmpty());
 }
 
 QList<QJsonObject> AddItemsDialog::rules() const {

@@ -30,6 +30,9 @@ class AddItemsDialog : public QDialog {
     const QList<RuleEditor*>& editors() const { return editors_; }
     QPushButton* addButton() const { return add_; }
     QLabel* statusLine() const { return status_; }
+    // The chosen files that are not among the cards and why, a line each; empty hides the line.
+    void showLeftOut(const QString& text);
+    QLabel* leftOutLine() const { return leftOut_; }
 
     // The add button and the status line after the rules' completeness.
     void updateState();
@@ -37,6 +40,7 @@ class AddItemsDialog : public QDialog {
   private:
     QList<RuleEditor*> editors_;
     QPushButton* add_;
+    QLabel* leftOut_;
     QLabel* status_;
 };
 

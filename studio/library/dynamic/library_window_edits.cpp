@@ -1,6 +1,7 @@
 // The library window's edits: every one reads the library afresh, changes its own part and sends
 // the whole record (and the removals and additions it needs) as one undoable batch.
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -12,6 +13,7 @@
 #include "library/dynamic/add_items_dialog.h"
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
+#include "library/dynamic/model/addable_files.h"
 #include "library/dynamic/model/library_record.h"
 #include "library/dynamic/model/when_rule.h"
 #include "settings/reveal.h"
@@ -236,15 +238,25 @@ void DynamicLibraryWindow::addPictures() {
     const QString filter = year ? tr("Pictures and videos (%1);;%2 (*)")
                                       .arg(patterns(picturesAndVideos()), tr("All files"))
                                 : pictureFileFilter();
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, year ? tr("Add pictures or videos") : tr("Add pictures"), QString(), filter);
+    const QString caption = year ? tr("Add pictures or videos") : tr("Add pictures");
+    const QStringList files = QFileDialog::getOpenFileNames(this, caption, QString(), filter);
     if (files.isEmpty()) {
         return;
     }
-    dynlib::AddItemsDialog dialog(
-        client_, files, dynlib::effectiveChangesBy(dynlib::libraryOf(client_, sourceId_)), this);
+    // Left out before the dialog draws a thumbnail of each: reading a pipe or a device never ends.
+    const dynlib::AddableFiles addable = dynlib::addableFiles(files);
+    const QString leftOut = dynlib::leftOutText(addable.leftOut);
+    if (addable.kept.isEmpty()) {
+        QMessageBox::information(this, caption, tr("Nothing can be added.\n\n%1").arg(leftOut),
+                                 QMessageBox::Ok);
+        return;
+    }
+    dynlib::AddItemsDialog dialog(client_, addable.kept,
+                                  dynlib::effectiveChangesBy(dynlib::libraryOf(client_, sourceId_)),
+                                  this);
+    dialog.showLeftOut(leftOut);
     if (dialog.exec() == QDialog::Accepted) {
-        addItems(files, dialog.rules());
+        addItems(addable.kept, dialog.rules());
     }
 }
 
@@ -267,7 +279,20 @@ void DynamicLibraryWindow::openFolder() {
                                  answer.value(QLatin1String("error")).toString(), QMessageBox::Ok);
         return;
     }
-    revealPath(answer.value(QLatin1String("path")).toString());
+    const QString folder = answer.value(QLatin1String("path")).toString();
+    QString message;
+    if (!revealPath(folder, &message)) {
+        // Without a file manager the folder is at least named, for the user to open another way.
+        QMessageBox box(QMessageBox::Information, tr("Library folder"),
+                        message.isEmpty()
+                            ? tr("No file manager could be started to show this library's folder. "
+                                 "Its pictures are kept in:\n\n%1")
+                                  .arg(QDir::toNativeSeparators(folder))
+                            : message,
+                        QMessageBox::Ok, this);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    }
 }
 
 }  // namespace tandra

@@ -282,6 +282,9 @@ class LiveControl : public QObject {
     bool starting_ = false;
     bool stopping_ = false;
     int startSeq_ = 0;
+    // The destinations ("dest") the Go live window's user went live without for their missing
+    // keys; the next start takes them.
+    QStringList agreedWithoutKey_;
     QTimer* liveTimer_ = nullptr;
     QString lastLiveState_;
     QStringList refusedTold_;

@@ -20,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "chat/raids/raid_dialog.h"
 #include "core/core_client.h"
@@ -157,6 +158,13 @@ void LiveControl::openGoLiveWindow() {
     auto* dialog = new GoLiveDialog(records, &window_);
     const int answer = dialog->exec();
     const QJsonArray chosen = dialog->chosenDestinations();
+    // The window counted these out for their missing keys, and the user went live without them.
+    QStringList goneWithoutKey;
+    for (int i = 0; i < records.size(); ++i) {
+        if (dialog->isChosen(i) && dialog->keyMissing(i)) {
+            goneWithoutKey.append(dialog->chosenDestination(i).value(QStringLiteral("dest")).toString());
+        }
+    }
     delete dialog;
     if (answer != QDialog::Accepted || chosen.isEmpty()) {
         qInfo().noquote() << "go live: the Go live window was closed without going live";
@@ -164,11 +172,13 @@ void LiveControl::openGoLiveWindow() {
     }
     const QStringList on = destinations::on();
     liveLabel_ = on.isEmpty() ? QString() : destinations::remoteId(on.first());
+    agreedWithoutKey_ = goneWithoutKey;
     startLive(chosen, {});
 }
 
 void LiveControl::startLive(const QJsonArray& records,
                             std::function<void(const QJsonObject&)> completion) {
+    const QStringList agreedWithoutKey = std::exchange(agreedWithoutKey_, {});
     TandraRenderer* drawing = renderer();
     if (!drawing || records.isEmpty()) {
         const QJsonObject reply{{"error", drawing ? tr("nothing to start")
@@ -221,19 +231,27 @@ void LiveControl::startLive(const QJsonArray& records,
     const QByteArray text = compact(completed);
     offThread(
         this, handle,
-        [handle, drawing, text] {
+        [handle, drawing, text, agreedWithoutKey] {
             QJsonObject reply = answerOf(core_live_start(handle, drawing, text.constData()));
+            const QJsonArray results = reply.value(QStringLiteral("results")).toArray();
+            bool started = false;
+            for (const QJsonValue& one : results) {
+                started = started || one.toObject().value(QStringLiteral("ok")).toBool();
+            }
             QStringList errors;
             QJsonArray needsKey;
-            bool started = false;
-            for (const QJsonValue& one : reply.value(QStringLiteral("results")).toArray()) {
+            for (const QJsonValue& one : results) {
                 const QJsonObject result = one.toObject();
-                if (result.value(QStringLiteral("ok")).toBool()) {
-                    started = true;
-                } else {
+                const bool keyless = result.value(QStringLiteral("needs_key")).toBool();
+                // Live elsewhere, a destination the user chose to go without says nothing more.
+                if (started && keyless &&
+                    agreedWithoutKey.contains(result.value(QStringLiteral("dest")).toString())) {
+                    continue;
+                }
+                if (!result.value(QStringLiteral("ok")).toBool()) {
                     errors.append(result.value(QStringLiteral("error")).toString());
                 }
-                if (result.value(QStringLiteral("needs_key")).toBool()) {
+                if (keyless) {
                     needsKey.append(result);
                 }
             }

@@ -66,6 +66,9 @@ TEST(SafeFileName, GivesOneNameEverySystemAccepts) {
         {"nul" + std::string(137, ' ') + "\xff  ]\xa9;\xc3\xc3\xa9", "_nul"},
         {"con.txt" + std::string(120, 'a'), "_con.txt" + std::string(93, 'a')},
         {"aux" + std::string(130, 'a'), "aux" + std::string(97, 'a')},
+        // A reserved name of the longest length is cut once its mark makes it longer.
+        {"CON." + std::string(116, 'a'), "_CON." + std::string(95, 'a')},
+        {"CON." + std::string(112, 'a') + ".txt", "_CON." + std::string(95, 'a') + ".txt"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(safe_file_name(c.input), c.expected) << "input: " << c.input;

@@ -175,31 +175,42 @@ TEST(GpuUsageReport, ADrawingCardOutsideTheInventoryIsLabelledByItsName) {
         << "the base report's card counts as the drawing card's";
 }
 
-TEST(CardInventoryCache, AsksNeverWaitForTheListingAndAFailedOneIsTriedAgain) {
+TEST(CardInventoryCache, AsksNeverWaitForTheListingAndAFailedOneIsKept) {
     std::atomic<int> listings{0};
     std::promise<void> first_may_end;
     std::shared_future<void> first_ends = first_may_end.get_future().share();
     CardInventoryCache cache([&]() -> Result<CardsInventory> {
-        if (++listings == 1) {
-            first_ends.wait();
-            return std::unexpected(Error{"the GPU library could not be loaded"});
-        }
+        ++listings;
+        first_ends.wait();
+        return std::unexpected(Error{"the GPU library could not be loaded"});
+    });
+    // The listing hangs: every ask meanwhile answers at once, and none starts another.
+    EXPECT_FALSE(cache.get());
+    ASSERT_TRUE(poll_until([&] { return listings.load() == 1; }));
+    EXPECT_FALSE(cache.get());
+    first_may_end.set_value();
+    // It failed: it answers no cards from then on, and a hundred asks list nothing again.
+    ASSERT_TRUE(poll_until([&] { return cache.get().has_value(); }));
+    for (int ask = 0; ask < 100; ++ask) {
+        const std::optional<CardsInventory> answer = cache.get();
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->cards.empty());
+    }
+    EXPECT_EQ(listings.load(), 1);
+}
+
+TEST(CardInventoryCache, AGoodListingIsKept) {
+    std::atomic<int> listings{0};
+    CardInventoryCache cache([&]() -> Result<CardsInventory> {
+        ++listings;
         CardsInventory inventory;
         inventory.cards = {report_card(adapter("GeForce", "01:00.0"))};
         return inventory;
     });
-    // The first listing hangs: every ask meanwhile answers at once, and none starts another.
-    EXPECT_FALSE(cache.get());
-    ASSERT_TRUE(poll_until([&] { return listings.load() == 1; }));
-    EXPECT_FALSE(cache.get());
-    EXPECT_EQ(listings.load(), 1);
-    first_may_end.set_value();
-    // It failed: a later ask lists again, and that one is kept.
-    ASSERT_TRUE(poll_until([&] { return listings.load() >= 2 || (cache.get(), false); }));
     ASSERT_TRUE(poll_until([&] { return cache.get().has_value(); }));
     EXPECT_EQ(cache.get()->cards.size(), 1u);
     EXPECT_EQ(cache.get()->cards[0].id.name, "GeForce");
-    EXPECT_EQ(listings.load(), 2);
+    EXPECT_EQ(listings.load(), 1);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "model/commands/commands_program.h"
 #include "model/commands/origin.h"
 #include "model/edit/transactions/edit_transaction.h"
+#include "sysmon/usage_monitor.h"
+#include "testing/poll_until.h"
 
 namespace tandra::control::compat {
 namespace {
@@ -222,6 +224,8 @@ TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAP
         counters->rendered = 1180;
         counters->lagged = 7;
         counters->ticks = 1200;
+        counters->timed = 1180;
+        counters->frame_ms = 5900;
     }
     output::OutputReport recording;
     recording.frames = 600;
@@ -229,6 +233,17 @@ TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAP
     host->answer("outputs_status",
                  json::Value(json::Object{{"clock", renderer_stats(program_clock)},
                                           {"recording", output::output_stats_to_json(recording).value()}}));
+    // The recordings folder is not made yet: the free space is that of the folder above it.
+    const std::filesystem::path recordings =
+        std::filesystem::temp_directory_path() / "tandra-compat-recordings-not-made";
+    host->answer("screenshot_folder", json::Value(recordings.string()));
+    const double free_megabytes =
+        static_cast<double>(std::filesystem::space(recordings.parent_path()).available) / 1048576.0;
+    // The counters stand still between the controller's ticks: once it has read them twice, the
+    // canvas draws nothing a second.
+    ASSERT_TRUE(poll_until([&] { return controller->core().draw_rate.rate() == 0.0; }));
+    // The studio's memory is known from the system monitor's second reading on.
+    ASSERT_TRUE(poll_until([] { return sysmon::system_usage_monitor().latest().has_value(); }));
     for (const char* encoding : {"json", "msgpack"}) {
         const std::vector<json::Value> lines = run_obs_js(listener->port(), encoding);
         ASSERT_EQ(lines.size(), 3u) << encoding << ": " << ::testing::PrintToString(lines);
@@ -244,7 +259,11 @@ TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAP
             EXPECT_TRUE(number) << name << " in " << json::to_compact_text(*stats);
             return number.value_or(-1);
         };
-        EXPECT_EQ(figure("activeFps"), 60.0);
+        EXPECT_EQ(figure("activeFps"), 0.0) << "what the canvas draws, not its set rate";
+        EXPECT_EQ(figure("averageFrameRenderTime"), 5.0);
+        EXPECT_GT(figure("memoryUsage"), 1.0) << "megabytes of this test program";
+        // Within a gigabyte of the space read above: the disk is shared with other programs.
+        EXPECT_NEAR(figure("availableDiskSpace"), free_megabytes, 1024.0);
         EXPECT_EQ(figure("renderTotalFrames"), 1200.0);
         EXPECT_EQ(figure("renderSkippedFrames"), 7.0);
         EXPECT_EQ(figure("outputTotalFrames"), 600.0);

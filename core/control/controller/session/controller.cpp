@@ -101,6 +101,7 @@ void tick_pass(ControllerCore& core, bool woken) {
         }
         return;
     }
+    core.draw_rate.sample(main_canvas_drawings(outputs.clock), core.clock->now());
     const std::shared_ptr<const ModelState> state = current_model_snapshot(core);
     publish_topic(core.shared, "stats", stats_topic_state(state.get(), outputs), true);
     if (std::optional<json::Value> network = topic_snapshot(core, "network")) {

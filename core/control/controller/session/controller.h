@@ -25,6 +25,7 @@
 #include "base/thread.h"
 #include "chat/chat_bus.h"
 #include "control/controller/control_host.h"
+#include "control/controller/draw_rate.h"
 #include "control/controller/publication.h"
 #include "control/controller/tick_loop.h"
 #include "control/controller/topic_reads.h"
@@ -57,6 +58,8 @@ struct ControllerCore {
     std::atomic<bool> modes_running{false};
     std::atomic<bool> stopping{false};
     TickClock* clock = nullptr;
+    // Sampled at each tick pass.
+    DrawRateMeter draw_rate;
 };
 
 class Controller {

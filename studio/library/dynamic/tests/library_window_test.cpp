@@ -7,15 +7,21 @@
 
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,9 +34,11 @@
 #include "library/dynamic/model/library_record.h"
 #include "library/dynamic/model/ribbon_placement.h"
 #include "library/dynamic/year_ribbon.h"
+#include "settings/reveal.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 
 namespace tandra {
 namespace {
@@ -577,6 +585,73 @@ TEST_F(LibraryWindow, TheRibbonsRowsAndTrackSitWhereTheyAreDrawn) {
               (QJsonObject{{"month", 3}, {"day", 22}}));
     click({end + 6.5, row}, {later + 30, row});
     EXPECT_EQ(dragged.size(), 1);
+}
+
+QPushButton* buttonWithText(QWidget& window, const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// A named pipe chosen in the file dialog can't be copied: the window says so and why, and adds
+// nothing.
+TEST_F(LibraryWindow, AChosenFileThatCantBeCopiedIsNamedWithWhy) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    QSignalSpy batches(&client, &CoreClient::committed);
+    const QString pipe = QDir(pictures.path()).filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QPushButton* add = buttonWithText(window, "Add pictures\u2026");
+    ASSERT_NE(add, nullptr);
+    QString said;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr) << dialog->windowTitle().toStdString();
+        files->selectFile(pipe);
+        testing_support::whenModal([&](QDialog* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(message, nullptr) << box->windowTitle().toStdString();
+            said = message->windowTitle() + " | " + message->text();
+            box->accept();
+        });
+        dialog->accept();
+    });
+    add->click();
+    EXPECT_EQ(said.toStdString(),
+              "Add pictures | Nothing can be added.\n\nLeft out:\n\u201cpipe.png\u201d is a "
+              "named pipe, not a file that can be copied into the library.");
+    EXPECT_EQ(batches.size(), 0);
+    EXPECT_TRUE(items().isEmpty());
+}
+
+// Without a file manager to show it, "Folder…" names the folder.
+TEST_F(LibraryWindow, TheFolderIsNamedWhenNoFileManagerShowsIt) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    setRevealLauncher([](const QString&, bool) { return false; });
+    const auto launcherBack = qScopeGuard([] { setRevealLauncher({}); });
+    QPushButton* folder = buttonWithText(window, "Folder\u2026");
+    ASSERT_NE(folder, nullptr);
+    QString said;
+    testing_support::whenModal([&](QDialog* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr) << box->windowTitle().toStdString();
+        said = message->windowTitle() + " | " + message->text();
+        box->accept();
+    });
+    folder->click();
+    const QString path = dynlib::dynamicRequest(client, {{"op", "folder"}, {"source", libraryId}})
+                             .value("path")
+                             .toString();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(said.toStdString(),
+              ("Library folder | No file manager could be started to show this library's folder. "
+               "Its pictures are kept in:\n\n" +
+               QDir::toNativeSeparators(path))
+                  .toStdString());
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
 // The studio started again on a computer without a keyring: the key saved for "Local nginx" was
 // kept only until it closed, and "Keyless" was saved without one. The Go live window counts one
 // ready and says Local nginx needs its key; Go live sends exactly that one, so nginx hears one
-// publish, and the window asks for the missing key.
+// publish, and nothing asks again for the key the window told of.
 TEST_F(LiveToServer, AfterARestartWithoutAKeyringGoLiveSendsOnlyWhatTheWindowCountsReady) {
     testing_support::RtmpServer nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
@@ -334,15 +334,12 @@ TEST_F(LiveToServer, AfterARestartWithoutAKeyringGoLiveSendsOnlyWhatTheWindowCou
                                                          (result.value("needs_key").toBool() ? " (needs key)" : ""));
     }
     EXPECT_EQ(results, QStringList({"ok", "No stream key is stored for Local nginx. (needs key)"}));
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        for (QMessageBox* one : window.findChildren<QMessageBox*>()) {
-            box = one->windowTitle() == "Not live everywhere" ? one : box;
-        }
-        return box != nullptr;
-    }));
-    EXPECT_TRUE(box->text().startsWith("Local nginx needs its stream key.")) << box->text().toStdString();
-    box->close();
+    // The user went live to the one the window counted ready: nothing asks again for the other's
+    // key (the answer is handled by now, and a box would be up).
+    for (QMessageBox* one : window.findChildren<QMessageBox*>()) {
+        EXPECT_FALSE(one->isVisible()) << one->windowTitle().toStdString() << ": "
+                                       << one->text().toStdString();
+    }
 
     live->stopLive(false);
     ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));

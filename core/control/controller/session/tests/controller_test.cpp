@@ -14,6 +14,7 @@
 #include "control/controller/session/controller.h"
 #include "control/controller/topic_reads.h"
 #include "control/testing/fake_host.h"
+#include "testing/poll_until.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/commands/commands_program.h"
@@ -195,6 +196,37 @@ TEST(Controller, StatsGoOutEverySecondOfTheInjectedClockEvenUnchanged) {
     ASSERT_TRUE(second);
     EXPECT_EQ(*first, *second);
     EXPECT_EQ(json::to_compact_text(*second->find("fps")), "null");
+}
+
+// The renderer's counters as the host reads them at each tick: the pictures of the main canvas.
+TEST(Controller, TheDrawingRateIsMeasuredAtTheTicksOfTheInjectedClock) {
+    Running running;
+    const DrawRateMeter& meter = running.controller->core().draw_rate;
+    const auto counters = [&](uint64_t rendered, uint64_t record_renders) {
+        running.host->answer(
+            "outputs_status",
+            json::Value(json::Object{{"clock", json::Object{{"rendered", rendered},
+                                                            {"record_renders", record_renders}}}}));
+    };
+    // The clock moves on once the tick of the time it shows has read the counters.
+    const auto tick = [&](std::chrono::seconds by) {
+        running.clock.advance(by);
+        return poll_until([&] { return meter.last_reading() == running.clock.now(); });
+    };
+    counters(100, 0);
+    ASSERT_TRUE(poll_until([&] { return meter.last_reading().has_value(); }));
+    ASSERT_TRUE(tick(1s));
+    // A second later, 30 more for the preview and 20 for the outputs alone.
+    counters(130, 20);
+    ASSERT_TRUE(tick(1s));
+    EXPECT_EQ(meter.rate(), 50.0);
+    // A renderer made again counts from zero: no rate until it has drawn a while.
+    counters(12, 0);
+    ASSERT_TRUE(tick(1s));
+    EXPECT_EQ(meter.rate(), std::nullopt);
+    counters(36, 0);
+    ASSERT_TRUE(tick(2s));
+    EXPECT_EQ(meter.rate(), 12.0);
 }
 
 TEST(Controller, TopicsReadOnRequestTakeTheirEmptyFormsWithoutACollection) {
