@@ -741,7 +741,8 @@ void RemoteControlDialog::pairingTick() {
     const qint64 remaining = (expiryMs_ - remoteNow(core_)) / 1000;
     const QJsonObject state = takeCoreJson(core_.settings ? core_.settings() : QByteArray());
     const QJsonArray devices = remoteDevices(state);
-    if (devicesAtPairing_ >= 0 && int(devices.size()) > devicesAtPairing_) {
+    const bool paired = devicesAtPairing_ >= 0 && int(devices.size()) > devicesAtPairing_;
+    if (paired) {
         const QString name = remoteText(devices.last().toObject(), "name");
         endPairing();
         message_->setText(tr("Paired with %1.").arg(name));
@@ -753,6 +754,33 @@ void RemoteControlDialog::pairingTick() {
                                        remaining, remoteText(state, "fingerprint")));
     }
     refresh(state);
+    if (paired) {
+        showNewDevice();
+    }
+}
+
+void RemoteControlDialog::showNewDevice() {
+    // The new device is the last one listed, its row the last one just made.
+    QLayoutItem* last = deviceRows_->count() > 0 ? deviceRows_->itemAt(deviceRows_->count() - 1) : nullptr;
+    const QPointer<QWidget> row = last != nullptr ? last->widget() : nullptr;
+    // Once the row is laid out: the dialog fits its content again with the row counted (the card
+    // that went took its height with it), and where it can't grow for the row the body scrolls
+    // to it and to the message below it.
+    QTimer::singleShot(0, this, [this, row] {
+        if (row == nullptr) {
+            return;
+        }
+        deviceRows_->activate();
+        refit();
+        if (auto* body = findChild<QScrollArea*>()) {
+            // The body sizes its content and its scroll range now rather than on its next turn,
+            // so that it can scroll as far as the row.
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(body, &relayout);
+            body->ensureWidgetVisible(message_, 0, 0);
+            body->ensureWidgetVisible(row, 0, 0);
+        }
+    });
 }
 
 void RemoteControlDialog::endPairing() {

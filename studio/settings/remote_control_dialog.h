@@ -95,6 +95,8 @@ class RemoteControlDialog : public QDialog {
     void build();
     void refreshDevices(const QJsonObject& state);
     void pairingTick();
+    // Brings the row of the device just paired into view.
+    void showNewDevice();
     void obsPatch(bool withEnabled, bool on);
     void confirmThen(const QString& title, const QString& text,
                      const std::function<QByteArray()>& call);

@@ -9,8 +9,10 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLayout>
+#include <QSizePolicy>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 namespace tandra::testing_support {
@@ -18,6 +20,17 @@ namespace tandra::testing_support {
 inline std::string widgetName(const QWidget* widget) {
     const QString text = widget->property("text").toString();
     return std::string(widget->metaObject()->className()) + " \"" + text.left(40).toStdString() + "\"";
+}
+
+// The least height a layout may give the widget: its minimum size hint where it may shrink, its
+// size hint where it may not, within its own minimum and maximum heights.
+inline int leastLaidOutHeight(const QWidget* widget) {
+    const QSizePolicy::Policy policy = widget->sizePolicy().verticalPolicy();
+    if (policy == QSizePolicy::Ignored) {
+        return widget->minimumHeight();
+    }
+    const QSize hint = (policy & QSizePolicy::ShrinkFlag) ? widget->minimumSizeHint() : widget->sizeHint();
+    return std::clamp(hint.isValid() ? hint.height() : 0, widget->minimumHeight(), widget->maximumHeight());
 }
 
 // What is cut or overlapping in the window; empty when nothing is.
@@ -61,6 +74,10 @@ inline std::string cutOrOverlapping(QWidget& window) {
         }
         if (parent == nullptr || parent->layout() == nullptr) {
             continue;
+        }
+        if (widget->height() < leastLaidOutHeight(widget)) {
+            found += widgetName(widget) + " is squeezed to " + std::to_string(widget->height()) + " px of " +
+                     std::to_string(leastLaidOutHeight(widget)) + "; ";
         }
         for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (other <= widget || !other->isVisibleTo(&window) || other->isWindow()) {

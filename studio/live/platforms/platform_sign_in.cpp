@@ -141,8 +141,14 @@ void PlatformSignIn::setRows(const Row& twitch, const Row& kick, const Row& yout
         }
         connect(one.row.button, &QPushButton::clicked, this, one.start);
     }
-    if (twitch.code) {
-        twitch.code->hide();
+    showTwitchCode(false);
+}
+
+void PlatformSignIn::showTwitchCode(bool shown) {
+    if (showCode_) {
+        showCode_(shown);
+    } else if (twitchRow_.code) {
+        twitchRow_.code->setVisible(shown);
     }
 }
 
@@ -170,7 +176,7 @@ void PlatformSignIn::twitchStarted(const QJsonObject& answer) {
     }
     if (twitchRow_.code) {
         twitchRow_.code->setText(answer.value(QStringLiteral("user_code")).toString());
-        twitchRow_.code->show();
+        showTwitchCode(true);
     }
     twitchRow_.note->setText(
         answer.value(QStringLiteral("browser")).toBool()
@@ -195,7 +201,7 @@ void PlatformSignIn::twitchFinished(const QJsonObject& answer) {
     twitch_.busy = false;
     if (twitchRow_.code) {
         twitchRow_.code->clear();
-        twitchRow_.code->hide();
+        showTwitchCode(false);
     }
     if (!answer.value(QStringLiteral("ok")).toBool()) {
         twitchRow_.button->setEnabled(true);

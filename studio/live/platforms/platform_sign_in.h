@@ -48,6 +48,9 @@ class PlatformSignIn : public QObject {
     void setRows(const Row& twitch, const Row& kick, const Row& youtube);
     void setKeyEdit(QLineEdit* keyEdit) { keyEdit_ = keyEdit; }
     void setServerCombo(QComboBox* servers) { servers_ = servers; }
+    // How the form shows or hides the row of Twitch's device code; without it the code label
+    // itself is shown or hidden.
+    void setCodeShown(std::function<void(bool)> show) { showCode_ = std::move(show); }
     // YouTube: whether the server field follows the sign-in ("studio" mode), and how it is set.
     void setYoutubeServer(std::function<bool()> studioMode, std::function<void(const QString&)> setServer);
 
@@ -73,6 +76,7 @@ class PlatformSignIn : public QObject {
     void twitchFinished(const QJsonObject& answer);
     void kickFinished(const QJsonObject& answer);
     void youtubeFinished(const QJsonObject& answer);
+    void showTwitchCode(bool shown);
 
     QString destinationId_;
     Row twitchRow_;
@@ -82,6 +86,7 @@ class PlatformSignIn : public QObject {
     QComboBox* servers_ = nullptr;
     std::function<bool()> youtubeStudioMode_;
     std::function<void(const QString&)> setYoutubeServer_;
+    std::function<void(bool)> showCode_;
     State twitch_;
     State kick_;
     State youtube_;

@@ -11,12 +11,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/core_jobs.h"
@@ -27,9 +29,12 @@
 #include "theme/platform_marks.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
+#include "widgets/form_rows.h"
 
 namespace tandra {
 namespace {
+
+constexpr int kLeastWidth = 760;
 
 struct CanvasSize {
     int width;
@@ -94,6 +99,27 @@ QPushButton* signInButton(const QString& text) {
     return button;
 }
 
+// The form's scroll area, which never scrolls sideways: it asks to be as wide as the form's
+// narrowest layout beside its scroll bar, so that a field is never cut at the right.
+class FormScroll : public QScrollArea {
+  public:
+    QSize minimumSizeHint() const override {
+        const QSize least = QScrollArea::minimumSizeHint();
+        if (widget() == nullptr) {
+            return least;
+        }
+        return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                least.height()};
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A row shown or a choice filled in may widen the form.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 QFont platformTitleFont(QFont font) {
     font.setPixelSize(std::max(1, ThemeManager::instance().number(QStringLiteral("font.size.title"))));
     font.setWeight(QFont::DemiBold);
@@ -107,7 +133,7 @@ PlatformsDialog::PlatformsDialog(const QJsonObject& mainCanvas, QWidget* parent,
     setObjectName(QStringLiteral("PlatformsDialog"));
     hasVertical_ = !verticalCanvas.isEmpty();
     setWindowTitle(tr("Add a platform"));
-    setMinimumSize(760, 640);
+    setMinimumSize(kLeastWidth, 640);
     const CanvasSize main = readCanvas(mainCanvas, {1920, 1080, 60});
     mainWidth_ = main.width;
     mainHeight_ = main.height;
@@ -184,13 +210,14 @@ PlatformsDialog::PlatformsDialog(const QJsonObject& mainCanvas, QWidget* parent,
     right->addWidget(getsLabel_);
     right->addWidget(platformNote_);
     right->addSpacing(6);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new FormScroll();
     auto* page = new QWidget();
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 8, 0);
     form_ = new QFormLayout();
     form_->setHorizontalSpacing(12);
     form_->setVerticalSpacing(10);
+    formRows_ = std::make_unique<FormRows>(form_);
     pageLayout->addLayout(form_);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
@@ -227,6 +254,7 @@ PlatformsDialog::PlatformsDialog(const QJsonObject& mainCanvas, QWidget* parent,
     setAdvancedOpen(false);
     probeEncoders();
     signIn_ = new PlatformSignIn(destinationId_, this);
+    signIn_->setCodeShown([this](bool shown) { setRowVisible(twitchCode_, shown && isTwitch_); });
     signIn_->setRows({twitchButton_, twitchNote_, twitchCode_}, {kickButton_, kickNote_}, {youtubeButton_, youtubeNote_});
     signIn_->setKeyEdit(keyEdit_);
     signIn_->setServerCombo(serverCombo_);
@@ -257,6 +285,16 @@ PlatformsDialog::PlatformsDialog(const QJsonObject& mainCanvas, QWidget* parent,
 
 PlatformsDialog::~PlatformsDialog() = default;
 
+bool PlatformsDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // The least size is a floor: a form wider than it (a larger type, a longer choice) widens the
+    // dialog rather than being cut.
+    if (event->type() == QEvent::LayoutRequest && layout() != nullptr) {
+        setMinimumWidth(std::max(kLeastWidth, layout()->minimumSize().width()));
+    }
+    return handled;
+}
+
 QString PlatformsDialog::rumbleApiPrefix() {
     return QStringLiteral("https://rumble.com/-livestream-api/");
 }
@@ -264,17 +302,17 @@ QString PlatformsDialog::rumbleApiPrefix() {
 void PlatformsDialog::buildForm() {
     sendsCombo_ = new QComboBox();
     sendsCombo_->setAccessibleName(tr("Sends"));
-    form_->addRow(tr("Sends"), sendsCombo_);
+    formRows_->add(tr("Sends"), sendsCombo_);
     sendsNote_ = platformMutedLabel();
-    form_->addRow(QString(), sendsNote_);
+    formRows_->add(QString(), sendsNote_);
     ingestCombo_ = new QComboBox();
     ingestCombo_->setAccessibleName(tr("Ingest"));
-    form_->addRow(tr("Ingest"), ingestCombo_);
+    formRows_->add(tr("Ingest"), ingestCombo_);
     ingestNote_ = platformMutedLabel();
-    form_->addRow(QString(), ingestNote_);
+    formRows_->add(QString(), ingestNote_);
     overrideCheck_ = new QCheckBox(tr("Set this destination's own resolution and frame rate"));
     overrideCheck_->setObjectName(QStringLiteral("OverrideOn"));
-    form_->addRow(tr("Encode"), overrideCheck_);
+    formRows_->add(tr("Encode"), overrideCheck_);
     auto* overrideRow = new QWidget();
     auto* overrideLayout = new QHBoxLayout(overrideRow);
     overrideLayout->setContentsMargins(0, 0, 0, 0);
@@ -286,14 +324,14 @@ void PlatformsDialog::buildForm() {
     overrideLayout->addWidget(resolutionCombo_);
     overrideLayout->addWidget(fpsCombo_);
     overrideLayout->addStretch(1);
-    form_->addRow(QString(), overrideRow);
+    formRows_->add(QString(), overrideRow);
     encodeNote_ = platformMutedLabel(tr("Each destination with its own settings gets its own encode. More encodes means more "
                                 "CPU/GPU work — stack them only as your machine allows."));
-    form_->addRow(QString(), encodeNote_);
+    formRows_->add(QString(), encodeNote_);
     audioCombo_ = makeAudioSentCombo(QStringLiteral("full"));
-    form_->addRow(QCoreApplication::translate("DestinationAudio", "Audio sent"), audioCombo_);
+    formRows_->add(QCoreApplication::translate("DestinationAudio", "Audio sent"), audioCombo_);
     audioNote_ = platformMutedLabel(audioSentNote(QStringLiteral("full"), {}, false, false));
-    form_->addRow(QString(), audioNote_);
+    formRows_->add(QString(), audioNote_);
     advancedButton_ = new QToolButton();
     advancedButton_->setText(tr("Advanced"));
     advancedButton_->setCheckable(true);
@@ -301,7 +339,7 @@ void PlatformsDialog::buildForm() {
     advancedButton_->setArrowType(Qt::RightArrow);
     advancedButton_->setAutoRaise(true);
     advancedButton_->setAccessibleName(tr("Advanced encode settings"));
-    form_->addRow(QString(), advancedButton_);
+    formRows_->add(QString(), advancedButton_);
     bitrateRow_ = new QWidget();
     auto* bitrateLayout = new QHBoxLayout(bitrateRow_);
     bitrateLayout->setContentsMargins(0, 0, 0, 0);
@@ -320,89 +358,89 @@ void PlatformsDialog::buildForm() {
     bitrateLayout->addWidget(bitrateCombo_);
     bitrateLayout->addWidget(bitrateSlider_, 1);
     bitrateLayout->addWidget(bitrateSpin_);
-    form_->addRow(tr("Bitrate"), bitrateRow_);
+    formRows_->add(tr("Bitrate"), bitrateRow_);
     bitrateNote_ = platformMutedLabel();
-    form_->addRow(QString(), bitrateNote_);
+    formRows_->add(QString(), bitrateNote_);
     encoderCombo_ = keyedCombo({{QStringLiteral("auto"), tr("Auto (Studio picks: the GPU first)")},
                                 {QStringLiteral("hardware"), tr("Hardware (looking…)")},
                                 {QStringLiteral("software"), tr("Software, x264 (CPU)")}});
     encoderCombo_->setAccessibleName(tr("Encoder"));
-    form_->addRow(tr("Encoder"), encoderCombo_);
+    formRows_->add(tr("Encoder"), encoderCombo_);
     encoderNote_ = platformMutedLabel(tr("A destination with its own bitrate or encoder gets its own encode. Moving one or two "
                                  "to x264 takes load off a busy GPU, at the CPU's cost."));
-    form_->addRow(QString(), encoderNote_);
+    formRows_->add(QString(), encoderNote_);
     serverCombo_ = new QComboBox();
     serverCombo_->setEditable(true);
     serverCombo_->setInsertPolicy(QComboBox::NoInsert);
     serverCombo_->setAccessibleName(tr("Server"));
-    form_->addRow(tr("Server"), serverCombo_);
+    formRows_->add(tr("Server"), serverCombo_);
     keyEdit_ = new QLineEdit();
     keyEdit_->setObjectName(QStringLiteral("PlatformKey"));
     keyEdit_->setEchoMode(QLineEdit::Password);
     keyEdit_->setPlaceholderText(tr("Paste your stream key"));
-    form_->addRow(tr("Stream key"), keyEdit_);
+    formRows_->add(tr("Stream key"), keyEdit_);
     keyNote_ = platformMutedLabel();
-    form_->addRow(QString(), keyNote_);
+    formRows_->add(QString(), keyNote_);
     keyringNote_ = platformMutedLabel(platforms::keptUntilCloseText());
     keyringNote_->setObjectName(QStringLiteral("PlatformKeyringNote"));
-    form_->addRow(QString(), keyringNote_);
+    formRows_->add(QString(), keyringNote_);
     setRowVisible(keyringNote_, platforms::streamKeysWithoutKeyring());
     owncastUrlEdit_ = new QLineEdit();
     owncastUrlEdit_->setPlaceholderText(QStringLiteral("https://owncast.example.com"));
-    form_->addRow(tr("Web address"), owncastUrlEdit_);
+    formRows_->add(tr("Web address"), owncastUrlEdit_);
     owncastTokenEdit_ = new QLineEdit();
     owncastTokenEdit_->setEchoMode(QLineEdit::Password);
     owncastTokenEdit_->setPlaceholderText(tr("Optional: lets Studio chat, hide messages and set the title"));
-    form_->addRow(tr("Access token"), owncastTokenEdit_);
+    formRows_->add(tr("Access token"), owncastTokenEdit_);
     owncastNote_ = platformMutedLabel(tr("Owncast admin › Integrations › Access Tokens: create one with \"Can send chat "
                                  "messages\" and \"Has admin access\"."));
-    form_->addRow(QString(), owncastNote_);
+    formRows_->add(QString(), owncastNote_);
     rumbleApiEdit_ = new QLineEdit();
     rumbleApiEdit_->setEchoMode(QLineEdit::Password);
     rumbleApiEdit_->setPlaceholderText(tr("Optional: chat, rants, follows, subs"));
-    form_->addRow(tr("Live Stream API"), rumbleApiEdit_);
+    formRows_->add(tr("Live Stream API"), rumbleApiEdit_);
     rumbleNote_ = platformMutedLabel(tr("rumble.com › your account › Live Stream API: copy the URL there. It holds a private "
                                 "key, so Studio keeps it in your keychain. Chat from Rumble is read-only here."));
-    form_->addRow(QString(), rumbleNote_);
+    formRows_->add(QString(), rumbleNote_);
     kickButton_ = signInButton(tr("Sign in with Kick"));
-    form_->addRow(tr("Chat"), kickButton_);
+    formRows_->add(tr("Chat"), kickButton_);
     kickNote_ = platformMutedLabel(tr("Optional: brings your Kick chat, follows, subs and KICKs here, and lets Studio chat and "
                               "moderate as you. Kick's page opens in your browser."));
-    form_->addRow(QString(), kickNote_);
+    formRows_->add(QString(), kickNote_);
     twitchButton_ = signInButton(tr("Sign in with Twitch"));
-    form_->addRow(tr("Chat"), twitchButton_);
+    formRows_->add(tr("Chat"), twitchButton_);
     twitchCode_ = new QLabel();
     QFont codeFont = platformTitleFont(twitchCode_->font());
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     twitchCode_->setFont(codeFont);
     twitchCode_->setTextFormat(Qt::PlainText);
     twitchCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form_->addRow(QString(), twitchCode_);
+    formRows_->add(QString(), twitchCode_);
     twitchNote_ = platformMutedLabel(tr("Optional: brings your Twitch chat, follows, subs, Bits, raids and channel points here, "
                                 "lets Studio chat and moderate as you, and fills in your stream key. Twitch's page "
                                 "opens in your browser."));
-    form_->addRow(QString(), twitchNote_);
+    formRows_->add(QString(), twitchNote_);
     youtubeButton_ = signInButton(tr("Sign in with YouTube"));
-    form_->addRow(tr("Account"), youtubeButton_);
+    formRows_->add(tr("Account"), youtubeButton_);
     youtubeNote_ = platformMutedLabel(tr("Fills in your stream key, starts and ends the YouTube broadcast when you go live, "
                                  "brings your live chat, Super Chats, Super Stickers and memberships here, and lets "
                                  "Studio chat, moderate and set the title as you. Google's page opens in your browser."));
-    form_->addRow(QString(), youtubeNote_);
+    formRows_->add(QString(), youtubeNote_);
     visibilityCombo_ = keyedCombo({{QStringLiteral("public"), tr("Public")},
                                    {QStringLiteral("unlisted"), tr("Unlisted")},
                                    {QStringLiteral("private"), tr("Private")}});
     visibilityCombo_->setToolTip(tr("Who can watch the broadcast Studio starts on YouTube when you go live. With a key "
                                     "you pasted yourself, YouTube Studio's own setting applies."));
-    form_->addRow(tr("Visibility"), visibilityCombo_);
+    formRows_->add(tr("Visibility"), visibilityCombo_);
     youtubeModeCombo_ = keyedCombo({{QStringLiteral("studio"), tr("Studio makes the broadcast")},
                                     {QStringLiteral("own_key"), tr("Use my own stream key (YouTube starts it)")}});
     youtubeModeCombo_->setAccessibleName(tr("How Studio goes live on YouTube"));
-    form_->addRow(tr("Going live"), youtubeModeCombo_);
+    formRows_->add(tr("Going live"), youtubeModeCombo_);
     youtubeModeNote_ = platformMutedLabel();
-    form_->addRow(QString(), youtubeModeNote_);
+    formRows_->add(QString(), youtubeModeNote_);
     nameEdit_ = new QLineEdit();
     nameEdit_->setObjectName(QStringLiteral("PlatformName"));
-    form_->addRow(tr("Name"), nameEdit_);
+    formRows_->add(tr("Name"), nameEdit_);
 }
 
 void PlatformsDialog::wire() {
@@ -456,12 +494,12 @@ void PlatformsDialog::setAdvancedOpen(bool open) {
     advancedButton_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     for (QWidget* row : {static_cast<QWidget*>(bitrateRow_), static_cast<QWidget*>(bitrateNote_),
                          static_cast<QWidget*>(encoderCombo_), static_cast<QWidget*>(encoderNote_)}) {
-        form_->setRowVisible(row, open);
+        setRowVisible(row, open);
     }
 }
 
 void PlatformsDialog::setRowVisible(QWidget* field, bool visible) {
-    form_->setRowVisible(field, visible);
+    formRows_->setShown(field, visible);
 }
 
 void PlatformsDialog::setOrbiskAccount(const QString& handle, std::function<QString()> connect) {

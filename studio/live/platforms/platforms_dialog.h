@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +30,7 @@ namespace tandra {
 namespace orbisk {
 class Spotlight;
 }
+class FormRows;
 class PlatformSignIn;
 
 class PlatformsDialog : public QDialog {
@@ -56,6 +58,9 @@ class PlatformsDialog : public QDialog {
 
     // The Rumble address a Live Stream API URL starts with.
     static QString rumbleApiPrefix();
+
+  protected:
+    bool event(QEvent* event) override;
 
   private:
     friend class PlatformsDialogProbe;
@@ -148,6 +153,8 @@ class PlatformsDialog : public QDialog {
     bool ownKeyKept_ = false;
     QString destinationId_;
     QFormLayout* form_ = nullptr;
+    // Which of the form's rows show (a hidden one is out of the form).
+    std::unique_ptr<FormRows> formRows_;
     QLabel* statusLabel_ = nullptr;
     QPushButton* addButton_ = nullptr;
     PlatformSignIn* signIn_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "live/platforms/platform_core.h"
 #include "live/platforms/platforms_dialog.h"
+#include "widgets/form_rows.h"
 
 namespace tandra {
 
@@ -174,7 +175,7 @@ void PlatformsDialog::updateBitrateAdvice() {
     ingestNote_->setText(ingestText);
     setRowVisible(ingestNote_, ingests.size() >= 2 && !ingestText.isEmpty());
     sendsNote_->setText(vertical ? entry.value(QStringLiteral("canvas_note")).toString() : QString());
-    setRowVisible(sendsNote_, form_->isRowVisible(sendsCombo_) && !sendsNote_->text().isEmpty());
+    setRowVisible(sendsNote_, formRows_->shown(sendsCombo_) && !sendsNote_->text().isEmpty());
 }
 
 void PlatformsDialog::updateAudioNote() {

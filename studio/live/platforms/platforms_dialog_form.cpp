@@ -16,6 +16,7 @@
 #include "live/platforms/platform_sign_in.h"
 #include "live/platforms/platforms_dialog.h"
 #include "live/promo/orbisk_spotlight.h"
+#include "widgets/form_rows.h"
 
 namespace tandra {
 namespace {
@@ -84,7 +85,7 @@ void PlatformsDialog::setServerText(const QString& text) {
 }
 
 bool PlatformsDialog::isOwnKeyMode() const {
-    return form_->isRowVisible(youtubeModeCombo_) &&
+    return formRows_->shown(youtubeModeCombo_) &&
            youtubeModeCombo_->currentData().toString() == QLatin1String("own_key");
 }
 
@@ -354,14 +355,14 @@ void PlatformsDialog::fillFromSaved() {
     // Only a key the core really holds is "kept": one saved on a computer without a keyring is
     // gone after a restart, and the form asks for it again.
     const bool held = platforms::slotHeld(destinationId_, QStringLiteral("stream-key"));
-    if (form_->isRowVisible(keyEdit_) && held) {
+    if (formRows_->shown(keyEdit_) && held) {
         keyEdit_->setPlaceholderText(tr("Kept — leave blank, or paste a new key to replace it"));
         keyNote_->setText((platforms::streamKeysWithoutKeyring()
                                ? tr("Your saved stream key is kept until Tandra Studio closes. Type a new one only to "
                                     "replace it. %1")
                                : tr("Your saved stream key stays in the keychain. Type a new one only to replace it. %1"))
                               .arg(keyNote_->text()));
-    } else if (form_->isRowVisible(keyEdit_) && record.value(QStringLiteral("key_saved")).toBool()) {
+    } else if (formRows_->shown(keyEdit_) && record.value(QStringLiteral("key_saved")).toBool()) {
         keyEdit_->setPlaceholderText(tr("Paste your stream key again: it is no longer stored"));
     }
     if (platform == QLatin1String("youtube")) {

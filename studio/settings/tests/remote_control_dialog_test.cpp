@@ -640,6 +640,44 @@ TEST_F(Pairing, TheNewDevicesNameInTheMessageIsPlainText) {
     EXPECT_EQ(messageLineOf(*dialog_)->textFormat(), Qt::PlainText);
 }
 
+// A pairing that ends with a new device, at the default type size and three points larger: the
+// dialog, which grew for the card, fits again, and the new device's line (both its lines) and the
+// message under it lie wholly inside the body's view, not under its fold.
+TEST_F(Pairing, TheNewDevicesLineComesIntoViewAtEveryTypeSize) {
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        SCOPED_TRACE(larger);
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        dialog_ = std::make_unique<RemoteControlDialog>(nullptr, core_.table());
+        dialog_->show();
+        ASSERT_TRUE(testing_support::exposed(dialog_.get()));
+        dialog_->beginPairing();
+        QApplication::processEvents();
+        addDevices({"Phone"});
+        pairingBeat(*dialog_);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QLabel* name = controlWithText<QLabel>(*dialog_, "Phone");
+        ASSERT_NE(name, nullptr);
+        QWidget* line = name->parentWidget();
+        QAbstractScrollArea* body = nullptr;
+        for (QWidget* up = line->parentWidget(); up != nullptr && body == nullptr; up = up->parentWidget()) {
+            body = qobject_cast<QAbstractScrollArea*>(up);
+        }
+        ASSERT_NE(body, nullptr);
+        for (QWidget* shown : {line, static_cast<QWidget*>(messageLineOf(*dialog_))}) {
+            const QRect inView(shown->mapTo(body->viewport(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(body->viewport()->rect().contains(inView))
+                << testing_support::widgetName(shown) << " at " << inView.y() << "+" << inView.height()
+                << " in a view of " << body->viewport()->height();
+        }
+        EXPECT_EQ(testing_support::cutOrOverlapping(*dialog_), "");
+    }
+    QApplication::setFont(normal);
+}
+
 TEST_F(Pairing, ThePairingWindowClosedByTheCoreEndsItOnTheNextTick) {
     dialog_->beginPairing();
     core_.state.insert("pairing", false);

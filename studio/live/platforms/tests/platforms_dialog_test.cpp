@@ -7,6 +7,7 @@
 
 #include "testing/qt_printers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -21,15 +22,18 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <dlfcn.h>
 
 #include <memory>
+#include <string>
 
 #include "core/blocking_job.h"
 #include "live/platforms/platform_core.h"
 #include "live/platforms/platforms_dialog.h"
 #include "live/platforms/saved_platforms.h"
+#include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 
@@ -463,6 +467,45 @@ TEST_F(PlatformsDialogTest, YoutubesTwoWaysOfGoingLiveKeepTheirOwnServers) {
     EXPECT_TRUE(platforms::slotHeld(saved["id"].toString(), "youtube-own-key"));
     EXPECT_FALSE(QJsonDocument(savedPlatforms()).toJson().contains("own-key\""));
     platforms::coreWriteSlot(saved["id"].toString(), "youtube-own-key", "");
+}
+
+// Going from platform to platform with Advanced open or closed, at the default type size and three
+// points larger, every row of the form keeps the height it asks for (the typed server stays
+// whole), nothing is cut or overlaps, and the dialog is wide enough for the widest row.
+TEST_F(PlatformsDialogTest, EveryRowKeepsItsHeightFromPlatformToPlatformAtEveryTypeSize) {
+    const struct {
+        const char* platform;
+        bool advanced;
+    } steps[] = {{"Own server", true}, {"Owncast", true}, {"YouTube", false}, {"Twitch", true}, {"Own server", true}};
+    const QFont normal = QApplication::font();
+    for (const int larger : {0, 3}) {
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() + larger);
+        QApplication::setFont(font);
+        open();
+        dialog_->show();
+        ASSERT_TRUE(testing_support::exposed(dialog_.get()));
+        QToolButton* advanced = nullptr;
+        for (auto* button : dialog_->findChildren<QToolButton*>()) {
+            advanced = button->text() == "Advanced" ? button : advanced;
+        }
+        ASSERT_NE(advanced, nullptr);
+        QComboBox* server = comboNamed("Server");
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.platform) + (step.advanced ? " with Advanced" : "") + " at +" +
+                         std::to_string(larger));
+            pick(step.platform);
+            if (server->count() == 0) {
+                server->setEditText("srt://mine.example:9000");
+            }
+            advanced->setChecked(step.advanced);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(testing_support::cutOrOverlapping(*dialog_), "");
+            EXPECT_GE(server->height(), server->sizeHint().height());
+        }
+    }
+    QApplication::setFont(normal);
 }
 
 }  // namespace
