@@ -19,7 +19,7 @@ std::mutex& connecting() {
 
 // The connection that keeps libXext's generic-event list from ever being emptied; made once, on
 // the server of the first connection opened here, and never closed. Only its membership counts:
-// nothing is ever sent or read on it, so it outlives its server harmlessly.
+// once it has joined, nothing is sent or read on it, so it outlives its server harmlessly.
 Display* list_keeper = nullptr;
 
 const char* name_or_environment(const std::string& display_name) {
@@ -41,14 +41,14 @@ _XDisplay* open_xlib_display(const std::string& display_name) {
         return display;
     }
     Display* keeper = XOpenDisplay(name_or_environment(display_name));
-    int event_base = 0;
-    int error_base = 0;
     if (keeper == nullptr) {
         // No connection of ours may exist without the keeper: this one is refused like the server's
         // refusal of the keeper, and the next open tries both again.
         XCloseDisplay(display);
         return nullptr;
     }
+    int event_base = 0;
+    int error_base = 0;
     XGEQueryExtension(keeper, &event_base, &error_base);
     list_keeper = keeper;
     return display;
