@@ -10,6 +10,7 @@
 
 #include "capture/targets/desktop_targets.h"
 #include "capture/targets/x11_targets.h"
+#include "x11/x_connections.h"
 
 namespace tandra {
 
@@ -19,7 +20,7 @@ class X11ForegroundWatcher : public ForegroundWatcher {
   public:
     explicit X11ForegroundWatcher(const char* display) {
         int screen_number = 0;
-        connection_ = xcb_connect(display, &screen_number);
+        connection_ = x11::connect_xcb(display ? display : "", &screen_number);
         if (xcb_connection_has_error(connection_)) {
             return;
         }

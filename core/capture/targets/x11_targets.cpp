@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "x11/x_connections.h"
+
 namespace tandra::capture {
 
 namespace {
@@ -130,7 +132,7 @@ std::vector<long> long_items(const Property& p) {
 }  // namespace
 
 Result<X11Connection> X11Connection::open(const char* display_name) {
-    ::Display* display = XOpenDisplay(display_name);
+    ::Display* display = x11::open_xlib_display(display_name ? display_name : "");
     if (!display) {
         return fail("no X server at " + std::string(display_name ? display_name : "$DISPLAY"));
     }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "x11/x_connections.h"
+
 namespace tandra {
 namespace {
 
@@ -196,8 +198,7 @@ class X11KeySource final : public KeySource {
 
 Result<std::unique_ptr<KeySource>> open_x11_key_source(const std::string& display_name) {
     int screen_number = 0;
-    xcb_connection_t* connection =
-        xcb_connect(display_name.empty() ? nullptr : display_name.c_str(), &screen_number);
+    xcb_connection_t* connection = x11::connect_xcb(display_name, &screen_number);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         const char* shown = display_name.empty() ? std::getenv("DISPLAY") : display_name.c_str();
