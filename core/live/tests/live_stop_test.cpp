@@ -433,5 +433,53 @@ TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesTh
     ::unsetenv("TANDRA_X264");
 }
 
+// The link stops taking anything just before the stop, so that nothing that waits can go out:
+// the stop waits only so long for the stream, and its answer counts the whole run all the same,
+// every frame written then reaching the server once the link takes again.
+TEST(LiveStop, AStopWhileTheLinkTakesNothingCountsTheWholeRunInItsAnswer) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const EncodeAsk ask = small_ask();
+    tandra::testing::ThrottledRelay relay(nginx.port, uint64_t{ask.kbps} * 1000 * 4 / 10);
+    ASSERT_NE(relay.port(), 0);
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/held", started));
+
+    PictureFeeder feeder(*started.encode);
+    const json::Value on_air = status_until(live, live_with_frames);
+    ASSERT_EQ(*text_of(on_air, "state"), "live") << json::to_compact_text(on_air);
+    relay.hold(true);
+    const json::Value stopped = live_stop(live, false);
+    feeder.stop();
+    relay.hold(false);
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
+    const std::string end_shown = json::to_compact_text(ended);
+    EXPECT_EQ(*text_of(ended, "state"), "stopped") << end_shown;
+    EXPECT_GT(counter(ended, "frames_dropped"), 0u) << end_shown;
+    EXPECT_EQ(counter(ended, "lost_frames"),
+              counter(ended, "frames_dropped") + counter(ended, "encoder_lost"))
+        << end_shown;
+    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
+    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped") +
+                  counter(ended, "frames_dropped"),
+              encoded)
+        << end_shown;
+
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (relay.relaying() && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(relay.relaying());
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("held"));
+    EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames"))
+        << end_shown;
+    ::unsetenv("TANDRA_X264");
+}
+
 }  // namespace
 }  // namespace tandra::live
