@@ -1,9 +1,9 @@
 // Ending a stream through the live control: the group's encode ends with its stream still on it,
 // so the pictures its encoder still held reach the server before the stream ends; and what the
 // stream loses on the way to the server, through a server that goes away or a link slower than
-// the stream, is told while live and counted to the end. Pushed to nginx with its RTMP module
-// started by the test, the software encoder program encoding; nginx's recording reads back
-// with ffprobe.
+// the stream, and the frames its canvas didn't draw, are told while live and counted to the end.
+// Pushed to nginx with its RTMP module started by the test, the software encoder program encoding;
+// nginx's recording reads back with ffprobe.
 
 #include <signal.h>
 #include <stdlib.h>
@@ -236,13 +236,14 @@ const std::string* text_of(const json::Value& status, const char* key) {
     return value != nullptr ? value->if_string() : nullptr;
 }
 
-// The program's pictures in real time, from a thread of its own, for as long as it lives.
+// The program's pictures in real time, from a thread of its own, for as long as it lives: every
+// `step`th frame of the canvas (a canvas that draws only one in `step`).
 class PictureFeeder {
   public:
-    explicit PictureFeeder(LinkedEncode& encode)
-        : thread_([this, &encode] {
+    explicit PictureFeeder(LinkedEncode& encode, uint64_t step = 1)
+        : thread_([this, &encode, step] {
               const auto start = std::chrono::steady_clock::now();
-              for (uint64_t index = 0; !done_.load(); ++index) {
+              for (uint64_t index = 0; !done_.load(); index += step) {
                   std::this_thread::sleep_until(
                       start + std::chrono::nanoseconds(1'000'000'000 * index / fps));
                   offer_linked_picture(encode, index, picture(index), false);
@@ -430,6 +431,43 @@ TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesTh
     EXPECT_EQ(counter(ended, "frames_dropped"),
               encoded - counter(ended, "start_dropped") - at_server)
         << at_server << " frames at the server; " << end_shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// A canvas that draws one frame in ten: the encoder holds the last picture in the others' place,
+// so the stream loses none of its time, but the status counts those frames as not drawn, says
+// the rate the canvas reached in the destination's note while live, and the stop's answer
+// counts every one.
+TEST(LiveStop, FramesTheCanvasDidNotDrawAreToldWhileLiveAndCounted) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, small_ask(), "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/undrawn",
+        started));
+
+    PictureFeeder feeder(*started.encode, 10);
+    const json::Value told = status_until(live, [](const json::Value& status) {
+        const std::string* note = text_of(status, "lost_note");
+        return note != nullptr && note->find("canvas") != std::string::npos;
+    });
+    const std::string shown = json::to_compact_text(told);
+    ASSERT_NE(text_of(told, "lost_note"), nullptr) << shown;
+    EXPECT_EQ(*text_of(told, "lost_note"), "Nginx: the canvas drew only 3 of 30 fps") << shown;
+    EXPECT_GT(counter(told, "not_drawn_held"), 0u) << shown;
+    EXPECT_EQ(counter(told, "lost_frames"), 0u) << shown;
+
+    const json::Value stopped = live_stop(live, false);
+    feeder.stop();
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
+    const std::string end_shown = json::to_compact_text(ended);
+    // Every frame held in place of one the canvas didn't draw is counted; none was lost.
+    EXPECT_EQ(counter(ended, "not_drawn_held"), counter(ended, "encoder_repeated")) << end_shown;
+    EXPECT_GE(counter(ended, "not_drawn_held"), counter(told, "not_drawn_held")) << end_shown;
+    EXPECT_EQ(counter(ended, "lost_frames"), 0u) << end_shown;
     ::unsetenv("TANDRA_X264");
 }
 
