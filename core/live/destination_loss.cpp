@@ -36,4 +36,21 @@ DestinationLossReading destination_loss_step(DestinationLoss& loss, std::chrono:
     return DestinationLossReading{loss.frames_dropped, loss.watch.note};
 }
 
+std::string canvas_loss_words(double drawn, double rate) {
+    return fmt::format("the canvas drew only {:.3g} of {:.4g} fps", drawn, rate);
+}
+
+std::optional<std::string> canvas_loss_step(DestinationLoss& loss, std::chrono::nanoseconds now,
+                                            uint64_t drawn, uint64_t not_drawn, double rate) {
+    const std::optional<output::LossReading> reading =
+        output::loss_step(loss.canvas, now, drawn, not_drawn, destination_loss_interval);
+    if (!loss.canvas.note) {
+        loss.canvas_note.reset();
+    } else if (reading && reading->percent && (*reading->percent > 5.0f || !loss.canvas_note)) {
+        // A calm check while the note stays keeps the rate it told.
+        loss.canvas_note = canvas_loss_words(rate * (100.0 - *reading->percent) / 100.0, rate);
+    }
+    return loss.canvas_note;
+}
+
 }  // namespace tandra::live

@@ -30,6 +30,10 @@ struct DestinationLoss {
     DestinationLoss() { watch.words = network_loss_words; }
     output::LossWatch watch;
     uint64_t frames_dropped = 0;  // the most the stream has counted
+    // The pictures its canvas didn't draw in time, skipped or held alike: its note's words tell
+    // the rate the canvas reached ("the canvas drew only 6 of 60 fps").
+    output::LossWatch canvas;
+    std::optional<std::string> canvas_note;
 };
 
 using SharedDestinationLoss = std::shared_ptr<NamedLock<DestinationLoss>>;
@@ -52,5 +56,15 @@ DestinationLossReading destination_loss_step(DestinationLoss& loss, std::chrono:
                                              std::optional<uint64_t> sent,
                                              std::optional<uint64_t> dropped,
                                              std::chrono::nanoseconds span = {});
+
+// "the canvas drew only 6 of 60 fps" (the rate drawn to three figures, the asked one to four).
+std::string canvas_loss_words(double drawn, double rate);
+
+// One look at the encode's pictures (`drawn`: those the program drew and the encoder took;
+// `not_drawn`: the frame steps the program didn't draw in time, skipped or held) at the encode's
+// `rate`: the note while the canvas draws more than 5 % too few three checks in a row, with the
+// rate reached at the last such check, until ten calm checks.
+std::optional<std::string> canvas_loss_step(DestinationLoss& loss, std::chrono::nanoseconds now,
+                                            uint64_t drawn, uint64_t not_drawn, double rate);
 
 }  // namespace tandra::live

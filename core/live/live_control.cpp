@@ -121,8 +121,23 @@ json::Value destination_status(const LiveDestination& destination,
         // Of those, the frames the program didn't draw in time, and the rate it reached.
         status["not_drawn"] = json::Value(encode.not_drawn);
         status["canvas_fps"] = finite_or_null(encode.canvas_fps);
+        // The frames the program didn't draw whose place the held picture took: the stream's
+        // time line is whole, but its viewers saw the picture stand still.
+        status["not_drawn_held"] = json::Value(encode.not_drawn_held);
+        const EncodeAsk& ask = destination.group->ask;
+        const double rate = static_cast<double>(ask.fps_num) /
+                            static_cast<double>(std::max<uint32_t>(ask.fps_den, 1));
+        status["encoder_fps"] = json::Value(rate);
         if (encode.lost_note) {
             notes.push_back(*encode.lost_note);
+        }
+        if (destination.loss) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            if (std::optional<std::string> canvas =
+                    canvas_loss_step(*destination.loss->strict(), now, encode.frames,
+                                     encode.not_drawn + encode.not_drawn_held, rate)) {
+                notes.push_back(*canvas);
+            }
         }
         status["encoder"] = json::Value(encode.encoder);
         status["encoder_frames"] = json::Value(encode.frames);

@@ -63,6 +63,9 @@ class ThrottledRelay {
     // A connection is being relayed: its client has not closed it, or the relay still passes on
     // what the client sent before.
     bool relaying() const { return relaying_.load(); }
+    // While held, the link passes nothing on to the server: a pushing side's writes wait as long
+    // as a test holds it.
+    void hold(bool held) { held_.store(held); }
 
   private:
     void run();
@@ -75,6 +78,7 @@ class ThrottledRelay {
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> passed_{0};
     std::atomic<bool> relaying_{false};
+    std::atomic<bool> held_{false};
     std::thread thread_;
 };
 
@@ -143,7 +147,10 @@ inline void ThrottledRelay::relay(int client, int server) {
         last = now;
         std::array<pollfd, 2> fds{
             pollfd{server, POLLIN, 0},
-            pollfd{client, static_cast<short>(tokens >= relay_link::segment_size ? POLLIN : 0), 0}};
+            pollfd{client,
+                   static_cast<short>(tokens >= relay_link::segment_size && !held_.load() ? POLLIN
+                                                                                          : 0),
+                   0}};
         if (::poll(fds.data(), fds.size(), relay_link::poll_ms) < 0) {
             return;
         }

@@ -105,6 +105,7 @@ EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem
     figures.dropped = stats.dropped;
     figures.lost = stats.lost;
     figures.not_drawn = stats.not_drawn;
+    figures.not_drawn_held = stats.not_drawn_held;
     figures.canvas_fps = stats.canvas_fps;
     figures.lost_note = stats.lost_note;
     figures.audio_dropped = stats.audio_dropped;

@@ -99,6 +99,8 @@ struct EncodeFigures {
     uint64_t dropped = 0;
     uint64_t lost = 0;  // pictures viewers lost (the engine's `lost`)
     uint64_t not_drawn = 0;  // of those, the ones the program didn't draw in time
+    // The pictures the program didn't draw in time whose place the held picture took.
+    uint64_t not_drawn_held = 0;
     std::optional<double> canvas_fps;  // the rate the program's pictures came at
     uint64_t audio_dropped = 0;
     double video_submit_ms = 0;

@@ -123,5 +123,32 @@ TEST(DestinationLoss, RunsOfPicturesDroppedWithSecondsOfSendingBetweenBringTheNo
     EXPECT_EQ(*loss.watch.note, "54.5% of frames dropped on the way to the server");
 }
 
+// A canvas that draws too few pictures for its encode, held or skipped alike: the note comes on
+// the third check over 5 % with the rate the canvas reached, follows the rate while it stays low,
+// keeps the last one through calm checks and leaves after ten of them.
+TEST(DestinationLoss, ACanvasThatDrawsTooFewPicturesSaysTheRateItReached) {
+    DestinationLoss loss;
+    std::chrono::nanoseconds now{0};
+    uint64_t drawn = 0;
+    uint64_t not_drawn = 0;
+    // One check a second at 60 fps: `frames` of them drawn.
+    const auto second = [&](uint64_t frames) {
+        now += 1000ms;
+        drawn += frames;
+        not_drawn += 60 - frames;
+        return canvas_loss_step(loss, now, drawn, not_drawn, 60);
+    };
+    ASSERT_FALSE(canvas_loss_step(loss, now, drawn, not_drawn, 60));
+    EXPECT_FALSE(second(6));
+    EXPECT_FALSE(second(6));
+    EXPECT_EQ(second(6), "the canvas drew only 6 of 60 fps");
+    EXPECT_EQ(second(45), "the canvas drew only 45 of 60 fps");
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(second(60), "the canvas drew only 45 of 60 fps") << "calm check " << i + 1;
+    }
+    EXPECT_FALSE(second(59));
+    EXPECT_EQ(canvas_loss_words(29.97 * 0.255, 29.97), "the canvas drew only 7.64 of 29.97 fps");
+}
+
 }  // namespace
 }  // namespace tandra::live

@@ -1,9 +1,9 @@
 // Ending a stream through the live control: the group's encode ends with its stream still on it,
 // so the pictures its encoder still held reach the server before the stream ends; and what the
 // stream loses on the way to the server, through a server that goes away or a link slower than
-// the stream, is told while live and counted to the end. Pushed to nginx with its RTMP module
-// started by the test, the software encoder program encoding; nginx's recording reads back
-// with ffprobe.
+// the stream, and the frames its canvas didn't draw, are told while live and counted to the end.
+// Pushed to nginx with its RTMP module started by the test, the software encoder program encoding;
+// nginx's recording reads back with ffprobe.
 
 #include <signal.h>
 #include <stdlib.h>
@@ -236,13 +236,14 @@ const std::string* text_of(const json::Value& status, const char* key) {
     return value != nullptr ? value->if_string() : nullptr;
 }
 
-// The program's pictures in real time, from a thread of its own, for as long as it lives.
+// The program's pictures in real time, from a thread of its own, for as long as it lives: every
+// `step`th frame of the canvas (a canvas that draws only one in `step`).
 class PictureFeeder {
   public:
-    explicit PictureFeeder(LinkedEncode& encode)
-        : thread_([this, &encode] {
+    explicit PictureFeeder(LinkedEncode& encode, uint64_t step = 1)
+        : thread_([this, &encode, step] {
               const auto start = std::chrono::steady_clock::now();
-              for (uint64_t index = 0; !done_.load(); ++index) {
+              for (uint64_t index = 0; !done_.load(); index += step) {
                   std::this_thread::sleep_until(
                       start + std::chrono::nanoseconds(1'000'000'000 * index / fps));
                   offer_linked_picture(encode, index, picture(index), false);
@@ -430,6 +431,91 @@ TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesTh
     EXPECT_EQ(counter(ended, "frames_dropped"),
               encoded - counter(ended, "start_dropped") - at_server)
         << at_server << " frames at the server; " << end_shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// A canvas that draws one frame in ten: the encoder holds the last picture in the others' place,
+// so the stream loses none of its time, but the status counts those frames as not drawn, says
+// the rate the canvas reached in the destination's note while live, and the stop's answer
+// counts every one.
+TEST(LiveStop, FramesTheCanvasDidNotDrawAreToldWhileLiveAndCounted) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, small_ask(), "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/undrawn",
+        started));
+
+    PictureFeeder feeder(*started.encode, 10);
+    const json::Value told = status_until(live, [](const json::Value& status) {
+        const std::string* note = text_of(status, "lost_note");
+        return note != nullptr && note->find("canvas") != std::string::npos;
+    });
+    const std::string shown = json::to_compact_text(told);
+    ASSERT_NE(text_of(told, "lost_note"), nullptr) << shown;
+    EXPECT_EQ(*text_of(told, "lost_note"), "Nginx: the canvas drew only 3 of 30 fps") << shown;
+    EXPECT_GT(counter(told, "not_drawn_held"), 0u) << shown;
+    EXPECT_EQ(counter(told, "lost_frames"), 0u) << shown;
+
+    const json::Value stopped = live_stop(live, false);
+    feeder.stop();
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
+    const std::string end_shown = json::to_compact_text(ended);
+    // Every frame held in place of one the canvas didn't draw is counted; none was lost.
+    EXPECT_EQ(counter(ended, "not_drawn_held"), counter(ended, "encoder_repeated")) << end_shown;
+    EXPECT_GE(counter(ended, "not_drawn_held"), counter(told, "not_drawn_held")) << end_shown;
+    EXPECT_EQ(counter(ended, "lost_frames"), 0u) << end_shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// The link stops taking anything just before the stop, so that nothing that waits can go out:
+// the stop waits only so long for the stream, and its answer counts the whole run all the same,
+// every frame written then reaching the server once the link takes again.
+TEST(LiveStop, AStopWhileTheLinkTakesNothingCountsTheWholeRunInItsAnswer) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const EncodeAsk ask = small_ask();
+    tandra::testing::ThrottledRelay relay(nginx.port, uint64_t{ask.kbps} * 1000 * 4 / 10);
+    ASSERT_NE(relay.port(), 0);
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/held", started));
+
+    PictureFeeder feeder(*started.encode);
+    const json::Value on_air = status_until(live, live_with_frames);
+    ASSERT_EQ(*text_of(on_air, "state"), "live") << json::to_compact_text(on_air);
+    relay.hold(true);
+    const json::Value stopped = live_stop(live, false);
+    feeder.stop();
+    relay.hold(false);
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
+    const std::string end_shown = json::to_compact_text(ended);
+    EXPECT_EQ(*text_of(ended, "state"), "stopped") << end_shown;
+    EXPECT_GT(counter(ended, "frames_dropped"), 0u) << end_shown;
+    EXPECT_EQ(counter(ended, "lost_frames"),
+              counter(ended, "frames_dropped") + counter(ended, "encoder_lost"))
+        << end_shown;
+    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
+    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped") +
+                  counter(ended, "frames_dropped"),
+              encoded)
+        << end_shown;
+
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (relay.relaying() && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(relay.relaying());
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("held"));
+    EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames"))
+        << end_shown;
     ::unsetenv("TANDRA_X264");
 }
 

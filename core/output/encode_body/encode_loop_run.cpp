@@ -154,10 +154,12 @@ void loss_step_now(EncodeRun& run) {
 
 // The pictures a gap loses: every skipped one, and the dropped ones whose place was held (a
 // dropped picture's place is a gap; one dropped after the picture just taken in waits for its
-// gap). The rest of a gap the program never drew: skipped, those are lost as `not_drawn`.
+// gap). The rest of a gap the program never drew: skipped, those are lost as `not_drawn`; held,
+// `not_drawn_held`.
 struct GapLoss {
     uint64_t lost = 0;
     uint64_t not_drawn = 0;
+    uint64_t not_drawn_held = 0;
 };
 
 GapLoss lost_in_gap(EncodeRun& run, uint64_t dropped_now, const GapChoice& choice,
@@ -167,7 +169,8 @@ GapLoss lost_in_gap(EncodeRun& run, uint64_t dropped_now, const GapChoice& choic
     const uint64_t placed = std::min(run.unplaced_drops, gap);
     run.unplaced_drops -= placed;
     return GapLoss{choice.skips + std::min(placed, choice.repeats),
-                   choice.skips - std::min(placed, choice.skips)};
+                   choice.skips - std::min(placed, choice.skips),
+                   choice.repeats - std::min(placed, choice.repeats)};
 }
 
 // Pictures drawn (taken in, or dropped by the channel in a gap already passed) against the frame
@@ -241,6 +244,7 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
         const GapLoss loss = lost_in_gap(run, stats->dropped, choice, gap.gap);
         stats->lost += loss.lost;
         stats->not_drawn += loss.not_drawn;
+        stats->not_drawn_held += loss.not_drawn_held;
     }
     if (!run.missed_said) {
         if (std::optional<std::string> reason = skip_reason(gap, choice)) {

@@ -72,10 +72,11 @@ qint64 lostFramesOf(const QJsonObject& entry) {
     return static_cast<qint64>(entry.value(QStringLiteral("lost_frames")).toDouble());
 }
 
-// A loss note's words without its shares ("Slow: the encoder skipped % of frames").
+// A loss note's words without its figures ("Slow: the encoder skipped % of frames", "Slow: the
+// canvas drew only  of  fps").
 QString lossWords(const QString& note) {
-    static const QRegularExpression share(QStringLiteral("[0-9]+(\\.[0-9]+)?%"));
-    return QString(note).remove(share);
+    static const QRegularExpression figure(QStringLiteral("[0-9]+(\\.[0-9]+)?"));
+    return QString(note).remove(figure);
 }
 
 }  // namespace

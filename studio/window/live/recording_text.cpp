@@ -121,39 +121,44 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
     if (entries.isEmpty() && !lastStatus.isEmpty()) {
         entries.append(lastStatus);
     }
-    // The destinations of one canvas share its encode: its losses count once.
-    QMap<QString, qint64> encoderByCanvas;
-    QMap<QString, qint64> notDrawnByCanvas;
+    // The destinations of one canvas share its encode: its losses count once. Of the frames the
+    // canvas didn't draw, the skipped ones are among the encoder's lost ones; those whose place
+    // the held picture took ("not_drawn_held") are not, but are missing all the same.
+    struct CanvasLoss {
+        qint64 encoder = 0;
+        qint64 notDrawnLost = 0;
+        qint64 notDrawnHeld = 0;
+    };
+    QMap<QString, CanvasLoss> byCanvas;
     QJsonValue reached;
+    double rate = 0;
     qint64 network = 0;
     for (const QJsonValue& one : entries) {
         const QJsonObject entry = one.toObject();
         const qint64 lost = count(entry, "lost_frames");
         const qint64 encoderLost = std::min(count(entry, "encoder_lost"), lost);
-        const QString key = entry.value(QStringLiteral("canvas")).toString();
-        qint64& canvas = encoderByCanvas[key];
-        canvas = std::max(canvas, encoderLost);
-        qint64& notDrawn = notDrawnByCanvas[key];
-        notDrawn = std::max(notDrawn, notDrawnOf(entry, encoderLost));
+        CanvasLoss& canvas = byCanvas[entry.value(QStringLiteral("canvas")).toString()];
+        canvas.encoder = std::max(canvas.encoder, encoderLost);
+        canvas.notDrawnLost = std::max(canvas.notDrawnLost, notDrawnOf(entry, encoderLost));
+        canvas.notDrawnHeld = std::max(canvas.notDrawnHeld, count(entry, "not_drawn_held"));
         if (!reached.isDouble()) {
             reached = entry.value(QStringLiteral("canvas_fps"));
+            rate = entry.value(QStringLiteral("encoder_fps")).toDouble(0);
         }
         network += lost - encoderLost;
     }
     qint64 encoder = 0;
-    for (const qint64 one : encoderByCanvas) {
-        encoder += one;
-    }
     qint64 notDrawn = 0;
-    for (const qint64 one : notDrawnByCanvas) {
-        notDrawn += one;
+    for (const CanvasLoss& one : byCanvas) {
+        encoder += one.encoder - one.notDrawnLost;
+        notDrawn += one.notDrawnLost + one.notDrawnHeld;
     }
     QString summary = tr("Stream ended.");
-    if (encoder - notDrawn > 0) {
-        summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(encoder - notDrawn);
+    if (encoder > 0) {
+        summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(encoder);
     }
     if (notDrawn > 0) {
-        summary += notDrawnText(notDrawn, reached, 0);
+        summary += notDrawnText(notDrawn, reached, rate);
     }
     if (network > 0) {
         summary += tr(" (%1 frames dropped on the way to the server)").arg(network);
@@ -196,7 +201,7 @@ QJsonObject withRunLosses(const QJsonObject& earlier, const QJsonObject& later) 
         entry.remove(QStringLiteral("canvases"));
         const QString key = entryKey(entry);
         const QJsonObject kept = before.value(key);
-        for (const char* counter : {"lost_frames", "encoder_lost", "not_drawn"}) {
+        for (const char* counter : {"lost_frames", "encoder_lost", "not_drawn", "not_drawn_held"}) {
             const qint64 most = std::max(count(entry, counter), count(kept, counter));
             if (most > 0) {
                 entry.insert(QLatin1String(counter), most);

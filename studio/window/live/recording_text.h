@@ -32,12 +32,14 @@ qint64 lostFrames(const QJsonObject& reply);
 // the rate it reached, "canvas_fps").
 QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate);
 // The toast after a stream ended, from its last live status: "Stream ended." and the frames its
-// viewers lost on the way out of the encoder and on the way to the servers.
+// viewers lost on the way out of the encoder, those its canvas didn't draw in time (skipped, or
+// held: "not_drawn_held", at the rate it reached of the encode's, "encoder_fps"), and those lost
+// on the way to the servers.
 QString streamEndSummary(const QJsonObject& lastStatus);
 // The destinations of `later` (a live status or the stop's answer, {"canvases": [...]}) with
 // those only `earlier` still has, each counting the most either counted of its lost frames
-// ("lost_frames", "encoder_lost", "not_drawn"): the counts of the whole run, as {"canvases": [...]}; empty
-// when neither has a destination.
+// ("lost_frames", "encoder_lost", "not_drawn", "not_drawn_held"): the counts of the whole run, as
+// {"canvases": [...]}; empty when neither has a destination.
 QJsonObject withRunLosses(const QJsonObject& earlier, const QJsonObject& later);
 // A destination's note without its name in front ("Slow: the encoder ..." for "Slow").
 QString noteOf(const QString& note, const QString& name);

@@ -87,6 +87,9 @@ TEST_F(EncodeLoopRun, ShortGapsAreRepeatedLongOnesSkippedAndLatePicturesPassedOv
 
     uint64_t frames = 0;
     for (const uint64_t index : {0, 1, 4, 9, 8, 10}) {
+        if (index == 4) {
+            handle.shared->stats->strict()->dropped += 1;  // one of 2 and 3 the channel dropped
+        }
         ASSERT_TRUE(send_picture(*handle.shared, index));
         if (index != 8) {
             ASSERT_TRUE(wait_frames(*handle.shared, ++frames));
@@ -98,6 +101,11 @@ TEST_F(EncodeLoopRun, ShortGapsAreRepeatedLongOnesSkippedAndLatePicturesPassedOv
     EXPECT_EQ(stats.frames, 5u);
     EXPECT_EQ(stats.repeated, 2u);
     EXPECT_EQ(stats.skipped, 4u);
+    // Of the gaps, the dropped picture held in its place is lost; the other held one and the
+    // four skipped ones the program never drew.
+    EXPECT_EQ(stats.lost, 5u);
+    EXPECT_EQ(stats.not_drawn, 4u);
+    EXPECT_EQ(stats.not_drawn_held, 1u);
     EXPECT_EQ(stats.video_submitted, 7u);  // the two repeats with the five
     EXPECT_EQ(video_times(*book), (std::vector<int64_t>{0, 1, 2, 3, 4, 9, 10}));
     for (const body_test::SeenPacket& packet : book->of_stream(0)) {

@@ -58,6 +58,9 @@ struct EncodeStats {
     // Of those, the pictures the program didn't draw in time (the frame clock fell behind): not
     // the encoder's doing.
     uint64_t not_drawn = 0;
+    // Pictures the program didn't draw in time whose place the held picture took: not lost from
+    // the time line (a stream's repeats), but its viewers saw the picture stand still.
+    uint64_t not_drawn_held = 0;
     // The rate the program's pictures came at, over the encode's run so far (pictures drawn per
     // second of the encode's frame rate; at most that rate).
     std::optional<double> canvas_fps;

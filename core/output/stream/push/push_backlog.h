@@ -19,11 +19,12 @@ namespace tandra::output::stream {
 
 using output::EncodedPacket;
 
-// How long the oldest waiting picture may wait before video goes.
-inline constexpr std::chrono::seconds push_backlog_video_wait{2};
+// How long the oldest waiting picture may wait before video goes. With what the system's and the
+// link's buffers hold, the server's copy stays within a few seconds of live.
+inline constexpr std::chrono::seconds push_backlog_video_wait{1};
 // How long the oldest waiting sound may wait before sound goes too. Longer than the video's, so
 // that the sound kept while a run of pictures goes is never taken for sound that can't keep up.
-inline constexpr std::chrono::seconds push_backlog_sound_wait{4};
+inline constexpr std::chrono::seconds push_backlog_sound_wait{3};
 
 // What the backlog let go: video packets (pictures) and sound packets.
 struct BacklogDrops {

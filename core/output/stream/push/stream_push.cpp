@@ -98,7 +98,7 @@ class PushRun {
                     release();
                     return;
                 }
-                if (cancel_flag_is_set(job_.stop)) {
+                if (cancel_flag_is_set(job_.stop) || drain_over()) {
                     break;
                 }
             }
@@ -386,13 +386,15 @@ class PushRun {
             if (got) {
                 take(std::move(*got));
             } else if (got.error() == RecvError::Disconnected) {
-                channel_ended_ = true;
+                channel_has_ended();
             }
         }
         while (!channel_ended_) {
             auto got = job_.packets.try_recv();
             if (!got) {
-                channel_ended_ = got.error() == RecvError::Disconnected;
+                if (got.error() == RecvError::Disconnected) {
+                    channel_has_ended();
+                }
                 break;
             }
             take(std::move(*got));
@@ -405,8 +407,20 @@ class PushRun {
             }
             count_dropped(drops);
         }
+        if (drain_over()) {
+            count_dropped(backlog_.clear());  // what the link couldn't take in time after the stop
+            return false;
+        }
         return !channel_ended_ || (connection_ && !backlog_.empty());
     }
+
+    // The stream has stopped: what still waits for the link goes out within the drain's bound.
+    void channel_has_ended() {
+        channel_ended_ = true;
+        drain_deadline_ = Clock::now() + push_drain_bound;
+    }
+
+    bool drain_over() const { return drain_deadline_ && Clock::now() >= *drain_deadline_; }
 
     // One packet from the channel: through the gate into the backlog while connected; without a
     // connection video is dropped and sound waits in the gate.
@@ -529,7 +543,13 @@ class PushRun {
 
     void release() {
         connection_.reset();
-        // What waited and will never be written is lost to the viewers: it counts as dropped.
+        count_unwritten();
+        gate_.empty();
+        output_.clear();
+    }
+
+    // What waited and will never be written is lost to the viewers: it counts as dropped.
+    void count_unwritten() {
         BacklogDrops lost = backlog_.clear();
         auto count = [&lost](const EncodedPacket& packet) {
             ++(packet.slot == 0 ? lost.frames : lost.sound);
@@ -542,11 +562,12 @@ class PushRun {
             count(*got);
         }
         count_dropped(lost);
-        gate_.empty();
-        output_.clear();
     }
 
+    // Its counts are the whole run's before the end is written: a stop that can't wait for the
+    // end (a link that takes nothing) still reads every loss.
     void ending() {
+        count_unwritten();
         if (connection_) {
             finish_stream_output(*connection_);
         }
@@ -569,6 +590,7 @@ class PushRun {
     std::vector<EncodedPacket> output_;
     PushBacklog backlog_;
     bool channel_ended_ = false;
+    std::optional<Instant> drain_deadline_;  // once the channel has ended
     std::optional<Instant> sound_left_out_at_;
     std::optional<EncodedPacket> pending_;
     std::optional<TimestampBase> base_;

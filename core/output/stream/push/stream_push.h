@@ -20,11 +20,18 @@ inline constexpr std::chrono::milliseconds push_connect_poll{20};
 inline constexpr std::chrono::seconds push_give_up_slack{5};
 // How long the status's message says that sound is left out after the last sound that was.
 inline constexpr std::chrono::seconds push_sound_note_hold{5};
+// After the stop (the channel ended), how long what still waits may take to go out: what the link
+// hasn't taken by then is dropped and counted, so the stream ends within moments of it and its
+// counts are final before the stop stops waiting for it.
+inline constexpr std::chrono::seconds push_drain_bound{3};
 
-// The system's send buffer an RTMP or RTMPS connection asks for: a quarter of a second of the
-// streams' bit rates (at least 16 KiB), which a link that keeps up fills for a moment at most and
-// one that can't holds for little longer; 0 (the system's own) when no bit rate is known.
-inline constexpr double push_send_buffer_seconds = 0.25;
+// The system's send buffer an RTMP or RTMPS connection asks for: a tenth of a second of the
+// streams' bit rates (at least 16 KiB; the system doubles it), which a link that keeps up fills
+// for a moment at most. What it holds waits where the push can't drop it, and a link far slower
+// than the streams (down to the sound's own rate) takes many times as long to empty it: seconds
+// behind live that no bound of the backlog's would see. 0 (the system's own) when no bit rate is
+// known.
+inline constexpr double push_send_buffer_seconds = 0.1;
 inline constexpr uint64_t push_send_buffer_least = 16 * 1024;
 uint64_t push_send_buffer_bytes(const std::vector<StreamParameters>& streams);
 

@@ -108,6 +108,63 @@ TEST_F(LiveTexts, TheRecordingsLengthNameAndSummary) {
     }
 }
 
+// A stream's summary tells what its canvas didn't draw, as a recording's does: the frames the
+// encoder skipped for it and those whose place the held picture took alike, at the rate the
+// canvas reached of the encode's; the encoder's own losses and those on the way to the server
+// apart. Read from live statuses as the core writes them, merged over the run.
+TEST_F(LiveTexts, AStreamsSummaryCountsTheFramesItsCanvasDidNotDraw) {
+    struct Case {
+        QJsonObject entry;
+        QString said;
+    };
+    const Case cases[] = {
+        // Straight to the server on a loaded machine: the gaps were filled with repeats.
+        {{{"canvas", "main"},
+          {"lost_frames", 0},
+          {"encoder_lost", 0},
+          {"not_drawn", 0},
+          {"not_drawn_held", 6176},
+          {"canvas_fps", 6.2},
+          {"encoder_fps", 60}},
+         "Stream ended. (6176 frames missing: the canvas drew only 6.2 of 60 fps)"},
+        // Some skipped, some held, some lost by the encoder and on the way.
+        {{{"canvas", "main"},
+          {"lost_frames", 50},
+          {"encoder_lost", 30},
+          {"not_drawn", 10},
+          {"not_drawn_held", 5},
+          {"canvas_fps", 27},
+          {"encoder_fps", 30}},
+         "Stream ended. (20 frames dropped: the encoder couldn't keep up) (15 frames missing: the "
+         "canvas drew only 27 of 30 fps) (20 frames dropped on the way to the server)"},
+        // An older core's status, without the encode's rate.
+        {{{"canvas", "main"}, {"lost_frames", 0}, {"not_drawn_held", 9}, {"canvas_fps", 12}},
+         "Stream ended. (9 frames missing: the canvas drew only 12 fps)"},
+        {{{"canvas", "main"}, {"lost_frames", 0}, {"not_drawn_held", 0}}, "Stream ended."},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject status{{"canvases", QJsonArray{c.entry}}};
+        EXPECT_EQ(recordingtext::streamEndSummary(status), c.said) << c.said.toStdString();
+    }
+    // Two destinations of one canvas share its encode: what it didn't draw counts once. Every
+    // status read counts, so a later, smaller one (a destination's final status) loses nothing.
+    const QJsonObject first{{"destination_id", "a"},
+                            {"canvas", "main"},
+                            {"not_drawn_held", 40},
+                            {"canvas_fps", 20},
+                            {"encoder_fps", 30}};
+    QJsonObject second = first;
+    second.insert("destination_id", "b");
+    QJsonObject merged =
+        recordingtext::withRunLosses({}, QJsonObject{{"canvases", QJsonArray{first, second}}});
+    QJsonObject smaller = first;
+    smaller.insert("not_drawn_held", 12);
+    merged = recordingtext::withRunLosses(merged,
+                                          QJsonObject{{"canvases", QJsonArray{smaller, second}}});
+    EXPECT_EQ(recordingtext::streamEndSummary(merged),
+              "Stream ended. (40 frames missing: the canvas drew only 20 of 30 fps)");
+}
+
 TEST_F(LiveTexts, TheSwitchedOnListIsMadeOnceFromTheOlderKeys) {
     QSettings settings;
     settings.setValue("destinations/selectedVertical", "platform:tt");

@@ -74,16 +74,17 @@ std::vector<std::pair<char, int64_t>> parse(const std::string& text) {
 }
 
 TEST(PushBacklog, PicturesGoInWholeRunsUpToAKeyPictureAndSoundOnlyPastItsOwnBound) {
+    // The bounds: a second for pictures, three for sound.
     const std::vector<Case> cases = {
-        {"nothing has waited too long", "K0 s10 p33 s30 p66", 2000ms, "K0 s10 p33 s30 p66 ", 0, 0},
+        {"nothing has waited too long", "K0 s10 p33 s30 p66", 1000ms, "K0 s10 p33 s30 p66 ", 0, 0},
         {"the oldest run goes up to the next key picture, the sound stays",
-         "K0 s10 p100 s500 K1000 s1010 p1100", 2050ms, "s10 s500 K1000 s1010 p1100 ", 2, 0},
-        {"a second run goes when the first was not enough", "K0 p100 K1000 p1100 K2000 s2010",
-         3050ms, "K2000 s2010 ", 4, 0},
-        {"with no key picture waiting, all the video goes", "K0 s10 p100 p200 s300", 2500ms,
+         "K0 s10 p100 s400 K500 s510 p600", 1050ms, "s10 s400 K500 s510 p600 ", 2, 0},
+        {"a second run goes when the first was not enough", "K0 p100 K500 p600 K1000 s1010", 1550ms,
+         "K1000 s1010 ", 4, 0},
+        {"with no key picture waiting, all the video goes", "K0 s10 p100 p200 s300", 1250ms,
          "s10 s300 ", 3, 0},
-        {"sound that waited past its own bound goes, the newer stays", "s0 s100 s4000 s4500",
-         4200ms, "s4000 s4500 ", 0, 2},
+        {"sound that waited past its own bound goes, the newer stays", "s0 s100 s2000 s2400",
+         3150ms, "s2000 s2400 ", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,16 +105,16 @@ TEST(PushBacklog, AfterAllTheVideoWentPicturesWaitForTheNextKeyPicture) {
     BacklogDrops drops;
     backlog.add(packet_of('K', 0), start, drops);
     backlog.add(packet_of('p', 33), start + 33ms, drops);
-    backlog.trim(start + 2500ms, drops);
+    backlog.trim(start + 1250ms, drops);
     EXPECT_EQ(drops.frames, 2u);
     EXPECT_TRUE(backlog.cutting_video());
-    backlog.add(packet_of('p', 2500), start + 2500ms, drops);
-    backlog.add(packet_of('s', 2510), start + 2510ms, drops);
-    backlog.add(packet_of('K', 3000), start + 3000ms, drops);
-    backlog.add(packet_of('p', 3033), start + 3033ms, drops);
+    backlog.add(packet_of('p', 1250), start + 1250ms, drops);
+    backlog.add(packet_of('s', 1260), start + 1260ms, drops);
+    backlog.add(packet_of('K', 1500), start + 1500ms, drops);
+    backlog.add(packet_of('p', 1533), start + 1533ms, drops);
     EXPECT_EQ(drops.frames, 3u);
     EXPECT_FALSE(backlog.cutting_video());
-    EXPECT_EQ(waiting(backlog), "s2510 K3000 p3033 ");
+    EXPECT_EQ(waiting(backlog), "s1260 K1500 p1533 ");
 }
 
 TEST(PushBacklog, EmptiedItCountsWhatItHeldAndTakesVideoAgain) {
@@ -122,7 +123,7 @@ TEST(PushBacklog, EmptiedItCountsWhatItHeldAndTakesVideoAgain) {
     for (const auto& [kind, tag] : parse("K0 s10 p33 s40")) {
         backlog.add(packet_of(kind, tag), start, drops);
     }
-    backlog.trim(start + 2500ms, drops);  // all the video went: pictures wait for a key one
+    backlog.trim(start + 1250ms, drops);  // all the video went: pictures wait for a key one
     EXPECT_TRUE(backlog.cutting_video());
     const BacklogDrops held = backlog.clear();
     EXPECT_EQ(held.frames, 0u);

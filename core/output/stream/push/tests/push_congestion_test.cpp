@@ -1,14 +1,16 @@
 // A push to nginx with its RTMP module through a link slower than the stream: a relay of the
 // test's own on this machine, fed a program of ready-made packets in real time so that no encoder
 // stands in the way. Slower than the video, the stream stays live: runs of pictures go, each up to
-// a key picture, the sound all arrives in time, the stream ends a few seconds after the stop, and
-// the status counts exactly the pictures the server never got. Slower than the sound alone, sound
-// goes too, and the status counts it and says so.
+// a key picture, the sound all arrives in time, the server's copy stays within a few seconds of
+// live at every second (read from nginx's recording as it grows) and ends a few seconds after the
+// stop, and the status counts exactly the pictures the server never got. Slower than the sound
+// alone, sound goes too, and the status counts it and says so.
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -32,9 +34,10 @@ using test::long_bound;
 
 constexpr uint64_t sound_bits_per_second = 128'000;  // the test program's AAC
 constexpr auto on_air = 15s;
-// What "a few seconds" after the stop allows: what waits in the push, in the system's buffers and
-// in the link's, sent at the link's rate.
+// What "a few seconds" allows, behind live and after the stop: what waits in the push, in the
+// system's buffers and in the link's, sent at the link's rate.
 constexpr double ends_within_seconds = 6.0;
+constexpr double behind_live_seconds = 4.5;
 // Sound waits longer than pictures before it goes, and below the sound's rate the system's and
 // the link's buffers take about as long again to empty.
 constexpr double starved_ends_within_seconds =
@@ -47,6 +50,11 @@ struct SlowLinkRun {
     uint64_t sound_sent = 0;
     double seconds_sent = 0;
     double ended_after_stop = 0;  // seconds from the stop to the relay's last byte
+    // The most the server's copy was behind what the push had been handed, read once a second
+    // while on air once the server had any: its last picture's end, and its last sound's (a
+    // dropped run of pictures counts as behind while it lasts).
+    double pictures_behind = 0;
+    double sound_behind = 0;
 };
 
 // The program with its video at `video_bits_per_second` pushed through a relay at
@@ -72,7 +80,18 @@ SlowLinkRun push_through_slow_link(uint64_t video_bits_per_second, uint64_t link
     test::JoinedPush push(std::move(job));
     EXPECT_TRUE(test::start_once_connected(program, *connected, std::move(channel.sender)))
         << "the push never connected";
-    std::this_thread::sleep_for(on_air);
+    const auto off_air = Clock::now() + on_air;
+    while (Clock::now() < off_air) {
+        std::this_thread::sleep_for(1s);
+        const double live = program.seconds_sent();
+        const test::RecordingTimes now = test::recording_times(nginx.recording(key));
+        if (now.frames > 0) {
+            run.pictures_behind = std::max(run.pictures_behind, live - now.last_picture);
+        }
+        if (now.sound_packets > 0) {
+            run.sound_behind = std::max(run.sound_behind, live - now.last_sound);
+        }
+    }
     program.finish();
     const auto stopped = Clock::now();
     const auto bound = stopped + long_bound;
@@ -100,6 +119,8 @@ TEST(PushCongestion, ALinkSlowerThanTheVideoLosesRunsOfPicturesAndKeepsAllTheSou
         << at_server.sound_seconds << " s of sound in " << run.seconds_sent << " s on air";
     EXPECT_LE(at_server.longest_silence, 0.2);
     EXPECT_LE(run.ended_after_stop, ends_within_seconds);
+    EXPECT_LE(run.pictures_behind, behind_live_seconds);
+    EXPECT_LE(run.sound_behind, behind_live_seconds);
     // Pictures went, and only whole runs of them: every run the server got starts on a key.
     ASSERT_TRUE(run.status.frames_dropped.has_value());
     EXPECT_GT(*run.status.frames_dropped, 0u);
@@ -112,6 +133,25 @@ TEST(PushCongestion, ALinkSlowerThanTheVideoLosesRunsOfPicturesAndKeepsAllTheSou
     EXPECT_EQ(run.status.dropped, *run.status.frames_dropped);
     EXPECT_EQ(run.status.phase, "stopped");
     EXPECT_TRUE(run.status.finished);
+}
+
+// The link at one and a half times the sound's rate, a fifth of the video's: few pictures get
+// through, but the sound all does, within a few seconds of live at every second, and the server's
+// copy ends a few seconds after the stop.
+TEST(PushCongestion, ALinkJustOverTheSoundsRateKeepsTheSoundAndStaysNearLive) {
+    constexpr uint64_t link = sound_bits_per_second * 3 / 2;
+    const SlowLinkRun run = push_through_slow_link(link * 5, link, "narrow");
+    ASSERT_FALSE(HasFatalFailure());
+    const test::RecordingTimes& at_server = run.recorded;
+    EXPECT_EQ(run.status.sound_dropped, 0u);
+    EXPECT_EQ(at_server.sound_packets, run.sound_sent);
+    EXPECT_LE(at_server.longest_silence, 0.2);
+    EXPECT_LE(run.sound_behind, behind_live_seconds);
+    EXPECT_LE(run.ended_after_stop, ends_within_seconds);
+    ASSERT_TRUE(run.status.frames_dropped.has_value());
+    EXPECT_EQ(*run.status.frames_dropped, run.frames_sent - at_server.frames)
+        << at_server.frames << " of " << run.frames_sent << " pictures at the server";
+    EXPECT_EQ(at_server.runs_without_key, 0u);
 }
 
 TEST(PushCongestion, ALinkSlowerThanTheSoundAloneLosesSoundTooAndSaysSo) {

@@ -44,6 +44,7 @@ RecordingTimes recording_times(const std::filesystem::path& file) {
                 ++times.runs_without_key;
             }
             picture_end = at + duration;
+            times.last_picture = std::max(times.last_picture, at + duration);
         } else if (type == "audio") {
             ++times.sound_packets;
             // A packet covers the time up to the next one's start, or its own duration when the
@@ -56,6 +57,7 @@ RecordingTimes recording_times(const std::filesystem::path& file) {
             if (sound_end) {
                 times.longest_silence = std::max(times.longest_silence, at - *sound_end);
             }
+            times.last_sound = std::max(times.last_sound, at + duration);
             sound_start = at;
             sound_end = std::max(sound_end.value_or(at + duration), at + duration);
         }

@@ -17,6 +17,8 @@ struct RecordingTimes {
     double longest_silence = 0;  // from one sound packet's end to the next one's start
     double first = 0;            // the earliest start and the latest end of any packet
     double last = 0;
+    double last_picture = 0;  // the latest end of a picture, and of a sound packet
+    double last_sound = 0;
 };
 
 RecordingTimes recording_times(const std::filesystem::path& file);
