@@ -220,7 +220,10 @@ HelperPage::HelperPage(uint64_t number, PageOptions options, QWebEngineProfile* 
 
     grab_timer_.setSingleShot(true);
     grab_timer_.setTimerType(Qt::PreciseTimer);
-    connect(&grab_timer_, &QTimer::timeout, this, &HelperPage::grab);
+    connect(&grab_timer_, &QTimer::timeout, this, [this] {
+        grab();
+        last_due_ = next_due_;
+    });
     set_fps(options_.fps);
     cursor_timer_.setTimerType(Qt::CoarseTimer);
     connect(&cursor_timer_, &QTimer::timeout, this, [this] {
@@ -310,8 +313,8 @@ void HelperPage::grab_soon() {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(last_grab_ + interval_ - now);
-    grab_timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+    next_due_ = std::max(now, last_due_ + interval_);
+    grab_timer_.start(std::chrono::ceil<std::chrono::milliseconds>(next_due_ - now));
 }
 
 void HelperPage::watch_cursor() {
@@ -319,7 +322,8 @@ void HelperPage::watch_cursor() {
     // seen the input; a few seconds cover a slow renderer.
     cursor_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     if (!cursor_timer_.isActive()) {
-        cursor_timer_.start(std::max(interval_, std::chrono::milliseconds(16)));
+        cursor_timer_.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(interval_),
+                                     std::chrono::milliseconds(16)));
     }
 }
 
@@ -363,7 +367,7 @@ void HelperPage::set_fps(int64_t fps) {
     }
     fps = std::min<int64_t>(fps, 60);
     options_.fps = static_cast<int>(fps);
-    interval_ = std::chrono::milliseconds((1000 + fps / 2) / fps);
+    interval_ = std::chrono::microseconds(1'000'000 / fps);
 }
 
 void HelperPage::poke(int64_t type) {
@@ -414,7 +418,7 @@ void HelperPage::grab() {
     if (widget == nullptr) {
         return;
     }
-    last_grab_ = std::chrono::steady_clock::now();
+    last_due_ = std::chrono::steady_clock::now();
     const int width = options_.width;
     const int height = options_.height;
     const size_t stride = static_cast<size_t>(width) * 4;

@@ -103,8 +103,11 @@ class HelperPage : public QObject {
     QWebEngineView* view_ = nullptr;
     ReportingPage* page_ = nullptr;
     QTimer grab_timer_;  // single shot: the next grab, held back to the drawing rate
-    std::chrono::milliseconds interval_{33};
-    std::chrono::steady_clock::time_point last_grab_{};
+    std::chrono::microseconds interval_{33333};
+    // When the last grab was due and when the coming one is: the rate counts from the times
+    // grabs were due, so that the timer's lateness doesn't stretch every interval.
+    std::chrono::steady_clock::time_point last_due_{};
+    std::chrono::steady_clock::time_point next_due_{};
     Rect painted_;  // the area the engine painted since the last grab
     QTimer cursor_timer_;
     std::chrono::steady_clock::time_point cursor_until_{};
