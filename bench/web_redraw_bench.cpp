@@ -2,9 +2,11 @@
 // server of the benchmark's own, its program showing 300 colour pictures and a 1920 x 1080 web
 // page over the whole canvas, left alone; after a warm-up its process CPU over 30 s, as a share
 // of one core, read from /proc/<pid>/stat. Three shows: the empty show (the pictures without a
-// page), a still page, and a page whose clock text changes twice a second. The browser helpers'
-// own CPU is the second counter. A still page should cost what the empty show costs, a page
-// painting twice a second about two drawings a second more.
+// page), a still page, and a page whose clock text changes twice a second. Beside the studio's
+// share, the browser helper program's own and that of the engine processes it starts (the pages'
+// renderers). A still page should cost the studio what the empty show costs, a page painting
+// twice a second about two drawings a second more; the helper should take under 3 % of a core
+// for a still page and under 10 % for one painting twice a second.
 //
 // TANDRA_BENCH_STUDIO names another studio program to measure (an earlier build, say).
 
@@ -106,21 +108,25 @@ bool writeCollection(const QString& folder, const QString& pageFile, Show show) 
     return true;
 }
 
-// A process's user and system CPU so far in clock ticks, and its parent; none once it is gone.
+// A process's user and system CPU so far in clock ticks, its parent and its name (as the kernel
+// keeps it, the first 15 bytes); none once it is gone.
 struct ProcessTimes {
     long parent = 0;
     unsigned long long ticks = 0;
+    std::string name;
 };
 std::optional<ProcessTimes> processTimes(long pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+    if (!std::getline(stat, line) || line.find('(') == std::string::npos ||
+        line.rfind(')') == std::string::npos) {
         return std::nullopt;
     }
+    ProcessTimes times;
+    times.name = line.substr(line.find('(') + 1, line.rfind(')') - line.find('(') - 1);
     // After the name: state, parent, then 10 fields up to utime and stime.
     std::istringstream rest(line.substr(line.rfind(')') + 2));
     std::string state;
-    ProcessTimes times;
     rest >> state >> times.parent;
     std::string skipped;
     for (int field = 0; field < 9; ++field) {
@@ -133,9 +139,14 @@ std::optional<ProcessTimes> processTimes(long pid) {
     return times;
 }
 
-// The CPU ticks of the studio's own children (the browser helpers and what they start).
-unsigned long long descendantTicks(long studio) {
-    unsigned long long ticks = 0;
+// The CPU ticks of the studio's descendants: the browser helper programs, and the processes
+// they start (the engine's renderers and its other helpers).
+struct HelperTicks {
+    unsigned long long helpers = 0;
+    unsigned long long engine = 0;
+};
+HelperTicks descendantTicks(long studio) {
+    HelperTicks ticks;
     const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::map<long, ProcessTimes> all;
     for (const QString& entry : entries) {
@@ -147,10 +158,11 @@ unsigned long long descendantTicks(long studio) {
             }
         }
     }
+    const std::string helperName = "tandra-web-help";  // the program's name as the kernel cuts it
     for (const auto& [pid, times] : all) {
         for (long up = times.parent; up > 1;) {
             if (up == studio) {
-                ticks += times.ticks;
+                (times.name == helperName ? ticks.helpers : ticks.engine) += times.ticks;
                 break;
             }
             const auto parent = all.find(up);
@@ -173,6 +185,7 @@ void BM_WebPageIdleCpu(benchmark::State& state) {
     const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
     double studioShare = -1;
     double helperShare = -1;
+    double engineShare = -1;
     for (auto _ : state) {
         QTemporaryDir home;
         const QString pageFile = home.filePath("page.html");
@@ -207,11 +220,11 @@ void BM_WebPageIdleCpu(benchmark::State& state) {
         };
         readFor(kWarmUpSeconds);
         const std::optional<ProcessTimes> before = processTimes(pid);
-        const unsigned long long helpersBefore = descendantTicks(pid);
+        const HelperTicks helpersBefore = descendantTicks(pid);
         const auto start = std::chrono::steady_clock::now();
         readFor(kMeasuredSeconds);
         const std::optional<ProcessTimes> after = processTimes(pid);
-        const unsigned long long helpersAfter = descendantTicks(pid);
+        const HelperTicks helpersAfter = descendantTicks(pid);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         studio.terminate();
@@ -225,12 +238,16 @@ void BM_WebPageIdleCpu(benchmark::State& state) {
             return;
         }
         studioShare = 100.0 * static_cast<double>(after->ticks - before->ticks) / tick / seconds;
-        helperShare = helpersAfter >= helpersBefore
-                          ? 100.0 * static_cast<double>(helpersAfter - helpersBefore) / tick / seconds
-                          : -1;
+        // A helper that ended meanwhile takes its ticks with it: no share then.
+        const auto share = [&](unsigned long long from, unsigned long long to) {
+            return to >= from ? 100.0 * static_cast<double>(to - from) / tick / seconds : -1;
+        };
+        helperShare = share(helpersBefore.helpers, helpersAfter.helpers);
+        engineShare = share(helpersBefore.engine, helpersAfter.engine);
     }
     state.counters["studio_cpu_percent"] = studioShare;
-    state.counters["helpers_cpu_percent"] = helperShare;
+    state.counters["web_helper_cpu_percent"] = helperShare;
+    state.counters["web_engine_cpu_percent"] = engineShare;
 }
 BENCHMARK(BM_WebPageIdleCpu)
     ->ArgName("show")  // 0 the empty show, 1 a still page, 2 a page painting twice a second

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QChildEvent>
+#include <QPaintEvent>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -33,6 +35,18 @@ uint32_t get_u32(const uint8_t* block, size_t at) {
     uint32_t value = 0;
     std::memcpy(&value, block + at, 4);
     return value;
+}
+
+// `r` within a picture of width x height.
+Rect clipped(Rect r, int width, int height) {
+    const int left = std::max(r.x, 0);
+    const int top = std::max(r.y, 0);
+    const int right = std::min(r.x + r.width, width);
+    const int bottom = std::min(r.y + r.height, height);
+    if (r.empty() || right <= left || bottom <= top) {
+        return {};
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 Rect united(Rect a, Rect b) {
@@ -199,14 +213,26 @@ HelperPage::HelperPage(uint64_t number, PageOptions options, QWebEngineProfile* 
 
     view_ = new QWebEngineView();
     view_->setAttribute(Qt::WA_TranslucentBackground);
+    view_->installEventFilter(this);
     view_->setPage(page_);
     view_->resize(options_.width, options_.height);
     view_->show();
 
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &HelperPage::grab);
+    grab_timer_.setSingleShot(true);
+    grab_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&grab_timer_, &QTimer::timeout, this, [this] {
+        grab();
+        last_due_ = next_due_;
+    });
     set_fps(options_.fps);
-    timer_.start();
+    cursor_timer_.setTimerType(Qt::CoarseTimer);
+    connect(&cursor_timer_, &QTimer::timeout, this, [this] {
+        report_cursor();
+        if (std::chrono::steady_clock::now() >= cursor_until_) {
+            cursor_timer_.stop();
+        }
+    });
+    watch_painter();
     // Every page's garbage is collected now and then, however little its own script does.
     static const int64_t gc_seconds = gc_period_seconds(
         qEnvironmentVariableIsSet("TANDRA_WEB_GC_SECONDS")
@@ -226,7 +252,12 @@ HelperPage::HelperPage(uint64_t number, PageOptions options, QWebEngineProfile* 
 HelperPage::~HelperPage() {
     // What the page says while it goes (an ended load, its renderer) is no longer this page's.
     disconnect(page_, nullptr, this, nullptr);
-    timer_.stop();
+    view_->removeEventFilter(this);
+    if (painter_watched_ != nullptr) {
+        painter_watched_->removeEventFilter(this);
+    }
+    grab_timer_.stop();
+    cursor_timer_.stop();
     gc_timer_.stop();
     local_pages_->forget_page(number_);
     delete view_;  // before its page
@@ -243,6 +274,57 @@ int64_t HelperPage::renderer() const {
 
 QQuickWidget* HelperPage::inner() const {
     return qobject_cast<QQuickWidget*>(view_->focusProxy());
+}
+
+void HelperPage::watch_painter() {
+    QQuickWidget* widget = inner();
+    if (widget == painter_watched_) {
+        return;
+    }
+    if (painter_watched_ != nullptr) {
+        painter_watched_->removeEventFilter(this);
+    }
+    painter_watched_ = widget;
+    if (widget != nullptr) {
+        widget->installEventFilter(this);
+        repaint_all_ = true;
+        grab_soon();
+    }
+}
+
+bool HelperPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_) {
+        // The engine's widget is made a child of the view and then its focus proxy.
+        if (event->type() == QEvent::ChildPolished || event->type() == QEvent::ChildAdded ||
+            event->type() == QEvent::ChildRemoved || event->type() == QEvent::LayoutRequest) {
+            QTimer::singleShot(0, this, &HelperPage::watch_painter);
+        }
+    } else if (watched == painter_watched_ && event->type() == QEvent::Paint) {
+        // A paint of the engine's widget: a new picture of the page in the area it painted.
+        const QRect area = static_cast<QPaintEvent*>(event)->rect();
+        painted_ = united(painted_, Rect{area.x(), area.y(), area.width(), area.height()});
+        grab_soon();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HelperPage::grab_soon() {
+    if (hidden_ || grab_timer_.isActive()) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    next_due_ = std::max(now, last_due_ + interval_);
+    grab_timer_.start(std::chrono::ceil<std::chrono::milliseconds>(next_due_ - now));
+}
+
+void HelperPage::watch_cursor() {
+    // The engine sets the cursor on its item with no event to say so, once its renderer has
+    // seen the input; a few seconds cover a slow renderer.
+    cursor_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    if (!cursor_timer_.isActive()) {
+        cursor_timer_.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(interval_),
+                                     std::chrono::milliseconds(16)));
+    }
 }
 
 void HelperPage::load() {
@@ -275,6 +357,7 @@ void HelperPage::set_hidden(bool hidden) {
         page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
         view_->show();
         repaint_all_ = true;
+        grab_soon();
     }
 }
 
@@ -284,7 +367,7 @@ void HelperPage::set_fps(int64_t fps) {
     }
     fps = std::min<int64_t>(fps, 60);
     options_.fps = static_cast<int>(fps);
-    timer_.setInterval(static_cast<int>((1000 + fps / 2) / fps));
+    interval_ = std::chrono::microseconds(1'000'000 / fps);
 }
 
 void HelperPage::poke(int64_t type) {
@@ -298,6 +381,7 @@ void HelperPage::poke(int64_t type) {
             });
         } else {
             repaint_all_ = true;
+            grab_soon();
         }
     }
     write_page_event(number_, "{\"poked\":" + std::to_string(type) + "}");
@@ -305,6 +389,7 @@ void HelperPage::poke(int64_t type) {
 
 void HelperPage::input(const std::vector<std::string_view>& words) {
     deliver_input(inner(), words);
+    watch_cursor();
 }
 
 void HelperPage::report_cursor() {
@@ -333,25 +418,54 @@ void HelperPage::grab() {
     if (widget == nullptr) {
         return;
     }
+    last_due_ = std::chrono::steady_clock::now();
     const int width = options_.width;
     const int height = options_.height;
     const size_t stride = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> now(stride * static_cast<size_t>(height), 0);
-    if (!blank_) {
-        const QImage grabbed =
-            widget->grabFramebuffer().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const int rows = std::min(height, grabbed.height());
-        const size_t row_bytes = static_cast<size_t>(std::min(width, grabbed.width())) * 4;
-        for (int y = 0; y < rows; ++y) {
-            std::memcpy(now.data() + y * stride, grabbed.constScanLine(y), row_bytes);
-        }
+    const bool whole = repaint_all_ || last_.size() != stride * static_cast<size_t>(height);
+    if (last_.size() != stride * static_cast<size_t>(height)) {
+        last_.assign(stride * static_cast<size_t>(height), 0);
     }
-    const bool whole = repaint_all_ || last_.size() != now.size();
-    Rect changed = whole ? Rect{0, 0, width, height}
-                         : changed_rect(last_.data(), now.data(), width, height);
+    // Only what the engine painted can have changed; the whole page when it is to be sent anew.
+    Rect area = whole ? Rect{0, 0, width, height} : clipped(painted_, width, height);
+    painted_ = {};
+    if (area.empty()) {
+        return;
+    }
+    // The area's pixels now, in the engine's picture or blank.
+    QImage grabbed;
+    std::vector<uint8_t> blank_pixels;
+    const uint8_t* now = nullptr;
+    size_t now_stride = 0;
+    if (blank_) {
+        now_stride = static_cast<size_t>(area.width) * 4;
+        blank_pixels.assign(now_stride * static_cast<size_t>(area.height), 0);
+        now = blank_pixels.data();
+    } else {
+        grabbed = widget->grabFramebuffer().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (grabbed.isNull()) {
+            grabbed = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+            grabbed.fill(Qt::transparent);
+        } else if (grabbed.width() != width || grabbed.height() != height) {
+            grabbed = grabbed.copy(0, 0, width, height);  // what lies past its edge is transparent
+        }
+        now_stride = static_cast<size_t>(grabbed.bytesPerLine());
+        now = grabbed.constScanLine(area.y) + static_cast<size_t>(area.x) * 4;
+    }
+    uint8_t* last_area = last_.data() + static_cast<size_t>(area.y) * stride +
+                         static_cast<size_t>(area.x) * 4;
+    Rect changed = whole ? Rect{0, 0, area.width, area.height}
+                         : changed_rect(last_area, stride, now, now_stride, area.width, area.height);
     if (changed.empty()) {
         return;
     }
+    for (int y = changed.y; y < changed.y + changed.height; ++y) {
+        std::memcpy(last_area + y * stride + static_cast<size_t>(changed.x) * 4,
+                    now + y * now_stride + static_cast<size_t>(changed.x) * 4,
+                    static_cast<size_t>(changed.width) * 4);
+    }
+    changed.x += area.x;
+    changed.y += area.y;
     repaint_all_ = false;
     pending_[0] = united(pending_[0], changed);
     pending_[1] = united(pending_[1], changed);
@@ -361,7 +475,7 @@ void HelperPage::grab() {
     const Rect copy = pending_[target];
     for (int y = copy.y; y < copy.y + copy.height; ++y) {
         std::memcpy(picture + y * stride + static_cast<size_t>(copy.x) * 4,
-                    now.data() + y * stride + static_cast<size_t>(copy.x) * 4,
+                    last_.data() + y * stride + static_cast<size_t>(copy.x) * 4,
                     static_cast<size_t>(copy.width) * 4);
     }
     pending_[target] = {};
@@ -374,7 +488,6 @@ void HelperPage::grab() {
     put_u32(block_, 28, 1);
     put_u32(block_, 24, target);
     __atomic_fetch_add(reinterpret_cast<uint64_t*>(block_ + 16), 1, __ATOMIC_RELEASE);
-    last_ = std::move(now);
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t woke = ::write(wake_, &one, sizeof(one));
 }
@@ -401,6 +514,7 @@ void HelperPage::loading_changed(const QWebEngineLoadingInfo& info) {
         } else if (!load_failed_) {
             blank_ = false;
             repaint_all_ = true;
+            grab_soon();
         }
         write_page_event(number_, "{\"loaded\":" + std::to_string(status) + "}");
         return;

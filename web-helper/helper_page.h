@@ -1,14 +1,17 @@
 #pragma once
 // One page of the helper: its profile's page and view under the offscreen platform, its picture
 // memory (the studio's KWEB block) and wake event, its drawing rate, and the events it reports.
-// Pictures are grabbed from the view's inner Qt Quick widget, which keeps alpha, compared row by
-// row with the last one, and published with the rectangle that changed.
+// The engine draws the page into the view's inner Qt Quick widget, which keeps alpha; each paint
+// of that widget brings a grab of the area it painted, no sooner than the drawing rate allows,
+// compared row by row with the last picture and published with the rectangle that changed.
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,12 +74,21 @@ class HelperPage : public QObject {
     // The process id of the page's renderer, 0 while it has none.
     int64_t renderer() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void load();
+    // A grab as soon as the drawing rate allows one; `grab` itself takes it at once.
+    void grab_soon();
     void grab();
-    void publish(const QImage& picture, Rect changed, bool whole);
-    void watch_cursor();
+    // The view's inner widget watched for its paints, once it exists (the engine makes a new
+    // one when the page moves to another renderer).
+    void watch_painter();
     void report_cursor();
+    // The cursor looked at, at the drawing rate, for a while after input: the time the engine
+    // takes to set it.
+    void watch_cursor();
     void loading_changed(const class QWebEngineLoadingInfo& info);
     // Blank pictures, and the failure reported.
     void load_failed(const std::string& text, int code);
@@ -90,7 +102,15 @@ class HelperPage : public QObject {
     int wake_;
     QWebEngineView* view_ = nullptr;
     ReportingPage* page_ = nullptr;
-    QTimer timer_;
+    QTimer grab_timer_;  // single shot: the next grab, held back to the drawing rate
+    std::chrono::microseconds interval_{33333};
+    // When the last grab was due and when the coming one is: the rate counts from the times
+    // grabs were due, so that the timer's lateness doesn't stretch every interval.
+    std::chrono::steady_clock::time_point last_due_{};
+    std::chrono::steady_clock::time_point next_due_{};
+    Rect painted_;  // the area the engine painted since the last grab
+    QTimer cursor_timer_;
+    std::chrono::steady_clock::time_point cursor_until_{};
     QTimer gc_timer_;
     bool hidden_ = false;
     bool load_failed_ = false;
@@ -100,7 +120,7 @@ class HelperPage : public QObject {
     std::vector<uint8_t> last_;  // the last published picture
     Rect pending_[2];
     std::string cursor_ = "arrow";
-    QObject* cursor_watched_ = nullptr;
+    QPointer<QObject> painter_watched_;  // not a QQuickWidget pointer: it may be going
 };
 
 }  // namespace tandra::web_helper

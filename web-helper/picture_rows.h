@@ -2,6 +2,7 @@
 // The rectangle of a page's picture that changed since the last one, found by comparing rows:
 // plain memory work, shared by the helper and its benchmark.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tandra::web_helper {
@@ -18,5 +19,9 @@ struct Rect {
 // from the first to the last changed row, the leftmost to the rightmost changed pixel; empty
 // when nothing changed.
 Rect changed_rect(const uint8_t* before, const uint8_t* now, int width, int height);
+// The same for two areas of width x height pixels whose rows lie the strides apart (in bytes),
+// such as one area of a larger picture.
+Rect changed_rect(const uint8_t* before, size_t before_stride, const uint8_t* now,
+                  size_t now_stride, int width, int height);
 
 }  // namespace tandra::web_helper

@@ -155,6 +155,39 @@ TEST_F(HelperPages, OnlyAChangeOfThePagePublishesAPicture) {
     }
 }
 
+// The helper takes a picture when the engine has painted one: a page that changes by itself,
+// with no input and no command, has its change published, and so has the page it goes to on
+// another site (the engine draws that one in a view of its own) when that one changes.
+TEST_F(HelperPages, WhatThePagePaintsByItselfAndOnTheSiteItGoesToIsPublished) {
+    const std::string other_site = "http://localhost:" + std::to_string(server->port()) + "/turns.html";
+    site.write("first.html",
+               "<html><body style='margin:0;background:#0000ff'><script>"
+               "window.addEventListener('load', () => setTimeout(() => {"
+               "document.body.style.background = '#ffff00'; console.warn('yellow');}, 100));"
+               "document.addEventListener('mousemove', () => { location.href = '" + other_site + "'; });"
+               "</script></body></html>");
+    site.write("turns.html",
+               "<html><body style='margin:0;background:#ff0000'><script>"
+               "window.addEventListener('load', () => console.warn('ready'));"
+               "document.addEventListener('mousemove', () => { document.body.style.background = '#00ff00'; });"
+               "</script></body></html>");
+    const OpenedPage page = helper.open(8, server->address("first.html"), 64, 48);
+    const size_t yellow = helper.wait_console(8, "yellow");
+    helper.wait_picture(page, [](const BlockPicture& p) { return is_bgra(pixel(p, 30, 30), {0, 255, 255, 255}); });
+
+    helper.send("8 input move 5 5 0");
+    helper.wait_console(8, "ready", yellow);
+    const uint64_t red = helper.wait_picture(page, [](const BlockPicture& p) {
+        return is_bgra(pixel(p, 30, 30), {0, 0, 255, 255});
+    }).number;
+    helper.send("8 input move 6 6 0");
+    const BlockPicture green = helper.wait_picture(page, [](const BlockPicture& p) {
+        return is_bgra(pixel(p, 30, 30), {0, 255, 0, 255});
+    });
+    EXPECT_GT(green.number, red);
+    EXPECT_TRUE(is_bgra(pixel(green, 63, 47), {0, 255, 0, 255}));
+}
+
 TEST_F(HelperPages, AHoveredLinkGivesTheHandCursorAndLeavingItTheArrow) {
     helper.open(3, server->address("board.html"), width, height);
     helper.wait_console(3, "ready");
