@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <deque>
 #include <utility>
 
 #include "output/encode_body/encode_commands.h"
@@ -29,11 +30,17 @@ struct Quiet {
     ChannelEnds<T> ends = make_channel<T>(1);
 };
 
+// Sound that comes before the first picture waits for it: only the picture's instant places it
+// on the encode's time line. A late first picture lets the oldest of it go, sound from before the
+// recording's start that its first picture would cut off anyway.
 std::expected<void, OutputError> take_sound(EncodeRun& run, SoundBlock block) {
     beat_phase(run, 6);
-    const size_t limit =
-        held_blocks_per_encoder * std::max<size_t>(1, run.loop.audio_encoders.size());
-    if (block.made_at && !run.video_epoch && run.held_sound.size() < limit) {
+    if (block.made_at && !run.video_epoch) {
+        const size_t limit =
+            held_blocks_per_encoder * std::max<size_t>(1, run.loop.audio_encoders.size());
+        if (run.held_sound.size() >= limit) {
+            run.held_sound.pop_front();
+        }
         run.held_sound.push_back(std::move(block));
         return {};
     }
@@ -41,7 +48,7 @@ std::expected<void, OutputError> take_sound(EncodeRun& run, SoundBlock block) {
 }
 
 std::expected<void, OutputError> hand_held_sound(EncodeRun& run) {
-    std::vector<SoundBlock> held = std::move(run.held_sound);
+    std::deque<SoundBlock> held = std::move(run.held_sound);
     run.held_sound.clear();
     for (const SoundBlock& block : held) {
         if (auto handed = hand_sound_block(run, block); !handed) {

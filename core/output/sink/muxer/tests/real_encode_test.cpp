@@ -255,6 +255,52 @@ TEST_P(RealEncodeRecording, AHeldEncoderLosesPicturesButNoneOfTheSound) {
     EXPECT_LT(largest, 0.2) << "the sound has no gap";
 }
 
+// A first picture that comes late, three seconds after the sound began (a program drawn slowly at
+// first): the sound is set against the picture's own instant, so the file's two seconds of
+// pictures have their two seconds of sound beside them. (In Matroska, whose times are the
+// encode's own.)
+TEST_F(RealEncodeRecording, SoundBeforeALateFirstPictureIsSetAgainstIt) {
+    auto handle =
+        start_encode(body_test::small_software_encode(), default_encode_parts(make_muxer_output));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const std::filesystem::path file = folder / "late.mkv";
+    auto id =
+        add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    std::optional<Sender<EncodePicture>> pictures = handle->shared->engine.strict()->picture_sender;
+    std::optional<Sender<SoundBlock>> sound = *handle->shared->audio->strict();
+    ASSERT_TRUE(pictures && sound);
+
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t block = 0;
+    const auto sound_until = [&](uint64_t end_ns) {
+        for (; block * 10'000'000 < end_ns; ++block) {
+            SoundBlock next{0, block, body_test::tone(block), start + block * 10ms};
+            ASSERT_TRUE(sound->send_timeout(std::move(next), long_bound));
+        }
+    };
+    sound_until(3'000'000'000);
+    for (uint64_t i = 3 * fps; i < 5 * fps; ++i) {
+        const auto at = start + std::chrono::nanoseconds(1'000'000'000 * i / fps);
+        EncodePicture picture{{}, at, body_test::pattern(i), i, false};
+        ASSERT_TRUE(pictures->send_timeout(std::move(picture), long_bound));
+        sound_until(1'000'000'000 * (i + 1) / fps);
+    }
+    pictures.reset();
+    sound.reset();
+    EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
+
+    const std::vector<double> picture_times = packet_times(file, "v:0");
+    ASSERT_EQ(picture_times.size(), 2 * fps);
+    const double first = picture_times.front();
+    const double end = picture_times.back() + 1.0 / fps;
+    EXPECT_NEAR(end - first, 2.0, 0.01);
+    const std::vector<double> sound_times = packet_times(file, "a:0");
+    const auto beside = std::ranges::count_if(
+        sound_times, [&](double at) { return at >= first - 1e-6 && at < end; });
+    EXPECT_NEAR(static_cast<double>(beside) * 1024 / 48000, 2.0, 0.05);
+}
+
 INSTANTIATE_TEST_SUITE_P(FragmentedMp4AndMatroska, RealEncodeRecording,
                          ::testing::Values("mp4", "mkv"));
 
