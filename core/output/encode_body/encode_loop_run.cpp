@@ -15,6 +15,7 @@
 #include "output/encode_loop/gap_choice.h"
 #include "output/encode_loop/picture_timing.h"
 #include "output/errors/output_log.h"
+#include "output/health_watch/loss_watch.h"
 
 namespace tandra::output {
 
@@ -159,6 +160,23 @@ void loss_step_now(EncodeRun& run) {
     }
 }
 
+// A run whose loss no look of a second told (its pictures stopped coming in: a processor too busy
+// to hand them over, then the stop) says so in its last statistics, when the whole run lost more
+// than a look would let pass.
+constexpr float end_note_percent = 5.0f;
+
+void tell_loss_at_the_end(EncodeStats& stats) {
+    const uint64_t lost = stats.lost - std::min(stats.lost, stats.not_drawn);
+    const uint64_t pictures = stats.frames + lost;
+    if (stats.lost_note || pictures == 0) {
+        return;
+    }
+    const float percent = 100.0f * static_cast<float>(lost) / static_cast<float>(pictures);
+    if (percent > end_note_percent) {
+        stats.lost_note = encoder_loss_words(percent);
+    }
+}
+
 // The pictures a gap loses: every skipped one, and the dropped ones whose place was held (a
 // dropped picture's place is a gap; one dropped after the picture just taken in waits for its
 // gap). The rest of a gap the program never drew: skipped, those are lost as `not_drawn`.
@@ -299,6 +317,7 @@ std::expected<void, OutputError> finish_input(EncodeRun& run, Receiver<SoundBloc
             stats->dropped > run.dropped_seen ? stats->dropped - run.dropped_seen : 0;
         run.dropped_seen = stats->dropped;
         stats->lost += std::exchange(run.unplaced_drops, 0);
+        tell_loss_at_the_end(*stats);
     }
     beat_phase(run, 6);
     if (auto handed = hand_held_sound(run); !handed) {
