@@ -34,6 +34,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/ffprobe.h"
+#include "test_peers.h"
 
 namespace {
 
@@ -226,6 +227,70 @@ void BM_StarvedRecording(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StarvedRecording)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same program streamed to nginx with its RTMP module (started before the pinning, so it runs
+// elsewhere) for ten seconds: the seconds of pictures and of sound nginx recorded.
+void BM_StarvedStream(benchmark::State& state) {
+    const int busy = static_cast<int>(state.range(0));
+    ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
+    for (auto _ : state) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "starved-XXXXXX").string();
+        const std::filesystem::path folder = ::mkdtemp(pattern.data());
+        write_collection(folder);
+        output::stream::test::NginxRtmp nginx;
+        nginx.start();
+        if (nginx.port == 0 || !nginx.process.running()) {
+            state.SkipWithError("nginx with its RTMP module didn't start");
+            return;
+        }
+        cpu_set_t before;
+        sched_getaffinity(0, sizeof before, &before);
+        const int cpu = chosen_processor();
+        pin_to(cpu);
+        double stop_s = 0;
+        json::Value stopped;
+        {
+            BusyLoops loops(busy, cpu);
+            TandraCore* core = core_open(folder.c_str(), nullptr);
+            TandraRenderer* renderer = core_renderer_new(nullptr);
+            if (!core || !renderer) {
+                state.SkipWithError("the core or its renderer didn't open");
+                return;
+            }
+            (void)core_renderer_want(renderer, core, 0, width, height);
+            const std::string request =
+                R"([{"kind":"custom","dest":{"id":"rtmp-1"},"name":"Nginx","url":"rtmp://127.0.0.1:)" +
+                std::to_string(nginx.port) + R"(/live","encoder":"x264","key":"bench"}])";
+            const json::Value started = answer(core_live_start(core, renderer, request.c_str()));
+            if (started.find("error")) {
+                state.SkipWithError(json::to_compact_text(started).c_str());
+                return;
+            }
+            std::this_thread::sleep_for(recorded);
+            const auto stopping = Clock::now();
+            stopped = answer(core_live_stop(core));
+            stop_s = std::chrono::duration<double>(Clock::now() - stopping).count();
+            core_renderer_free(renderer);
+            core_close(core);
+        }
+        sched_setaffinity(0, sizeof before, &before);
+        nginx.process.stop(SIGQUIT);
+        const std::filesystem::path file = nginx.recording("bench");
+        const std::vector<double> pictures = packet_times(file, "v:0");
+        const std::vector<double> sound = packet_times(file, "a:0");
+        state.counters["pictures_s"] =
+            pictures.empty() ? 0 : pictures.back() - pictures.front() + 1.0 / 30;
+        state.counters["pictures"] = static_cast<double>(pictures.size());
+        state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
+        state.counters["sound_gap_s"] = largest_step(sound);
+        state.counters["stop_s"] = stop_s;
+        std::fprintf(stderr, "%d busy loops, streamed: %s\n", busy,
+                     json::to_compact_text(stopped).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+BENCHMARK(BM_StarvedStream)->Arg(0)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
