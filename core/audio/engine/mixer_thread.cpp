@@ -1,9 +1,12 @@
 #include "audio/engine/mixer_thread.h"
 
+#include <sched.h>
 #include <time.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -36,6 +39,26 @@ void sleep_until(nanoseconds deadline) {
     }
 }
 
+// The program clock draws at real-time priority when it can, and a starved processor then gives
+// ordinary threads what is left: the mixer, which costs little, asks for a real-time priority
+// above the clock's so that the sound never waits for the pictures. Not inherited by children.
+constexpr int mixer_priority = 2;
+
+void ask_for_real_time() {
+    sched_param param{};
+    param.sched_priority = mixer_priority;
+    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
+        std::fprintf(stderr, "audio: the mixer runs at real-time priority (SCHED_RR, priority %d)\n",
+                     mixer_priority);
+        return;
+    }
+    const int error = errno;
+    std::fprintf(stderr,
+                 "audio: the mixer runs at normal priority (real-time scheduling refused: %s); "
+                 "a processor busy with other work can hold the sound back\n",
+                 std::strerror(error));
+}
+
 }  // namespace
 
 FlushDenormals::FlushDenormals() {
@@ -55,6 +78,7 @@ void run_mixer(std::shared_ptr<AudioShared> shared, Receiver<MixerInputList> com
                std::shared_ptr<RingRegistry> rings, std::shared_ptr<RingRegistry> application_rings,
                Sender<Retired> disposal) {
     FlushDenormals flush;
+    ask_for_real_time();
     MixerState state(*shared, *rings, application_rings.get(), monotonic_now());
     std::vector<MixerInputList> messages;
     messages.reserve(8);

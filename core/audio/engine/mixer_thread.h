@@ -1,6 +1,7 @@
 #pragma once
 // The mixer thread "tandra-audio-mixer": runs `mix_period` every 10 ms on absolute deadlines of
-// the monotonic clock, with denormals flushed to zero, until `stop` is set.
+// the monotonic clock, with denormals flushed to zero, until `stop` is set; at a real-time
+// priority above the program clock's where the system allows it.
 
 #include <memory>
 

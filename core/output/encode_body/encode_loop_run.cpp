@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <deque>
 #include <utility>
 
 #include "output/encode_body/encode_commands.h"
@@ -14,6 +15,7 @@
 #include "output/encode_loop/gap_choice.h"
 #include "output/encode_loop/picture_timing.h"
 #include "output/errors/output_log.h"
+#include "output/health_watch/loss_watch.h"
 
 namespace tandra::output {
 
@@ -29,11 +31,17 @@ struct Quiet {
     ChannelEnds<T> ends = make_channel<T>(1);
 };
 
+// Sound that comes before the first picture waits for it: only the picture's instant places it
+// on the encode's time line. A late first picture lets the oldest of it go, sound from before the
+// recording's start that its first picture would cut off anyway.
 std::expected<void, OutputError> take_sound(EncodeRun& run, SoundBlock block) {
     beat_phase(run, 6);
-    const size_t limit =
-        held_blocks_per_encoder * std::max<size_t>(1, run.loop.audio_encoders.size());
-    if (block.made_at && !run.video_epoch && run.held_sound.size() < limit) {
+    if (block.made_at && !run.video_epoch) {
+        const size_t limit =
+            held_blocks_per_encoder * std::max<size_t>(1, run.loop.audio_encoders.size());
+        if (run.held_sound.size() >= limit) {
+            run.held_sound.pop_front();
+        }
         run.held_sound.push_back(std::move(block));
         return {};
     }
@@ -41,7 +49,7 @@ std::expected<void, OutputError> take_sound(EncodeRun& run, SoundBlock block) {
 }
 
 std::expected<void, OutputError> hand_held_sound(EncodeRun& run) {
-    std::vector<SoundBlock> held = std::move(run.held_sound);
+    std::deque<SoundBlock> held = std::move(run.held_sound);
     run.held_sound.clear();
     for (const SoundBlock& block : held) {
         if (auto handed = hand_sound_block(run, block); !handed) {
@@ -149,6 +157,23 @@ void loss_step_now(EncodeRun& run) {
     if (came) {
         log_output_line(fmt::format("[tandra-record] {}: {}; viewers see the picture held instead",
                                     run.loop.encoder_name, *reading->note));
+    }
+}
+
+// A run whose loss no look of a second told (its pictures stopped coming in: a processor too busy
+// to hand them over, then the stop) says so in its last statistics, when the whole run lost more
+// than a look would let pass.
+constexpr float end_note_percent = 5.0f;
+
+void tell_loss_at_the_end(EncodeStats& stats) {
+    const uint64_t lost = stats.lost - std::min(stats.lost, stats.not_drawn);
+    const uint64_t pictures = stats.frames + lost;
+    if (stats.lost_note || pictures == 0) {
+        return;
+    }
+    const float percent = 100.0f * static_cast<float>(lost) / static_cast<float>(pictures);
+    if (percent > end_note_percent) {
+        stats.lost_note = encoder_loss_words(percent);
     }
 }
 
@@ -296,6 +321,7 @@ std::expected<void, OutputError> finish_input(EncodeRun& run, Receiver<SoundBloc
             stats->dropped > run.dropped_seen ? stats->dropped - run.dropped_seen : 0;
         run.dropped_seen = stats->dropped;
         stats->lost += std::exchange(run.unplaced_drops, 0);
+        tell_loss_at_the_end(*stats);
     }
     beat_phase(run, 6);
     if (auto handed = hand_held_sound(run); !handed) {

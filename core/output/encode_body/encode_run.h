@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ struct EncodeRun {
     std::optional<uint64_t> first_index;  // of the first picture taken in
     std::optional<uint64_t> completed_index;
     std::optional<RunClock::time_point> video_epoch;
-    std::vector<SoundBlock> held_sound;
+    std::deque<SoundBlock> held_sound;  // before the first picture, oldest first
     std::vector<QueuedRemoval> pending_removals;
     std::optional<HealthWatch> health_watch;
     LossWatch loss_watch;

@@ -457,6 +457,30 @@ TEST_F(EncodeLoopRun, AnEncodeThatLosesPicturesSaysSoInItsStatistics) {
     EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once: " << log;
 }
 
+// Pictures that stop coming in (the frame clock's offers dropped while the encoder is held) and
+// then the stop: no later picture makes their gap, and no second's look saw them, but the last
+// statistics count them and say so.
+TEST_F(EncodeLoopRun, PicturesLostBeforeTheStopAreToldAtTheEnd) {
+    auto clock = std::make_shared<ManualClock>();
+    EncodeParts parts = default_encode_parts(body_test::counting_sinks(book));
+    parts.clock = clock;
+    auto started = start_encode(body_test::small_software_encode(), parts);
+    ASSERT_TRUE(started) << fmt_output_error(started.error());
+    EncodeHandle handle = std::move(*started);
+    auto id = add_output(*handle.shared, FileTarget{"/tmp/held.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    for (uint64_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(send_picture(*handle.shared, i));
+        ASSERT_TRUE(wait_frames(*handle.shared, i + 1));
+    }
+    handle.shared->stats->strict()->dropped += 60;
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    const EncodeStats stats = encode_stats(*handle.shared);
+    EXPECT_EQ(stats.lost, 60u);
+    EXPECT_EQ(stats.lost_note, "the encoder skipped 95.2% of frames");
+}
+
 // The same gaps where the program drew no pictures (the frame clock fell behind, nothing was
 // dropped): the frames are lost all the same, but as frames the program didn't draw in time, at
 // the rate it reached, and the encoder is not blamed.

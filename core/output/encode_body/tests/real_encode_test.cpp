@@ -12,10 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "output/engine/encode_access.h"
 #include "output/engine/encode_engine.h"
 #include "output/engine/requests/encode_requests.h"
+#include "tests/held_encoder.h"
 #include "tests/recording_sink.h"
 #include "testing/ffprobe.h"
 #include "tests/test_program.h"
@@ -33,36 +32,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using body_test::encoder_processes;
 using body_test::long_bound;
 using body_test::pattern;
 using body_test::tone;
 constexpr uint32_t fps = body_test::test_fps;
 constexpr uint64_t pictures_in_program = 60;  // two seconds
 constexpr uint64_t blocks_in_program = 200;   // two seconds of 10 ms blocks
-
-// The encode's own children that are the software encoder.
-std::set<int> encoder_processes() {
-    std::set<int> found;
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(file, line))
-            continue;
-        const size_t open = line.find('(');
-        const size_t close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        const std::string name = line.substr(open + 1, close - open - 1);
-        std::istringstream rest(line.substr(close + 2));
-        std::string state, parent;
-        rest >> state >> parent;
-        if (parent == self && state != "Z" && name == "tandra-x264") {
-            found.insert(std::stoi(entry.path().filename().string()));
-        }
-    }
-    return found;
-}
 
 class RealEncode : public ::testing::Test {
   protected:

@@ -25,9 +25,11 @@ MuxerOptions header_options(const MuxerTarget& target, bool late_header) {
     if (late_header) {
         flags += "+delay_moov";
     }
+    // No "frag_interleave": FFmpeg 5.1 then writes samples outside their fragment when the
+    // sound runs ahead of pictures that come late in a run (a starved encoder), and every player
+    // stops reading the file there.
     return {{"movflags", flags},
             {"frag_duration", "1000000"},
-            {"frag_interleave", "2"},
             {"flush_packets", "1"}};
 }
 

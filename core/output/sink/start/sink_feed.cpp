@@ -72,9 +72,10 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
         return;
     }
     if (!video) {
-        if (pending_.size() >= pending_sound_limit) {
+        const size_t limit = mode_.blocking ? recording_pending_sound_limit : pending_sound_limit;
+        if (pending_.size() >= limit) {
             pending_.pop_front();
-            if (count_waiting_drops_) {
+            if (count_waiting_drops_ || mode_.blocking) {
                 count_dropped();
             }
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The encode's side of one sink: every packet offered is counted for the sink watch, mapped from
 // the encode's stream to the sink's own slot, held back until the first video keyframe (up to 200
-// sound packets wait for it; a keyframe before the start floor does not count), passed through
+// sound packets wait for it, a minute's worth for a recording; a keyframe before the start floor
+// does not count), passed through
 // the pause splice, and then put into the sink's lane. A network sink's lane is never waited on:
 // one that is full, by packets or by bytes, drops the packet, counts it (as dropped while starting
 // before a pushed stream first went live) and takes nothing more until the next video keyframe. A
@@ -25,6 +26,9 @@ struct AVPacket;
 namespace tandra::output {
 
 inline constexpr size_t pending_sound_limit = 200;
+// A recording's sound waits as long as a minute for its first keyframe: a starved encoder's first
+// picture can come out many seconds after the sound began, and the file keeps all of it.
+inline constexpr size_t recording_pending_sound_limit = 2813;
 
 // Engine stream i goes to slot `slot_of[i]`, or nowhere.
 std::vector<std::optional<uint64_t>> slots_of_taken(const std::vector<bool>& taken);

@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include <string>
 
 #include "output/encode_body/encode_thread_body.h"
+#include "output/encode_body/tests/held_encoder.h"
 #include "output/encode_body/tests/test_program.h"
 #include "output/engine/encode_access.h"
 #include "output/engine/encode_engine.h"
@@ -164,6 +169,136 @@ TEST_P(RealEncodeRecording, TwoSecondsOfPictureAndToneReadBack) {
     const std::vector<std::string> codecs = ffprobe::lines_of(
         ffprobe::text(file, "-show_entries stream=codec_name -of default=nw=1:nk=1"));
     EXPECT_EQ(codecs, (std::vector<std::string>{"h264", "aac"}));
+}
+
+// The times of the file's packets of one stream ("v:0", "a:0") in seconds, in time order.
+std::vector<double> packet_times(const std::filesystem::path& file, const std::string& stream) {
+    std::vector<double> times;
+    for (const std::string& line : ffprobe::lines(
+             file, "-select_streams " + stream +
+                       " -show_entries packet=pts_time -of default=nw=1:nk=1")) {
+        if (line != "N/A") {
+            times.push_back(std::stod(line));
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// A processor too busy for the encoder: the software encoder held still for two seconds of the
+// program while its pictures and sound still come (the pictures as the frame clock offers them,
+// dropped when the encode has no room), and held again when the recording stops. Pictures go,
+// but the file holds the whole of the sound without a gap, and reads back whole.
+TEST_P(RealEncodeRecording, AHeldEncoderLosesPicturesButNoneOfTheSound) {
+    auto handle =
+        start_encode(body_test::small_software_encode(), default_encode_parts(make_muxer_output));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const std::filesystem::path file = folder / (std::string("held.") + GetParam());
+    auto id =
+        add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    std::optional<Sender<EncodePicture>> pictures = handle->shared->engine.strict()->picture_sender;
+    std::optional<Sender<SoundBlock>> sound = *handle->shared->audio->strict();
+    ASSERT_TRUE(pictures && sound);
+
+    // Four seconds: the second and the third with the encoder held.
+    constexpr uint64_t seconds = 4;
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t block = 0;
+    std::optional<body_test::HeldEncoder> held;
+    for (uint64_t i = 0; i < seconds * fps; ++i) {
+        if (i == fps) {
+            held.emplace();
+            ASSERT_EQ(held->count(), 1u);
+        }
+        if (i == 3 * fps) {
+            held.reset();
+        }
+        for (; block * 10'000'000 < 1'000'000'000 * (i + 1) / fps; ++block) {
+            SoundBlock next{0, block, body_test::tone(block), start + block * 10ms};
+            ASSERT_TRUE(sound->try_send(std::move(next))) << "the sound channel is full";
+        }
+        const auto at = start + std::chrono::nanoseconds(1'000'000'000 * i / fps);
+        EncodePicture picture{{}, at, body_test::pattern(i), i, false};
+        if (held) {
+            (void)pictures->try_send(std::move(picture));  // dropped when there is no room
+        } else {
+            ASSERT_TRUE(pictures->send_timeout(std::move(picture), long_bound));
+        }
+    }
+    pictures.reset();
+    sound.reset();
+    // Held at the stop too: the stop waits for it and loses nothing of what came before.
+    held.emplace();
+    std::thread stopping([&] { EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined); });
+    std::this_thread::sleep_for(2s);
+    held.reset();
+    stopping.join();
+    const EncodeStats stats = encode_stats(*handle->shared);
+    EXPECT_FALSE(stats.error) << *stats.error;
+    EXPECT_GT(stats.skipped + stats.repeated, 0u) << "the held encoder lost pictures";
+
+    const ffprobe::Probed probed = ffprobe::probe_file(file);
+    ASSERT_TRUE(probed.opened) << probed.complaints;
+    for (const std::string& line :
+         ffprobe::lines(file, "-show_entries packet=stream_index -of csv")) {
+        ASSERT_TRUE(line.starts_with("packet,")) << "the file reads back whole: " << line;
+    }
+    EXPECT_EQ(probed.video_frames, stats.frames + stats.repeated) << "every encoded picture";
+    const std::vector<double> sound_times = packet_times(file, "a:0");
+    ASSERT_FALSE(sound_times.empty());
+    EXPECT_NEAR(static_cast<double>(sound_times.size()) * 1024 / 48000, seconds, 0.05);
+    double largest = 0;
+    for (size_t i = 1; i < sound_times.size(); ++i) {
+        largest = std::max(largest, sound_times[i] - sound_times[i - 1]);
+    }
+    EXPECT_LT(largest, 0.2) << "the sound has no gap";
+}
+
+// A first picture that comes late, three seconds after the sound began (a program drawn slowly at
+// first): the sound is set against the picture's own instant, so the file's two seconds of
+// pictures have their two seconds of sound beside them. (In Matroska, whose times are the
+// encode's own.)
+TEST_F(RealEncodeRecording, SoundBeforeALateFirstPictureIsSetAgainstIt) {
+    auto handle =
+        start_encode(body_test::small_software_encode(), default_encode_parts(make_muxer_output));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const std::filesystem::path file = folder / "late.mkv";
+    auto id =
+        add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    std::optional<Sender<EncodePicture>> pictures = handle->shared->engine.strict()->picture_sender;
+    std::optional<Sender<SoundBlock>> sound = *handle->shared->audio->strict();
+    ASSERT_TRUE(pictures && sound);
+
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t block = 0;
+    const auto sound_until = [&](uint64_t end_ns) {
+        for (; block * 10'000'000 < end_ns; ++block) {
+            SoundBlock next{0, block, body_test::tone(block), start + block * 10ms};
+            ASSERT_TRUE(sound->send_timeout(std::move(next), long_bound));
+        }
+    };
+    sound_until(3'000'000'000);
+    for (uint64_t i = 3 * fps; i < 5 * fps; ++i) {
+        const auto at = start + std::chrono::nanoseconds(1'000'000'000 * i / fps);
+        EncodePicture picture{{}, at, body_test::pattern(i), i, false};
+        ASSERT_TRUE(pictures->send_timeout(std::move(picture), long_bound));
+        sound_until(1'000'000'000 * (i + 1) / fps);
+    }
+    pictures.reset();
+    sound.reset();
+    EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
+
+    const std::vector<double> picture_times = packet_times(file, "v:0");
+    ASSERT_EQ(picture_times.size(), 2 * fps);
+    const double first = picture_times.front();
+    const double end = picture_times.back() + 1.0 / fps;
+    EXPECT_NEAR(end - first, 2.0, 0.01);
+    const std::vector<double> sound_times = packet_times(file, "a:0");
+    const auto beside = std::ranges::count_if(
+        sound_times, [&](double at) { return at >= first - 1e-6 && at < end; });
+    EXPECT_NEAR(static_cast<double>(beside) * 1024 / 48000, 2.0, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(FragmentedMp4AndMatroska, RealEncodeRecording,

@@ -94,7 +94,6 @@ TEST(MuxerOptions, Mp4WritesItsHeaderAtOnceAndAFragmentAtLeastEverySecond) {
     const MuxerOptions options = header_options(MuxerFile{"/tmp/a.mp4"}, false);
     EXPECT_TRUE(has(options, "movflags", "frag_keyframe+empty_moov+default_base_moof"));
     EXPECT_TRUE(has(options, "frag_duration", "1000000"));
-    EXPECT_TRUE(has(options, "frag_interleave", "2"));
     EXPECT_TRUE(has(options, "flush_packets", "1"));
     EXPECT_TRUE(has(header_options(MuxerFile{"/tmp/a.mp4"}, true), "movflags",
                     "frag_keyframe+empty_moov+default_base_moof+delay_moov"));

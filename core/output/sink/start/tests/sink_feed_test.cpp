@@ -39,11 +39,11 @@ struct Lane {
     std::optional<SinkFeed> feed;
 
     explicit Lane(size_t packets = 1200, uint64_t byte_limit = 1 << 30,
-                  std::vector<bool> taken = {true, true}) {
+                  std::vector<bool> taken = {true, true}, SinkFeedMode mode = {}) {
         PacketChannel channel = make_packet_channel(byte_limit, packets);
         receiver.emplace(std::move(channel.receiver));
         sender.emplace(channel.sender);
-        feed.emplace(slots_of_taken(taken), std::move(channel.sender), status, offered);
+        feed.emplace(slots_of_taken(taken), std::move(channel.sender), status, offered, mode);
     }
     void video(int64_t frame, bool key, int size = 100) {
         TestPacket p(frame, 1, key, size);
@@ -129,6 +129,21 @@ TEST(SinkFeed, TheWaitHoldsTheNewest200SoundPackets) {
     EXPECT_EQ(out.front().packet->pts, 50 * 1024) << "the 50 oldest were let go";
     EXPECT_EQ(out[199].packet->pts, 249 * 1024);
     EXPECT_EQ(out.back().slot, 0u);
+}
+
+// A recording's first picture can come out of a starved encoder many seconds after its sound
+// began: the file keeps every second of that sound.
+TEST(SinkFeed, ARecordingsWaitHoldsAMinuteOfSound) {
+    Lane lane(1200, 1 << 30, {true, true}, SinkFeedMode{.blocking = true});
+    for (int64_t s = 0; s < 500; ++s) {  // ten seconds
+        lane.sound(s * 1024);
+    }
+    EXPECT_EQ(lane.feed->pending(), 500u);
+    lane.video(0, true);
+    const std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_EQ(out.size(), 501u);
+    EXPECT_EQ(out.front().packet->pts, 0);
+    EXPECT_EQ(lane.dropped(), 0u);
 }
 
 TEST(SinkFeed, AFullLaneDropsToTheNextKeyframeAndCountsEveryDrop) {

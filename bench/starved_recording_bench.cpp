@@ -1,0 +1,297 @@
+// A recording through the C interface while the studio shares one processor with busy loops: a
+// colour layer and a looping 440 Hz tone (a media source) at 640 x 360, recorded by x264 for
+// ten seconds with the whole process and its encoder program on one processor beside 0, 2, 4 and
+// 8 busy loops of their own there. Reported: the seconds of pictures and of sound in the file,
+// the longest step between two sound packets, how long the stop took, and what the stop counted
+// (pictures skipped, sound dropped, whether its note spoke). A starved recording loses pictures
+// first; its sound covers the whole time.
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
+#include "model/collection/collection_file.h"
+#include "model/collection/collection_storage.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/property_value.h"
+#include "model/state/model_state.h"
+#include "model/state/tests/model_fixtures.h"
+#include "testing/ffprobe.h"
+#include "test_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tandra;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t width = 640;
+constexpr uint32_t height = 360;
+constexpr auto recorded = 10s;
+
+// The processor everything runs on: the last one this process may use.
+int chosen_processor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            last = cpu;
+        }
+    }
+    return last;
+}
+
+void pin_to(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
+// Child processes that spin on the processor until they are killed.
+class BusyLoops {
+  public:
+    BusyLoops(int count, int cpu) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                pin_to(cpu);
+                for (uint64_t spin = 0;; ++spin) {
+                    benchmark::DoNotOptimize(spin);
+                }
+            }
+            if (child > 0) {
+                children_.push_back(child);
+            }
+        }
+    }
+    ~BusyLoops() {
+        for (pid_t child : children_) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+
+  private:
+    std::vector<pid_t> children_;
+};
+
+std::string take(char* text) {
+    std::string taken = text ? text : "";
+    core_free_string(text);
+    return taken;
+}
+
+json::Value answer(char* text) {
+    auto value = json::parse_json_value(take(text));
+    return value ? *value : json::Value(nullptr);
+}
+
+double number(const json::Value& value, std::string_view member) {
+    const json::Value* found = value.find(member);
+    if (!found) {
+        return 0;
+    }
+    if (const auto* n = std::get_if<uint64_t>(&found->data)) {
+        return static_cast<double>(*n);
+    }
+    if (const auto* d = std::get_if<double>(&found->data)) {
+        return *d;
+    }
+    return 0;
+}
+
+// The packet times of one stream of the file, in seconds, in file order.
+std::vector<double> packet_times(const std::filesystem::path& file, const std::string& stream) {
+    std::vector<double> times;
+    for (const std::string& line :
+         ffprobe::lines(file, "-select_streams " + stream +
+                                  " -show_entries packet=pts_time -of default=nw=1:nk=1")) {
+        if (line != "N/A") {
+            times.push_back(std::stod(line));
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+double largest_step(const std::vector<double>& times) {
+    double largest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        largest = std::max(largest, times[i] - times[i - 1]);
+    }
+    return largest;
+}
+
+// The studio's folder: one scene with a colour layer and the looping tone.
+void write_collection(const std::filesystem::path& folder) {
+    const std::filesystem::path tone = folder / "tone.mkv";
+    ffprobe::run_command("/usr/bin/ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:"
+                         "duration=5 -ac 2 -c:a pcm_s16le '" + tone.string() + "' 2>&1");
+    ModelState state = new_collection(width, height, 30, "Scene");
+    const Uuid colour = testing::add_source(state, "Colour", "tandra.color");
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{colour});
+    const Uuid media = testing::add_source(state, "Tone", "tandra.media");
+    testing::edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{tone.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    const auto text = serialize_collection(state, "saved");
+    if (FILE* out = std::fopen((folder / collection_file_name).c_str(), "w")) {
+        std::fwrite(text->data(), 1, text->size(), out);
+        std::fclose(out);
+    }
+}
+
+void BM_StarvedRecording(benchmark::State& state) {
+    const int busy = static_cast<int>(state.range(0));
+    ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
+    for (auto _ : state) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "starved-XXXXXX").string();
+        const std::filesystem::path folder = ::mkdtemp(pattern.data());
+        write_collection(folder);
+        const std::filesystem::path file = folder / "take.mp4";
+
+        // Everything from here on (the core's threads, the encoder program) on one processor.
+        cpu_set_t before;
+        sched_getaffinity(0, sizeof before, &before);
+        const int cpu = chosen_processor();
+        pin_to(cpu);
+        double stop_s = 0;
+        json::Value stopped;
+        {
+            BusyLoops loops(busy, cpu);
+            TandraCore* core = core_open(folder.c_str(), nullptr);
+            TandraRenderer* renderer = core_renderer_new(nullptr);
+            if (!core || !renderer) {
+                state.SkipWithError("the core or its renderer didn't open");
+                return;
+            }
+            (void)core_renderer_want(renderer, core, 0, width, height);
+            const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+            const json::Value started = answer(core_record_start(core, renderer, request.c_str()));
+            if (!started.find("ok")) {
+                state.SkipWithError(json::to_compact_text(started).c_str());
+                return;
+            }
+            std::this_thread::sleep_for(recorded);
+            const auto stopping = Clock::now();
+            stopped = answer(core_record_stop(core));
+            stop_s = std::chrono::duration<double>(Clock::now() - stopping).count();
+            core_renderer_free(renderer);
+            core_close(core);
+        }
+        sched_setaffinity(0, sizeof before, &before);
+
+        const std::vector<double> pictures = packet_times(file, "v:0");
+        const std::vector<double> sound = packet_times(file, "a:0");
+        const double frame = 1.0 / 30;
+        state.counters["pictures_s"] =
+            pictures.empty() ? 0 : pictures.back() - pictures.front() + frame;
+        state.counters["pictures"] = static_cast<double>(pictures.size());
+        state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
+        state.counters["sound_gap_s"] = largest_step(sound);
+        state.counters["sound_start_s"] =
+            sound.empty() || pictures.empty() ? 0 : sound.front() - pictures.front();
+        state.counters["stop_s"] = stop_s;
+        state.counters["skipped"] = number(stopped, "skipped");
+        state.counters["lost"] = number(stopped, "lost");
+        state.counters["audio_dropped"] = number(stopped, "audio_dropped");
+        const json::Value* note = stopped.find("lost_note");
+        state.counters["noted"] = note && note->if_string() ? 1 : 0;
+        std::fprintf(stderr, "%d busy loops: %s\n", busy, json::to_compact_text(stopped).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+BENCHMARK(BM_StarvedRecording)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same program streamed to nginx with its RTMP module (started before the pinning, so it runs
+// elsewhere) for ten seconds: the seconds of pictures and of sound nginx recorded.
+void BM_StarvedStream(benchmark::State& state) {
+    const int busy = static_cast<int>(state.range(0));
+    ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
+    for (auto _ : state) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "starved-XXXXXX").string();
+        const std::filesystem::path folder = ::mkdtemp(pattern.data());
+        write_collection(folder);
+        output::stream::test::NginxRtmp nginx;
+        nginx.start();
+        if (nginx.port == 0 || !nginx.process.running()) {
+            state.SkipWithError("nginx with its RTMP module didn't start");
+            return;
+        }
+        cpu_set_t before;
+        sched_getaffinity(0, sizeof before, &before);
+        const int cpu = chosen_processor();
+        pin_to(cpu);
+        double stop_s = 0;
+        json::Value stopped;
+        {
+            BusyLoops loops(busy, cpu);
+            TandraCore* core = core_open(folder.c_str(), nullptr);
+            TandraRenderer* renderer = core_renderer_new(nullptr);
+            if (!core || !renderer) {
+                state.SkipWithError("the core or its renderer didn't open");
+                return;
+            }
+            (void)core_renderer_want(renderer, core, 0, width, height);
+            const std::string request =
+                R"([{"kind":"custom","dest":{"id":"rtmp-1"},"name":"Nginx","url":"rtmp://127.0.0.1:)" +
+                std::to_string(nginx.port) + R"(/live","encoder":"x264","key":"bench"}])";
+            const json::Value started = answer(core_live_start(core, renderer, request.c_str()));
+            if (started.find("error")) {
+                state.SkipWithError(json::to_compact_text(started).c_str());
+                return;
+            }
+            std::this_thread::sleep_for(recorded);
+            const auto stopping = Clock::now();
+            stopped = answer(core_live_stop(core));
+            stop_s = std::chrono::duration<double>(Clock::now() - stopping).count();
+            core_renderer_free(renderer);
+            core_close(core);
+        }
+        sched_setaffinity(0, sizeof before, &before);
+        nginx.process.stop(SIGQUIT);
+        const std::filesystem::path file = nginx.recording("bench");
+        const std::vector<double> pictures = packet_times(file, "v:0");
+        const std::vector<double> sound = packet_times(file, "a:0");
+        state.counters["pictures_s"] =
+            pictures.empty() ? 0 : pictures.back() - pictures.front() + 1.0 / 30;
+        state.counters["pictures"] = static_cast<double>(pictures.size());
+        state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
+        state.counters["sound_gap_s"] = largest_step(sound);
+        state.counters["stop_s"] = stop_s;
+        std::fprintf(stderr, "%d busy loops, streamed: %s\n", busy,
+                     json::to_compact_text(stopped).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+BENCHMARK(BM_StarvedStream)->Arg(0)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
