@@ -1,12 +1,13 @@
 #include "audio/engine/mixer_thread.h"
 
-#include <sched.h>
 #include <time.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -40,23 +41,21 @@ void sleep_until(nanoseconds deadline) {
 }
 
 // The program clock draws at real-time priority when it can, and a starved processor then gives
-// ordinary threads what is left: the mixer, which costs little, asks for a real-time priority
-// above the clock's so that the sound never waits for the pictures. Not inherited by children.
-constexpr int mixer_priority = 2;
-
-void ask_for_real_time() {
-    sched_param param{};
-    param.sched_priority = mixer_priority;
-    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
-        std::fprintf(stderr, "audio: the mixer runs at real-time priority (SCHED_RR, priority %d)\n",
-                     mixer_priority);
-        return;
+// ordinary threads what is left: the mixer, which costs little, takes the clock's own ladder
+// (SCHED_RR set directly, else lent by RealtimeKit, else a raised nice value) one real-time
+// priority above it, so that the sound never waits for the pictures.
+class AboveTheClock final : public render::ThreadSchedulingSteps {
+  public:
+    int round_robin_priority() override {
+        return render::ThreadSchedulingSteps::round_robin_priority() + 1;
     }
-    const int error = errno;
-    std::fprintf(stderr,
-                 "audio: the mixer runs at normal priority (real-time scheduling refused: %s); "
-                 "a processor busy with other work can hold the sound back\n",
-                 std::strerror(error));
+};
+
+render::ClockSchedulingOutcome ask_for_real_time() {
+    render::ClockSchedulingOutcome outcome = render::join_clock_scheduling(
+        render::linux_scheduling_calls(std::make_shared<AboveTheClock>()));
+    std::fprintf(stderr, "audio: the mixer runs with %s\n", outcome.text.c_str());
+    return outcome;
 }
 
 }  // namespace
@@ -78,7 +77,8 @@ void run_mixer(std::shared_ptr<AudioShared> shared, Receiver<MixerInputList> com
                std::shared_ptr<RingRegistry> rings, std::shared_ptr<RingRegistry> application_rings,
                Sender<Retired> disposal) {
     FlushDenormals flush;
-    ask_for_real_time();
+    // Held for the thread's life: what it had is given back as the mixer ends.
+    const render::ClockSchedulingOutcome scheduling = ask_for_real_time();
     MixerState state(*shared, *rings, application_rings.get(), monotonic_now());
     std::vector<MixerInputList> messages;
     messages.reserve(8);
