@@ -1,6 +1,7 @@
 #include "clock/renderer/card_inventory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "capture/targets/x11_targets.h"
@@ -96,7 +97,16 @@ std::vector<gpu::DesktopDisplay> x_desktop_monitors(const char* display_name) {
     return monitors;
 }
 
+namespace {
+std::atomic<uint64_t> listings_made{0};
+}  // namespace
+
+uint64_t card_listings_made() {
+    return listings_made.load();
+}
+
 Result<CardsInventory> present_card_inventory(const char* display_name) {
+    ++listings_made;
     // The same environment the renderer's instance is made in, so both see the same cards.
     gpu::prepare_window_environment();
     const gpu::Library* library = TRY(gpu::gpu_library());

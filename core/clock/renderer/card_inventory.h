@@ -2,6 +2,7 @@
 // The machine's graphics cards as the graphics-cards report lists them, taken from the GPU
 // library's adapters joined with the PCI listing.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,5 +45,9 @@ std::vector<gpu::DesktopDisplay> x_desktop_monitors(const char* display_name);
 // Lists the cards of this machine now, with the monitors of the X desktop `display_name`; a
 // failure is the GPU library's text.
 Result<CardsInventory> present_card_inventory(const char* display_name = nullptr);
+
+// How many listings this process has made: each costs a graphics instance whose driver probe may
+// write warnings to the log, so what asks often must read a kept one.
+uint64_t card_listings_made();
 
 }  // namespace tandra

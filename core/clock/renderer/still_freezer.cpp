@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // One render plus the time a busy clock thread may take to reach the job.
-constexpr auto render_patience = 10s;
+constexpr auto freeze_render_patience = 10s;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ Result<clock::FrozenStillKey> freeze_shot(clock::ClockShared& shared, const Shot
             *frozen = renderer.freeze_still(model, ask, unix_ms);
             return clock::DrawnFrame{};
         },
-        render_patience));
+        freeze_render_patience));
     return std::move(*frozen);
 }
 

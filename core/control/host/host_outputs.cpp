@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "answers/replies/path_json.h"
 #include "base/unicode.h"
+#include "clock/renderer/cached_card_inventory.h"
+#include "clock/renderer/graphics_cards_now.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/screenshot_service.h"
 #include "clock/renderer/still_freezer.h"
@@ -20,6 +24,7 @@
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "model/collection/data_folder.h"
 #include "model/records/automation/shot.h"
 #include "output/stream/card/network_cards.h"
 #include "output/stream/card/network_choice.h"
@@ -179,10 +184,16 @@ HostAnswer StudioControlHost::network_card_inventory() {
                                 output::stream::studio_network_choice());
 }
 
+// The "gpus" topic asks every second: it reads the kept listing, as the status bar does, since a
+// fresh one makes the graphics library probe every driver again and log each one it lacks.
 HostAnswer StudioControlHost::graphics_card_inventory() {
     json::Value report;
     with_attached_core([&](const AttachedCore& attached) {
-        report = entry_answer(core_graphics_cards_state(attached.core, attached.renderer));
+        report = graphics_cards_now(
+            cached_card_inventory(),
+            attached.core != nullptr ? std::optional<std::filesystem::path>(data_dir())
+                                     : std::nullopt,
+            attached.renderer != nullptr ? attached.renderer->state.get() : nullptr);
     });
     return entry_result(std::move(report));
 }

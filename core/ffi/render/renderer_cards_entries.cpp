@@ -3,13 +3,13 @@
 // renderer to the card chosen now.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "ffi/core_handle.h"
-#include "output/encoder_memory/encoder_memory_file.h"
 #include "ffi/entry_guard.h"
 #include "clock/renderer/card_inventory.h"
-#include "clock/renderer/graphics_cards_report.h"
+#include "clock/renderer/graphics_cards_now.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -17,24 +17,17 @@
 
 namespace {
 
-// The report; the remembered encoder stalls are read from the data folder when a core is open
-// (a renderer is made only for one).
+// The report over the cards listed now; the remembered encoder stalls are read from the data
+// folder when a core is open (a renderer is made only for one).
 char* cards_state(bool read_stalled, TandraRenderer* renderer) {
     tandra::Result<tandra::CardsInventory> inventory = tandra::present_card_inventory();
     if (!inventory) {
         return tandra::error_reply(inventory.error().message);
     }
-    tandra::CardsReportInputs inputs;
-    inputs.inventory = std::move(*inventory);
-    inputs.choice = tandra::gpu::gpu_choice();
-    // The memory lives in the data folder, where the core applies it and a retry forgets it.
-    if (read_stalled) {
-        inputs.stalled =
-            tandra::encoder_memory_read(tandra::encoder_memory_path(tandra::data_dir()))
-                .stalled;
-    }
-    return tandra::value_to_c_string(tandra::graphics_cards_state(
-        inputs, renderer != nullptr ? renderer->state.get() : nullptr));
+    return tandra::value_to_c_string(tandra::graphics_cards_now(
+        std::move(*inventory),
+        read_stalled ? std::optional<std::filesystem::path>(tandra::data_dir()) : std::nullopt,
+        renderer != nullptr ? renderer->state.get() : nullptr));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "automation/variables/session_variables.h"
+#include "clock/renderer/card_inventory.h"
 #include "control/host/collection_list.h"
 #include "control/host/studio_control_host.h"
 #include "control/window_requests.h"
@@ -306,6 +307,19 @@ TEST_F(StudioHostTest, OperationsOnTheCoreAnswerForThemselvesWithoutOne) {
     EXPECT_EQ(host_text(host->run_automation(Uuid{})), "error: no such automation");
     EXPECT_EQ(host_text(host->save_screenshot(json::Object{{"kind", "program"}}, std::nullopt, "", "", "")),
               "error: screenshots need the GPU preview running");
+}
+
+
+// The "gpus" topic is asked every second: it reads the kept listing, where each fresh one made a
+// graphics instance whose driver probe logged its warnings again.
+TEST_F(StudioHostTest, TheCardsAskedEverySecondAreListedOnce) {
+    auto core = ffi_testing::open_in_memory();
+    core_remote_attach(core.get(), nullptr);
+    const uint64_t before = card_listings_made();
+    for (int ask = 0; ask < 100; ++ask) {
+        EXPECT_TRUE(host->graphics_card_inventory()) << "ask " << ask;
+    }
+    EXPECT_LE(card_listings_made() - before, 1u);
 }
 
 
