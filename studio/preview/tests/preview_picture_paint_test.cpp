@@ -1,17 +1,23 @@
 // The compatible path's paint of the renderer's picture: it lands on whole device pixels at its
-// own size (a plain copy, no filtering), and a new picture repaints the canvas only, while a
-// change of the state or of a source's size repaints the whole preview.
+// own size (a plain copy, no filtering), a new picture repaints the canvas only, while a change
+// of the state or of a source's size repaints the whole preview, and the canvas's edge, drawn
+// once and blended back, stays where and as the canvas has it.
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "core/core_client.h"
 #include "preview/presentation/frame_placement.h"
@@ -19,6 +25,7 @@
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -114,6 +121,56 @@ TEST_F(PreviewPicturePaint, ANewPictureRepaintsTheCanvasAndAChangeTheWholePrevie
                            }),
               QRegion(whole));
     preview.removeEventFilter(&areas);
+}
+
+// The ring just outside the canvas as the preview draws it, beside the same line stroked over its
+// backdrop (within blending's rounding): the edge follows the canvas's place and size, and the
+// editing mark comes and goes.
+TEST_F(PreviewPicturePaint, TheCanvasEdgeFollowsTheCanvasAndTheEditingMark) {
+    PreviewWidget preview(client);
+    preview.resize(420, 300);
+    const auto colour = [](const char* token) {
+        return ThemeManager::instance().color(QString::fromLatin1(token));
+    };
+    // The ring's pixels that differ from `expected`, or from the stroked line when none is given.
+    const auto ringDiffers = [&](const QImage* given) {
+        const QImage drawn = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRectF canvas = preview.canvasRect();
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        expected.fill(colour("color.preview.backdrop"));
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour("color.preview.canvas-edge"), 1));
+        painter.drawRect(canvas.adjusted(-0.5, -0.5, 0.5, 0.5));
+        painter.end();
+        const QImage& against = given != nullptr ? *given : expected;
+        const QRect inside = canvas.toAlignedRect();
+        const QRect ring = inside.adjusted(-3, -3, 3, 3);
+        int differing = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = against.pixel(x, y);
+                if (!inside.contains(x, y) &&
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))}) > 2) {
+                    ++differing;
+                }
+            }
+        }
+        return std::pair{differing, drawn};
+    };
+    const auto [first, plain] = ringDiffers(nullptr);
+    EXPECT_EQ(first, 0) << "as shown first";
+    preview.resize(521, 400);
+    EXPECT_EQ(ringDiffers(nullptr).first, 0) << "resized";
+    const QImage resized = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    preview.setProperty("editing", true);
+    // The mark goes round the whole canvas.
+    EXPECT_GT(ringDiffers(&resized).first, 2 * (preview.canvasRect().width() + preview.canvasRect().height()))
+        << "marked as edited";
+    preview.setProperty("editing", false);
+    EXPECT_EQ(ringDiffers(nullptr).first, 0) << "no longer edited";
 }
 
 }  // namespace

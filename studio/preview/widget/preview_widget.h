@@ -529,6 +529,17 @@ class PreviewWidget : public QWidget {
     FrameStats frameStats_;
     QImage frameImage_;
     QImage lastFrame_;
+    // The canvas's edge lines drawn once for the canvas rectangle, colour and scale they were
+    // drawn for: a new picture blends the strips of it back over the canvas's border.
+    struct CanvasEdge {
+        QRectF canvas;
+        QRgb colour = 0;
+        bool editing = false;
+        double ratio = 0;
+        bool operator==(const CanvasEdge&) const = default;
+    };
+    CanvasEdge edgeDrawn_;
+    QImage edgeImage_;
 };
 
 }  // namespace tandra
