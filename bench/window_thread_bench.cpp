@@ -217,6 +217,14 @@ void BM_OrdinaryShowWindowThread(benchmark::State& state) {
         }
         page.write(kPage);
         page.close();
+        // The first run's permissions card would stand over the preview.
+        QFile settings(home.filePath("settings/Dunmere/Tandra Studio.ini"));
+        if (!settings.open(QIODevice::Append)) {
+            state.SkipWithError("no scratch settings");
+            return;
+        }
+        settings.write("[setup]\npermissionsShown=true\n");
+        settings.close();
         if (!writeCollection(home.filePath("collection"), clip, picture, pageFile)) {
             state.SkipWithError("the collection was not written");
             return;
