@@ -66,17 +66,46 @@ void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
 }
 
 void PreviewWidget::drawCanvasEdge(QPainter& painter) {
+    // A stroked outline costs the window thread more than the picture's own copy at every frame:
+    // the lines are drawn once into a picture of their own, and its four border strips are what
+    // each paint blends.
     const QRectF canvas = canvasRect();
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(token("color.preview.canvas-edge"), 1));
-    painter.drawRect(canvas.adjusted(-0.5, -0.5, 0.5, 0.5));
-    // The canvas area's header marks the preview whose canvas is being edited.
-    if (property("editing").toBool()) {
-        painter.setPen(QPen(token("color.preview.selection"), 2));
-        painter.drawRect(canvas.adjusted(-1.5, -1.5, 1.5, 1.5));
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const CanvasEdge wanted{canvas, token("color.preview.canvas-edge").rgba(),
+                            property("editing").toBool(), ratio};
+    // The lines lie within three pixels outside the canvas and, drawn soft, one inside.
+    constexpr int kOutside = 3;
+    constexpr int kBand = 5;
+    const QRect area = canvas.toAlignedRect().adjusted(-kOutside, -kOutside, kOutside, kOutside);
+    if (edgeImage_.isNull() || !(edgeDrawn_ == wanted)) {
+        edgeDrawn_ = wanted;
+        edgeImage_ = QImage((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        edgeImage_.setDevicePixelRatio(ratio);
+        edgeImage_.fill(Qt::transparent);
+        QPainter lines(&edgeImage_);
+        lines.setRenderHints(painter.renderHints());
+        lines.translate(-area.topLeft());
+        lines.setBrush(Qt::NoBrush);
+        lines.setPen(QPen(QColor::fromRgba(wanted.colour), 1));
+        lines.drawRect(canvas.adjusted(-0.5, -0.5, 0.5, 0.5));
+        // The canvas area's header marks the preview whose canvas is being edited.
+        if (wanted.editing) {
+            lines.setPen(QPen(token("color.preview.selection"), 2));
+            lines.drawRect(canvas.adjusted(-1.5, -1.5, 1.5, 1.5));
+        }
     }
-    painter.restore();
+    const int width = area.width();
+    const int height = area.height();
+    const QRect strips[] = {QRect(0, 0, width, kBand), QRect(0, height - kBand, width, kBand),
+                            QRect(0, kBand, kBand, height - 2 * kBand),
+                            QRect(width - kBand, kBand, kBand, height - 2 * kBand)};
+    for (const QRect& strip : strips) {
+        if (strip.isEmpty()) {
+            continue;
+        }
+        painter.drawImage(QRectF(strip.translated(area.topLeft())), edgeImage_,
+                          QRectF(QPointF(strip.topLeft()) * ratio, QSizeF(strip.size()) * ratio));
+    }
 }
 
 void PreviewWidget::drawNestedFrame(QPainter& painter, const QString& scene) {

@@ -20,6 +20,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/label_card.h"
 #include "preview/geometry/layer_now.h"
+#include "preview/presentation/frame_placement.h"
 #include "preview/presentation/overlay_window.h"
 #include "preview/geometry/picture_cache.h"
 #include "preview/presentation/present_policy.h"
@@ -71,9 +72,25 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
         update();
     });
     connect(&core_, &CoreClient::changed, this, &PreviewWidget::upkeepSelection);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
+    // Every paint covers the whole widget with the backdrop first: nothing under it need be
+    // painted for a frame, unless the theme's backdrop lets it show through.
+    const auto markOpaque = [this] {
+        setAttribute(Qt::WA_OpaquePaintEvent,
+                     ThemeManager::instance().color("color.preview.backdrop").alpha() == 255);
+    };
+    markOpaque();
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this, markOpaque] {
+        markOpaque();
+        update();
+    });
     // A source that changed its size moves the marks drawn over it.
     connect(this, &PreviewWidget::liveSizesChanged, this, &PreviewWidget::scheduleOverlay);
+    // Its marks may reach past the canvas, which a new picture alone doesn't repaint.
+    connect(this, &PreviewWidget::liveSizesChanged, this, [this] {
+        if (!gpuPresenting_) {
+            update();
+        }
+    });
     if (vertical_) {
         buildFitBadge();
         placeFitBadge();
@@ -400,7 +417,7 @@ void PreviewWidget::onRendererFrame() {
         emit frameRendered();
         return;
     }
-    update();
+    update(pictureArea());
 }
 
 QRect PreviewWidget::surfaceRect() const {
@@ -672,7 +689,7 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
             }
         }
         frameImage_.setDevicePixelRatio(ratio);
-        painter.drawImage(canvas, frameImage_);
+        painter.drawImage(framePlacement(canvas, frameImage_.size(), ratio), frameImage_);
         std::swap(frameImage_, lastFrame_);
         QMetaObject::invokeMethod(this, &PreviewWidget::frameRendered, Qt::QueuedConnection);
         if (previewScene) {
@@ -694,7 +711,8 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
         if (lastFrame_.isNull()) {
             return false;
         }
-        painter.drawImage(canvas, lastFrame_);
+        painter.drawImage(framePlacement(canvas, lastFrame_.size(), lastFrame_.devicePixelRatio()),
+                          lastFrame_);
         return true;
     }
     const char* error = core_renderer_last_error(ownRenderer_);
@@ -713,13 +731,25 @@ void PreviewWidget::drawStatus(QPainter& painter) {
         return;
     }
     painter.save();
-    QFont font = painter.font();
-    const int caption = ThemeManager::instance().number("font.size.caption");
-    font.setPixelSize(caption > 0 ? caption : 11);
-    painter.setFont(font);
+    painter.setFont(statusFont(painter.font()));
     painter.setPen(ThemeManager::instance().color("color.text.secondary"));
     painter.drawText(statusRect(), Qt::AlignLeft | Qt::AlignBottom, gpuStatus_);
     painter.restore();
+}
+
+QFont PreviewWidget::statusFont(const QFont& base) {
+    QFont font = base;
+    const int caption = ThemeManager::instance().number("font.size.caption");
+    font.setPixelSize(caption > 0 ? caption : 11);
+    return font;
+}
+
+QRect PreviewWidget::statusLineRect() const {
+    const QRectF area = statusRect();
+    const double height = QFontMetricsF(statusFont(font())).height();
+    return QRectF(area.left(), area.bottom() - height, area.width(), height)
+        .toAlignedRect()
+        .adjusted(0, -1, 0, 1);
 }
 
 QSize PreviewWidget::minimumSizeHint() const {
@@ -728,7 +758,7 @@ QSize PreviewWidget::minimumSizeHint() const {
 
 void PreviewWidget::onOtherFrame() {
     lastPaintMs_ = nowMs();
-    update();
+    update(pictureArea());
 }
 
 QString PreviewWidget::editedScene() const {
@@ -748,6 +778,11 @@ QRectF PreviewWidget::canvasRect() const {
     QRectF result(0, 0, w, h);
     result.moveCenter(inner.center());
     return result;
+}
+
+QRect PreviewWidget::pictureArea() const {
+    // The edge's lines lie up to two pixels outside the canvas.
+    return canvasRect().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(rect());
 }
 
 QTransform PreviewWidget::canvasTransform() const {
@@ -881,7 +916,7 @@ bool PreviewWidget::sceneHoldsItem(const QString& sceneId, int depth) const {
     return false;
 }
 
-void PreviewWidget::paintEvent(QPaintEvent*) {
+void PreviewWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -943,7 +978,11 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     }
 
     drawMarks(painter, scene);
-    drawStatus(painter);
+    // A new picture repaints the canvas only: the status line is laid out when its part of the
+    // widget is painted.
+    if (event->region().intersects(statusLineRect())) {
+        drawStatus(painter);
+    }
 }
 
 QList<QWidget*> PreviewWidget::coveringWidgets() {

@@ -6,6 +6,7 @@
 // scene itself from the snapshot.
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -74,6 +75,11 @@ class PreviewWidget : public QWidget {
     // The scene shown: the vertical program on the vertical canvas, else the edited main scene.
     QString editedScene() const;
     QRectF canvasRect() const;
+    // What a new picture of the renderer repaints: the canvas and its edge marks, in whole
+    // pixels. The rest of the widget changes only with the state, the selection or the size.
+    QRect pictureArea() const;
+    // Where the status line's text lies.
+    QRect statusLineRect() const;
     // The shown scene's space (in its heights) -> widget pixels: over the canvas rectangle, or,
     // for a scene fitted onto the vertical canvas, over the part of it the renderer draws into.
     QTransform canvasTransform() const;
@@ -383,6 +389,7 @@ class PreviewWidget : public QWidget {
     QSize surfacePixelSize() const;
     bool drawRendererFrame(QPainter& painter, const QRectF& canvas);
     void drawStatus(QPainter& painter);
+    static QFont statusFont(const QFont& base);
     // The main canvas's frame time, from its rate (60 when it has none).
     double frameIntervalMs() const;
 
@@ -522,6 +529,17 @@ class PreviewWidget : public QWidget {
     FrameStats frameStats_;
     QImage frameImage_;
     QImage lastFrame_;
+    // The canvas's edge lines drawn once for the canvas rectangle, colour and scale they were
+    // drawn for: a new picture blends the strips of it back over the canvas's border.
+    struct CanvasEdge {
+        QRectF canvas;
+        QRgb colour = 0;
+        bool editing = false;
+        double ratio = 0;
+        bool operator==(const CanvasEdge&) const = default;
+    };
+    CanvasEdge edgeDrawn_;
+    QImage edgeImage_;
 };
 
 }  // namespace tandra
