@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
 #include <QImage>
+#include <QJsonArray>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -77,7 +77,7 @@ class PreviewPicturePaint : public testing::Test {
     }
 
     // Waits until a paint came, then until the paints stop; what they covered.
-    QRegion paintedAfter(PreviewWidget& preview, const std::function<void()>& change) {
+    QRegion paintedAfter(const std::function<void()>& change) {
         areas.painted = QRegion();
         change();
         EXPECT_TRUE(testing_support::eventually([&] { return !areas.painted.isEmpty(); }));
@@ -105,21 +105,18 @@ TEST_F(PreviewPicturePaint, ANewPictureRepaintsTheCanvasAndAChangeTheWholePrevie
     EXPECT_TRUE(picture.contains(preview.canvasRect().toAlignedRect()));
     EXPECT_NE(picture, whole);
 
-    EXPECT_EQ(paintedAfter(preview,
-                           [&] { QMetaObject::invokeMethod(&preview, "onRendererFrame"); }),
+    EXPECT_EQ(paintedAfter([&] { QMetaObject::invokeMethod(&preview, "onRendererFrame"); }),
               QRegion(picture));
-    EXPECT_EQ(paintedAfter(preview,
-                           [&] { emit preview.liveSizesChanged(testing_support::redSource); }),
+    EXPECT_EQ(paintedAfter([&] { emit preview.liveSizesChanged(testing_support::redSource); }),
               QRegion(whole));
-    EXPECT_EQ(paintedAfter(preview,
-                           [&] {
-                               ASSERT_TRUE(client.transact(
-                                   "Scene", QJsonArray{QJsonObject{
-                                                {"cmd", "create_scene"},
+    EXPECT_EQ(
+        paintedAfter([&] {
+            ASSERT_TRUE(client.transact(
+                "Scene", QJsonArray{QJsonObject{{"cmd", "create_scene"},
                                                 {"id", "0192f3a0-7a5e-7000-8000-00000000a003"},
                                                 {"name", "Three"}}}));
-                           }),
-              QRegion(whole));
+        }),
+        QRegion(whole));
     preview.removeEventFilter(&areas);
 }
 
@@ -167,7 +164,8 @@ TEST_F(PreviewPicturePaint, TheCanvasEdgeFollowsTheCanvasAndTheEditingMark) {
     const QImage resized = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
     preview.setProperty("editing", true);
     // The mark goes round the whole canvas.
-    EXPECT_GT(ringDiffers(&resized).first, 2 * (preview.canvasRect().width() + preview.canvasRect().height()))
+    EXPECT_GT(ringDiffers(&resized).first,
+              2 * (preview.canvasRect().width() + preview.canvasRect().height()))
         << "marked as edited";
     preview.setProperty("editing", false);
     EXPECT_EQ(ringDiffers(nullptr).first, 0) << "no longer edited";
