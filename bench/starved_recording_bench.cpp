@@ -34,6 +34,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/ffprobe.h"
+#include "testing/throttled_relay.h"
 #include "test_peers.h"
 
 namespace {
@@ -45,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t width = 640;
 constexpr uint32_t height = 360;
 constexpr auto recorded = 10s;
+constexpr uint64_t stream_bits_per_second = 6'000'000;
 
 // The processor everything runs on: the last one this process may use.
 int chosen_processor() {
@@ -120,6 +122,50 @@ double number(const json::Value& value, std::string_view member) {
     return 0;
 }
 
+// The first number named `member` anywhere in an answer (a stream's figures sit in its
+// destination's record), or 0.
+double deep_number(const json::Value& value, std::string_view member) {
+    if (const auto* object = std::get_if<json::Object>(&value.data)) {
+        if (object->contains(member) && !object->find(member)->second.is_null()) {
+            return number(value, member);
+        }
+        for (const auto& [name, inner] : *object) {
+            if (const double found = deep_number(inner, member); found != 0) {
+                return found;
+            }
+        }
+    } else if (const auto* array = std::get_if<json::Array>(&value.data)) {
+        for (const json::Value& inner : *array) {
+            if (const double found = deep_number(inner, member); found != 0) {
+                return found;
+            }
+        }
+    }
+    return 0;
+}
+
+// Whether a text named `member` stands anywhere in an answer.
+bool deep_text(const json::Value& value, std::string_view member) {
+    if (const auto* object = std::get_if<json::Object>(&value.data)) {
+        if (const auto found = object->find(member);
+            found != object->end() && std::holds_alternative<std::string>(found->second.data)) {
+            return true;
+        }
+        for (const auto& [name, inner] : *object) {
+            if (deep_text(inner, member)) {
+                return true;
+            }
+        }
+    } else if (const auto* array = std::get_if<json::Array>(&value.data)) {
+        for (const json::Value& inner : *array) {
+            if (deep_text(inner, member)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The packet times of one stream of the file, in seconds, in file order.
 std::vector<double> packet_times(const std::filesystem::path& file, const std::string& stream) {
     std::vector<double> times;
@@ -163,6 +209,17 @@ void write_collection(const std::filesystem::path& folder) {
         std::fwrite(text->data(), 1, text->size(), out);
         std::fclose(out);
     }
+}
+
+// From the earliest packet of either stream to the latest, in seconds.
+double timeline_span(const std::vector<double>& pictures, const std::vector<double>& sound) {
+    std::vector<double> all = pictures;
+    all.insert(all.end(), sound.begin(), sound.end());
+    if (all.empty()) {
+        return 0;
+    }
+    const auto [low, high] = std::ranges::minmax_element(all);
+    return *high - *low;
 }
 
 void BM_StarvedRecording(benchmark::State& state) {
@@ -228,8 +285,11 @@ void BM_StarvedRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_StarvedRecording)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The same program streamed to nginx with its RTMP module (started before the pinning, so it runs
-// elsewhere) for ten seconds: the seconds of pictures and of sound nginx recorded.
+// The same program streamed at 6000 kbit/s to nginx with its RTMP module through a relay forty
+// times wider (both started before the pinning, so they run elsewhere) for ten seconds: the
+// seconds of pictures and of sound nginx recorded and the span of its timeline, the longest step
+// between two sound packets, how long the stop took and how long the relay still passed bytes
+// after it (and how many), and what the stop counted (sound dropped, whether a note spoke).
 void BM_StarvedStream(benchmark::State& state) {
     const int busy = static_cast<int>(state.range(0));
     ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
@@ -243,11 +303,14 @@ void BM_StarvedStream(benchmark::State& state) {
             state.SkipWithError("nginx with its RTMP module didn't start");
             return;
         }
+        tandra::testing::ThrottledRelay relay(nginx.port, 40 * stream_bits_per_second);
         cpu_set_t before;
         sched_getaffinity(0, sizeof before, &before);
         const int cpu = chosen_processor();
         pin_to(cpu);
         double stop_s = 0;
+        uint64_t passed_at_stop = 0;
+        Clock::time_point stopped_at;
         json::Value stopped;
         {
             BusyLoops loops(busy, cpu);
@@ -260,20 +323,29 @@ void BM_StarvedStream(benchmark::State& state) {
             (void)core_renderer_want(renderer, core, 0, width, height);
             const std::string request =
                 R"([{"kind":"custom","dest":{"id":"rtmp-1"},"name":"Nginx","url":"rtmp://127.0.0.1:)" +
-                std::to_string(nginx.port) + R"(/live","encoder":"x264","key":"bench"}])";
+                std::to_string(relay.port()) + R"(/live","encoder":"x264","key":"bench","kbps":)" +
+                std::to_string(stream_bits_per_second / 1000) + "}]";
             const json::Value started = answer(core_live_start(core, renderer, request.c_str()));
             if (started.find("error")) {
                 state.SkipWithError(json::to_compact_text(started).c_str());
                 return;
             }
             std::this_thread::sleep_for(recorded);
-            const auto stopping = Clock::now();
+            stopped_at = Clock::now();
+            passed_at_stop = relay.passed();
             stopped = answer(core_live_stop(core));
-            stop_s = std::chrono::duration<double>(Clock::now() - stopping).count();
+            stop_s = std::chrono::duration<double>(Clock::now() - stopped_at).count();
             core_renderer_free(renderer);
             core_close(core);
         }
         sched_setaffinity(0, sizeof before, &before);
+        const auto bound = Clock::now() + 30s;
+        while (relay.relaying() && Clock::now() < bound) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const double relayed_after_stop_s =
+            std::chrono::duration<double>(Clock::now() - stopped_at).count();
+        const uint64_t passed_after_stop = relay.passed() - passed_at_stop;
         nginx.process.stop(SIGQUIT);
         const std::filesystem::path file = nginx.recording("bench");
         const std::vector<double> pictures = packet_times(file, "v:0");
@@ -283,14 +355,19 @@ void BM_StarvedStream(benchmark::State& state) {
         state.counters["pictures"] = static_cast<double>(pictures.size());
         state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
         state.counters["sound_gap_s"] = largest_step(sound);
+        state.counters["timeline_s"] = timeline_span(pictures, sound);
         state.counters["stop_s"] = stop_s;
+        state.counters["relayed_after_stop_s"] = relayed_after_stop_s;
+        state.counters["after_stop_MB"] = static_cast<double>(passed_after_stop) / 1e6;
+        state.counters["sound_dropped"] = deep_number(stopped, "sound_dropped");
+        state.counters["noted"] = deep_text(stopped, "note") ? 1 : 0;
         std::fprintf(stderr, "%d busy loops, streamed: %s\n", busy,
                      json::to_compact_text(stopped).c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 }
-BENCHMARK(BM_StarvedStream)->Arg(0)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StarvedStream)->Arg(0)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

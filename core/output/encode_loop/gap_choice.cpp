@@ -31,7 +31,9 @@ GapChoice choose_gap(const GapContext& c) {
     } else if (c.strict) {
         repeat = !c.backlog && repeats_fit_a_second(*c.lateness, c.gap, c.frame_interval);
     } else {
-        repeat = *c.lateness <= std::chrono::seconds(10);
+        // A stream alone: repeats that would put it more than a second behind live are skipped,
+        // or a starved encoder falls ever further behind encoding them and the stop waits for it.
+        repeat = repeats_fit_a_second(*c.lateness, c.gap, c.frame_interval);
     }
     return repeat ? GapChoice{c.gap, 0} : GapChoice{0, c.gap};
 }
