@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <string>
 
 #include "shell/eula.h"
@@ -25,6 +27,16 @@ inline bool acceptAgreement(const QTemporaryDir& home) {
     }
     agreed.write(QByteArray("[eula]\naccepted_version=") + eula::kVersion + "\n");
     return true;
+}
+
+// Reads what the running studio writes for `seconds`, or until it ends, so that its pipe never
+// fills and holds it up.
+inline void readStudioFor(QProcess& studio, QByteArray& written, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until && studio.state() == QProcess::Running) {
+        studio.waitForReadyRead(100);
+        written += studio.readAll();
+    }
 }
 
 inline QProcessEnvironment studioEnvironment(const QTemporaryDir& home, const std::string& display) {

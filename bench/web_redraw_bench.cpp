@@ -94,18 +94,7 @@ bool writeCollection(const QString& folder, const QString& pageFile, Show show) 
                                          QJsonArray{0.003 * (n % 300), 0.0025 * (n % 350)}, 0.1));
     }
     commands.append(QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", scene}});
-    const QJsonObject batch{
-        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
-    const QJsonObject reply = bench::parsed(core_apply_transaction(
-        core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
-    const bool saved = core_save_now(core, 10000) == 1;
-    core_close(core);
-    if (reply.value("result").toString() != "committed" || !saved) {
-        std::fprintf(stderr, "the collection was not written: %s\n",
-                     QJsonDocument(reply).toJson(QJsonDocument::Compact).left(400).constData());
-        return false;
-    }
-    return true;
+    return bench::commitAndClose(core, commands);
 }
 
 // A process's user and system CPU so far in clock ticks, its parent and its name (as the kernel
@@ -210,14 +199,7 @@ void BM_WebPageIdleCpu(benchmark::State& state) {
         }
         const long pid = static_cast<long>(studio.processId());
         QByteArray written;
-        const auto readFor = [&](int seconds) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-            while (std::chrono::steady_clock::now() < until &&
-                   studio.state() == QProcess::Running) {
-                studio.waitForReadyRead(100);
-                written += studio.readAll();
-            }
-        };
+        const auto readFor = [&](int seconds) { bench::readStudioFor(studio, written, seconds); };
         readFor(kWarmUpSeconds);
         const std::optional<ProcessTimes> before = processTimes(pid);
         const HelperTicks helpersBefore = descendantTicks(pid);

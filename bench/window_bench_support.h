@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstdio>
+
 #include "ffi/tandra_core.h"
 
 namespace tandra::bench {
@@ -73,6 +75,23 @@ inline QJsonObject parsed(char* text) {
     const QJsonObject object = QJsonDocument::fromJson(QByteArray(text)).object();
     core_free_string(text);
     return object;
+}
+
+// Applies `commands` as one transaction, saves the collection and closes `core`; false, with the
+// reply on standard error, when the transaction or the save failed.
+inline bool commitAndClose(TandraCore* core, const QJsonArray& commands) {
+    const QJsonObject batch{
+        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
+    const QJsonObject reply = parsed(core_apply_transaction(
+        core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
+    const bool saved = core_save_now(core, 10000) == 1;
+    core_close(core);
+    if (reply.value("result").toString() != "committed" || !saved) {
+        std::fprintf(stderr, "the collection was not written: %s\n",
+                     QJsonDocument(reply).toJson(QJsonDocument::Compact).left(400).constData());
+        return false;
+    }
+    return true;
 }
 
 // The id of the state's main canvas.

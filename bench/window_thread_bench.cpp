@@ -143,18 +143,7 @@ bool writeCollection(const QString& folder, const QString& clip, const QString& 
                                          QJsonArray{0.1 * n, 0.1 * n}, 0.5));
     }
     commands.append(QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", scene}});
-    const QJsonObject batch{
-        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
-    const QJsonObject reply = bench::parsed(core_apply_transaction(
-        core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
-    const bool saved = core_save_now(core, 10000) == 1;
-    core_close(core);
-    if (reply.value("result").toString() != "committed" || !saved) {
-        std::fprintf(stderr, "the collection was not written: %s\n",
-                     QJsonDocument(reply).toJson(QJsonDocument::Compact).left(400).constData());
-        return false;
-    }
-    return true;
+    return bench::commitAndClose(core, commands);
 }
 
 struct ThreadTimes {
@@ -243,14 +232,7 @@ void BM_OrdinaryShowWindowThread(benchmark::State& state) {
         }
         const long pid = static_cast<long>(studio.processId());
         QByteArray written;
-        const auto readFor = [&](int seconds) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-            while (std::chrono::steady_clock::now() < until &&
-                   studio.state() == QProcess::Running) {
-                studio.waitForReadyRead(100);
-                written += studio.readAll();
-            }
-        };
+        const auto readFor = [&](int seconds) { bench::readStudioFor(studio, written, seconds); };
         readFor(kWarmUpSeconds);
         const std::map<long, ThreadTimes> before = threadTimes(pid);
         const auto start = std::chrono::steady_clock::now();

@@ -343,6 +343,27 @@ TEST(LiveStop, FramesDroppedOnTheWayToTheServerAreToldAndCountedToTheEnd) {
     ::unsetenv("TANDRA_X264");
 }
 
+// Every picture the encoder gave, made or repeated, reached the server, went before the stream's
+// first key picture or was dropped on the way.
+void expect_every_encoded_picture_counted(const json::Value& ended) {
+    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
+    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped") +
+                  counter(ended, "frames_dropped"),
+              encoded)
+        << json::to_compact_text(ended);
+}
+
+// Waits for the relay to pass on what it still held, then ends nginx so that its recording is
+// whole.
+void end_once_relayed(tandra::testing::ThrottledRelay& relay, peers::NginxRtmp& nginx) {
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (relay.relaying() && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(relay.relaying());
+    nginx.process.stop(SIGQUIT);
+}
+
 // A link slower than the stream all along: a relay of the test's own at 40 % of the video's rate
 // between the stream and nginx. The link, not the machine, decides what is lost: the status tells
 // it with the destination's note while live and counts more as the run goes on, and the stop's
@@ -411,23 +432,15 @@ TEST(LiveStop, FramesASlowLinkDropsAreToldWhileLiveAndCountedAsTheServerMissesTh
         << end_shown;
     // Only pictures went, and each one counted as dropped is one the stream never sent.
     EXPECT_EQ(counter(ended, "dropped"), counter(ended, "frames_dropped")) << end_shown;
-    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
-    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped") +
-                  counter(ended, "frames_dropped"),
-              encoded)
-        << end_shown;
+    expect_every_encoded_picture_counted(ended);
 
     // What the relay still held reaches nginx before it records the end.
-    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
-    while (relay.relaying() && std::chrono::steady_clock::now() < bound) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_FALSE(relay.relaying());
-    nginx.process.stop(SIGQUIT);
+    end_once_relayed(relay, nginx);
     const peers::ProbeCounts counts = peers::probe_file(nginx.recording("slow"));
     ASSERT_GT(counts.video_frames, 0);
     const uint64_t at_server = static_cast<uint64_t>(counts.video_frames);
     EXPECT_EQ(at_server, counter(ended, "video_frames")) << end_shown;
+    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
     EXPECT_EQ(counter(ended, "frames_dropped"),
               encoded - counter(ended, "start_dropped") - at_server)
         << at_server << " frames at the server; " << end_shown;
@@ -501,18 +514,9 @@ TEST(LiveStop, AStopWhileTheLinkTakesNothingCountsTheWholeRunInItsAnswer) {
     EXPECT_EQ(counter(ended, "lost_frames"),
               counter(ended, "frames_dropped") + counter(ended, "encoder_lost"))
         << end_shown;
-    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
-    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped") +
-                  counter(ended, "frames_dropped"),
-              encoded)
-        << end_shown;
+    expect_every_encoded_picture_counted(ended);
 
-    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
-    while (relay.relaying() && std::chrono::steady_clock::now() < bound) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_FALSE(relay.relaying());
-    nginx.process.stop(SIGQUIT);
+    end_once_relayed(relay, nginx);
     const peers::ProbeCounts counts = peers::probe_file(nginx.recording("held"));
     EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames"))
         << end_shown;
