@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QJsonArray>
@@ -28,6 +30,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "library/dynamic/add_items_dialog.h"
 #include "library/dynamic/item_pane.h"
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
@@ -624,6 +627,45 @@ TEST_F(LibraryWindow, AChosenFileThatCantBeCopiedIsNamedWithWhy) {
               "Add pictures | Nothing can be added.\n\nLeft out:\n\u201cpipe.png\u201d is a "
               "named pipe, not a file that can be copied into the library.");
     EXPECT_EQ(batches.size(), 0);
+    EXPECT_TRUE(items().isEmpty());
+}
+
+// Four files typed into the chooser, of which one is a named pipe and one a link to a device:
+// the two pictures are offered and the other two named with why, none dropped by the chooser.
+TEST_F(LibraryWindow, FilesTypedIntoTheChooserThatCantBeCopiedAreNamedBesideThePictures) {
+    makeLibrary({{"changes_by", "category"}});
+    DynamicLibraryWindow window(client, libraryId);
+    picture("a");
+    picture("b");
+    const QDir folder(pictures.path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero")));
+    QPushButton* add = buttonWithText(window, "Add pictures\u2026");
+    ASSERT_NE(add, nullptr);
+    QString leftOut;
+    bool offered = false;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr) << dialog->windowTitle().toStdString();
+        files->setDirectory(folder);
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(R"("a.png" "b.png" "pipe" "zero")");
+        testing_support::whenModal([&](QDialog* adding) {
+            offered = qobject_cast<dynlib::AddItemsDialog*>(adding) != nullptr;
+            for (const QLabel* label : adding->findChildren<QLabel*>()) {
+                if (label->isVisibleTo(adding) && label->text().startsWith("Left out")) {
+                    leftOut = label->text();
+                }
+            }
+            adding->reject();
+        });
+        dialog->accept();
+    });
+    add->click();
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(leftOut.contains("\u201cpipe\u201d is a named pipe")) << leftOut.toStdString();
+    EXPECT_TRUE(leftOut.contains("\u201czero\u201d")) << leftOut.toStdString();
     EXPECT_TRUE(items().isEmpty());
 }
 
