@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPainter>
@@ -141,18 +140,7 @@ bool writeCollection(const QString& folder, const QString& pictures) {
     // A cut: a fade's length is the user's to choose, the time before it starts is the window's.
     commands.append(QJsonObject{{"cmd", "set_transition"},
                                 {"transition", QJsonObject{{"type", "cut"}, {"duration_ms", 0}}}});
-    const QJsonObject batch{
-        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
-    const QJsonObject reply = parsed(core_apply_transaction(
-        core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
-    const bool saved = core_save_now(core, 10000) == 1;
-    core_close(core);
-    if (reply.value("result").toString() != "committed" || !saved) {
-        qWarning().noquote() << "the collection was not written:"
-                             << QJsonDocument(reply).toJson(QJsonDocument::Compact).left(400);
-        return false;
-    }
-    return true;
+    return bench::commitAndClose(core, commands);
 }
 
 // Reads one pixel of the screen on a connection of its own, off the GUI thread, and notes when

@@ -9,9 +9,7 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -70,18 +68,7 @@ bool writeCollection(const QString& folder) {
         }
     }
     commands.append(QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", idOf(1, 0)}});
-    const QJsonObject batch{
-        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
-    const QJsonObject reply = parsed(core_apply_transaction(
-        core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
-    const bool saved = core_save_now(core, 10000) == 1;
-    core_close(core);
-    if (reply.value("result").toString() != "committed" || !saved) {
-        qWarning().noquote() << "the collection was not written:"
-                             << QJsonDocument(reply).toJson(QJsonDocument::Compact).left(400);
-        return false;
-    }
-    return true;
+    return bench::commitAndClose(core, commands);
 }
 
 // After a scene switch: longer than the default transition.
