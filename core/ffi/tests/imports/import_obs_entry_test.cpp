@@ -181,10 +181,16 @@ TEST(ImportObsEntry, AnEncryptedFileIsRefusedAndOneWithoutScenesStartsFromAnOrdi
         CoreHandle core(core_open(folder.c_str(), nullptr));
         ASSERT_NE(core, nullptr);
         const std::string state = take(core_state(core.get()));
-        EXPECT_EQ(state.find("Import bootstrap"), std::string::npos) << state;
-        EXPECT_NE(state.find("\"program_name\":\"" + std::string(c.on_air) + "\""),
-                  std::string::npos)
-            << state;
+        std::expected<json::Value, json::ReadError> opened = json::parse_json_value(state);
+        ASSERT_TRUE(opened.has_value()) << state;
+        const json::Value& collection = at(*opened, "collection");
+        const json::Array* scenes = at(collection, "scenes").if_array();
+        ASSERT_NE(scenes, nullptr) << state;
+        ASSERT_EQ(scenes->size(), 1u) << state;
+        EXPECT_EQ(at(scenes->front(), "name"), json::Value(std::string(c.on_air)));
+        const json::Object* program = at(collection, "program").if_object();
+        ASSERT_TRUE(program != nullptr && program->size() == 1) << state;
+        EXPECT_EQ(program->begin()->second, at(scenes->front(), "id"));
     }
 }
 
