@@ -767,7 +767,8 @@ class Conversion {
                 convert_move_value(entry, owner, owner_name, type_id, created, *source_entry);
                 continue;
             }
-            const bool present = kind == FilterOwner::source ? created : state_.scenes.contains(owner);
+            const bool present =
+                kind == FilterOwner::source ? created : state_.scenes.contains(owner);
             std::optional<commands::AddFilter> command;
             if (obs_id == "mask_filter") {
                 command = convert_mask_filter(owner, entry, id, options_.locate_file, owner_name,
@@ -1642,8 +1643,8 @@ class Conversion {
             "group \"{}\" contains itself; kept as a placeholder, its layers not imported", name));
     }
 
-    // Phase 10: the scene OBS had on air goes on air; the bootstrap scene goes when another
-    // scene is there to stay.
+    // Phase 10: the scene OBS had on air goes on air; the bootstrap scene goes, for the file's
+    // scenes or, without one, for an ordinary first scene.
     void import_program_scene() {
         std::optional<Uuid> program;
         const json::Value* current = member(root_, "current_program_scene");

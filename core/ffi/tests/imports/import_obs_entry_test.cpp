@@ -130,9 +130,10 @@ TEST(ImportObsEntry, AnEncryptedFileIsRefusedAndOneWithoutScenesStartsFromAnOrdi
         std::string_view on_air;
         bool held_no_scene;
     };
-    const std::string sops = R"("sops":{"age":[{"recipient":"age1qqqq","enc":"-----BEGIN AGE-----"}],)"
-                             R"("lastmodified":"2026-11-02T18:00:00Z","mac":)" +
-                             sealed("bWFj") + R"(,"version":"3.9.0"})";
+    const std::string sops =
+        R"("sops":{"age":[{"recipient":"age1qqqq","enc":"-----BEGIN AGE-----"}],)"
+        R"("lastmodified":"2026-11-02T18:00:00Z","mac":)" +
+        sealed("bWFj") + R"(,"version":"3.9.0"})";
     for (const Case& c : {
              Case{"Locked.json",
                   "{\"name\":" + sealed("U2hvdw==") + ",\"current_scene\":" + sealed("TWFpbg==") +
