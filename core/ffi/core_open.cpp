@@ -67,6 +67,7 @@
 #include "web/page_procs.h"
 #include "model/records/transitions/transition.h"
 #include "model/records/transitions/transition_kinds.h"
+#include "model/state/first_scene_name.h"
 #include "model/state/model_state.h"
 #include "output/encoder_memory/encoder_memory.h"
 #include "output/encoder_memory/encoder_memory_file.h"
@@ -173,7 +174,7 @@ struct InitialState {
 };
 
 ModelState fresh_collection() {
-    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    ModelState state = new_collection(1920, 1080, 60, first_scene_name);
     state.transition = Transition{transition_kinds::Fade{}, 300, std::nullopt, std::nullopt, false};
     return state;
 }

@@ -16,6 +16,7 @@
 #include "base/unicode.h"
 #include "import-obs/macros/advss_macros.h"
 #include "base/uuid.h"
+#include "import-obs/encrypted_collection.h"
 #include "import-obs/sources/camera_capture_readings.h"
 #include "import-obs/sources/camera_sources.h"
 #include "import-obs/sources/capture_sources.h"
@@ -46,6 +47,7 @@
 #include "model/records/values/alias_entry.h"
 #include "model/records/values/name.h"
 #include "model/records/values/new_id.h"
+#include "model/state/first_scene_name.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_switching.h"
 
@@ -195,6 +197,9 @@ class Conversion {
 
     void read_canvas() {
         report_.name = text_or(root_, "name", "");
+        if (trim_white_space(report_.name).empty() || is_sops_encrypted_value(report_.name)) {
+            report_.name = options_.file_name;
+        }
         double width = 1920;
         double height = 1080;
         if (const json::Value* resolution = member(root_, "resolution")) {
@@ -762,19 +767,28 @@ class Conversion {
                 convert_move_value(entry, owner, owner_name, type_id, created, *source_entry);
                 continue;
             }
+            const bool present =
+                kind == FilterOwner::source ? created : state_.scenes.contains(owner);
             std::optional<commands::AddFilter> command;
             if (obs_id == "mask_filter") {
                 command = convert_mask_filter(owner, entry, id, options_.locate_file, owner_name,
                                               report_);
             } else if (obs_id == "crop_filter") {
-                if (crop_is_first_geometry_change(*filters, position) &&
-                    !(kind == FilterOwner::source && type_id == "tandra.slideshow")) {
+                const bool slideshow = kind == FilterOwner::source && type_id == "tandra.slideshow";
+                if (!slideshow && crop_is_first_geometry_change(*filters, position)) {
                     command = convert_crop_filter(owner, entry, id);
+                } else if (!slideshow && present) {
+                    // Left out for its place, not for a filter Studio lacks: no later version
+                    // would take it.
+                    const size_t resize = first_size_change_before(*filters, position).value_or(0);
+                    report_.crops_after_resize.push_back(
+                        fmt::format("\"{}\" on \"{}\", after \"{}\"", filter_name, owner_name,
+                                    text_or(entries[resize], "name", "?")));
+                    continue;
                 }
             } else {
                 command = convert_obs_filter(owner, entry, id);
             }
-            const bool present = kind == FilterOwner::source ? created : state_.scenes.contains(owner);
             if (!command || !present) {
                 ++report_.missing_filters[obs_id];
                 continue;
@@ -1629,8 +1643,8 @@ class Conversion {
             "group \"{}\" contains itself; kept as a placeholder, its layers not imported", name));
     }
 
-    // Phase 10: the scene OBS had on air goes on air; the bootstrap scene goes when another
-    // scene is there to stay.
+    // Phase 10: the scene OBS had on air goes on air; the bootstrap scene goes, for the file's
+    // scenes or, without one, for an ordinary first scene.
     void import_program_scene() {
         std::optional<Uuid> program;
         const json::Value* current = member(root_, "current_program_scene");
@@ -1662,9 +1676,26 @@ class Conversion {
         if (program) {
             (void)apply("Program scene", {commands::SetProgram{canvas_, *program}});
         }
-        if (state_.scenes.size() >= 2) {
+        if (imported_scenes_.empty()) {
+            make_first_scene();
+        } else {
             (void)apply("Remove bootstrap", {commands::DeleteNode{bootstrap_}});
         }
+    }
+
+    // Without a scene of the file's, the user starts from one empty scene named as a new
+    // collection's first, at the top of the list and on air, and the report says why.
+    void make_first_scene() {
+        const Uuid id = new_id();
+        const std::string name = free_name(first_scene_name);
+        if (std::optional<std::string> refused =
+                apply("First scene", {commands::CreateScene{id, name, uint64_t{0}},
+                                      commands::SetProgram{canvas_, id},
+                                      commands::DeleteNode{bootstrap_}})) {
+            report_.problems.push_back(fmt::format("the first scene: {}", *refused));
+            return;
+        }
+        report_.first_scene = ImportReport::FirstScene{name, !scene_records_.empty()};
     }
 
     // Phase 11: the saved transitions, the default one and each scene's own, in one edit.
@@ -2692,6 +2723,11 @@ std::expected<ImportedCollection, std::string> import_obs_collection(std::string
     std::expected<json::Value, json::ReadError> root = json::parse_json_value(text);
     if (!root) {
         return std::unexpected("not an OBS scene collection: " + root.error().text());
+    }
+    if (is_sops_encrypted_collection(*root)) {
+        return std::unexpected(
+            "this collection is encrypted with SOPS (its values read \"ENC[AES256_GCM,\u2026]\"); "
+            "decrypt it with sops --decrypt and import the decrypted copy");
     }
     return conversion::Conversion(*root, options).run();
 }

@@ -20,6 +20,8 @@ struct ImportOptions {
     // Where a file the collection names is on this computer, or none.
     std::function<std::optional<std::string>(std::string_view)> locate_file;
     uint32_t frame_rate = 60;  // of the new main canvas
+    // The collection's name when its own is empty or encrypted: the file's, without its suffix.
+    std::string file_name;
 };
 
 struct ImportedCollection {
@@ -27,7 +29,8 @@ struct ImportedCollection {
     ImportReport report;
 };
 
-// Fails only for text that is not JSON: "not an OBS scene collection: " and the reader's error.
+// Fails for text that is not JSON ("not an OBS scene collection: " and the reader's error) and
+// for a collection encrypted with SOPS, which says so.
 std::expected<ImportedCollection, std::string> import_obs_collection(std::string_view text,
                                                                      const ImportOptions& options);
 

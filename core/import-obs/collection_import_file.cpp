@@ -59,6 +59,7 @@ std::expected<ObsImportDone, std::string> import_obs_collection_file(
     ImportOptions options;
     options.locate_file = locate_regular_file;
     options.frame_rate = 60;
+    options.file_name = source.stem().string();
     std::expected<ImportedCollection, std::string> imported = import_obs_collection(*text, options);
     if (!imported) {
         return std::unexpected(std::move(imported.error()));

@@ -131,6 +131,15 @@ std::string write_import_report(const ImportReport& report) {
          fmt::format("Imported \"{}\" ({} \u00d7 {})", report.name, report.canvas_width,
                      report.canvas_height));
     line(out, two, fmt::format("{} scenes, {} layers", report.scene_count, report.layer_count));
+    if (report.first_scene) {
+        line(out, two,
+             report.first_scene->file_had_scenes
+                 ? fmt::format("None of the file's scenes could be imported (the problems are "
+                               "below); \"{}\" is a new, empty scene",
+                               report.first_scene->name)
+                 : fmt::format("The file held no scene; \"{}\" is a new, empty scene",
+                               report.first_scene->name));
+    }
     if (!report.dividers.empty()) {
         line(out, two,
              fmt::format("{} empty \"divider\" scenes became dividers:", report.dividers.size()));
@@ -217,6 +226,15 @@ std::string write_import_report(const ImportReport& report) {
              fmt::format("Filters that do nothing in Studio, left out: {}",
                          report.inert_filters.size()));
         for (const std::string& entry : report.inert_filters) {
+            line(out, four, entry);
+        }
+    }
+    if (!report.crops_after_resize.empty()) {
+        line(out, two,
+             fmt::format("Crops left out, since a filter before them may change the picture's "
+                         "size: {}",
+                         report.crops_after_resize.size()));
+        for (const std::string& entry : report.crops_after_resize) {
             line(out, four, entry);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,13 @@ struct ImportReport {
     uint32_t canvas_height = 0;
     uint64_t scene_count = 0;
     uint64_t layer_count = 0;
+    // The empty scene made when no scene of the file's could be imported.
+    struct FirstScene {
+        std::string name;
+        bool file_had_scenes = false;  // it had some, each refused
+        friend bool operator==(const FirstScene&, const FirstScene&) = default;
+    };
+    std::optional<FirstScene> first_scene;
     std::vector<std::pair<std::string, std::string>> dividers;  // (scene name, label)
     std::vector<std::string> groups;  // OBS groups made into nested scenes
     std::map<std::string, uint64_t> shown_now;             // OBS kind -> sources
@@ -49,6 +57,9 @@ struct ImportReport {
     std::map<std::string, uint64_t> filters_imported;  // OBS filter id -> filters
     std::vector<std::string> move_filters_left;
     std::vector<std::string> inert_filters;
+    // Crops behind a filter that may change the picture's size, where ours would cut another
+    // picture: "\"<crop>\" on \"<owner>\", after \"<filter>\"".
+    std::vector<std::string> crops_after_resize;
     std::map<std::string, uint64_t> missing_filters;  // OBS filter id -> filters
     std::vector<std::string> freeze_on_air;
     std::vector<std::string> advss_imported;

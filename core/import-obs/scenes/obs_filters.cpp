@@ -578,20 +578,24 @@ std::optional<commands::AddFilter> convert_mask_filter(
 }
 
 bool crop_is_first_geometry_change(const json::Value& filters, size_t position) {
+    return !first_size_change_before(filters, position).has_value();
+}
+
+std::optional<size_t> first_size_change_before(const json::Value& filters, size_t position) {
     static constexpr auto keep_size = std::to_array<std::string_view>(
         {"crop_filter", "color_filter", "freeze_filter", "color_key_filter", "chroma_key_filter",
          "move_value_filter", "move_source_filter", "move_audio_value_filter"});
     const json::Array* entries = filters.if_array();
     if (entries == nullptr) {
-        return true;
+        return std::nullopt;
     }
     for (size_t i = 0; i < position && i < entries->size(); ++i) {
         const std::string* id = obs_json::text_member((*entries)[i], "id");
         if (id == nullptr || std::ranges::find(keep_size, std::string_view(*id)) == keep_size.end()) {
-            return false;
+            return i;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::string> inert_filter_reason(const json::Value& entry) {

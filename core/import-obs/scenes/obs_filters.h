@@ -31,6 +31,10 @@ std::optional<commands::AddFilter> convert_mask_filter(
 // Whether only filters that leave the picture's size alone stand before `position`.
 bool crop_is_first_geometry_change(const json::Value& filters, size_t position);
 
+// The place of the first filter before `position` that may change the picture's size; none when
+// `crop_is_first_geometry_change` holds.
+std::optional<size_t> first_size_change_before(const json::Value& filters, size_t position);
+
 // Why the filter would change nothing here; none when it has an effect.
 std::optional<std::string> inert_filter_reason(const json::Value& entry);
 

@@ -73,8 +73,8 @@ TEST(ObsCollectionImport, TextThatIsNotJsonFailsAndAnyJsonConverts) {
     EXPECT_EQ(canvas.resolution, (Resolution{1920, 1080}));
     EXPECT_EQ(canvas.fps.num, 60u);
     ASSERT_EQ(empty.collection.scenes.size(), 1u);
-    EXPECT_TRUE(empty.collection.scenes.begin()->second->name.text().starts_with(
-        "Import bootstrap "));
+    EXPECT_EQ(empty.collection.scenes.begin()->second->name.text(), "Scene");
+    EXPECT_EQ(empty.report.first_scene, (ImportReport::FirstScene{"Scene", false}));
     EXPECT_EQ(empty.report.name, "");
 }
 
@@ -236,6 +236,32 @@ TEST(ObsCollectionImport, WithoutItsProgramSceneTheFirstSceneGoesOnAir) {
                                  : std::vector<std::string>{
                                        "the program scene \"Missing\" isn't among the imported "
                                        "scenes; \"B\" is on air instead"});
+    }
+}
+
+TEST(ObsCollectionImport, WithoutASceneOfTheFilesTheUserStartsFromOneOrdinaryScene) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> scenes;  // in the scene list's order
+        ImportReport::FirstScene first;
+    };
+    for (const Case& c : {
+             Case{R"({"sources":[{"id":"color_source","name":"scene"}]})", {"Scene (2)"},
+                  {"Scene (2)", false}},
+             // A group alone is no scene of the user's: it stays among the groups.
+             Case{R"({"groups":[{"id":"group","name":"Cams",
+                                 "uuid":"88888888-8888-4888-8888-888888888888"}]})",
+                  {"Scene", "Cams"}, {"Scene", false}},
+             Case{R"({"sources":[{"id":"scene","name":""}]})", {"Scene"}, {"Scene", true}},
+         }) {
+        const ImportedCollection done = imported(c.text);
+        EXPECT_EQ(scene_names(done.collection), c.scenes) << c.text;
+        EXPECT_EQ(done.report.first_scene, c.first) << c.text;
+        EXPECT_EQ(done.report.scene_count, 0u);
+        const Uuid* on_air = done.collection.program.find(done.collection.canvases.begin()->first);
+        ASSERT_NE(on_air, nullptr) << c.text;
+        EXPECT_EQ((*done.collection.scenes.find(*on_air))->name.text(), c.first.name) << c.text;
+        EXPECT_TRUE(done.collection.aliases.empty()) << c.text;
     }
 }
 

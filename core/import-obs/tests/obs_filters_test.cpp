@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,18 +207,23 @@ TEST(ObsCropAndMaskFilters, CropsCarryTheirEdgesAndKeepTheirMeaningOnlyAtTheHead
         std::string_view filters;
         size_t position;
         bool first;
+        std::optional<size_t> resize;  // the first filter before it that may change the size
     };
     for (const Case& c : {
-             Case{R"([{"id":"crop_filter"}])", 0, true},
+             Case{R"([{"id":"crop_filter"}])", 0, true, std::nullopt},
              Case{R"([{"id":"color_filter","versioned_id":"color_filter_v2"},
-                      {"id":"crop_filter"}])", 1, true},
+                      {"id":"crop_filter"}])", 1, true, std::nullopt},
              Case{R"([{"id":"freeze_filter"},{"id":"move_source_filter"},{"id":"crop_filter"}])",
-                  2, true},
-             Case{R"([{"id":"scroll_filter"},{"id":"crop_filter"}])", 1, false},
-             Case{R"([{"id":"chroma_key_filter_v2"},{"id":"crop_filter"}])", 1, false},
-             Case{R"([7,{"id":"crop_filter"}])", 1, false},
+                  2, true, std::nullopt},
+             Case{R"([{"id":"scroll_filter"},{"id":"crop_filter"}])", 1, false, 0},
+             Case{R"([{"id":"chroma_key_filter_v2"},{"id":"crop_filter"}])", 1, false, 0},
+             Case{R"([7,{"id":"crop_filter"}])", 1, false, 0},
+             Case{R"([{"id":"color_filter"},{"id":"clut_filter"},{"id":"scroll_filter"},
+                      {"id":"crop_filter"}])", 3, false, 1},
          }) {
         EXPECT_EQ(crop_is_first_geometry_change(fx::parsed(c.filters), c.position), c.first)
+            << c.filters;
+        EXPECT_EQ(first_size_change_before(fx::parsed(c.filters), c.position), c.resize)
             << c.filters;
     }
 }
@@ -329,12 +335,15 @@ TEST(ObsFilterImport, SourcesAndScenesKeepTheirFiltersInOrderWithTheirOutcomesCo
                                                {"gain_filter", 2},
                                                {"ndi_filter", 1},
                                                {"scroll_filter", 1}}));
-    // The refused source and scene take their filters with them, the NDI output aside.
+    // The refused source and scene take their filters with them, the NDI output aside; the
+    // slideshow's crop is not imported, the crop behind the scroll is left out for its place.
     EXPECT_EQ(done.report.missing_filters,
               (std::map<std::string, uint64_t>{{"chroma_key_filter_v2", 1},
-                                               {"crop_filter", 2},
+                                               {"crop_filter", 1},
                                                {"gain_filter", 1},
                                                {"zz_filter", 1}}));
+    EXPECT_EQ(done.report.crops_after_resize,
+              std::vector<std::string>{"\"Late crop\" on \"Camera\", after \"Blur\""});
     EXPECT_EQ(done.report.inert_filters,
               std::vector<std::string>{
                   "\"Tone\" on \"Camera\": OBS's HDR tone mapping changes only HDR pictures, and "
@@ -362,11 +371,57 @@ TEST(ObsFilterImport, SourcesAndScenesKeepTheirFiltersInOrderWithTheirOutcomesCo
                         "(now the source's Send as NDI), 1 scroll_filter)\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("  Filters Studio doesn't have yet, not imported: 5 (1 "
-                        "chroma_key_filter_v2, 2 crop_filter, 1 gain_filter, 1 zz_filter); import "
+    EXPECT_NE(text.find("  Filters Studio doesn't have yet, not imported: 4 (1 "
+                        "chroma_key_filter_v2, 1 crop_filter, 1 gain_filter, 1 zz_filter); import "
                         "again once they land\n"),
               std::string::npos)
         << text;
+}
+
+TEST(ObsFilterImport, ACropBehindAFilterThatMayResizeIsToldApartFromFiltersStudioLacks) {
+    struct Case {
+        std::string_view filters;
+        std::vector<std::string_view> lines;    // in the report, in this order
+        std::vector<std::string_view> unsaid;   // nowhere in the report
+    };
+    for (const Case& c : {
+             // A camera keyed, its background removed, graded through a LUT, then cropped.
+             Case{R"([{"id":"chroma_key_filter","versioned_id":"chroma_key_filter_v2",
+                       "name":"Chroma Key"},
+                      {"id":"background_removal","name":"Background Removal"},
+                      {"id":"color_filter","versioned_id":"color_filter_v2","name":"Grade"},
+                      {"id":"clut_filter","name":"Apply LUT"},
+                      {"id":"crop_filter","name":"Crop/Pad"},
+                      {"id":"scroll_filter","name":"Scroll"}])",
+                  {"  Filters imported: 3 (1 chroma key, 1 color correction, 1 scroll_filter)\n",
+                   "  Crops left out, since a filter before them may change the picture's size: "
+                   "1\n    \"Crop/Pad\" on \"Camera\", after \"Background Removal\"\n",
+                   "  Filters Studio doesn't have yet, not imported: 2 (1 background_removal, 1 "
+                   "clut_filter); import again once they land\n"},
+                  {"crop_filter", "1 crop"}},
+             Case{R"([{"id":"scroll_filter","name":"Scroll"},{"id":"crop_filter","name":"Crop"}])",
+                  {"  Filters imported: 1 (1 scroll_filter)\n",
+                   "  Crops left out, since a filter before them may change the picture's size: "
+                   "1\n    \"Crop\" on \"Camera\", after \"Scroll\"\n"},
+                  {"crop_filter", "doesn't have yet", "once they land"}},
+             Case{R"([{"id":"crop_filter","name":"Crop"},{"id":"scroll_filter","name":"Scroll"}])",
+                  {"  Filters imported: 2 (1 crop, 1 scroll_filter)\n"},
+                  {"crop_filter", "Crops left out", "doesn't have yet"}},
+         }) {
+        const ImportedCollection done = fx::imported(
+            std::string(R"({"sources":[{"id":"color_source","name":"Camera","filters":)") +
+            std::string(c.filters) + "}]}");
+        const std::string text = write_import_report(done.report);
+        size_t at = 0;
+        for (std::string_view wanted : c.lines) {
+            const size_t found = text.find(wanted, at);
+            EXPECT_NE(found, std::string::npos) << wanted << "\n" << text;
+            at = found == std::string::npos ? at : found + wanted.size();
+        }
+        for (std::string_view never : c.unsaid) {
+            EXPECT_EQ(text.find(never), std::string::npos) << never << "\n" << text;
+        }
+    }
 }
 
 TEST(ObsFilterImport, NdiOutputSendsWhatTheSourceHasUnderItsTemplateName) {

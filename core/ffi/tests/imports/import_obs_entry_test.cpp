@@ -1,6 +1,7 @@
 // Importing an OBS scene collection through the C interface: the answer's members in their
-// order, the new folder opened as the collection the import made, and failures that answer
-// their text without writing anything.
+// order, the new folder opened as the collection the import made, a file without scenes or with
+// no usable name, and failures (an encrypted file among them) that answer their text without
+// writing anything.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,85 @@ TEST(ImportObsEntry, TheProfileBesideTheCollectionGivesItsRateAndReplayBuffer) {
     const std::string state = take(core_state(core.get()));
     EXPECT_NE(state.find("30000"), std::string::npos) << state;
     EXPECT_NE(state.find(R"("obs_replay_allowed":true)"), std::string::npos) << state;
+}
+
+// A value as SOPS writes it when it encrypts a file.
+std::string sealed(std::string_view data) {
+    return "\"ENC[AES256_GCM,data:" + std::string(data) + ",iv:aXZpdml2,tag:dGFndGFn,type:str]\"";
+}
+
+TEST(ImportObsEntry, AnEncryptedFileIsRefusedAndOneWithoutScenesStartsFromAnOrdinaryScene) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string_view refused;  // a part of the error, or empty when it imports
+        std::string_view name;
+        std::string_view on_air;
+        bool held_no_scene;
+    };
+    const std::string sops =
+        R"("sops":{"age":[{"recipient":"age1qqqq","enc":"-----BEGIN AGE-----"}],)"
+        R"("lastmodified":"2026-11-02T18:00:00Z","mac":)" +
+        sealed("bWFj") + R"(,"version":"3.9.0"})";
+    for (const Case& c : {
+             Case{"Locked.json",
+                  "{\"name\":" + sealed("U2hvdw==") + ",\"current_scene\":" + sealed("TWFpbg==") +
+                      ",\"sources\":[{\"id\":" + sealed("c2NlbmU=") + ",\"name\":" +
+                      sealed("TWFpbg==") + ",\"settings\":{\"items\":[]}}]," + sops + "}",
+                  "encrypted with SOPS", "", "", false},
+             // Told to encrypt only some values, SOPS leaves the others plain.
+             Case{"Partly.json",
+                  R"({"name":"Show","sources":[{"id":"scene","name":"Main","settings":{"url":)" +
+                      sealed("aHR0cA==") + "}}]," + sops + "}",
+                  "encrypted with SOPS", "", "", false},
+             Case{"Evening.json", R"({"sources":[{"id":"color_source","name":"Card"}]})", "",
+                  "Evening", "Scene", true},
+             // A "sops" member over plain values is no encryption.
+             Case{"Night.json", R"({"name":" \t","sources":[],"sops":{"version":"3.9.0"}})", "",
+                  "Night", "Scene", true},
+             Case{"Backup.json",
+                  "{\"name\":" + sealed("U2hvdw==") +
+                      R"(,"sources":[{"id":"scene","name":"Main"}]})",
+                  "", "Backup", "Main", false},
+         }) {
+        SCOPED_TRACE(c.file);
+        ScratchFolder space;
+        const std::filesystem::path source = write_text(space, c.file, c.text);
+        const std::filesystem::path folder = space.path() / "new";
+        const std::string answer = take(core_import_obs(source.c_str(), folder.c_str()));
+        std::expected<json::Value, json::ReadError> parsed = json::parse_json_value(answer);
+        ASSERT_TRUE(parsed.has_value()) << answer;
+        if (!c.refused.empty()) {
+            EXPECT_EQ(at(*parsed, "ok"), json::Value(false));
+            const std::string* error = at(*parsed, "error").if_string();
+            ASSERT_NE(error, nullptr) << answer;
+            EXPECT_NE(error->find(c.refused), std::string::npos) << *error;
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            continue;
+        }
+        ASSERT_EQ(at(*parsed, "ok"), json::Value(true)) << answer;
+        EXPECT_EQ(at(*parsed, "name"), json::Value(std::string(c.name)));
+        const std::string report = *at(*parsed, "report").if_string();
+        EXPECT_TRUE(report.starts_with("Imported \"" + std::string(c.name) + "\" (")) << report;
+        EXPECT_EQ(report.find("  The file held no scene; \"Scene\" is a new, empty scene\n") !=
+                      std::string::npos,
+                  c.held_no_scene)
+            << report;
+
+        CoreHandle core(core_open(folder.c_str(), nullptr));
+        ASSERT_NE(core, nullptr);
+        const std::string state = take(core_state(core.get()));
+        std::expected<json::Value, json::ReadError> opened = json::parse_json_value(state);
+        ASSERT_TRUE(opened.has_value()) << state;
+        const json::Value& collection = at(*opened, "collection");
+        const json::Array* scenes = at(collection, "scenes").if_array();
+        ASSERT_NE(scenes, nullptr) << state;
+        ASSERT_EQ(scenes->size(), 1u) << state;
+        EXPECT_EQ(at(scenes->front(), "name"), json::Value(std::string(c.on_air)));
+        const json::Object* program = at(collection, "program").if_object();
+        ASSERT_TRUE(program != nullptr && program->size() == 1) << state;
+        EXPECT_EQ(program->begin()->second, at(scenes->front(), "id"));
+    }
 }
 
 TEST(ImportObsEntry, FailuresAnswerTheirTextAndWriteNothing) {
