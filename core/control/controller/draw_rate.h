@@ -33,9 +33,9 @@ class DrawRateMeter {
 
 // The program frames in the renderer's statistics answer: the clock's ticks ("ticks"), one frame
 // each whether the tick drew the canvas for the preview or the outputs, presented it straight to
-// the preview's window or found the preview's picture still current. The pictures drawn
-// ("rendered", "record_renders") stand still while nothing changes or while the preview is drawn
-// in its window, though the canvas runs at its rate. 0 when it isn't there.
+// the preview's window or found the preview's picture still current; the pictures drawn
+// ("rendered", "record_renders") stand still in the last two cases, though the canvas runs at its
+// rate. 0 when it isn't there.
 uint64_t program_frames(const json::Value& renderer_stats);
 
 }  // namespace tandra::control

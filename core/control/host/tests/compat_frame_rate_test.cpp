@@ -93,8 +93,9 @@ RendererCount renderer_count(TandraRenderer* renderer) {
 // What obs-websocket-js printed (the compatibility tests' peer), a line of JSON each.
 std::vector<json::Value> run_obs_js(uint16_t port) {
     const std::string output = tandra::testing::command_output(
-        "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES
-        " ws://127.0.0.1:" + std::to_string(port) + " supersecret json 2>&1");
+        "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR
+        "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES " ws://127.0.0.1:" +
+        std::to_string(port) + " supersecret json 2>&1");
     std::vector<json::Value> lines;
     size_t start = 0;
     while (start < output.size()) {
@@ -180,8 +181,8 @@ TEST(CompatFrameRate, ObsWebsocketJsReadsTheRateTheCanvasRunsAtWhereverThePrevie
         };
         const RendererCount from = controller_reads();
         // Two seconds of a 60 frames a second canvas, however long the machine takes for them.
-        ASSERT_TRUE(poll_until(
-            [&] { return renderer_count(still.renderer).frames >= from.frames + 120; }));
+        ASSERT_TRUE(
+            poll_until([&] { return renderer_count(still.renderer).frames >= from.frames + 120; }));
         const RendererCount to = controller_reads();
         const std::chrono::duration<double> span = to.at - from.at;
         const double counted = static_cast<double>(to.frames - from.frames) / span.count();
@@ -193,8 +194,8 @@ TEST(CompatFrameRate, ObsWebsocketJsReadsTheRateTheCanvasRunsAtWhereverThePrevie
         const std::optional<double> active = json::number_value(stats->find("activeFps"));
         ASSERT_TRUE(active) << json::to_compact_text(*stats);
         EXPECT_NEAR(*active, counted, counted / 10)
-            << "the renderer counted " << to.frames - from.frames << " frames in "
-            << span.count() << " s and drew " << to.drawn - from.drawn << " pictures";
+            << "the renderer counted " << to.frames - from.frames << " frames in " << span.count()
+            << " s and drew " << to.drawn - from.drawn << " pictures";
     }
 }
 

@@ -206,10 +206,9 @@ TEST(Controller, TheFrameRateIsMeasuredAtTheTicksOfTheInjectedClock) {
     const auto counters = [&](uint64_t ticks, uint64_t rendered) {
         running.host->answer(
             "outputs_status",
-            json::Value(json::Object{
-                {"clock", json::Object{{"record_renders", uint64_t{0}},
-                                       {"rendered", rendered},
-                                       {"ticks", ticks}}}}));
+            json::Value(json::Object{{"clock", json::Object{{"record_renders", uint64_t{0}},
+                                                            {"rendered", rendered},
+                                                            {"ticks", ticks}}}}));
     };
     // The clock moves on once the tick of the time it shows has read the counters.
     const auto tick = [&](std::chrono::seconds by) {
