@@ -133,7 +133,8 @@ json::Value get_stats(const Session& session) {
         const uint64_t* n = whole(outer != nullptr ? outer->find(name) : nullptr);
         return n != nullptr ? *n : 0;
     };
-    // What the main canvas really draws, measured at the controller's ticks; 0 until measured.
+    // The frames the program clock really makes, measured at the controller's ticks; 0 until
+    // measured.
     const double active_fps = session.studio && session.studio->controller
                                   ? session.studio->controller->draw_rate.rate().value_or(0.0)
                                   : 0.0;

@@ -1,13 +1,11 @@
 #include "control/controller/draw_rate.h"
 
-#include <string_view>
-
 namespace tandra::control {
 
-void DrawRateMeter::sample(uint64_t drawn, TimePoint at) {
+void DrawRateMeter::sample(uint64_t frames, TimePoint at) {
     std::lock_guard lock(mutex_);
-    if (!drawn_ || drawn < *drawn_ || at < at_) {
-        drawn_ = drawn;
+    if (!frames_ || frames < *frames_ || at < at_) {
+        frames_ = frames;
         at_ = at;
         rate_.reset();
         return;
@@ -16,8 +14,8 @@ void DrawRateMeter::sample(uint64_t drawn, TimePoint at) {
     if (span < std::chrono::milliseconds(500)) {
         return;
     }
-    rate_ = static_cast<double>(drawn - *drawn_) / span.count();
-    drawn_ = drawn;
+    rate_ = static_cast<double>(frames - *frames_) / span.count();
+    frames_ = frames;
     at_ = at;
 }
 
@@ -28,18 +26,13 @@ std::optional<double> DrawRateMeter::rate() const {
 
 std::optional<DrawRateMeter::TimePoint> DrawRateMeter::last_reading() const {
     std::lock_guard lock(mutex_);
-    return drawn_ ? std::optional<TimePoint>(at_) : std::nullopt;
+    return frames_ ? std::optional<TimePoint>(at_) : std::nullopt;
 }
 
-uint64_t main_canvas_drawings(const json::Value& renderer_stats) {
-    uint64_t drawn = 0;
-    for (std::string_view name : {"rendered", "record_renders"}) {
-        const json::Value* count = renderer_stats.find(name);
-        if (const uint64_t* n = count != nullptr ? std::get_if<uint64_t>(&count->data) : nullptr) {
-            drawn += *n;
-        }
-    }
-    return drawn;
+uint64_t program_frames(const json::Value& renderer_stats) {
+    const json::Value* ticks = renderer_stats.find("ticks");
+    const uint64_t* n = ticks != nullptr ? std::get_if<uint64_t>(&ticks->data) : nullptr;
+    return n != nullptr ? *n : 0;
 }
 
 }  // namespace tandra::control

@@ -1,7 +1,7 @@
 #pragma once
-// The main canvas's drawing rate as remote control reports it: the program clock's count of
-// main-canvas pictures read at the controller's ticks, a second apart, and the pictures a second
-// between the last two readings. Any thread may read it while the tick thread samples.
+// The main canvas's frame rate as remote control reports it: the program clock's count of its
+// frames read at the controller's ticks, a second apart, and the frames a second between the last
+// two readings. Any thread may read it while the tick thread samples.
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +18,7 @@ class DrawRateMeter {
 
     // A count below the last one (a new renderer counts from zero again) starts the measure anew;
     // a reading less than half a second after the last one that counted is passed over.
-    void sample(uint64_t drawn, TimePoint at);
+    void sample(uint64_t frames, TimePoint at);
     // None until two readings were made.
     std::optional<double> rate() const;
     // When the reading the next one is measured from was made; none before the first.
@@ -26,13 +26,16 @@ class DrawRateMeter {
 
   private:
     mutable std::mutex mutex_;  // "draw rate"
-    std::optional<uint64_t> drawn_;
+    std::optional<uint64_t> frames_;
     TimePoint at_{};
     std::optional<double> rate_;
 };
 
-// The main canvas's pictures in the renderer's statistics answer: those drawn for the preview
-// ("rendered") and those drawn for the outputs alone ("record_renders"); 0 for what isn't there.
-uint64_t main_canvas_drawings(const json::Value& renderer_stats);
+// The program frames in the renderer's statistics answer: the clock's ticks ("ticks"), one frame
+// each whether the tick drew the canvas for the preview or the outputs, presented it straight to
+// the preview's window or found the preview's picture still current; the pictures drawn
+// ("rendered", "record_renders") stand still in the last two cases, though the canvas runs at its
+// rate. 0 when it isn't there.
+uint64_t program_frames(const json::Value& renderer_stats);
 
 }  // namespace tandra::control

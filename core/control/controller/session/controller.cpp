@@ -94,6 +94,8 @@ void model_event_loop(std::shared_ptr<ControllerCore> core, Receiver<ModelAttach
 void tick_pass(ControllerCore& core, bool woken) {
     ControlHost& host = *core.shared.host;
     const OutputsStatus outputs = host.outputs_status();
+    // Read as near the clock's count as can be: the topics' publication takes its own time.
+    const TickClock::TimePoint counted_at = core.clock->now();
     publish_status_topics(core, outputs);
     if (woken) {
         if (std::optional<json::Value> collections = topic_snapshot(core, "collections")) {
@@ -101,7 +103,7 @@ void tick_pass(ControllerCore& core, bool woken) {
         }
         return;
     }
-    core.draw_rate.sample(main_canvas_drawings(outputs.clock), core.clock->now());
+    core.draw_rate.sample(program_frames(outputs.clock), counted_at);
     const std::shared_ptr<const ModelState> state = current_model_snapshot(core);
     publish_topic(core.shared, "stats", stats_topic_state(state.get(), outputs), true);
     if (std::optional<json::Value> network = topic_snapshot(core, "network")) {

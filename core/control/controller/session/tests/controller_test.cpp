@@ -198,33 +198,40 @@ TEST(Controller, StatsGoOutEverySecondOfTheInjectedClockEvenUnchanged) {
     EXPECT_EQ(json::to_compact_text(*second->find("fps")), "null");
 }
 
-// The renderer's counters as the host reads them at each tick: the pictures of the main canvas.
-TEST(Controller, TheDrawingRateIsMeasuredAtTheTicksOfTheInjectedClock) {
+// The renderer's counters as the host reads them at each tick: the clock's frames, whatever each
+// drew.
+TEST(Controller, TheFrameRateIsMeasuredAtTheTicksOfTheInjectedClock) {
     Running running;
     const DrawRateMeter& meter = running.controller->core().draw_rate;
-    const auto counters = [&](uint64_t rendered, uint64_t record_renders) {
+    const auto counters = [&](uint64_t ticks, uint64_t rendered) {
         running.host->answer(
             "outputs_status",
-            json::Value(json::Object{{"clock", json::Object{{"rendered", rendered},
-                                                            {"record_renders", record_renders}}}}));
+            json::Value(json::Object{{"clock", json::Object{{"record_renders", uint64_t{0}},
+                                                            {"rendered", rendered},
+                                                            {"ticks", ticks}}}}));
     };
     // The clock moves on once the tick of the time it shows has read the counters.
     const auto tick = [&](std::chrono::seconds by) {
         running.clock.advance(by);
         return poll_until([&] { return meter.last_reading() == running.clock.now(); });
     };
-    counters(100, 0);
+    counters(100, 100);
     ASSERT_TRUE(poll_until([&] { return meter.last_reading().has_value(); }));
     ASSERT_TRUE(tick(1s));
-    // A second later, 30 more for the preview and 20 for the outputs alone.
-    counters(130, 20);
+    // A second later, 50 more frames, each drawn.
+    counters(150, 150);
     ASSERT_TRUE(tick(1s));
     EXPECT_EQ(meter.rate(), 50.0);
-    // A renderer made again counts from zero: no rate until it has drawn a while.
-    counters(12, 0);
+    // The picture stands still (or goes straight to the preview's window): nothing is drawn, the
+    // canvas runs all the same.
+    counters(210, 150);
+    ASSERT_TRUE(tick(1s));
+    EXPECT_EQ(meter.rate(), 60.0);
+    // A renderer made again counts from zero: no rate until it has run a while.
+    counters(12, 1);
     ASSERT_TRUE(tick(1s));
     EXPECT_EQ(meter.rate(), std::nullopt);
-    counters(36, 0);
+    counters(36, 1);
     ASSERT_TRUE(tick(2s));
     EXPECT_EQ(meter.rate(), 12.0);
 }
