@@ -1,5 +1,5 @@
 #pragma once
-// Where this copy of the core runs from. An installation puts the files the core reads besides
+// Where this copy of the core runs from. An installation puts the files the core reads beside
 // its library (the GPU library, the display fonts) at fixed places relative to that library; a
 // program run from the build tree reads them where scripts/setup put them in the checkout.
 
