@@ -606,6 +606,14 @@ TANDRA_API char* core_shader_info(const char* filter_json);
 TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const char* version,
                                  const char* system);
 
+/* Where the core found the files it reads beside its library, loading the GPU library as a
+ * renderer would: {"display_fonts": folder, "display_fonts_known": how many display fonts there
+ * are, "display_fonts_read": how many read from the folder, "gpu_library": its path (the one
+ * loaded, else the one looked for), "gpu_library_error": null or why it did not load}. An
+ * installed core looks beside its library (lib/libwebgpu_wrapper.so,
+ * share/tandra-studio/fonts); only a core in the build tree falls back on the checkout's .deps. */
+TANDRA_API char* core_found_files(void);
+
 /* ---- Pictures of shots ---- */
 
 /* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a

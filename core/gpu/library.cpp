@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "base/core_module.h"
 #include "gpu/sha256.h"
 
 #ifndef TANDRA_GPU_LIBRARY_DEFAULT
@@ -54,11 +55,15 @@ Result<Library> Library::open(const std::string& path, std::string_view sha256) 
     return library;
 }
 
-std::string library_path() {
+std::string library_path(const std::optional<CoreModule>& core) {
     if (const char* path = std::getenv("TANDRA_GPU_LIBRARY"); path && *path) {
         return path;
     }
-    return TANDRA_GPU_LIBRARY_DEFAULT;
+    return core_file(core, installed_library_name, TANDRA_GPU_LIBRARY_DEFAULT).string();
+}
+
+std::string library_path() {
+    return library_path(this_core_module());
 }
 
 Result<const Library*> gpu_library() {

@@ -2,9 +2,11 @@
 // Loading the GPU library (Dawn): found at run time with dlopen, refused unless its SHA-256 is the
 // pinned build's, since our declarations of its structures are facts of that one build.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/core_module.h"
 #include "base/error.h"
 #include "gpu/procs.h"
 
@@ -29,7 +31,13 @@ class Library {
     Procs procs_;
 };
 
-// Where the library is looked for: $TANDRA_GPU_LIBRARY when set, else where scripts/setup puts it.
+// The library's file name in an installation, beside the core's library.
+inline constexpr std::string_view installed_library_name = "libwebgpu_wrapper.so";
+
+// Where the library is looked for by a core at `core`: $TANDRA_GPU_LIBRARY when set, else beside
+// the core's library, else, for a core run from the build tree, where scripts/setup puts it.
+std::string library_path(const std::optional<CoreModule>& core);
+// The same for this process's core.
 std::string library_path();
 
 // The process-wide library, loaded on first use from library_path() with the pinned SHA-256.

@@ -1,8 +1,10 @@
 #include "render/lettering/text_engine/text_engine.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/ascii.h"
+#include "base/core_module.h"
 #include "base/unicode.h"
 #include "render/lettering/text_engine/font_system.h"
 #include "render/lettering/woff_fonts/woff_font.h"
@@ -91,8 +93,20 @@ size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
+std::string display_font_dir(const std::optional<CoreModule>& core) {
+    return core_file(core, installed_display_font_folder, TANDRA_DISPLAY_FONT_DIR).string();
+}
+
 std::string installed_display_font_dir() {
-    return TANDRA_DISPLAY_FONT_DIR;
+    static const std::string dir = display_font_dir(this_core_module());
+    return dir;
+}
+
+size_t display_fonts_in(const std::string& dir) {
+    return static_cast<size_t>(
+        std::ranges::count_if(display_fonts, [&](const DisplayFont& font) {
+            return display_font_bytes(dir, font) != nullptr;
+        }));
 }
 
 std::span<const DisplayFont> builtin_display_fonts() {

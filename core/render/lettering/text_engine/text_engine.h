@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/core_module.h"
 #include "render/lettering/text_engine/font_database.h"
 #include "render/lettering/text_engine/font_matching.h"
 #include "render/lettering/text_engine/glyph_image.h"
@@ -55,7 +56,13 @@ struct TextImage {
 using LedTextMask = std::function<TextImage(std::string_view text, uint8_t lettering, uint8_t align,
                                             uint32_t cell)>;
 
-// The folder the setup installs the display fonts' packages into.
+// The display fonts' folder in an installation, relative to the core's library.
+inline constexpr std::string_view installed_display_font_folder = "../share/tandra-studio/fonts";
+
+// Where a core at `core` reads the display fonts: the installation's folder when there is one,
+// else, for a core run from the build tree, the folder scripts/setup installs their packages into.
+std::string display_font_dir(const std::optional<CoreModule>& core);
+// The same for this process's core.
 std::string installed_display_font_dir();
 
 struct TextEngineOptions {
@@ -90,6 +97,8 @@ struct DisplayFont {
 };
 // The display fonts in table order, with their files in the display font folder.
 std::span<const DisplayFont> builtin_display_fonts();
+// How many of the display fonts read from the folder.
+size_t display_fonts_in(const std::string& dir);
 
 TextEngine new_text_engine(const TextEngineOptions& options = {});
 

@@ -63,6 +63,13 @@ TEST(BuiltinFonts, EveryDisplayFontComesFromTheInstalledPackages) {
     EXPECT_EQ(engine.fonts.faces.size(), faces + builtin_display_fonts().size());
 }
 
+// The count an installation's check reads: the fonts whose files are there and read as fonts.
+TEST(BuiltinFonts, CountsTheDisplayFontsAFolderHolds) {
+    EXPECT_EQ(display_fonts_in(display_folder()), 2u);
+    EXPECT_EQ(display_fonts_in(installed_display_font_dir()), builtin_display_fonts().size());
+    EXPECT_EQ(display_fonts_in("/nonexistent"), 0u);
+}
+
 TEST(BuiltinFonts, TheDefaultFontIsOneVariableFace) {
     TextEngine engine = testing::pinned_engine();
     EXPECT_TRUE(has_bold_face(engine, "Inter"));
