@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "live/first_picture.h"
+
 namespace tandra::live {
 
 void HandlePort::send_frame(clock::EncoderFrame frame) {
@@ -19,7 +21,8 @@ void HandlePort::send_frame(clock::EncoderFrame frame) {
     offer_linked_picture(*encode_, frame.index, std::move(rgba), false);
 }
 
-output::OutputReport report_of(const EncodeFigures& figures) {
+output::OutputReport report_of(const EncodeFigures& figures,
+                               std::chrono::steady_clock::time_point asked) {
     output::OutputReport report;
     report.encoder = figures.encoder;
     report.encoder_card = figures.encoder_card;
@@ -40,15 +43,21 @@ output::OutputReport report_of(const EncodeFigures& figures) {
         report.path = figures.file.string();
     }
     report.error = figures.error;
+    if (const std::optional<FirstPicture> first = first_picture(figures.first_written_at, asked)) {
+        report.first_picture_ms = first->unix_ms;
+        report.first_picture_after_ms = first->after_ms;
+    }
     return report;
 }
 
-output::OutputReport HandleOutput::status() const { return report_of(linked_figures(*encode_)); }
+output::OutputReport HandleOutput::status() const {
+    return report_of(linked_figures(*encode_), asked_);
+}
 
 output::OutputReport HandleOutput::finish() {
     std::lock_guard guard(finish_mutex_);
     if (!finished_) {
-        finished_ = report_of(finish_linked(*encode_));
+        finished_ = report_of(finish_linked(*encode_), asked_);
     }
     return *finished_;
 }

@@ -3,6 +3,7 @@
 // the encode through `HandlePort`, and the slots hold the encode as an `EncodingOutput`
 // (`HandleOutput`) that reports, closes its file and ends.
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,10 @@ class HandlePort final : public clock::EncoderPort {
 
 class HandleOutput : public output::EncodingOutput {
   public:
-    HandleOutput(std::shared_ptr<LinkedEncode> encode, output::EncodeSettings settings)
-        : encode_(std::move(encode)), settings_(std::move(settings)) {}
+    // `asked`: when its start was asked for, which its report's late start counts from.
+    HandleOutput(std::shared_ptr<LinkedEncode> encode, output::EncodeSettings settings,
+                 std::chrono::steady_clock::time_point asked = std::chrono::steady_clock::now())
+        : encode_(std::move(encode)), settings_(std::move(settings)), asked_(asked) {}
     // An output dropped without its finish still ends its encode.
     ~HandleOutput() override { (void)finish_linked(*encode_); }
 
@@ -46,10 +49,13 @@ class HandleOutput : public output::EncodingOutput {
   private:
     std::shared_ptr<LinkedEncode> encode_;
     output::EncodeSettings settings_;
+    std::chrono::steady_clock::time_point asked_;
     std::mutex finish_mutex_;  // "finish"
     std::optional<output::OutputReport> finished_;
 };
 
-output::OutputReport report_of(const EncodeFigures& figures);
+// The report of `figures`, its first picture counted from `asked`.
+output::OutputReport report_of(const EncodeFigures& figures,
+                               std::chrono::steady_clock::time_point asked);
 
 }  // namespace tandra::live

@@ -15,6 +15,7 @@
 #include "audio/planning/audio_routing_answer.h"
 #include "live/audio_tracks.h"
 #include "live/end_calls.h"
+#include "live/first_picture.h"
 #include "live/handle_output.h"
 #include "live/program_drawing.h"
 #include "output/control/recording_stop.h"
@@ -49,10 +50,16 @@ json::Value destination_status(const LiveDestination& destination,
     status["protocol"] = json::Value(record.protocol);
     status["ingest"] = json::Value(record.ingest);
     status["delay_secs"] = json::Value(uint64_t{record.delay_secs});
-    status["seconds"] = json::Value(static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                         destination.started)
-            .count()));
+    // How long it has been live: from its first picture sent, which can come long after the
+    // start was asked for; said with when that was.
+    const std::optional<std::chrono::steady_clock::time_point> first =
+        stream ? stream->first_picture_at : std::nullopt;
+    status["seconds"] = json::Value(
+        first ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                          std::chrono::steady_clock::now() - *first)
+                                          .count())
+              : uint64_t{0});
+    put_first_picture(status, first_picture(first, destination.started));
     if (stream) {
         status["state"] = json::Value(stream->state);
         status["error"] = optional_text(stream->error);
@@ -116,8 +123,10 @@ json::Value destination_status(const LiveDestination& destination,
     std::vector<std::string> notes;
     if (destination.group && destination.group->encode) {
         const EncodeFigures encode = linked_figures(*destination.group->encode);
-        lost += encode.lost;
-        status["encoder_lost"] = json::Value(encode.lost);
+        // The encode's lost pictures the stream never got: a dropped one whose place the held
+        // picture took went out, and counts only if it is dropped on the way to the server.
+        lost += encode.unsent;
+        status["encoder_lost"] = json::Value(encode.unsent);
         // Of those, the frames the program didn't draw in time, and the rate it reached.
         status["not_drawn"] = json::Value(encode.not_drawn);
         status["canvas_fps"] = finite_or_null(encode.canvas_fps);
@@ -360,6 +369,8 @@ void forget_ended_tails(DrainingList& draining) {
 // the destinations that went live appended to the list.
 std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServices& services,
                                             const std::vector<const json::Value*>& requests) {
+    // How late each destination begins counts from the moment it was asked for.
+    const auto asked_at = std::chrono::steady_clock::now();
     std::vector<json::Value> results(requests.size(), json::Value(nullptr));
     std::vector<std::optional<LiveDestination>> pending(requests.size());
     if (Result<void> drawn = draw_for_output(services); !drawn) {
@@ -498,8 +509,8 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                 live.on_stream(record->name, std::move(*feed));
             }
         }
-        pending[i] = LiveDestination{std::move(*record), *output, chosen,
-                                     std::chrono::steady_clock::now(), std::move(reconnect)};
+        pending[i] = LiveDestination{std::move(*record), *output, chosen, asked_at,
+                                     std::move(reconnect)};
         admitted.on_air();  // from here its settling decides
     }
     // Every stream connects at once; each answer waits for its own.

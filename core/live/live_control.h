@@ -41,7 +41,7 @@ struct LiveDestination {
     DestinationRecord record;
     uint64_t output = 0;  // the stream's id in its group's encode
     std::shared_ptr<SendGroup> group;
-    std::chrono::steady_clock::time_point started{};
+    std::chrono::steady_clock::time_point started{};  // when its start was asked for
     // Raised to make the stream (a push or a WHIP publication) reconnect now; none: its sink
     // reconnects by itself only.
     std::shared_ptr<std::atomic<bool>> reconnect{};

@@ -1,5 +1,6 @@
 #include "live/recording_control.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -78,7 +79,8 @@ struct StartedRecording {
 
 Result<StartedRecording> start_canvas_recording(const ProgramServices& services,
                                                 const json::Value& request, uint8_t canvas,
-                                                const std::filesystem::path& path) {
+                                                const std::filesystem::path& path,
+                                                std::chrono::steady_clock::time_point asked) {
     const bool vertical = canvas == output::vertical_canvas;
     RecordRequest read =
         TRY(read_record_request(request, vertical, request_services(*services.model)));
@@ -112,7 +114,7 @@ Result<StartedRecording> start_canvas_recording(const ProgramServices& services,
     settings.height = read.height;
     settings.fps_num = read.fps_num;
     settings.fps_den = read.fps_den;
-    out.output = std::make_unique<HandleOutput>(std::move(encode), settings);
+    out.output = std::make_unique<HandleOutput>(std::move(encode), settings, asked);
     return out;
 }
 
@@ -163,6 +165,8 @@ bool recording_running(clock::ClockShared& shared) {
 }
 
 json::Value recording_start(const ProgramServices& services, const json::Value& request) {
+    // How late the recording begins counts from the moment it was asked for.
+    const auto asked = std::chrono::steady_clock::now();
     const json::Value* path_member = request.is_object() ? request.find("path") : nullptr;
     const std::string* path_text = path_member != nullptr ? path_member->if_string() : nullptr;
     if (path_text == nullptr || path_text->empty()) {
@@ -210,7 +214,7 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
     std::vector<StartedRecording> started;
     for (size_t i = 0; i < canvases.size() && i < paths.size(); ++i) {
         Result<StartedRecording> one =
-            start_canvas_recording(services, request, canvases[i], paths[i]);
+            start_canvas_recording(services, request, canvases[i], paths[i], asked);
         if (!one) {
             // Nothing half-started stays behind.
             for (StartedRecording& earlier : started) {

@@ -56,6 +56,10 @@ struct OutputReport {
     std::optional<std::string> error;  // what ended the output early
     // While the encoder can't keep up: "the encoder skipped 15.0% of frames".
     std::optional<std::string> lost_note;
+    // When its first picture was written (milliseconds of Unix time) and how long after its
+    // start was asked for; none until then.
+    std::optional<uint64_t> first_picture_ms;
+    std::optional<uint64_t> first_picture_after_ms;
     friend bool operator==(const OutputReport&, const OutputReport&) = default;
 };
 

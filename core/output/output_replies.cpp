@@ -10,6 +10,10 @@ json::Value optional_text(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value(nullptr);
 }
 
+json::Value optional_number(const std::optional<uint64_t>& number) {
+    return number ? json::Value(*number) : json::Value(nullptr);
+}
+
 // A counter that is missing or not a whole number counts as 0.
 uint64_t counter_of(const json::Value& object, std::string_view key) {
     const json::Value* value = object.find(key);
@@ -48,6 +52,8 @@ Result<json::Value> output_stats_to_json(const OutputReport& report) {
     object["written_ticks"] = report.written_ticks;
     object["path"] = optional_text(report.path);
     object["error"] = optional_text(report.error);
+    object["first_picture_ms"] = optional_number(report.first_picture_ms);
+    object["first_picture_after_ms"] = optional_number(report.first_picture_after_ms);
     return json::Value(std::move(object));
 }
 

@@ -106,6 +106,7 @@ EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem
     figures.lost = stats.lost;
     figures.not_drawn = stats.not_drawn;
     figures.not_drawn_held = stats.not_drawn_held;
+    figures.unsent = stats.unsent;
     figures.canvas_fps = stats.canvas_fps;
     figures.lost_note = stats.lost_note;
     figures.audio_dropped = stats.audio_dropped;
@@ -120,6 +121,7 @@ EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem
     figures.fell_back_from = stats.fell_back_from;
     figures.skipped_hardware = stats.skipped_hardware;
     figures.file = file;
+    figures.first_written_at = stats.first_written_at;
     figures.paused = stats.paused;
     return figures;
 }
@@ -162,6 +164,7 @@ StreamFigures stream_figures_of(const output::OutputSnapshot& snapshot) {
     figures.reconnect_attempt = s.reconnect_attempt;
     figures.active_tracks = s.active_tracks;
     figures.went_live = s.went_live;
+    figures.first_picture_at = s.first_picture_at;
     figures.frames_published = s.frames_published;
     figures.frames_dropped = s.frames_dropped;
     figures.sound_dropped = s.sound_dropped;

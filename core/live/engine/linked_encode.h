@@ -101,6 +101,7 @@ struct EncodeFigures {
     uint64_t not_drawn = 0;  // of those, the ones the program didn't draw in time
     // The pictures the program didn't draw in time whose place the held picture took.
     uint64_t not_drawn_held = 0;
+    uint64_t unsent = 0;  // of `lost`, those no output got anything for (the engine's `unsent`)
     std::optional<double> canvas_fps;  // the rate the program's pictures came at
     uint64_t audio_dropped = 0;
     double video_submit_ms = 0;
@@ -115,6 +116,8 @@ struct EncodeFigures {
     std::optional<std::string> fell_back_from;
     std::optional<std::string> skipped_hardware;
     std::filesystem::path file;  // empty without a recording file
+    // When the recording file's first picture was written.
+    std::optional<std::chrono::steady_clock::time_point> first_written_at;
     bool paused = false;
 };
 
@@ -152,6 +155,7 @@ struct StreamFigures {
     uint32_t reconnect_attempt = 0;
     uint32_t active_tracks = 0;
     bool went_live = false;
+    std::optional<std::chrono::steady_clock::time_point> first_picture_at;  // its first sent
     std::optional<uint64_t> delay_held_bytes;
     std::optional<uint64_t> delay_starts_in_ms;
     // A publication's own figures (WHIP, Quillet): pictures it published and dropped, each rung

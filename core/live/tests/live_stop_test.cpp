@@ -2,6 +2,8 @@
 // so the pictures its encoder still held reach the server before the stream ends; and what the
 // stream loses on the way to the server, through a server that goes away or a link slower than
 // the stream, and the frames its canvas didn't draw, are told while live and counted to the end.
+// A stream or a recording whose first picture goes out long after its start says when it really
+// began, in its status and its end's answer alike, and a stream counts its time live from then.
 // Pushed to nginx with its RTMP module started by the test, the software encoder program encoding;
 // nginx's recording reads back with ffprobe.
 
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +25,9 @@
 #include <vector>
 
 #include "json/write.h"
+#include "live/handle_output.h"
 #include "live/live_control.h"
+#include "output/output_replies.h"
 #include "test_peers.h"
 #include "testing/throttled_relay.h"
 
@@ -520,6 +526,115 @@ TEST(LiveStop, AStopWhileTheLinkTakesNothingCountsTheWholeRunInItsAnswer) {
     const peers::ProbeCounts counts = peers::probe_file(nginx.recording("held"));
     EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames"))
         << end_shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// How long the tests below hold a start: longer than any start takes on a loaded machine.
+constexpr auto start_held = 6s;
+
+uint64_t wall_ms_now() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
+uint64_t ms_since(std::chrono::steady_clock::time_point since) {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - since)
+                                     .count());
+}
+
+// The link takes nothing for seconds after the start: the stream connects only once the test lets
+// it. Until then it hasn't begun; once its first picture went out its status says when, how long
+// after its start was asked for, and counts its seconds live from then; the stop's answer too.
+TEST(LiveStop, AStreamHeldAtItsStartSaysWhenItReallyBeganAndCountsItsTimeFromThen) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const EncodeAsk ask = small_ask();
+    tandra::testing::ThrottledRelay relay(nginx.port, uint64_t{ask.kbps} * 1000 * 20);
+    ASSERT_NE(relay.port(), 0);
+    relay.hold(true);
+    LiveControl live;
+    OneStream started;
+    ASSERT_NO_FATAL_FAILURE(start_destination(
+        live, ask, "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/late", started));
+
+    PictureFeeder feeder(*started.encode);
+    std::this_thread::sleep_for(start_held);
+    const json::Value waiting = live_status(live);
+    const std::string waiting_shown = json::to_compact_text(waiting);
+    EXPECT_NE(*text_of(waiting, "state"), "live") << waiting_shown;
+    ASSERT_NE(waiting.find("first_picture_ms"), nullptr) << waiting_shown;
+    EXPECT_TRUE(waiting.find("first_picture_ms")->is_null()) << waiting_shown;
+    EXPECT_TRUE(waiting.find("first_picture_after_ms")->is_null()) << waiting_shown;
+    EXPECT_EQ(counter(waiting, "seconds"), 0u) << waiting_shown;
+
+    const uint64_t wall_released = wall_ms_now();
+    const auto released = std::chrono::steady_clock::now();
+    relay.hold(false);
+    const json::Value on_air = status_until(live, live_with_frames);
+    const uint64_t live_for = ms_since(released);
+    const std::string shown = json::to_compact_text(on_air);
+    ASSERT_EQ(*text_of(on_air, "state"), "live") << shown;
+    const uint64_t after = counter(on_air, "first_picture_after_ms");
+    const uint64_t at = counter(on_air, "first_picture_ms");
+    ASSERT_NE(after, UINT64_MAX) << shown;
+    EXPECT_GE(after, static_cast<uint64_t>(std::chrono::milliseconds(start_held).count())) << shown;
+    EXPECT_GE(at + 1, wall_released) << shown;
+    EXPECT_LE(at, wall_ms_now()) << shown;
+    EXPECT_LE(counter(on_air, "seconds"), live_for / 1000) << shown;
+
+    const json::Value stopped = live_stop(live, false);
+    feeder.stop();
+    const json::Value ended = ended_entry(stopped);
+    ASSERT_TRUE(ended.if_object()) << json::to_compact_text(stopped);
+    const std::string end_shown = json::to_compact_text(ended);
+    EXPECT_EQ(counter(ended, "first_picture_after_ms"), after) << end_shown;
+    const uint64_t at_end = counter(ended, "first_picture_ms");
+    EXPECT_LE(std::max(at, at_end) - std::min(at, at_end), 5u) << end_shown;
+    nginx.process.stop(SIGQUIT);
+    ::unsetenv("TANDRA_X264");
+}
+
+// The canvas hands a recording nothing for seconds after its start: its report says nothing of a
+// first picture until one is written, then when it was and how long after the start was asked
+// for, in its status and in its end's answer.
+TEST(LiveStop, ARecordingWhosePicturesComeLateSaysWhenItReallyBegan) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    char folder[] = "/tmp/tandra-late-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::filesystem::path path = std::filesystem::path(folder) / "late.mkv";
+    const auto asked = std::chrono::steady_clock::now();
+    auto encode = start_linked_encode(small_ask(), path, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    HandleOutput output(*encode, output::EncodeSettings{}, asked);
+    std::this_thread::sleep_for(start_held);
+    EXPECT_FALSE(output.status().first_picture_after_ms);
+
+    const uint64_t wall_released = wall_ms_now();
+    PictureFeeder feeder(**encode);
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (output.status().written_frames == 0 && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const output::OutputReport running = output.status();
+    ASSERT_GT(running.written_frames, 0u);
+    ASSERT_TRUE(running.first_picture_after_ms && running.first_picture_ms);
+    EXPECT_GE(*running.first_picture_after_ms,
+              static_cast<uint64_t>(std::chrono::milliseconds(start_held).count()));
+    EXPECT_LE(*running.first_picture_after_ms, ms_since(asked));
+    EXPECT_GE(*running.first_picture_ms + 1, wall_released);
+
+    feeder.stop();
+    const output::OutputReport finished = output.finish();
+    EXPECT_EQ(finished.first_picture_after_ms, running.first_picture_after_ms);
+    const Result<json::Value> answer = output::output_stats_to_json(finished);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(counter(*answer, "first_picture_after_ms"), *running.first_picture_after_ms)
+        << json::to_compact_text(*answer);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     ::unsetenv("TANDRA_X264");
 }
 

@@ -270,6 +270,7 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
         stats->lost += loss.lost;
         stats->not_drawn += loss.not_drawn;
         stats->not_drawn_held += loss.not_drawn_held;
+        stats->unsent += choice.skips;
     }
     if (!run.missed_said) {
         if (std::optional<std::string> reason = skip_reason(gap, choice)) {
@@ -320,7 +321,9 @@ std::expected<void, OutputError> finish_input(EncodeRun& run, Receiver<SoundBloc
         run.unplaced_drops +=
             stats->dropped > run.dropped_seen ? stats->dropped - run.dropped_seen : 0;
         run.dropped_seen = stats->dropped;
-        stats->lost += std::exchange(run.unplaced_drops, 0);
+        const uint64_t unplaced = std::exchange(run.unplaced_drops, 0);
+        stats->lost += unplaced;
+        stats->unsent += unplaced;
         tell_loss_at_the_end(*stats);
     }
     beat_phase(run, 6);

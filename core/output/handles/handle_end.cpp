@@ -50,6 +50,7 @@ EncodeStats finish_output(OutputHandle handle) {
     }
     stats.written_frames = output ? output->status.written_frames : 0;
     stats.written_ticks = output ? output->status.written_ticks : 0;
+    stats.first_written_at = output ? output->status.first_picture_at : std::nullopt;
     stats.bytes = length ? *length : output ? output->status.bytes : 0;
     if (!stats.error) {
         stats.error = output ? output->status.error : std::nullopt;

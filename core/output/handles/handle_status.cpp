@@ -10,6 +10,7 @@ void take_output_values(EncodeStats& stats, const OutputSnapshot& output) {
     stats.bytes = output.status.bytes;
     stats.written_frames = output.status.written_frames;
     stats.written_ticks = output.status.written_ticks;
+    stats.first_written_at = output.status.first_picture_at;
     stats.paused = output.status.paused;
     if (!stats.error) {
         stats.error = output.status.error;

@@ -34,9 +34,12 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.written_frames = 598;
     report.written_ticks = 601;
     report.path = "/videos/a.mkv";
+    report.first_picture_ms = 1798806994832;
+    report.first_picture_after_ms = 65200;
     EXPECT_EQ(output_stats_to_json(report),
               parsed(R"({"audio_dropped":4,"bytes":123456,"canvas_fps":41.3,"dropped":1,
                          "encoder":"h264_nvenc","encoder_card":"NVIDIA RTX","error":null,
+                         "first_picture_after_ms":65200,"first_picture_ms":1798806994832,
                          "frames":600,"lost":3,"lost_note":"the encoder skipped 7.5% of frames",
                          "not_drawn":1,"path":"/videos/a.mkv","repeated":3,"skipped":2,
                          "video_submit_ms":1.5,"written_frames":598,"written_ticks":601})"));

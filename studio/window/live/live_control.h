@@ -266,6 +266,7 @@ class LiveControl : public QObject {
     bool recordPolling_ = false;
     // The note of frames lost last told; cleared when the recording keeps up again.
     QString recordLostTold_;
+    bool recordLateTold_ = false;  // its late start was told
     QStringList separateErrorsShown_;
     QString recordError_;
 
@@ -294,6 +295,8 @@ class LiveControl : public QObject {
     QJsonObject lastLiveStatus_;
     // Per destination, the note of frames lost last told.
     QMap<QString, QString> lostTold_;
+    // The destinations whose late start was told.
+    QStringList lateTold_;
     QJsonObject lastAnswer_;
     DestinationsMenu* destinationsMenu_ = nullptr;
     bool ending_ = false;

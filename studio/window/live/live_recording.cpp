@@ -112,6 +112,7 @@ void LiveControl::startRecording(const QString& canvas) {
             separateErrorsShown_.clear();
             encoderRestartsSeen_ = 0;
             recordLostTold_.clear();
+            recordLateTold_ = false;
             if (!recordTimer_) {
                 recordTimer_ = new QTimer(this);
                 recordTimer_->setInterval(kRecordPollMs);
@@ -253,6 +254,18 @@ void LiveControl::showRecordingStatus(const QJsonObject& status) {
         }
     }
     recordLostTold_ = lostNote;
+    // A recording whose first picture was written long after the click says when it began: once
+    // as a toast, always here.
+    if (const std::optional<recordingtext::LateStart> late = recordingtext::lateStart(status)) {
+        tooltip += tr("\nWriting since %1, %2 after Record").arg(late->at, late->after);
+        if (!recordLateTold_) {
+            recordLateTold_ = true;
+            window_.showToast(tr("The recording began %1 after Record: its first picture was "
+                                 "written at %2.")
+                                  .arg(late->after, late->at),
+                              10000);
+        }
+    }
     bar_.setRecording(true, text, tooltip);
     bar_.setRecordPaused(paused);
 }

@@ -72,6 +72,12 @@ qint64 lostFramesOf(const QJsonObject& entry) {
     return static_cast<qint64>(entry.value(QStringLiteral("lost_frames")).toDouble());
 }
 
+// A destination's late start: its stream delay's own wait doesn't count.
+std::optional<recordingtext::LateStart> lateStartOf(const QJsonObject& entry) {
+    return recordingtext::lateStart(
+        entry, static_cast<qint64>(entry.value(QStringLiteral("delay_secs")).toDouble()) * 1000);
+}
+
 // A loss note's words without its figures ("Slow: the encoder skipped % of frames", "Slow: the
 // canvas drew only  of  fps").
 QString lossWords(const QString& note) {
@@ -353,6 +359,7 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
     lastLiveState_.clear();
     refusedTold_.clear();
     encoderTold_.clear();
+    lateTold_.clear();
     liveEncoderRestartsSeen_ = 0;
     if (!liveTimer_) {
         liveTimer_ = new QTimer(this);
@@ -479,9 +486,25 @@ void LiveControl::refreshLive() {
     // A destination whose encoder can't keep up says so once, until it keeps up again.
     const QJsonArray entries = liveEntries(status);
     QStringList lostLines;
+    QString lateLines;
     for (const QJsonValue& one : entries) {
         const QJsonObject entry = one.toObject();
         const QString name = entry.value(QStringLiteral("destination")).toString();
+        // A destination whose first picture went out long after the click says when it began:
+        // once as a toast, always in the tool tip.
+        if (const std::optional<recordingtext::LateStart> late = lateStartOf(entry)) {
+            lateLines += entries.size() > 1
+                             ? tr("\n%1 on air since %2, %3 after Go live").arg(name, late->at, late->after)
+                             : tr("\nOn air since %1, %2 after Go live").arg(late->at, late->after);
+            const QString id = entry.value(QStringLiteral("destination_id")).toString();
+            const QString key = id.isEmpty() ? name : id;
+            if (!lateTold_.contains(key)) {
+                lateTold_.append(key);
+                window_.showToast(tr("%1 began %2 after Go live: its first picture went out at %3.")
+                                      .arg(name.isEmpty() ? tr("The stream") : name, late->after, late->at),
+                                  10000);
+            }
+        }
         const QString note = entry.value(QStringLiteral("lost_note")).toString();
         const qint64 lost = lostFramesOf(entry);
         if (lost > 0 && !entry.value(QStringLiteral("frames_published")).isDouble()) {
@@ -516,6 +539,7 @@ void LiveControl::refreshLive() {
     } else if (state == QLatin1String("live")) {
         text = tr("LIVE %1").arg(elapsed);
         tooltip = tr("Live on %1 for %2").arg(where, elapsed);
+        tooltip += lateLines;
         const QJsonValue loss = status.value(QStringLiteral("loss"));
         if (loss.isDouble()) {
             tooltip += tr("\nLoss %1%").arg(loss.toDouble() * 100, 0, 'f', 1);
@@ -583,6 +607,7 @@ void LiveControl::liveEnded() {
     const QString summary = recordingtext::streamEndSummary(lastLiveStatus_);
     lastLiveStatus_ = {};
     lostTold_.clear();
+    lateTold_.clear();
     window_.showToast(summary, summary == tr("Stream ended.") ? 4000 : 8000);
     center()->streamEnded();
     emit liveChanged();
@@ -618,7 +643,8 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         const QString error = entry.value(QStringLiteral("error")).toString();
         QString word;
         if (state == QLatin1String("live")) {
-            word = tr("live");
+            const std::optional<recordingtext::LateStart> late = lateStartOf(entry);
+            word = late ? tr("live since %1, %2 after Go live").arg(late->at, late->after) : tr("live");
         } else if (state == QLatin1String("reconnecting")) {
             word = attempt < 1 ? tr("reconnecting") : tr("reconnecting (attempt %1)").arg(attempt);
         } else if (state == QLatin1String("refused")) {

@@ -36,6 +36,15 @@ QString notDrawnText(qint64 frames, const QJsonValue& reached, double rate) {
                     : tr(" (%1 frames missing: the canvas drew only %2 fps)").arg(frames).arg(drawn);
 }
 
+// " (the canvas drew only %1 of %2 fps; the held picture stood in)": frames the canvas didn't
+// draw whose place the held picture took, which no one lacks.
+QString heldText(const QJsonValue& reached, double rate) {
+    const QString drawn = QString::number(reached.toDouble(), 'g', 3);
+    return rate > 0 ? tr(" (the canvas drew only %1 of %2 fps; the held picture stood in)")
+                          .arg(drawn, QString::number(rate, 'g', 4))
+                    : tr(" (the canvas drew only %1 fps; the held picture stood in)").arg(drawn);
+}
+
 }  // namespace
 
 double frameRate(const QJsonObject& reply, const QJsonObject& canvas) {
@@ -83,6 +92,18 @@ QString recordingPath(const QString& mediaFolder, const QDateTime& at) {
                              .arg(at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
 }
 
+std::optional<LateStart> lateStart(const QJsonObject& reply, qint64 expectedMs) {
+    const QJsonValue after = reply.value(QStringLiteral("first_picture_after_ms"));
+    const QJsonValue at = reply.value(QStringLiteral("first_picture_ms"));
+    if (!after.isDouble() || !at.isDouble() ||
+        static_cast<qint64>(after.toDouble()) - std::max(expectedMs, qint64{0}) < kLateStartMs) {
+        return std::nullopt;
+    }
+    return LateStart{
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(at.toDouble())).toString(QStringLiteral("hh:mm:ss")),
+        length(static_cast<qint64>(after.toDouble()) / 1000)};
+}
+
 qint64 lostFrames(const QJsonObject& reply) {
     return reply.contains(QStringLiteral("lost")) ? count(reply, "lost") : count(reply, "dropped");
 }
@@ -99,6 +120,9 @@ QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double
                       .arg(pathsText)
                       .arg(secs / 60)
                       .arg(secs % 60, 2, 10, QLatin1Char('0'));
+        if (const std::optional<LateStart> late = lateStart(stopped)) {
+            summary += tr(" (began at %1, %2 after Record)").arg(late->at, late->after);
+        }
         // The encoder's losses and the program's are told apart.
         const qint64 lost = lostFrames(stopped);
         const qint64 notDrawn = notDrawnOf(stopped, lost);
@@ -121,12 +145,13 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
     if (entries.isEmpty() && !lastStatus.isEmpty()) {
         entries.append(lastStatus);
     }
-    // The destinations of one canvas share its encode: its losses count once. Of the frames the
-    // canvas didn't draw, the skipped ones are among the encoder's lost ones; those whose place
-    // the held picture took ("not_drawn_held") are not, but are missing all the same.
+    // Each frame the server lacks counts once: the destinations of one canvas share its encode,
+    // whose unsent frames ("encoder_lost") are the canvas's undrawn ones ("not_drawn") or the
+    // encoder's; the rest of a destination's "lost_frames" were dropped on the way to its server.
+    // Frames whose place the held picture took ("not_drawn_held") reached the server.
     struct CanvasLoss {
         qint64 encoder = 0;
-        qint64 notDrawnLost = 0;
+        qint64 notDrawn = 0;
         qint64 notDrawnHeld = 0;
     };
     QMap<QString, CanvasLoss> byCanvas;
@@ -139,7 +164,7 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
         const qint64 encoderLost = std::min(count(entry, "encoder_lost"), lost);
         CanvasLoss& canvas = byCanvas[entry.value(QStringLiteral("canvas")).toString()];
         canvas.encoder = std::max(canvas.encoder, encoderLost);
-        canvas.notDrawnLost = std::max(canvas.notDrawnLost, notDrawnOf(entry, encoderLost));
+        canvas.notDrawn = std::max(canvas.notDrawn, notDrawnOf(entry, encoderLost));
         canvas.notDrawnHeld = std::max(canvas.notDrawnHeld, count(entry, "not_drawn_held"));
         if (!reached.isDouble()) {
             reached = entry.value(QStringLiteral("canvas_fps"));
@@ -149,16 +174,32 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
     }
     qint64 encoder = 0;
     qint64 notDrawn = 0;
+    qint64 held = 0;
     for (const CanvasLoss& one : byCanvas) {
-        encoder += one.encoder - one.notDrawnLost;
-        notDrawn += one.notDrawnLost + one.notDrawnHeld;
+        encoder += one.encoder - std::min(one.notDrawn, one.encoder);
+        notDrawn += one.notDrawn;
+        held += one.notDrawnHeld;
     }
     QString summary = tr("Stream ended.");
+    for (const QJsonValue& one : entries) {
+        const QJsonObject entry = one.toObject();
+        const std::optional<LateStart> late =
+            lateStart(entry, static_cast<qint64>(entry.value(QStringLiteral("delay_secs")).toDouble()) * 1000);
+        if (!late) {
+            continue;
+        }
+        const QString name = entry.value(QStringLiteral("destination")).toString();
+        summary += name.isEmpty() ? tr(" (it began at %1, %2 after Go live)").arg(late->at, late->after)
+                                  : tr(" (%1 began at %2, %3 after Go live)").arg(name, late->at, late->after);
+    }
     if (encoder > 0) {
         summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(encoder);
     }
     if (notDrawn > 0) {
         summary += notDrawnText(notDrawn, reached, rate);
+    } else if (held > 0 && reached.isDouble()) {
+        // No frame is missing for it, but its viewers saw the picture stand still.
+        summary += heldText(reached, rate);
     }
     if (network > 0) {
         summary += tr(" (%1 frames dropped on the way to the server)").arg(network);

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace tandra::recordingtext {
 
 // Frames per second of a reply's "fps" ({"num", "den"}; 60/1 by default), else of `canvas`'s.
@@ -24,17 +26,31 @@ qint64 stopFrames(const QJsonObject& stopped);
 QString encoderLabel(const QString& encoder);
 // The media folder followed by "/Tandra yyyy-MM-dd hh-mm-ss.mp4" at that time.
 QString recordingPath(const QString& mediaFolder, const QDateTime& at);
+// A start that came late: the first picture of a status or stop reply ("first_picture_after_ms")
+// went out at least kLateStartMs after its start was asked for, beyond `expectedMs` (a stream
+// delay's own wait). When it did ("first_picture_ms", "hh:mm:ss" in local time) and how long after
+// ("M:SS"); none when it began in time or hasn't begun.
+// A normal start, even on a loaded machine, sends within a few seconds.
+inline constexpr qint64 kLateStartMs = 5000;
+struct LateStart {
+    QString at;
+    QString after;
+};
+std::optional<LateStart> lateStart(const QJsonObject& reply, qint64 expectedMs = 0);
 // The frames a recording's reply says its viewers lost: its "lost" (skipped, or dropped with
 // their place held), else its "dropped".
 qint64 lostFrames(const QJsonObject& reply);
-// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with what was lost: the
+// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with when it began if that
+// was late (" (began at 12:34:56, 2:10 after Record)") and what was lost: the
 // frames the encoder dropped apart from those the program didn't draw in time ("not_drawn", at
 // the rate it reached, "canvas_fps").
 QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate);
-// The toast after a stream ended, from its last live status: "Stream ended." and the frames its
-// viewers lost on the way out of the encoder, those its canvas didn't draw in time (skipped, or
-// held: "not_drawn_held", at the rate it reached of the encode's, "encoder_fps"), and those lost
-// on the way to the servers.
+// The toast after a stream ended, from its last live status: "Stream ended.", when each destination
+// that began late began (" (Twitch began at 12:34:56, 2:10 after Go live)"), and the frames its
+// servers lack, each once under its cause: the encoder's, its canvas's (not drawn in time, at the
+// rate it reached of the encode's, "encoder_fps"), and those dropped on the way to the servers;
+// they add up to the statuses' "lost_frames". A canvas whose missed frames the held picture
+// filled (none lacking) has its rate said without a count.
 QString streamEndSummary(const QJsonObject& lastStatus);
 // The destinations of `later` (a live status or the stop's answer, {"canvases": [...]}) with
 // those only `earlier` still has, each counting the most either counted of its lost frames

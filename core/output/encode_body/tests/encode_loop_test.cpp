@@ -12,6 +12,8 @@ extern "C" {
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "output/captions/caption_send.h"
@@ -510,6 +512,54 @@ TEST_F(EncodeLoopRun, PicturesTheProgramNeverDrewAreNotTheEncodersLoss) {
     // 12 pictures over the 111 frame steps from the first to the last, at 30 fps.
     ASSERT_TRUE(stats.canvas_fps);
     EXPECT_NEAR(*stats.canvas_fps, 12.0 / 111.0 * 30.0, 1e-9);
+}
+
+// Each frame step an output got nothing for counts once as unsent: the skipped ones, whether the
+// program didn't draw them or the channel dropped them, and those dropped after the last picture.
+// A dropped picture whose place the held picture took went out and is lost, but not unsent.
+struct UnsentCase {
+    const char* name;
+    std::vector<std::pair<uint64_t, uint64_t>> pictures;  // the index, and the drops before it
+    uint64_t dropped_at_the_end = 0;
+    uint64_t not_drawn = 0;
+};
+
+TEST_F(EncodeLoopRun, EveryFrameStepNoOutputGotCountsOnceAsUnsent) {
+    const UnsentCase cases[] = {
+        {"the canvas didn't draw", {{0, 0}, {1, 0}, {6, 0}}, 0, 4},
+        {"the channel dropped a long gap", {{0, 0}, {1, 0}, {6, 4}}, 0, 0},
+        {"a dropped picture held in its place", {{0, 0}, {2, 1}, {3, 0}}, 0, 0},
+        {"dropped after the last picture", {{0, 0}, {1, 0}}, 5, 0},
+        {"all together",
+         {{0, 0}, {1, 0}, {3, 1}, {8, 0}, {12, 3}, {13, 0}, {18, 1}},
+         5,
+         4 + 3},
+    };
+    for (const UnsentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        book = std::make_shared<CountingBook>();
+        EncodeHandle handle = start();
+        ASSERT_TRUE(handle.shared);
+        auto id = add_output(*handle.shared, FileTarget{"/tmp/unsent.mkv"}, std::nullopt, 0, 0ns,
+                             std::nullopt);
+        ASSERT_TRUE(id) << fmt_output_error(id.error());
+        uint64_t frames = 0;
+        for (const auto& [index, drops] : c.pictures) {
+            handle.shared->stats->strict()->dropped += drops;  // as the picture channel counts them
+            ASSERT_TRUE(send_picture(*handle.shared, index));
+            ASSERT_TRUE(wait_frames(*handle.shared, ++frames));
+        }
+        handle.shared->stats->strict()->dropped += c.dropped_at_the_end;
+        EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+        const EncodeStats stats = encode_stats(*handle.shared);
+        const uint64_t steps =
+            c.pictures.back().first - c.pictures.front().first + 1 + c.dropped_at_the_end;
+        const uint64_t got = video_times(*book).size();
+        ASSERT_LE(got, steps);
+        EXPECT_EQ(stats.unsent, steps - got);
+        EXPECT_EQ(stats.not_drawn, c.not_drawn);
+        EXPECT_LE(stats.unsent, stats.lost);
+    }
 }
 
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {

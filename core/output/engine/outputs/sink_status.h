@@ -3,6 +3,7 @@
 // derived from it. The sink writes it; the engine reads copies.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ struct SinkStatus {
     uint32_t sessions = 0;
     bool single_quality = false;
     bool went_live = false;
+    // When its first picture went out: written to its file or sent to its server.
+    std::optional<std::chrono::steady_clock::time_point> first_picture_at;
     // The stage of the last failed connection attempt: "lookup", "reach", "secure" or "answer".
     std::optional<std::string> stage;
     bool paused = false;

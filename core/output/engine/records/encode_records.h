@@ -61,6 +61,9 @@ struct EncodeStats {
     // Pictures the program didn't draw in time whose place the held picture took: not lost from
     // the time line (a stream's repeats), but its viewers saw the picture stand still.
     uint64_t not_drawn_held = 0;
+    // Of `lost`, the pictures no output got anything for: the skipped ones and those dropped
+    // that no gap placed. A dropped picture whose place was held went out as the held picture.
+    uint64_t unsent = 0;
     // The rate the program's pictures came at, over the encode's run so far (pictures drawn per
     // second of the encode's frame rate; at most that rate).
     std::optional<double> canvas_fps;
@@ -72,6 +75,8 @@ struct EncodeStats {
     bool paused = false;
     uint64_t written_frames = 0;
     uint64_t written_ticks = 0;
+    // When the file's first picture was written (its output's, as `written_frames`).
+    std::optional<std::chrono::steady_clock::time_point> first_written_at;
     std::vector<uint8_t> rungs_encoding;  // the full quality first, then one per rung; 1 = on
     uint64_t sheds = 0;
     uint64_t restores = 0;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -110,6 +111,9 @@ std::optional<OutputError> write_packets(MuxerRun& run, MuxerOutput& output,
         ++status->packets;
         if (packet.slot == 0) {
             ++status->video_frames;
+            if (!status->first_picture_at) {
+                status->first_picture_at = std::chrono::steady_clock::now();
+            }
             if (is_file) {
                 ++status->written_frames;
             }

@@ -502,6 +502,9 @@ class PushRun {
                 ++s->packets;
                 if (video) {
                     ++s->video_frames;
+                    if (!s->first_picture_at) {
+                        s->first_picture_at = Clock::now();
+                    }
                 }
                 if (retry_.window_deadline && retry_.has_been_live) {
                     ++s->reconnects;

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -108,61 +109,106 @@ TEST_F(LiveTexts, TheRecordingsLengthNameAndSummary) {
     }
 }
 
-// A stream's summary tells what its canvas didn't draw, as a recording's does: the frames the
-// encoder skipped for it and those whose place the held picture took alike, at the rate the
-// canvas reached of the encode's; the encoder's own losses and those on the way to the server
-// apart. Read from live statuses as the core writes them, merged over the run.
-TEST_F(LiveTexts, AStreamsSummaryCountsTheFramesItsCanvasDidNotDraw) {
+// The frames a summary counts, over all its clauses.
+qint64 framesCounted(const QString& summary) {
+    qint64 total = 0;
+    static const QRegularExpression counted(QStringLiteral("\\((\\d+) frames "));
+    for (const QRegularExpressionMatch& one : counted.globalMatch(summary)) {
+        total += one.captured(1).toLongLong();
+    }
+    return total;
+}
+
+// A stream's summary counts each frame its server lacks once, under one cause: its canvas didn't
+// draw it, its encoder couldn't keep up, or it was dropped on the way to the server; frames whose
+// place the held picture took reached the server and are not counted, but the canvas's rate is
+// said. Read from live statuses as the core writes them, merged over the run.
+TEST_F(LiveTexts, AStreamsSummaryCountsEachFrameTheServerLacksOnce) {
     struct Case {
-        QJsonObject entry;
+        const char* name;
+        QJsonArray entries;
+        qint64 missing;  // the frames the servers lack
         QString said;
     };
     const Case cases[] = {
-        // Straight to the server on a loaded machine: the gaps were filled with repeats.
-        {{{"canvas", "main"},
-          {"lost_frames", 0},
-          {"encoder_lost", 0},
-          {"not_drawn", 0},
-          {"not_drawn_held", 6176},
-          {"canvas_fps", 6.2},
-          {"encoder_fps", 60}},
-         "Stream ended. (6176 frames missing: the canvas drew only 6.2 of 60 fps)"},
-        // Some skipped, some held, some lost by the encoder and on the way.
-        {{{"canvas", "main"},
-          {"lost_frames", 50},
-          {"encoder_lost", 30},
-          {"not_drawn", 10},
-          {"not_drawn_held", 5},
-          {"canvas_fps", 27},
-          {"encoder_fps", 30}},
-         "Stream ended. (20 frames dropped: the encoder couldn't keep up) (15 frames missing: the "
+        {"a slow link while the canvas was slow too",
+         {QJsonObject{{"canvas", "main"},
+                      {"lost_frames", 4233},
+                      {"frames_dropped", 4233},
+                      {"encoder_lost", 0},
+                      {"not_drawn", 0},
+                      {"not_drawn_held", 2835},
+                      {"canvas_fps", 34.8},
+                      {"encoder_fps", 60}}},
+         4233,
+         "Stream ended. (the canvas drew only 34.8 of 60 fps; the held picture stood in) (4233 "
+         "frames dropped on the way to the server)"},
+        {"a starved stream",
+         {QJsonObject{{"canvas", "main"},
+                      {"lost_frames", 12548},
+                      {"frames_dropped", 0},
+                      {"encoder_lost", 12548},
+                      {"not_drawn", 11497},
+                      {"not_drawn_held", 2211},
+                      {"canvas_fps", 16.2},
+                      {"encoder_fps", 60}}},
+         12548,
+         "Stream ended. (1051 frames dropped: the encoder couldn't keep up) (11497 frames missing: "
+         "the canvas drew only 16.2 of 60 fps)"},
+        {"all three causes",
+         {QJsonObject{{"canvas", "main"},
+                      {"lost_frames", 50},
+                      {"frames_dropped", 20},
+                      {"encoder_lost", 30},
+                      {"not_drawn", 10},
+                      {"not_drawn_held", 5},
+                      {"canvas_fps", 27},
+                      {"encoder_fps", 30}}},
+         50,
+         "Stream ended. (20 frames dropped: the encoder couldn't keep up) (10 frames missing: the "
          "canvas drew only 27 of 30 fps) (20 frames dropped on the way to the server)"},
-        // An older core's status, without the encode's rate.
-        {{{"canvas", "main"}, {"lost_frames", 0}, {"not_drawn_held", 9}, {"canvas_fps", 12}},
-         "Stream ended. (9 frames missing: the canvas drew only 12 fps)"},
-        {{{"canvas", "main"}, {"lost_frames", 0}, {"not_drawn_held", 0}}, "Stream ended."},
+        {"two destinations of one canvas, which share its encode",
+         {QJsonObject{{"destination_id", "a"},
+                      {"canvas", "main"},
+                      {"lost_frames", 25},
+                      {"encoder_lost", 20},
+                      {"not_drawn", 15},
+                      {"canvas_fps", 20},
+                      {"encoder_fps", 30}},
+          QJsonObject{{"destination_id", "b"},
+                      {"canvas", "main"},
+                      {"lost_frames", 22},
+                      {"encoder_lost", 20},
+                      {"not_drawn", 15},
+                      {"canvas_fps", 20},
+                      {"encoder_fps", 30}}},
+         20 + 5 + 2,
+         "Stream ended. (5 frames dropped: the encoder couldn't keep up) (15 frames missing: the "
+         "canvas drew only 20 of 30 fps) (7 frames dropped on the way to the server)"},
+        {"only held frames, from an older core without the encode's rate",
+         {QJsonObject{{"canvas", "main"}, {"lost_frames", 0}, {"not_drawn_held", 9}, {"canvas_fps", 12}}},
+         0,
+         "Stream ended. (the canvas drew only 12 fps; the held picture stood in)"},
+        {"nothing lost", {QJsonObject{{"canvas", "main"}, {"lost_frames", 0}}}, 0, "Stream ended."},
     };
     for (const Case& c : cases) {
-        const QJsonObject status{{"canvases", QJsonArray{c.entry}}};
-        EXPECT_EQ(recordingtext::streamEndSummary(status), c.said) << c.said.toStdString();
+        SCOPED_TRACE(c.name);
+        // Every status read counts, so a later, smaller one (a destination's final status) loses
+        // nothing.
+        QJsonArray smaller;
+        for (const QJsonValue& one : c.entries) {
+            QJsonObject entry = one.toObject();
+            for (const char* key : {"lost_frames", "encoder_lost", "not_drawn", "not_drawn_held"}) {
+                entry.insert(QLatin1String(key), entry.value(QLatin1String(key)).toInteger() / 2);
+            }
+            smaller.append(entry);
+        }
+        const QJsonObject merged = recordingtext::withRunLosses(
+            QJsonObject{{"canvases", c.entries}}, QJsonObject{{"canvases", smaller}});
+        const QString said = recordingtext::streamEndSummary(merged);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(framesCounted(said), c.missing) << said.toStdString();
     }
-    // Two destinations of one canvas share its encode: what it didn't draw counts once. Every
-    // status read counts, so a later, smaller one (a destination's final status) loses nothing.
-    const QJsonObject first{{"destination_id", "a"},
-                            {"canvas", "main"},
-                            {"not_drawn_held", 40},
-                            {"canvas_fps", 20},
-                            {"encoder_fps", 30}};
-    QJsonObject second = first;
-    second.insert("destination_id", "b");
-    QJsonObject merged =
-        recordingtext::withRunLosses({}, QJsonObject{{"canvases", QJsonArray{first, second}}});
-    QJsonObject smaller = first;
-    smaller.insert("not_drawn_held", 12);
-    merged = recordingtext::withRunLosses(merged,
-                                          QJsonObject{{"canvases", QJsonArray{smaller, second}}});
-    EXPECT_EQ(recordingtext::streamEndSummary(merged),
-              "Stream ended. (40 frames missing: the canvas drew only 20 of 30 fps)");
 }
 
 TEST_F(LiveTexts, TheSwitchedOnListIsMadeOnceFromTheOlderKeys) {

@@ -5,6 +5,8 @@
 // menu counts the stream's lost frames and says why, and the summaries at the end count every
 // frame lost. A stream whose server goes away, or whose link is slower than its video, loses its
 // frames on the way to the server instead, and the window says that, up to the stop's own count.
+// A stream or a recording whose first picture goes out long after the click says when it really
+// began, while it runs and at the end.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@
 
 #include <algorithm>
 
+#include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -40,6 +45,7 @@
 #include "window/live/account_service.h"
 #include "window/live/destinations.h"
 #include "window/live/live_control.h"
+#include "window/live/recording_text.h"
 #include "window/main_window.h"
 #include "window/toast.h"
 
@@ -357,6 +363,155 @@ TEST_F(LostFrames, AStreamOverALinkSlowerThanItsVideoSaysSoAndCountsTheFramesThe
     EXPECT_TRUE(summary.endsWith(QString(" (%1 frames dropped on the way to the server)").arg(dropped)))
         << summary.toStdString() << "\n" << atServerFrames << " frames at the server\n"
         << toasts.join(" | ").toStdString() << "\n" << endShown.toStdString();
+}
+
+// How long the tests below hold a start: longer than a late start needs to be told.
+constexpr int kStartHeldMs = static_cast<int>(recordingtext::kLateStartMs) + 1500;
+
+// "hh:mm:ss" and "M:SS": when a reply's first picture went out, and how long after the click.
+QString firstPictureAt(const QJsonObject& reply) {
+    return QDateTime::fromMSecsSinceEpoch(number(reply, "first_picture_ms")).toString("hh:mm:ss");
+}
+QString firstPictureAfter(const QJsonObject& reply) {
+    const qint64 seconds = number(reply, "first_picture_after_ms") / 1000;
+    return QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The link takes nothing for seconds after Go live. Once the stream's first picture went out, the
+// LIVE row, its tool tip and a toast (once) say when it began and how long after the click, the
+// LIVE timer counts from then, and the summary at the end says it too, all from the core's own
+// status and stop answer.
+TEST_F(LostFrames, AStreamThatBeginsLongAfterGoLiveSaysWhenItReallyBegan) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    tandra::testing::ThrottledRelay relay(nginx.port(), 50'000'000);
+    ASSERT_NE(relay.port(), 0);
+    relay.hold(true);
+    destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+        {"id", "nginx-l"},
+        {"platform", "custom"},
+        {"name", "Late"},
+        {"server", QString("rtmp://127.0.0.1:%1/live").arg(relay.port())}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-l", "late")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:nginx-l"});
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    LiveControl* live = window_->live();
+    QToolButton* liveButton = button("LiveButton");
+    QStringList toasts;
+    QObject::connect(window_->toast(), &Toast::messageShown, window_->toast(),
+                     [&toasts](const QString& text) { toasts << text; });
+    QElapsedTimer sinceRelease;
+    QTimer::singleShot(kStartHeldMs, window_.get(), [&] {
+        relay.hold(false);
+        sinceRelease.start();
+    });
+    ASSERT_NO_FATAL_FAILURE(goLive());
+    ASSERT_TRUE(eventually([&] {
+        const QJsonObject status = live->liveStatus();
+        return status.value("state").toString() == "live" && status.value("first_picture_ms").isDouble();
+    })) << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    ASSERT_TRUE(sinceRelease.isValid());
+
+    const QJsonObject status = live->liveStatus();
+    const QString shown = QJsonDocument(status).toJson();
+    EXPECT_GE(number(status, "first_picture_after_ms"), recordingtext::kLateStartMs) << shown.toStdString();
+    const QString at = firstPictureAt(status);
+    const QString after = firstPictureAfter(status);
+    const QStringList rows = menuRows(status);
+    ASSERT_EQ(rows.size(), 1) << shown.toStdString();
+    EXPECT_TRUE(rows.first().startsWith(QString("Late · live since %1, %2 after Go live").arg(at, after)))
+        << rows.first().toStdString() << "\n" << shown.toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return liveButton->toolTip().contains(QString("\nOn air since %1, %2 after Go live").arg(at, after));
+    })) << liveButton->toolTip().toStdString();
+    // The timer counts from the first picture sent: never more than the time since the link let
+    // it go, though the click came seconds before.
+    const QString timer = liveButton->text();
+    const QStringList parts = timer.mid(QString("LIVE ").size()).split(':');
+    ASSERT_TRUE(timer.startsWith("LIVE ") && parts.size() == 2) << timer.toStdString();
+    EXPECT_LE(parts.at(0).toLongLong() * 60 + parts.at(1).toLongLong(), sinceRelease.elapsed() / 1000)
+        << timer.toStdString();
+    // Told once, however many times the status is read.
+    const qint64 reads = sinceRelease.elapsed();
+    ASSERT_TRUE(eventually([&] { return sinceRelease.elapsed() > reads + 2500; }));
+    const QString told = QString("Late began %1 after Go live: its first picture went out at %2.").arg(after, at);
+    EXPECT_EQ(toasts.count(told), 1) << toasts.join(" | ").toStdString();
+
+    live->stopLive(false);
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting() && live->lastAnswer().contains("canvases"); }));
+    const QJsonObject ended = live->lastAnswer().value("canvases").toArray().first().toObject();
+    EXPECT_EQ(number(ended, "first_picture_after_ms"), number(status, "first_picture_after_ms"));
+    const QString summary = window_->toast()->text();
+    EXPECT_TRUE(summary.startsWith(
+        QString("Stream ended. (Late began at %1, %2 after Go live)").arg(firstPictureAt(ended), firstPictureAfter(ended))))
+        << summary.toStdString() << "\n" << QJsonDocument(ended).toJson().toStdString();
+}
+
+// The encoder takes no picture for seconds after Record (its program's input held until the test
+// lets it go): once the first picture is written, the tool tip and a toast (once) say when and how
+// long after the click, and so does the summary, from the core's own status and stop answer.
+TEST_F(LostFrames, ARecordingThatBeginsLongAfterRecordSaysWhenItReallyBegan) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    const QString release = tools_.filePath("release");
+    const QString held = tools_.filePath("held-x264");
+    QFile script(held);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral(R"(#!/usr/bin/python3
+import os, subprocess, sys, time
+child = subprocess.Popen([%1] + sys.argv[1:], stdin=subprocess.PIPE, close_fds=False)
+while not os.path.exists(%2):
+    time.sleep(0.02)
+while True:
+    chunk = os.read(0, 65536)
+    if not chunk:
+        break
+    child.stdin.write(chunk)
+    child.stdin.flush()
+child.stdin.close()
+sys.exit(child.wait())
+)")
+                     .arg(QString::fromUtf8(QJsonDocument(QJsonArray{TANDRA_X264_TEST_PROGRAM})
+                                                .toJson(QJsonDocument::Compact))
+                              .mid(1)
+                              .chopped(1),
+                          QString::fromUtf8(QJsonDocument(QJsonArray{release}).toJson(QJsonDocument::Compact))
+                              .mid(1)
+                              .chopped(1))
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("TANDRA_X264", held.toUtf8());
+    LiveControl* live = window_->live();
+    QToolButton* record = button("RecordButton");
+    QStringList toasts;
+    QObject::connect(window_->toast(), &Toast::messageShown, window_->toast(),
+                     [&toasts](const QString& text) { toasts << text; });
+    QTimer::singleShot(kStartHeldMs, window_.get(), [release] {
+        QFile go(release);
+        (void)go.open(QIODevice::WriteOnly);
+    });
+    live->toggleRecording(true);
+    ASSERT_TRUE(eventually([&] { return live->isRecording() && !live->recordingWorking(); }))
+        << live->recordError().toStdString();
+    ASSERT_TRUE(eventually([&] { return record->toolTip().contains("\nWriting since "); }))
+        << record->toolTip().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::any_of(toasts, [](const QString& text) { return text.startsWith("The recording began "); });
+    })) << toasts.join(" | ").toStdString();
+
+    live->toggleRecording(false);
+    ASSERT_TRUE(eventually([&] { return !live->isRecording() && !live->recordingWorking(); }));
+    const QJsonObject stopped = live->lastAnswer();
+    const QString shown = QString::fromUtf8(QJsonDocument(stopped).toJson(QJsonDocument::Compact));
+    EXPECT_GE(number(stopped, "first_picture_after_ms"), recordingtext::kLateStartMs) << shown.toStdString();
+    const QString at = firstPictureAt(stopped);
+    const QString after = firstPictureAfter(stopped);
+    const QString told = QString("The recording began %1 after Record: its first picture was written at %2.").arg(after, at);
+    EXPECT_EQ(toasts.count(told), 1) << toasts.join(" | ").toStdString() << "\n" << shown.toStdString();
+    const QString summary = window_->toast()->text();
+    EXPECT_TRUE(summary.startsWith("Saved ")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QString(") (began at %1, %2 after Record)").arg(at, after)))
+        << summary.toStdString() << "\n" << shown.toStdString();
 }
 
 }  // namespace
