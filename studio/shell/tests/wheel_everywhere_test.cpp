@@ -29,6 +29,8 @@
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
 #include "library/dynamic/library_window.h"
+#include "settings/canvas_size_dialog.h"
+#include "settings/frame_rate_dialog.h"
 #include "settings/remote_control_dialog.h"
 #include "sources/manager/sources_manager.h"
 #include "testing/qt_eventually.h"
@@ -40,6 +42,7 @@
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 #include "window/live/recording_settings_dialog.h"
+#include "window/live/replay_settings_dialog.h"
 
 namespace tandra {
 namespace wheel_everywhere {
@@ -243,6 +246,11 @@ TEST_F(WheelEverywhere, AFieldWithoutTheFocusKeepsItsValueAndTheWheelScrollsWhat
     } cases[] = {
         {"Settings › Recording…", [&] { return Opened{std::make_unique<RecordingSettingsDialog>(client)}; },
          {520, 560}, false},
+        {"Settings › Replay buffer…",
+         [&] { return Opened{std::make_unique<ReplaySettingsDialog>(client, nullptr)}; }, {520, 480}, false},
+        {"the canvas size", [] { return Opened{std::make_unique<CanvasSizeDialog>(QSize(1920, 1080), "Canvas size")}; },
+         {480, 360}, false},
+        {"the frame rate", [] { return Opened{std::make_unique<FrameRateDialog>(CanvasRate{})}; }, {480, 360}, false},
         {"Theme Studio",
          [&] {
              auto pause = std::make_unique<HeldPause>();
