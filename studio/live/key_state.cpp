@@ -66,7 +66,10 @@ KeyCheck describeKeyState(const QJsonObject& state, const QString& name) {
     }
     check.attention = !reasons.isEmpty();
     check.label = check.attention ? reasons.join(QStringLiteral(" \u00b7 ")) : tr("ready");
-    if (noKeyring && check.attention) {
+    // A key that was lost with no keyring already says why; any other state is told once more
+    // that keys last only until the studio closes.
+    const bool keyringSaid = noKeyring && state.value(QStringLiteral("lost")).toBool();
+    if (noKeyring && check.attention && !keyringSaid) {
         help.append(platforms::keptUntilCloseText() + QLatin1Char('.'));
     }
     check.help = help.join(QLatin1Char(' '));

@@ -29,6 +29,7 @@
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "settings/given_secret_field.h"
 #include "settings/qr_code_view.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -385,7 +386,7 @@ void RemoteControlDialog::build() {
     obsPort_->setAccessibleName(tr("OBS compatibility port"));
     obsRow->addWidget(obsPort_);
     obsRow->addWidget(new QLabel(tr("Password")));
-    obsPassword_ = new QLineEdit;
+    obsPassword_ = new GivenSecretField;
     obsPassword_->setEchoMode(QLineEdit::Password);
     obsPassword_->setAccessibleName(tr("OBS compatibility password"));
     obsRow->addWidget(obsPassword_, 1);
@@ -562,7 +563,11 @@ void RemoteControlDialog::obsPatch(bool withEnabled, bool on) {
             obs.insert(QStringLiteral("password"), obsPassword_->text());
         }
     }
+    // Turned on without a password, the port gets one the core makes: shown, for the user to give
+    // to a client.
+    revealMadePassword_ = withEnabled && on && obsPassword_->text().isEmpty();
     sendSettings({{QStringLiteral("obs"), obs}});
+    revealMadePassword_ = false;
 }
 
 void RemoteControlDialog::confirmThen(const QString& title, const QString& text,
@@ -595,7 +600,11 @@ void RemoteControlDialog::refresh(const QJsonObject& state) {
         obsPort_->setValue(remoteInt(obs, "port", obsDefaultPort));
     }
     if (!obsPassword_->hasFocus()) {
-        obsPassword_->setText(remoteText(obs, "password"));
+        const QString password = remoteText(obs, "password");
+        if (revealMadePassword_ && !password.isEmpty()) {
+            obsShow_->setChecked(true);
+        }
+        obsPassword_->setGivenText(password);
     }
     if (!remoteText(obs, "error").isEmpty()) {
         obsStatus_->setText(remoteText(obs, "error"));

@@ -27,6 +27,7 @@ class QVBoxLayout;
 
 namespace tandra {
 
+class GivenSecretField;
 class QrCodeView;
 
 // The core's remote-control entries. Each answers the core's text (already released), empty
@@ -111,7 +112,7 @@ class RemoteControlDialog : public QDialog {
     QPushButton* tokenShow_ = nullptr;
     QCheckBox* obsEnabled_ = nullptr;
     QSpinBox* obsPort_ = nullptr;
-    QLineEdit* obsPassword_ = nullptr;
+    GivenSecretField* obsPassword_ = nullptr;
     QPushButton* obsShow_ = nullptr;
     QCheckBox* obsAuth_ = nullptr;
     QCheckBox* obsNetwork_ = nullptr;
@@ -139,6 +140,8 @@ class RemoteControlDialog : public QDialog {
     int devicesListed_ = -1;
     QTimer* pairingTimer_ = nullptr;
     bool shownOnce_ = false;
+    // While turning the compatibility port on asks the core to make its password.
+    bool revealMadePassword_ = false;
 };
 
 }  // namespace tandra

@@ -58,6 +58,7 @@
 #include "shell/startup_splash.h"
 #include "theme/core_theme_bundles.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 #include "widgets/spin_scrubber.h"
 #include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
@@ -169,6 +170,9 @@ int runStudio(int argc, char** argv) {
     const bool earlierInstall = identity::hasEarlierInstall();
     // Dragging sideways over any number field changes its value.
     installSpinScrubber();
+    // A box, a number or a slider takes the wheel only once it has the focus, in every window:
+    // over one that hasn't, the wheel scrolls what holds it.
+    wheelguard::guardEveryWindow();
     const QStringList arguments = app.arguments();
     // A switch the program doesn't read is named, never silently taken for one it does.
     if (const QString unknown = selftest::unknownSwitchesLine(selftest::unknownSwitches(arguments)); !unknown.isEmpty()) {

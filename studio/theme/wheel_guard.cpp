@@ -20,6 +20,19 @@ QPointer<Guard>& processGuard() {
     return guard;
 }
 
+bool& everyWindow() {
+    static bool on = false;
+    return on;
+}
+
+// The one filter, made on first use once an application exists.
+void makeGuard() {
+    if (!processGuard() && QCoreApplication::instance()) {
+        processGuard() = new Guard(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(processGuard());
+    }
+}
+
 }  // namespace
 
 bool isValueWidget(QObject* object) {
@@ -46,17 +59,19 @@ bool isGuarded(QWidget* widget) {
             return false;
         }
     }
-    return false;
+    return everyWindow();
+}
+
+void guardEveryWindow(bool on) {
+    makeGuard();
+    everyWindow() = on;
 }
 
 void install(QWidget* widget) {
     if (!widget) {
         return;
     }
-    if (!processGuard() && QCoreApplication::instance()) {
-        processGuard() = new Guard(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(processGuard());
-    }
+    makeGuard();
     widget->setProperty(mark, true);
     for (QWidget* child : widget->findChildren<QWidget*>()) {
         if (isValueWidget(child) && isGuarded(child)) {

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the mouse wheel away from unfocused value widgets (spin boxes, sliders, combo boxes, tab
 // bars) in long forms: the wheel scrolls the surrounding scroll area instead, and the widgets no
-// longer take focus from the wheel. A tree is guarded by marking its root with the property
-// "tandraWheelGuard" true; a subtree marked false is left out. One application-wide filter works.
+// longer take focus from the wheel. The program guards every window at start-up; elsewhere (a
+// window's own tests) a tree is guarded by marking its root with the property "tandraWheelGuard"
+// true. A subtree marked false is left out either way. One application-wide filter works.
 
 #include <QObject>
 
@@ -13,9 +14,14 @@ namespace tandra::wheelguard {
 // Marks the widget's tree as guarded (making the filter on first use once an application exists)
 // and calms the focus of the value widgets in it.
 void install(QWidget* widget);
+// Guards every window of the process (or, with false, only the marked trees again): a value
+// widget no mark up its parents speaks for is guarded. Called once at start-up, after the
+// application object exists.
+void guardEveryWindow(bool on = true);
 // Takes the widget's tree out of the guard.
 void exempt(QWidget* widget);
-// The nearest marked widget up the parents decides; a popup window ends the walk.
+// The nearest marked widget up the parents decides; a popup window ends the walk, unguarded; with
+// no mark up to the window, whether every window is guarded.
 bool isGuarded(QWidget* widget);
 // A value widget: a spin box, a slider other than a scroll bar, a combo box or a tab bar.
 bool isValueWidget(QObject* object);

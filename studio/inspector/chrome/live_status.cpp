@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "chat/rows/long_words.h"
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
 #include "inspector/form_fit.h"
@@ -83,7 +84,9 @@ void InspectorPanel::refreshLiveStatus() {
     const QJsonObject node = currentNode();
     const QString sourceId = node.value("id").toString();
     if (liveStatus_ && statusTextHook_) {
-        const QString text = statusTextHook_(sourceId);
+        // A long word (the id of a display on another computer) wraps anywhere rather than
+        // widening the form past the dock, which would cut its right column.
+        const QString text = chat::breakableText(statusTextHook_(sourceId));
         if (text != liveStatus_->text()) {
             liveStatus_->setText(text);
             if (wrappedHeightsStale(formHost_)) {
@@ -93,7 +96,8 @@ void InspectorPanel::refreshLiveStatus() {
     }
     if (reconnect_ && liveStatus_) {
         reconnect_->setVisible(
-            core_capture_needs_reconnect(liveStatus_->text().toUtf8().constData()) != 0);
+            core_capture_needs_reconnect(
+                QString(liveStatus_->text()).remove(QChar(0x200B)).toUtf8().constData()) != 0);
     }
     if (ndiUse_) {
         // The sender the core would use instead of the stored one, offered while there is one.

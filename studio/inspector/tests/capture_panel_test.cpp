@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <atomic>
@@ -19,7 +21,9 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "testing/layout_fit.h"
 #include "testing/qt_eventually.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -190,6 +194,75 @@ TEST(CaptureRows, TheTargetListsRefreshButtonListsTheWindowsAgain) {
     EXPECT_TRUE(testing_support::eventually([&] { return windows->load() > before; }));
     EXPECT_EQ(client.undoLabel(), undo);
     lists.setSources({}, false);
+}
+
+// A display capture imported from another computer, its display not picked here yet: the status
+// line names the display by its long id, and the form still fits the dock's width (nothing cut
+// at the right: not the layer's size, not the framings' button), the note wrapped whole.
+TEST(CaptureRows, ADisplayNotPickedYetLeavesTheFormWhole) {
+    ThemeManager::instance().applyToApplication();
+    const QString otherComputers =
+        QStringLiteral("\\\\?\\DISPLAY#HPN3525#5&468c2f0&0&UID4352#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}");
+    const struct {
+        const char* name;
+        QString display;
+        QString note;
+    } cases[] = {
+        {"a display of another computer", otherComputers,
+         QStringLiteral("the display \u201c%1\u201d is not connected").arg(otherComputers)},
+        {"a display of this one", QString(), QStringLiteral("1920 \u00d7 1080")},
+    };
+    capture::ListSources fake;
+    fake.displays = [] {
+        return QJsonArray{QJsonObject{
+            {"id", "d1"}, {"name", "Left"}, {"width", 1920}, {"height", 1080}, {"primary", true}}};
+    };
+    fake.windows = [] { return QJsonArray(); };
+    fake.chooser = [] { return 0; };
+    capture::CaptureLists& lists = capture::CaptureLists::instance();
+    lists.setSources(fake, true);
+    const auto unlist = qScopeGuard([&lists] { lists.setSources({}, false); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreClient client;
+        const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+        const QString canvas = client.readers().mainCanvas().value("id").toString();
+        QJsonObject layer = testing_support::fullLayer(ids.one, canvas, captureLayer, captureSource);
+        QJsonObject item = layer.value("item").toObject();
+        item.insert("scene_item_id", 2);
+        layer.insert("item", item);
+        QJsonObject values;
+        if (!c.display.isEmpty()) {
+            values.insert("obs_settings",
+                          QJsonObject{{"t", "opaque"}, {"v", QJsonObject{{"monitor_id", c.display}}}});
+        }
+        ASSERT_TRUE(client.transact(
+            "Capture", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                              {"id", captureSource},
+                                              {"type_id", "tandra.display_capture"},
+                                              {"name", "Display Capture"},
+                                              {"props", QJsonObject{{"values", values}}}},
+                                  layer}));
+        InspectorPanel panel(client);
+        panel.setStatusTextHook([&c](const QString&) { return c.note; });
+        // The dock's width in a 1440-pixel window.
+        panel.resize(320, 900);
+        panel.show();
+        ASSERT_TRUE(testing_support::exposed(&panel));
+        panel.showItem(captureLayer);
+        auto* scroll = panel.findChild<QScrollArea*>("InspectorScroll");
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(testing_support::eventually([&] {
+            QLabel* status = panel.liveStatus();
+            return status != nullptr && QString(status->text()).remove(QChar(0x200B)) == c.note;
+        }));
+        EXPECT_TRUE(testing_support::eventually([&] { return scroll->widget()->width() <= scroll->viewport()->width(); }))
+            << scroll->widget()->width() << " wide in " << scroll->viewport()->width();
+        EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+        // The wrapped note's height is fitted once it has wrapped.
+        EXPECT_TRUE(testing_support::eventually([&] { return testing_support::cutOrOverlapping(panel).empty(); }))
+            << testing_support::cutOrOverlapping(panel);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/core_client.h"
 #include "diagnostics/source_files.h"
 #include "library/dynamic/add_items_dialog.h"
+#include "library/dynamic/chosen_files.h"
 #include "library/dynamic/library_requests.h"
 #include "library/dynamic/library_window.h"
 #include "library/dynamic/model/addable_files.h"
@@ -239,7 +240,7 @@ void DynamicLibraryWindow::addPictures() {
                                       .arg(patterns(picturesAndVideos()), tr("All files"))
                                 : pictureFileFilter();
     const QString caption = year ? tr("Add pictures or videos") : tr("Add pictures");
-    const QStringList files = QFileDialog::getOpenFileNames(this, caption, QString(), filter);
+    const QStringList files = dynlib::chooseFiles(this, caption, filter);
     if (files.isEmpty()) {
         return;
     }

@@ -104,6 +104,26 @@ TEST(GoLiveTexts, TheWordingOfAKeyState) {
          "same key as last stream",
          "This is the same Mine key as your last stream. Mine usually gives a new one each time: "
          "paste the new key here. You can still go live with this one."},
+        // Without a keyring the user is told once that keys last only until the studio closes.
+        {{{"lost", true}, {"no_keyring", true}},
+         true,
+         true,
+         "key kept only until Tandra Studio closed",
+         "This computer has no keyring, so Mine's stream key was kept only until Tandra Studio "
+         "closed. Paste it again to go live with it."},
+        {{{"missing", true}, {"no_keyring", true}},
+         true,
+         true,
+         "no stream key",
+         "Mine needs its stream key to go live. Paste it here and it's saved for next time. Kept "
+         "until Tandra Studio closes: this computer has no keyring."},
+        {{{"lost", true}, {"refused", true}, {"no_keyring", true}},
+         true,
+         true,
+         "key kept only until Tandra Studio closed · key refused last time",
+         "This computer has no keyring, so Mine's stream key was kept only until Tandra Studio "
+         "closed. Paste it again to go live with it. Mine didn't accept the saved key last time. It "
+         "may have given you a new one: paste it here."},
     };
     for (const auto& row : rows) {
         const KeyCheck check = describeKeyState(row.state, "Mine");

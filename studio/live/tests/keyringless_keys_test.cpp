@@ -152,10 +152,14 @@ void restartPhase() {
     EXPECT_EQ(golive.findChild<QLabel*>("GoLiveKeyReason")->text(),
               "Local nginx \u00b7 key kept only until Tandra Studio closed");
     EXPECT_EQ(golive.findChildren<QLabel*>("GoLiveStatus").value(0)->text(), "Needs a key");
+    // Said once: the sentence names the missing keyring, no second note repeats it.
     bool told = false;
     for (QLabel* label : golive.findChildren<QLabel*>()) {
-        told = told || (label->text().contains("Local nginx's stream key was kept only until Tandra Studio closed") &&
-                        label->text().contains(kKeyringText));
+        if (label->text().contains("Local nginx's stream key was kept only until Tandra Studio closed")) {
+            told = true;
+            EXPECT_EQ(label->text().count("keyring"), 1) << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains(kKeyringText)) << label->text().toStdString();
+        }
     }
     EXPECT_TRUE(told);
     EXPECT_TRUE(golive.keyBox(0)->isVisibleTo(&golive));

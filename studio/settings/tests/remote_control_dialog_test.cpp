@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -824,6 +826,58 @@ TEST(RemoteControlDialogOverTheCore, SwitchesTheLoopbackServerAndRenewsTheToken)
     EXPECT_FALSE(renewed.isEmpty());
     EXPECT_NE(renewed, token);
     EXPECT_EQ(renewed, takeCoreJson(table.settings()).value("token").toString());
+}
+
+// Turning the compatibility port on with no password of one's own: the password the core made is
+// shown to be given to a client; typing one's own replaces it whole, and Apply keeps what was
+// typed. Opened again, the saved password is masked and typing replaces it too.
+TEST(RemoteControlDialogOverTheCore, AMadePasswordIsShownAndTypingReplacesIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The service keeps its settings only when it runs.
+    qunsetenv("TANDRA_NO_REMOTE_SERVER");
+    const QByteArray path = folder.path().toUtf8();
+    core_free_string(core_remote_start(path.constData(), "1.0.0", [](void*, uint64_t, const char*) {}, nullptr));
+    const auto stop = qScopeGuard([] {
+        core_remote_stop();
+        qputenv("TANDRA_NO_REMOTE_SERVER", "1");
+    });
+    const RemoteControlCore table = remoteControlFromCore();
+    const auto corePassword = [&] {
+        return takeCoreJson(table.settings()).value("obs").toObject().value("password").toString();
+    };
+    {
+        RemoteControlDialog dialog(nullptr, table);
+        dialog.show();
+        ASSERT_TRUE(testing_support::exposed(&dialog));
+        auto* password = namedControl<QLineEdit>(dialog, "OBS compatibility password");
+        ASSERT_EQ(password->text(), "");
+        controlWithText<QCheckBox>(dialog, "Enable OBS WebSocket v5 compatibility")->click();
+        const QString made = corePassword();
+        EXPECT_EQ(made.size(), 64) << made.toStdString();
+        EXPECT_EQ(password->text(), made);
+        EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+        EXPECT_NE(controlWithText<QPushButton>(dialog, "Hide"), nullptr);
+
+        password->setFocus();
+        password->setCursorPosition(20);
+        QTest::keyClicks(password, "mine");
+        EXPECT_EQ(password->text(), "mine");
+        controlWithText<QPushButton>(dialog, "Apply")->click();
+        EXPECT_EQ(corePassword(), "mine");
+    }
+    RemoteControlDialog again(nullptr, table);
+    again.show();
+    ASSERT_TRUE(testing_support::exposed(&again));
+    auto* password = namedControl<QLineEdit>(again, "OBS compatibility password");
+    EXPECT_EQ(password->text(), "mine");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    password->setFocus();
+    password->setCursorPosition(2);
+    QTest::keyClicks(password, "ours");
+    EXPECT_EQ(password->text(), "ours");
+    QTest::keyClicks(password, "!");
+    EXPECT_EQ(password->text(), "ours!");
 }
 
 // Pairing over the core's own service with its home-network listener on: the card shows the

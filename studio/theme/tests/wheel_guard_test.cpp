@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -114,6 +115,42 @@ TEST(WheelGuard, APopupIsNotGuardedThroughItsParent) {
     EXPECT_FALSE(wheelguard::isGuarded(slider));
     popup->setProperty("tandraWheelGuard", true);
     EXPECT_TRUE(wheelguard::isGuarded(slider));
+}
+
+// With every window guarded (as the program starts), a window nobody marked is guarded too; a tree
+// marked false and a popup keep Qt's wheel, and the marked trees alone are guarded again after.
+TEST(WheelGuard, EveryWindowIsGuardedButExemptTreesAndPopups) {
+    wheelguard::guardEveryWindow(true);
+    // The other cases guard only what they mark, even when this one fails.
+    const auto off = qScopeGuard([] { wheelguard::guardEveryWindow(false); });
+    QWidget window;
+    auto* plain = new QSpinBox(&window);
+    auto* exempted = new QWidget(&window);
+    auto* kept = new QSpinBox(exempted);
+    wheelguard::exempt(exempted);
+    auto* popup = new QWidget(&window, Qt::Popup);
+    auto* popupSlider = new QSlider(popup);
+    const struct {
+        const char* name;
+        QWidget* widget;
+        bool guarded;
+    } cases[] = {
+        {"an unmarked window's box", plain, true},
+        {"a box in a tree marked false", kept, false},
+        {"a slider in a popup", popupSlider, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wheelguard::isGuarded(c.widget), c.guarded) << c.name;
+    }
+    plain->setValue(5);
+    window.show();
+    turnWheel(plain);
+    EXPECT_EQ(plain->value(), 5);
+    EXPECT_EQ(plain->focusPolicy(), Qt::StrongFocus);
+    wheelguard::guardEveryWindow(false);
+    EXPECT_FALSE(wheelguard::isGuarded(plain));
+    turnWheel(plain);
+    EXPECT_EQ(plain->value(), 4);
 }
 
 }  // namespace

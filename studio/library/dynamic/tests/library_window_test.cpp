@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QJsonArray>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -630,8 +631,9 @@ TEST_F(LibraryWindow, AChosenFileThatCantBeCopiedIsNamedWithWhy) {
     EXPECT_TRUE(items().isEmpty());
 }
 
-// Four files typed into the chooser, of which one is a named pipe and one a link to a device:
-// the two pictures are offered and the other two named with why, none dropped by the chooser.
+// Names typed into the chooser, a named pipe and a link to a device among them, once the chooser
+// lists the folder (it selects the names it shows as they are typed, and its filter hides those
+// two): the pictures are offered and the other two named with why, in view, none dropped.
 TEST_F(LibraryWindow, FilesTypedIntoTheChooserThatCantBeCopiedAreNamedBesideThePictures) {
     makeLibrary({{"changes_by", "category"}});
     DynamicLibraryWindow window(client, libraryId);
@@ -642,30 +644,52 @@ TEST_F(LibraryWindow, FilesTypedIntoTheChooserThatCantBeCopiedAreNamedBesideTheP
     ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero")));
     QPushButton* add = buttonWithText(window, "Add pictures\u2026");
     ASSERT_NE(add, nullptr);
-    QString leftOut;
-    bool offered = false;
-    testing_support::whenModal([&](QDialog* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(files, nullptr) << dialog->windowTitle().toStdString();
-        files->setDirectory(folder);
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(R"("a.png" "b.png" "pipe" "zero")");
-        testing_support::whenModal([&](QDialog* adding) {
-            offered = qobject_cast<dynlib::AddItemsDialog*>(adding) != nullptr;
-            for (const QLabel* label : adding->findChildren<QLabel*>()) {
-                if (label->isVisibleTo(adding) && label->text().startsWith("Left out")) {
-                    leftOut = label->text();
+    const struct {
+        const char* typed;
+        const char* title;
+    } cases[] = {
+        {R"("a.png" "b.png" "pipe" "zero")", "Add 2 pictures"},
+        {R"("a.png" "pipe" "zero")", "Add a picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString title;
+        QString leftOut;
+        bool inView = false;
+        testing_support::whenModal([&](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr) << dialog->windowTitle().toStdString();
+            files->setDirectory(folder);
+            auto* list = files->findChild<QListView*>("listView");
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(eventually([&] { return list->model()->rowCount(list->rootIndex()) == 2; }));
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            // Typed into the name field, which has the focus while the user types.
+            name->setFocus();
+            ASSERT_TRUE(eventually([&] { return name->hasFocus(); }));
+            name->setText(c.typed);
+            testing_support::whenModal([&](QDialog* adding) {
+                title = adding->windowTitle();
+                if (auto* box = qobject_cast<QMessageBox*>(adding)) {
+                    title += " | " + box->text();
                 }
-            }
-            adding->reject();
+                for (const QLabel* label : adding->findChildren<QLabel*>()) {
+                    if (label->isVisibleTo(adding) && label->text().startsWith("Left out")) {
+                        leftOut = label->text();
+                        inView = adding->rect().contains(QRect(label->mapTo(adding, QPoint()), label->size()));
+                    }
+                }
+                adding->reject();
+            });
+            dialog->accept();
         });
-        dialog->accept();
-    });
-    add->click();
-    EXPECT_TRUE(offered);
-    EXPECT_TRUE(leftOut.contains("\u201cpipe\u201d is a named pipe")) << leftOut.toStdString();
-    EXPECT_TRUE(leftOut.contains("\u201czero\u201d")) << leftOut.toStdString();
+        add->click();
+        EXPECT_EQ(title, c.title);
+        EXPECT_TRUE(leftOut.contains("\u201cpipe\u201d is a named pipe")) << leftOut.toStdString();
+        EXPECT_TRUE(leftOut.contains("\u201czero\u201d links to /dev/zero, a device")) << leftOut.toStdString();
+        EXPECT_TRUE(inView);
+    }
     EXPECT_TRUE(items().isEmpty());
 }
 
