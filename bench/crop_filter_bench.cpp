@@ -1,7 +1,9 @@
 // One 1920 x 1080 program frame drawn by the program clock's renderer with its own phases, over a
 // display capture of a 1920 x 1080 Xvfb the benchmark starts itself: the capture cut to its left
-// 961 columns by a crop filter (right 959), beside the same cut typed into the layer's own crop
-// and the capture uncut. Each frame is drawn once the capture has published a new picture (the
+// 961 columns by a crop filter (right 959), beside the same cut typed into the layer's own crop,
+// the capture uncut, and the crop filter beside a colour correction, which the filter chain draws.
+// The counters are the processor's milliseconds a frame in the renderer's busiest phases and
+// labelled times ("filters: Screen" is the capture's filter chain). Each frame is drawn once the capture has published a new picture (the
 // wait is not timed), so every frame takes a picture it has not drawn yet, as on air.
 //
 // The card is whatever the GPU library offers: on a machine without one, Mesa's llvmpipe.
@@ -35,21 +37,28 @@ using namespace tandra::testing;
 constexpr uint32_t width = 1920;
 constexpr uint32_t height = 1080;
 
-enum class Cut { none, crop_filter, layer_crop };
+enum class Cut { none, crop_filter, layer_crop, crop_and_colour };
 
 ModelState collection(Cut cut, Uuid& capture) {
     ModelState state = new_collection(width, height, 60, "Scene");
     const Uuid scene = state.program.begin()->second;
     capture = add_source(state, "Screen", "tandra.display_capture");
     const Uuid item = add_layer(state, scene, item_contents::Source{capture});
-    if (cut == Cut::crop_filter) {
-        edit_source(state, capture, [](Source& s) {
+    if (cut == Cut::crop_filter || cut == Cut::crop_and_colour) {
+        edit_source(state, capture, [cut](Source& s) {
             Filter crop;
             crop.id = new_id();
             crop.name = "Crop/Pad";
             crop.type_id = "tandra.filter.crop";
             crop.props.values.emplace("right", Value(959.0));
             s.filters.push_back(std::move(crop));
+            if (cut == Cut::crop_and_colour) {
+                Filter colour;
+                colour.id = new_id();
+                colour.name = "Colour";
+                colour.type_id = "tandra.filter.color_correction";
+                s.filters.push_back(std::move(colour));
+            }
         });
     } else if (cut == Cut::layer_crop) {
         edit_layer(state, item, [](Item& i) { i.crop.right = 959; });
@@ -151,10 +160,13 @@ void capture_frame(benchmark::State& state) {
 }
 
 BENCHMARK(capture_frame)
-    ->ArgName("cut")  // 0 none, 1 a crop filter (right 959), 2 the layer's crop (right 959)
+    // 0 none, 1 a crop filter (right 959), 2 the layer's crop (right 959), 3 the crop filter
+    // beside a colour correction (through the filter chain)
+    ->ArgName("cut")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
