@@ -2,9 +2,10 @@
 // display capture of a 1920 x 1080 Xvfb the benchmark starts itself: the capture cut to its left
 // 961 columns by a crop filter (right 959), beside the same cut typed into the layer's own crop,
 // the capture uncut, and the crop filter beside a colour correction, which the filter chain draws.
-// The counters are the processor's milliseconds a frame in the renderer's busiest phases and
-// labelled times ("filters: Screen" is the capture's filter chain). Each frame is drawn once the capture has published a new picture (the
-// wait is not timed), so every frame takes a picture it has not drawn yet, as on air.
+// The counters are the milliseconds a frame of the renderer's busiest phases and labelled times
+// ("filters: Screen" is the capture's filter chain). Each frame is drawn once the capture has
+// published a new picture (the wait is not timed), so every frame takes a picture it has not
+// drawn yet, as on air.
 //
 // The card is whatever the GPU library offers: on a machine without one, Mesa's llvmpipe.
 
@@ -21,11 +22,11 @@
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/frame_signal/frame_signal.h"
-#include "render/frame/statistics/render_reporting.h"
 #include "render/frame/program/feeds/screen_feed.h"
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
+#include "render/frame/statistics/render_reporting.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "testing/xvfb_server.h"
 

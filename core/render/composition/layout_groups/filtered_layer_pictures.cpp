@@ -38,8 +38,7 @@ bool layer_shows_filtered(const Source& source) {
            });
 }
 
-std::optional<CropPx> filters_as_layer_crop(const Source& source, uint32_t width,
-                                            uint32_t height) {
+std::optional<CropPx> filters_as_layer_crop(const Source& source, uint32_t width, uint32_t height) {
     if (!source_kind_is_live(source.type_id) || source.type_id == "tandra.image") {
         return std::nullopt;
     }

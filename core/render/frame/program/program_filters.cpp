@@ -459,10 +459,10 @@ render::UuidSet layer_cut_sources(const ModelState& snapshot, const render::Pict
     }
     for (const auto& [id, source] : snapshot.sources) {
         const bool filtered =
-            source && std::any_of(source->filters.begin(), source->filters.end(),
-                                  [](const Filter& f) {
-                                      return f.enabled && render::filter_kind_has_pass(f.type_id);
-                                  });
+            source &&
+            std::any_of(source->filters.begin(), source->filters.end(), [](const Filter& f) {
+                return f.enabled && render::filter_kind_has_pass(f.type_id);
+            });
         if (filtered && render::linked_kind(source->type_id)) {
             if (const std::optional<Uuid> target = source_link_target(snapshot, id)) {
                 cut.erase(*target);
@@ -1000,7 +1000,8 @@ void ProgramFilterPhase::run(const Frame& frame) {
         // pictures linked sources may show.
         if (source &&
             (render::phase_filters_kind(source->type_id) || source->type_id == "tandra.image")) {
-            snapshot.sources.push_back(layer_cut_keyed(ambient_keyed(phase_source(source), *source)));
+            snapshot.sources.push_back(
+                layer_cut_keyed(ambient_keyed(phase_source(source), *source)));
         }
         if (source) {
             for (const Filter& filter : source->filters) {

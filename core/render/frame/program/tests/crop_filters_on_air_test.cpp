@@ -16,16 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "render/frame/program/gpu_program_renderer.h"
-#include "render/frame/program/model_feed.h"
-#include "render/frame/program/program_phases.h"
-#include "render/frame/program/feeds/screen_feed.h"
-#include "render/frame/program/tests/frames/colour_swap_filter.h"
-#include "render/frame/program/tests/frames/program_pixel.h"
-#include "render/frame/statistics/render_reporting.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/program/feeds/screen_feed.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "render/frame/program/tests/frames/colour_swap_filter.h"
+#include "render/frame/program/tests/frames/program_pixel.h"
+#include "render/frame/statistics/render_reporting.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -122,8 +122,8 @@ struct Rig {
     int64_t now_ms = start_ms;
 
     Rig(const CutDesktop& desktop, std::vector<Filter> filters, CropPx cut) {
-        clock::ProgramPhaseParts parts{render::lay_out_with_pictures,
-                                       filter_testing::swap_red_and_blue, {}};
+        clock::ProgramPhaseParts parts{
+            render::lay_out_with_pictures, filter_testing::swap_red_and_blue, {}};
         const clock::ScreenDesktop screen{capture::DesktopKind::x11, desktop.server.name()};
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
@@ -202,11 +202,10 @@ TEST(CropFiltersOnAir, CropsAloneShowWhatTheSameCutInTheLayersOwnCropShows) {
                 {"bottom", Value(6.0)}})},
          {}},
         {"two crops, each cutting what the one before left",
-         {crop({{"left", Value(6.0)}}),
-          crop({{"left", Value(4.0)},
-                {"top", Value(4.0)},
-                {"right", Value(14.0)},
-                {"bottom", Value(6.0)}})},
+         {crop({{"left", Value(6.0)}}), crop({{"left", Value(4.0)},
+                                              {"top", Value(4.0)},
+                                              {"right", Value(14.0)},
+                                              {"bottom", Value(6.0)}})},
          {}},
         {"a crop to an absolute size",
          {crop({{"absolute", Value(true)},
@@ -219,11 +218,10 @@ TEST(CropFiltersOnAir, CropsAloneShowWhatTheSameCutInTheLayersOwnCropShows) {
          {crop({{"left", Value(10.0)}, {"right", Value(4.0)}})},
          {0, 4, 10, 6}},
         {"a crop beside a filter that draws nothing on the picture",
-         {filter_of("tandra.filter.gain"),
-          crop({{"left", Value(10.0)},
-                {"top", Value(4.0)},
-                {"right", Value(14.0)},
-                {"bottom", Value(6.0)}})},
+         {filter_of("tandra.filter.gain"), crop({{"left", Value(10.0)},
+                                                 {"top", Value(4.0)},
+                                                 {"right", Value(14.0)},
+                                                 {"bottom", Value(6.0)}})},
          {}},
     };
     // The same cut typed into the layer's crop fields.
@@ -268,7 +266,8 @@ TEST(CropFiltersOnAir, ACropThatPadsLeavesItsMarginClear) {
     EXPECT_FALSE(near(outside, slate)) << shown(outside);
     const std::array<std::array<uint32_t, 2>, 4> margin{{{0, 20}, {7, 20}, {20, 0}, {20, 3}}};
     for (const auto& [x, y] : margin) {
-        EXPECT_EQ(frame.at(x, y), outside) << "at " << x << ", " << y << ": " << shown(frame.at(x, y));
+        EXPECT_EQ(frame.at(x, y), outside)
+            << "at " << x << ", " << y << ": " << shown(frame.at(x, y));
     }
     EXPECT_TRUE(near(frame.at(23, 4), plum)) << shown(frame.at(23, 4));
     EXPECT_TRUE(near(frame.at(47, 29), teal)) << shown(frame.at(47, 29));
