@@ -129,12 +129,15 @@ void StudioStatusBar::applyReading(TandraRenderer* renderer, const Reading& read
     const statusline::UsageReadout readout =
         statusline::usageReadout(reading.usage, meter_.rate, canvasRate, reading.gpuStatus);
     const statusline::CaptureLine line = statusline::captureLine(captures);
+    const statusline::SlowFilters slow = statusline::slowFilters(
+        reading.stats.value("report").toObject(), renderer ? meter_.rate : -1, canvasRate);
     usageLabel_->setText(readout.text);
-    rateLabel_->setText(readout.rateText + line.text);
+    rateLabel_->setText(readout.rateText + line.text + slow.text);
     const QString click = tr("Click to choose graphics cards.");
     usageLabel_->setToolTip(
         plainToolTip(readout.toolTip.isEmpty() ? click : joined(readout.toolTip, click)));
-    rateLabel_->setToolTip(plainToolTip(joined(readout.toolTip, line.toolTip)));
+    rateLabel_->setToolTip(
+        plainToolTip(joined(joined(readout.toolTip, line.toolTip), slow.toolTip)));
     emit polled();
 }
 

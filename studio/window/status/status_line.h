@@ -28,6 +28,12 @@ struct CaptureNotice {
     QString brief;
 };
 
+// Beside the rate label: the source whose filters hold the program back; empty when none does.
+struct SlowFilters {
+    QString text;
+    QString toolTip;
+};
+
 QString tr(const char* text);
 
 // "under 1" for a rate above 0 and below 0.95, otherwise the whole number (negative as 0).
@@ -51,6 +57,10 @@ UsageReadout usageReadout(const QJsonObject& usage, double programRate, double c
                           const QString& gpuStatus);
 CaptureLine captureLine(const QJsonObject& captures);
 CaptureNotice captureNotice(const QJsonObject& captures);
+// When the program draws under three quarters of the canvas's rate: the source whose filters
+// took the most of the frames of `report` (the renderer's report: its "frames" and its "labelled"
+// times, "filters: " and a source's name), once that is at least half a frame's time.
+SlowFilters slowFilters(const QJsonObject& report, double programRate, double canvasRate);
 // One card's use for the graphics-card dialog; empty when nothing is known.
 QString cardUseText(const QJsonObject& usage, const QString& cardKey);
 

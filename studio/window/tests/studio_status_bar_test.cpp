@@ -129,6 +129,32 @@ TEST(StudioStatusBar, ReadsTheCanvasRateAndListsStarvedCaptures) {
     EXPECT_EQ(bar.usageLabel()->text(), QStringLiteral("Tandra uses CPU —  ·  GPU —"));
 }
 
+TEST(StudioStatusBar, AProgramFarBelowTheCanvasRateNamesTheFiltersThatHoldItBack) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    StudioStatusBar bar(client, {});
+    bar.applyReading(fakeRenderer(1), reading(100, 0, 1000));
+    // Four frames in the second, the Screen's filters 230 ms of each.
+    StudioStatusBar::Reading slow = reading(104, 0, 2000);
+    slow.stats["report"] = QJsonObject{
+        {"frames", 4},
+        {"labelled", QJsonArray{QJsonObject{{"label", "filters: Screen"}, {"ms", 920}},
+                                QJsonObject{{"label", "draw: Scene"}, {"ms", 40}}}}};
+    bar.applyReading(fakeRenderer(1), slow);
+    EXPECT_EQ(bar.rateLabel()->text(),
+              QStringLiteral("4.0 / 60 fps  ·  slowed by the filters of Screen"));
+    EXPECT_TRUE(bar.rateLabel()->toolTip().contains(
+        "\n\nThe filters of Screen take 230.0 ms of every frame"))
+        << bar.rateLabel()->toolTip().toStdString();
+    // Back at the canvas's rate nothing is named.
+    StudioStatusBar::Reading quick = reading(164, 0, 3000);
+    quick.stats["report"] = QJsonObject{
+        {"frames", 60},
+        {"labelled", QJsonArray{QJsonObject{{"label", "filters: Screen"}, {"ms", 60}}}}};
+    bar.applyReading(fakeRenderer(1), quick);
+    EXPECT_EQ(bar.rateLabel()->text(), QStringLiteral("60.0 / 60 fps"));
+}
+
 TEST(StudioStatusBar, MeasuresTheRenderersProgramRate) {
     const testing_support::PreviewDrawingSwitch gpu(nullptr);
     CoreClient client;

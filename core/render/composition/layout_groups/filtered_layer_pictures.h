@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
+#include "model/records/layers/crop.h"
 #include "model/records/sources/source.h"
 #include "render/card/textures/gpu_picture.h"
 #include "render/frame/canvas_state/canvas_layer_state.h"
@@ -48,5 +50,12 @@ bool linked_kind(std::string_view type_id);
 // filtered picture, never its own (a hiding filter must not fail open). An aurora, and a text or
 // timer with an LED look (the phase letters it with lamps), always.
 bool layer_shows_filtered(const Source& source);
+
+// A live source whose filters that draw are crops alone, each keeping only pixels of the picture
+// it cuts: what they cut off its `width` x `height` picture, as a layer's own crop cuts. Its
+// layer shows its own picture so cut, texel for texel what the crops' passes would draw, and
+// no pass runs for it. None for any other source (a crop that pads goes through the chain).
+std::optional<CropPx> filters_as_layer_crop(const Source& source, uint32_t width,
+                                            uint32_t height);
 
 }  // namespace tandra::render

@@ -211,6 +211,12 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
                        ? px
                        : MeasuredPixels{double(crops.back().width), double(crops.back().height)};
         };
+    // A live source cut by crop filters alone is cut by its layer's crop, with no pass.
+    if (held.filtered != nullptr)
+        measures.filters_crop = [](const Source& source, MeasuredPixels px) {
+            const auto whole = whole_pixels({px[0], px[1]}, 1);
+            return filters_as_layer_crop(source, whole[0], whole[1]);
+        };
     const LayoutCanvas drawn = layout_canvas(**target);
     // A scene on air on the canvas lays its freezing layers out frozen.
     FrozenLayouts* frozen = held.frozen ? held.frozen->on_air(state, canvas, scene) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
@@ -65,6 +66,15 @@ MeasuredPixels filtered(const LayoutContext& c, const Source& s, MeasuredPixels 
 MeasuredPixels pixels_of(LayoutVec size, double reference_height) {
     const auto px = whole_pixels(size, reference_height);
     return {double(px[0]), double(px[1])};
+}
+
+// The source's crop filters' cut, then the layer's own: one crop of the picture.
+CropPx crops_added(const CropPx& first, const CropPx& then) {
+    const auto sum = [](uint32_t a, uint32_t b) {
+        return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{a} + b, UINT32_MAX));
+    };
+    return {sum(first.left, then.left), sum(first.top, then.top), sum(first.right, then.right),
+            sum(first.bottom, then.bottom)};
 }
 
 MeasuredLayer cropped_layer(QuadContent content, MeasuredPixels px, const CropPx& crop, double h) {
@@ -171,6 +181,9 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
         const std::optional<MeasuredPixels> px =
             c.measures.picture_size ? c.measures.picture_size(id) : std::nullopt;
         if (!px) return nothing(live_label(type));
+        if (const std::optional<CropPx> cut =
+                c.measures.filters_crop ? c.measures.filters_crop(source, *px) : std::nullopt)
+            return cropped_layer(LiveFrame{id}, *px, crops_added(*cut, item.crop), h);
         QuadContent content = LiveFrame{id};
         if (needs_pass(c, source)) content = SourcePicture{id};
         return cropped_layer(std::move(content), filtered(c, source, *px), item.crop, h);

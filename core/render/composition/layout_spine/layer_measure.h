@@ -97,6 +97,9 @@ struct LayoutMeasures {
     std::function<std::optional<ShownSlideshow>(const Source&)> slideshow;
     // The size after the source's crop and scroll filters; none: unchanged.
     std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
+    // What a live source's crop filters cut off its picture when its layer's own crop draws
+    // them in its place; none: its filters, if any, draw its picture.
+    std::function<std::optional<CropPx>(const Source&, MeasuredPixels)> filters_crop;
 };
 
 struct FrozenLayouts;

@@ -438,6 +438,47 @@ std::vector<Uuid> ambient_scenes_wanted(const ModelState& snapshot) {
 
 namespace {
 
+// The live sources whose crop filters their layers' own crops draw in the chain's place (see
+// filters_as_layer_crop), but for those a filtered linked source or an ambient colour reads:
+// those read the picture the chain cuts.
+render::UuidSet layer_cut_sources(const ModelState& snapshot, const render::PictureStores* stores) {
+    render::UuidSet cut;
+    if (stores == nullptr) {
+        return cut;
+    }
+    for (const auto& [id, source] : snapshot.sources) {
+        const auto live = stores->live.find(id);
+        if (source && live != stores->live.end() && live->second.picture &&
+            render::filters_as_layer_crop(*source, live->second.picture->width,
+                                          live->second.picture->height)) {
+            cut.insert(id);
+        }
+    }
+    if (cut.empty()) {
+        return cut;
+    }
+    for (const auto& [id, source] : snapshot.sources) {
+        const bool filtered =
+            source &&
+            std::any_of(source->filters.begin(), source->filters.end(), [](const Filter& f) {
+                return f.enabled && render::filter_kind_has_pass(f.type_id);
+            });
+        if (filtered && render::linked_kind(source->type_id)) {
+            if (const std::optional<Uuid> target = source_link_target(snapshot, id)) {
+                cut.erase(*target);
+            }
+        }
+    }
+    for (const Uuid& followed : ambient_sources_wanted(snapshot)) {
+        cut.erase(followed);
+    }
+    return cut;
+}
+
+}  // namespace
+
+namespace {
+
 // Each callback owns one reference to its grid's state.
 void on_grid_mapped(uint32_t status, WGPUStringView, void* userdata, void*) {
     auto* state = static_cast<std::shared_ptr<std::atomic<int>>*>(userdata);
@@ -923,6 +964,17 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::ambient_keyed(
     return keyed;
 }
 
+std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::layer_cut_keyed(
+    std::shared_ptr<const render::PhaseSource> made) const {
+    if (!cut_by_layers_.contains(made->id)) {
+        return made;
+    }
+    // Its result (none) is kept apart from the chain's, so a chain that runs again draws anew.
+    auto keyed = std::make_shared<render::PhaseSource>(*made);
+    keyed->filters_text = keyed->filters_text.value_or("") + "|cut by its layers";
+    return keyed;
+}
+
 void ProgramFilterPhase::run(const Frame& frame) {
     frame_ = &frame;
     on_program_.clear();
@@ -936,6 +988,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
     }
     update_auroras(frame.snapshot);
     take_overlay_input(frame.snapshot);
+    cut_by_layers_ = layer_cut_sources(frame.snapshot, frame.stores);
     render::FilterPhaseSnapshot snapshot;
     if (const Canvas* main = main_canvas(frame.snapshot)) {
         snapshot.main_canvas =
@@ -947,7 +1000,8 @@ void ProgramFilterPhase::run(const Frame& frame) {
         // pictures linked sources may show.
         if (source &&
             (render::phase_filters_kind(source->type_id) || source->type_id == "tandra.image")) {
-            snapshot.sources.push_back(ambient_keyed(phase_source(source), *source));
+            snapshot.sources.push_back(
+                layer_cut_keyed(ambient_keyed(phase_source(source), *source)));
         }
         if (source) {
             for (const Filter& filter : source->filters) {
@@ -1522,7 +1576,7 @@ render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(
     const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed,
     bool /*outer_effect*/) {
     std::optional<bool> passed;
-    ChainRun run = run_filters(source, input, seed, passed);
+    ChainRun run = timed_chain(source, [&] { return run_filters(source, input, seed, passed); });
     if (passed == true) {
         passed_through_.insert(source.id);
     } else if (passed == false) {
@@ -1534,7 +1588,22 @@ render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(
 render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_slide_chain(
     const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed) {
     std::optional<bool> passed;
-    return run_filters(source, input, seed, passed);
+    return timed_chain(source, [&] { return run_filters(source, input, seed, passed); });
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::timed_chain(
+    const render::PhaseSource& source, const std::function<ChainRun()>& chain) {
+    const render::StatsClock::time_point start = render::StatsClock::now();
+    ChainRun run = chain();
+    if (!encoder_) {
+        return run;  // it drew nothing
+    }
+    submit();
+    const Shared<Source>* own = frame_->snapshot.sources.find(source.id);
+    if (frame_->stats != nullptr && own != nullptr && *own != nullptr) {
+        render::add_labelled_time(*frame_->stats, phase_label, (*own)->name.text(), start);
+    }
+    return run;
 }
 
 std::optional<std::string> ProgramFilterPhase::slide_in_use(const Uuid& slideshow) {
@@ -1546,6 +1615,9 @@ render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_filters(
     const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed,
     std::optional<bool>& passed) {
     ChainRun run;
+    if (cut_by_layers_.contains(source.id)) {
+        return run;  // its layers cut their own picture
+    }
     const auto filters = frame_->filters.find(source.id);
     const std::optional<render::SizedPicture> picture = resolve(input);
     if (!picture) {

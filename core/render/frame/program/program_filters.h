@@ -23,6 +23,7 @@
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/composition/layout_groups/visualizer_pictures.h"
 #include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/source_pass/render_stats.h"
 #include "render/frame/timing/frame_timing.h"
 #include "render/generated/ambient_sampling/ambient_sampling.h"
 #include "render/generated/ambient_tints/ambient_placements.h"
@@ -228,8 +229,12 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const std::map<Uuid, std::string>* slideshow_last_shown = nullptr;
         // The automatic key colour the reader found in each still picture, by path.
         const std::map<std::string, render::AutoKey, std::less<>>* picture_auto_keys = nullptr;
+        // Where each source's chain tells its time, under "filters: " and the source's name;
+        // none: nowhere.
+        render::RenderStats* stats = nullptr;
     };
-    // Walks the sources; the phase's passes go to the card in one submission.
+    // Walks the sources; each chain's passes go to the card as it ends, so its time (on a card
+    // that draws as it is handed the work, the drawing too) is its source's own.
     void run(const Frame& frame);
 
     const render::FilteredLayerPictures& pictures() const { return pictures_; }
@@ -311,6 +316,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // filter drew a pass (the output is then the input itself).
     ChainRun run_filters(const render::PhaseSource& source, const render::ChainInput& input,
                          uint64_t seed, std::optional<bool>& passed);
+    // `chain` run, its passes handed to the card, and its time told under the source's name.
+    ChainRun timed_chain(const render::PhaseSource& source, const std::function<ChainRun()>& chain);
     // The frame's slideshows, each placed at the frame's time, for the slides' walk.
     void add_slideshows(const Frame& frame, render::FilterPhaseSnapshot& snapshot);
     const DrawnNeonSign* sign_of(const Uuid& source) const;
@@ -327,6 +334,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // The record with the frame's ambient key of the source's filters in its filters' text.
     std::shared_ptr<const render::PhaseSource> ambient_keyed(
         std::shared_ptr<const render::PhaseSource> made, const Source& source) const;
+    // The record of a source its layers cut, keyed apart from the chain's.
+    std::shared_ptr<const render::PhaseSource> layer_cut_keyed(
+        std::shared_ptr<const render::PhaseSource> made) const;
 
     Kit kit_;
     render::FilterPhaseState state_;
@@ -347,6 +357,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     std::map<Uuid, std::string> slides_in_use_;
     // Sources whose filters drew no pass: their result is their own picture, alpha and all.
     render::UuidSet passed_through_;
+    // Live sources whose crop filters their layers' own crops draw this tick: no chain runs for
+    // them, as nothing reads their filtered picture.
+    render::UuidSet cut_by_layers_;
     // Held with the collection's record it was made from, so no later record can take its
     // address and pass for it.
     std::unordered_map<Uuid, std::pair<Shared<Source>, std::shared_ptr<const render::PhaseSource>>,

@@ -902,7 +902,8 @@ void ProgramPhases::filters(const ModelState& snapshot) {
              return ambient_.cache_key(source.filters, frame_time_ms_);
          },
          renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
-         renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
+         renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr,
+         &live_sources_.stats});
     if (renderer_.pictures) {
         renderer_.pictures->phase().stores.generated = filter_phase_.take_generated_lookups();
     }

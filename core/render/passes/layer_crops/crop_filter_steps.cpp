@@ -47,4 +47,20 @@ std::vector<CropStep> crop_filter_steps(std::span<const Filter> filters, uint32_
     return steps;
 }
 
+std::optional<CropStep> steps_within(std::span<const CropStep> steps, uint32_t width,
+                                     uint32_t height) {
+    if (steps.empty()) {
+        return std::nullopt;
+    }
+    CropStep whole{0, 0, width, height};
+    for (const CropStep& step : steps) {
+        if (step.x < 0 || step.y < 0 || uint64_t(step.x) + step.width > whole.width ||
+            uint64_t(step.y) + step.height > whole.height) {
+            return std::nullopt;
+        }
+        whole = {whole.x + step.x, whole.y + step.y, step.width, step.height};
+    }
+    return whole;
+}
+
 }  // namespace tandra::render

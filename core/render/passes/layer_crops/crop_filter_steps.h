@@ -3,6 +3,7 @@
 // the picture the one before it left.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,5 +18,10 @@ namespace tandra::render {
 // size to 1..16384.
 std::vector<CropStep> crop_filter_steps(std::span<const Filter> filters, uint32_t width,
                                         uint32_t height);
+
+// The steps as one rectangle of the `width` x `height` picture the first cuts, when each keeps
+// only pixels of the picture it cuts; none without steps or when one reaches outside (pads).
+std::optional<CropStep> steps_within(std::span<const CropStep> steps, uint32_t width,
+                                     uint32_t height);
 
 }  // namespace tandra::render

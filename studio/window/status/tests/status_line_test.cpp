@@ -168,5 +168,55 @@ TEST(StatusLine, CardUseUnderEachCard) {
               "encode/decode: idle.");
 }
 
+// The renderer's report as the clock statistics carry it: its frames and labelled times.
+QJsonObject reportOf(double frames, const QJsonArray& labelled) {
+    return {{"frames", frames}, {"labelled", labelled}};
+}
+
+QJsonObject timed(const QString& label, double ms) {
+    return {{"label", label}, {"ms", ms}};
+}
+
+TEST(StatusLine, TheFiltersThatHoldTheProgramBackAreNamedBesideItsRate) {
+    // Ten frames: the Screen's filters 2.3 s of them, the Camera's 0.5 s, the scene's draw 3 s.
+    const QJsonObject report = reportOf(10, QJsonArray{timed("draw: Scene", 3000),
+                                                       timed("filters: Screen", 2340),
+                                                       timed("filters: Camera", 500),
+                                                       timed("live: Screen", 10)});
+    struct Row {
+        const char* name;
+        QJsonObject report;
+        double programRate;
+        double canvasRate;
+        QString named;  // empty: nothing is named
+    };
+    const Row rows[] = {
+        {"the busiest source's filters", report, 3.9, 60, "Screen"},
+        {"a rate near the canvas's", report, 50, 60, ""},
+        {"a rate not known yet", report, -1, 60, ""},
+        {"filters under half a frame", reportOf(10, QJsonArray{timed("filters: Screen", 80)}),
+         3.9, 60, ""},
+        {"no filters in the report", reportOf(10, QJsonArray{timed("draw: Scene", 5000)}), 2, 60,
+         ""},
+        {"a report of no frames", reportOf(0, QJsonArray{timed("filters: Screen", 2340)}), 0, 60,
+         ""},
+        {"no report", QJsonObject{}, 1, 60, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SlowFilters slow = slowFilters(row.report, row.programRate, row.canvasRate);
+        if (row.named.isEmpty()) {
+            EXPECT_EQ(slow.text, QString());
+            EXPECT_EQ(slow.toolTip, QString());
+        } else {
+            EXPECT_EQ(slow.text, QStringLiteral("  ·  slowed by the filters of ") + row.named);
+            EXPECT_TRUE(slow.toolTip.startsWith(QStringLiteral("The filters of ") + row.named +
+                                                QStringLiteral(" take 234.0 ms of every frame, "
+                                                               "where 60 fps leaves 16.7 ms")))
+                << slow.toolTip.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra

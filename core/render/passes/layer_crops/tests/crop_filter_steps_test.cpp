@@ -49,5 +49,26 @@ TEST(CropFilterSteps, EachCropCutsWhatTheOneBeforeLeft) {
     }
 }
 
+TEST(CropFilterSteps, StepsWithinThePictureAreOneCutOfIt) {
+    struct Row {
+        const char* name;
+        std::vector<CropStep> steps;
+        std::optional<CropStep> want;
+    };
+    const std::vector<Row> rows = {
+        {"one cut", {{10, 5, 80, 40}}, CropStep{10, 5, 80, 40}},
+        {"a cut of a cut", {{10, 0, 90, 50}, {5, 5, 80, 40}}, CropStep{15, 5, 80, 40}},
+        {"the whole picture", {{0, 0, 100, 50}}, CropStep{0, 0, 100, 50}},
+        {"a pad on the left", {{-10, 0, 110, 50}}, std::nullopt},
+        {"past the right edge", {{10, 0, 91, 50}}, std::nullopt},
+        {"past the bottom of the cut before", {{0, 0, 100, 40}, {0, 5, 100, 36}}, std::nullopt},
+        {"no steps", {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(steps_within(row.steps, 100, 50), row.want);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render
