@@ -2,7 +2,9 @@
 // A value behind a lock that carries a name and a broken mark. A thread that fails (throws) while
 // holding the lock marks it broken; a strict take of a broken lock then fails the taker with a
 // message that starts with the lock's name, so the supervisor's report says which state is in
-// doubt. A lenient take uses the content as the failed holder left it.
+// doubt. A lenient take uses the content as the failed holder left it. A lock the program clock
+// holds for its whole tick is marked so: the window thread waiting for one is told (see
+// window_thread.h).
 
 #include <exception>
 #include <mutex>
@@ -12,7 +14,13 @@
 #include <string_view>
 #include <utility>
 
+#include "base/window_thread.h"
+
 namespace tandra {
+
+// Marks a lock the program clock holds for its whole tick.
+struct HeldForTicks {};
+inline constexpr HeldForTicks held_for_ticks{};
 
 // The failure of a strict take of a broken lock.
 class BrokenLock : public std::runtime_error {
@@ -25,7 +33,14 @@ class NamedLock {
   public:
     class Guard {
       public:
-        Guard(NamedLock& owner) : owner_(&owner), lock_(owner.mutex_) {}
+        Guard(NamedLock& owner) : owner_(&owner), lock_(owner.mutex_, std::defer_lock) {
+            if (owner.held_for_ticks_ && on_window_thread() && !lock_.try_lock()) {
+                note_window_thread_wait(owner.name_);
+            }
+            if (!lock_.owns_lock()) {
+                lock_.lock();
+            }
+        }
         Guard(NamedLock& owner, std::try_to_lock_t)
             : owner_(&owner), lock_(owner.mutex_, std::try_to_lock) {
             if (!lock_.owns_lock()) {
@@ -54,6 +69,8 @@ class NamedLock {
 
     explicit NamedLock(std::string_view name, T value = T{})
         : name_(name), value_(std::move(value)) {}
+    NamedLock(std::string_view name, HeldForTicks, T value = T{})
+        : name_(name), held_for_ticks_(true), value_(std::move(value)) {}
 
     // Throws BrokenLock when a failed holder left the lock broken.
     Guard strict() {
@@ -82,6 +99,7 @@ class NamedLock {
 
   private:
     std::string name_;
+    bool held_for_ticks_ = false;
     std::mutex mutex_;
     bool broken_ = false;  // only read and written under mutex_
     T value_;
