@@ -196,6 +196,11 @@ QString mediaText(const QJsonObject& m, double win) {
 }
 
 void pipelineLines(const QJsonObject& p, double elapsed, QStringList& lines) {
+    // The clock handed no report over since the last line (it is held up): none is waited for.
+    if (p.contains(QLatin1String("known")) && !p.value(QLatin1String("known")).toBool()) {
+        lines.append(QStringLiteral("pipelines not known yet"));
+        return;
+    }
     const double frames = number(p, "frames");
     const double secs = number(p, "secs");
     const double win = secs > 0.5 ? secs : elapsed;

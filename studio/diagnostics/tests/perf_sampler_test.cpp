@@ -146,6 +146,30 @@ TEST(PerfSampler, PipelineLinesAreBoundedAndTheirRatesUseTheirWindow) {
     EXPECT_EQ(lines.at(3), "screen captures idle (not showing) 8: a, b, c, d, e, f, g, h");
 }
 
+// Pipeline figures the program clock has not handed over yet (it is held up) are said to be not
+// known, never shown as a period of nothing; figures that say nothing of it are shown.
+TEST(PerfSampler, PipelinesTheClockHasNotHandedOverAreNotKnownYet) {
+    const QJsonObject drawn{{"frames", 10}, {"stages", QJsonArray{QJsonArray{"compose", 20}}}};
+    const struct {
+        const char* name;
+        QJsonObject pipelines;
+        QString line;
+    } cases[] = {
+        {"not known", QJsonObject{{"known", false}, {"frames", 0}, {"web_paused", QJsonArray{"page"}}},
+         "pipelines not known yet"},
+        {"known", QJsonObject{{"known", true}, {"frames", 10}, {"stages", QJsonArray{QJsonArray{"compose", 20}}}},
+         "top ms/frame: compose 2.00; gpu wait 0.00"},
+        {"not said", drawn, "top ms/frame: compose 2.00; gpu wait 0.00"},
+    };
+    for (const auto& c : cases) {
+        Sampler sampler;
+        sampler.providers.pipelineStats = [&c] { return c.pipelines; };
+        const QStringList lines = linesOf(sampler.tick());
+        EXPECT_EQ(lines.first(), c.line) << c.name;
+        EXPECT_EQ(lines.filter(QStringLiteral("web pages")), QStringList()) << c.name;
+    }
+}
+
 TEST(PerfSampler, UnderrunsCountFromTheSecondSampleAndARestartedCounterCountsWhole) {
     Sampler sampler;
     QJsonObject audio{{"sources", 2},
