@@ -6,6 +6,7 @@
 // holds for its whole tick is marked so: the window thread waiting for one is told (see
 // window_thread.h).
 
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,12 @@ class NamedLock {
                 owner_ = nullptr;  // not held: never marks the lock broken
             }
         }
+        Guard(NamedLock& owner, std::chrono::milliseconds bound)
+            : owner_(&owner), lock_(owner.mutex_, bound) {
+            if (!lock_.owns_lock()) {
+                owner_ = nullptr;
+            }
+        }
         bool held() const { return lock_.owns_lock(); }
         Guard(Guard&& other) noexcept
             : owner_(std::exchange(other.owner_, nullptr)),
@@ -63,7 +70,7 @@ class NamedLock {
 
       private:
         NamedLock* owner_;
-        std::unique_lock<std::mutex> lock_;
+        std::unique_lock<std::timed_mutex> lock_;
         int unwinding_ = std::uncaught_exceptions();
     };
 
@@ -90,6 +97,18 @@ class NamedLock {
         return guard;
     }
 
+    // A strict take that waits no longer than `bound`: nothing when the lock stayed taken.
+    std::optional<Guard> try_strict_for(std::chrono::milliseconds bound) {
+        Guard guard(*this, bound);
+        if (!guard.held()) {
+            return std::nullopt;
+        }
+        if (broken_) {
+            throw BrokenLock(name_ + ": a thread failed while holding this lock");
+        }
+        return guard;
+    }
+
     // After the supervisor has restarted the clock the state is trusted again.
     void clear_broken() {
         std::lock_guard lock(mutex_);
@@ -100,7 +119,7 @@ class NamedLock {
   private:
     std::string name_;
     bool held_for_ticks_ = false;
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     bool broken_ = false;  // only read and written under mutex_
     T value_;
 };
