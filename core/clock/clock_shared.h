@@ -174,6 +174,10 @@ struct ClockShared {
     NamedLock<std::shared_ptr<render::RenderReport>> period_report{"period report"};
     // The renderer's last memory report as JSON text; empty until one was measured.
     NamedLock<std::string> memory_report{"memory report"};
+    // A take of the renderer's report, or of its memory, posted by an asker that does not wait for
+    // it and not run yet: the next such asker posts none.
+    std::atomic<bool> report_posted{false};
+    std::atomic<bool> memory_posted{false};
     std::function<GpuReading(std::string_view adapter)> read_gpu;
     // Why the renderer draws on that card rather than the one chosen; none when it is the one.
     NamedLock<std::optional<std::string>> adapter_fallback{"adapter fallback"};

@@ -1,5 +1,6 @@
 #include "clock/renderer/renderer_stats.h"
 
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -119,15 +120,26 @@ std::chrono::milliseconds patience_here(std::chrono::milliseconds patience) {
     return on_window_thread() ? std::chrono::milliseconds(0) : patience;
 }
 
+// Whether this asker posts a job: one that does not wait posts none while an earlier such job
+// has not run, so a clock held up for minutes finds one, not one per ask.
+bool posts(std::chrono::milliseconds patience, std::atomic<bool>& posted) {
+    return patience > std::chrono::milliseconds(0) || !posted.exchange(true);
+}
+
 // Taken on the clock thread, which owns the renderer; waits for it no longer than `patience`.
 RendererSide take_report_on_clock_thread(clock::ClockShared& shared,
                                          std::chrono::milliseconds patience) {
     if (!clock::renderer_may_answer(shared)) {
         return answered_empty();
     }
+    patience = patience_here(patience);
+    if (!posts(patience, shared.report_posted)) {
+        return {};
+    }
     auto answer = std::make_shared<std::promise<RendererSide>>();
     std::future<RendererSide> future = answer->get_future();
     shared.renderer_jobs.strict()->push_back([answer, &shared](clock::ProgramRenderer* renderer) {
+        shared.report_posted = false;
         RendererSide side = answered_empty();
         try {
             if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
@@ -148,7 +160,7 @@ RendererSide take_report_on_clock_thread(clock::ClockShared& shared,
         }
         answer->set_value(std::move(side));
     });
-    if (future.wait_for(patience_here(patience)) != std::future_status::ready) {
+    if (future.wait_for(patience) != std::future_status::ready) {
         return {};
     }
     return future.get();
@@ -161,9 +173,14 @@ std::string take_memory_on_clock_thread(clock::ClockShared& shared,
     if (!clock::renderer_may_answer(shared)) {
         return {};
     }
+    patience = patience_here(patience);
+    if (!posts(patience, shared.memory_posted)) {
+        return *shared.memory_report.strict();
+    }
     auto answer = std::make_shared<std::promise<std::string>>();
     std::future<std::string> future = answer->get_future();
     shared.renderer_jobs.strict()->push_back([answer, &shared](clock::ProgramRenderer* renderer) {
+        shared.memory_posted = false;
         std::string text;
         try {
             if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
@@ -175,7 +192,7 @@ std::string take_memory_on_clock_thread(clock::ClockShared& shared,
         }
         answer->set_value(std::move(text));
     });
-    if (future.wait_for(patience_here(patience)) != std::future_status::ready) {
+    if (future.wait_for(patience) != std::future_status::ready) {
         return *shared.memory_report.strict();
     }
     return future.get();

@@ -1,7 +1,8 @@
 // The renderer's reports while the program clock is inside a tick that does not end, as a clock
 // starved of the processor is: no asker waits for the renderer's lock the tick holds, the window
 // thread waits for nothing at all and is told what is known ("known": false before anything
-// was), and once the clock goes on what it handed over meanwhile is the next answer.
+// was) while its asks do not pile up, and once the clock goes on what it handed over meanwhile
+// is the next answer.
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,12 @@ TEST(ReportsWhileTicking, NoAskerWaitsForATickThatDoesNotEnd) {
 TEST(ReportsWhileTicking, TheWindowsNextAnswerIsWhatTheClockHandedOverMeanwhile) {
     HeldTick tick;
     clock::ClockShared& shared = tick.shared();
-    ASSERT_TRUE(tick.answer(true, [&] { return pipeline_stats(shared); }));
-    ASSERT_TRUE(tick.answer(true, [&] { return memory_stats(shared); }));
+    for (int ask = 0; ask < 10; ++ask) {
+        ASSERT_TRUE(tick.answer(true, [&] { return pipeline_stats(shared); }));
+        ASSERT_TRUE(tick.answer(true, [&] { return memory_stats(shared); }));
+    }
+    EXPECT_EQ(shared.renderer_jobs.strict()->size(), 2u)
+        << "a held clock finds one report and one measurement asked, not one per ask";
     tick.release();  // the clock goes on and runs the jobs the window posted
     const auto after = tick.answer(true, [&] { return pipeline_stats(shared); });
     const auto memory = tick.answer(true, [&] { return memory_stats(shared); });
