@@ -423,6 +423,11 @@ PerfMessages sampleTick(const PerfProviders& providers, PerfLast& last, const Pe
     last.threadCpu = measures.threadCpu;
     messages.perf = QStringLiteral("[perf] ") + lines.join(QStringLiteral(" | "));
 
+    // The core answers at once with the renderer's last measurement and has the next one taken:
+    // asked a period ahead, the line's figures are at most a period old.
+    if (last.ticks % kMemoryEvery == kMemoryEvery - 1 && providers.memoryStats) {
+        (void)providers.memoryStats();
+    }
     if (last.ticks % kMemoryEvery == 0) {
         if (const QJsonObject report = providers.memoryStats ? providers.memoryStats() : QJsonObject(); !report.isEmpty()) {
             if (const QString line = rendererMemoryLine(report); !line.isEmpty()) {

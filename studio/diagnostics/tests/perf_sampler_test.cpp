@@ -5,6 +5,9 @@
 
 #include <QJsonArray>
 
+#include <cstdint>
+#include <vector>
+
 #include "diagnostics/perf_sampler.h"
 #include "testing/qt_printers.h"
 
@@ -190,7 +193,9 @@ TEST(PerfSampler, LiveDetectorsPluginsAndTheMemoryReportEveryTenthPeriod) {
         return QJsonArray{QJsonObject{{"name", "Kill feed"}, {"ms", 600}, {"samples", 120}},
                           QJsonObject{{"name", "Idle"}, {"ms", 0}, {"samples", 0}}};
     };
-    sampler.providers.memoryStats = [] {
+    std::vector<std::int64_t> memoryAsked;  // the periods (from 0) that asked for the memory report
+    sampler.providers.memoryStats = [&sampler, &memoryAsked] {
+        memoryAsked.push_back(sampler.last.ticks);
         return QJsonObject{{"kinds", QJsonArray{QJsonObject{{"name", "textures"}, {"count", 3}, {"gpu", 4194304}, {"cpu", 0}}}},
                            {"gpu_allocated", QJsonValue()}};
     };
@@ -207,6 +212,8 @@ TEST(PerfSampler, LiveDetectorsPluginsAndTheMemoryReportEveryTenthPeriod) {
         EXPECT_EQ(liveLine.size(), 5 + 400);
     }
     EXPECT_FALSE(sampler.tick().memory.isEmpty());  // the eleventh
+    // The report is asked a period ahead too: the core's answer is its last measurement.
+    EXPECT_EQ(memoryAsked, (std::vector<std::int64_t>{0, 9, 10}));
 }
 
 TEST(RendererMemoryLine, KindsOfAMegabyteOrMoreAreNamedAndTheAllocatorsFirstEightLabels) {
