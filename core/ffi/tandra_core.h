@@ -733,7 +733,8 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
  * then nothing, not known yet). "{}" for a null handle. */
 TANDRA_API char* core_pipeline_stats(TandraRenderer* renderer);
 /* The performance log's report: what core_pipeline_stats answers, or "{}" for a null handle, a
- * renderer that has no report yet, or a clock thread that does not hand it over within 100 ms. */
+ * renderer that has no report yet, or a clock thread that does not hand it over within 100 ms (on
+ * the window thread: at once). */
 TANDRA_API char* core_perf_report(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
