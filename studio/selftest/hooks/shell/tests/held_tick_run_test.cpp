@@ -1,5 +1,6 @@
-// The real program while its program clock stays inside one tick for twelve seconds (the test
-// hooks' held tick, with the renderer's lock held, as a clock starved of the processor behaves):
+// The real program with a colour and two display captures on air while its program clock stays
+// inside one tick for twelve seconds (the test hooks' held tick, with the renderer's lock held, as
+// a clock starved of the processor behaves):
 // the window goes on answering, so the hang watch, told to speak after three seconds without a
 // beat, never says it stopped; nothing the window asks waits on a lock the tick holds; the
 // performance line of each second says the pipelines are not known yet rather than waiting; and
@@ -7,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <signal.h>
 
+#include "core/core_client.h"
 #include "selftest/tests/studio_run.h"
 #include "testing/qt_eventually.h"
 
@@ -21,12 +25,49 @@ namespace {
 using testing::StudioEnded;
 using testing::StudioRun;
 
+// A source of `type` with `values` and its layer over the whole canvas, in `scene`.
+QJsonArray onAir(const QString& type, const QString& name, const QJsonObject& values, const QString& scene,
+                 const QString& canvas, int number) {
+    const QString source = CoreClient::newId();
+    return {QJsonObject{{"cmd", "create_source"},
+                        {"id", source},
+                        {"type_id", type},
+                        {"name", name},
+                        {"props", QJsonObject{{"values", values}}}},
+            QJsonObject{{"cmd", "add_item"},
+                        {"scene", scene},
+                        {"canvas", canvas},
+                        {"item", QJsonObject{{"id", CoreClient::newId()},
+                                             {"scene_item_id", number},
+                                             {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+                                             {"visible", true},
+                                             {"locked", false},
+                                             {"placement", QJsonObject{{"kind", "full_canvas"}}},
+                                             {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                                             {"blend", "normal"},
+                                             {"pin_top", false}}}}};
+}
+
 constexpr const char* kHeld = "[test] the program clock holds its tick for 12000 ms";
 constexpr const char* kEnded = "[test] the program clock's held tick ends";
 
 TEST(HeldTickRun, TheWindowAnswersAndThePerformanceLineSaysNotKnownYetWhileATickIsHeld) {
     StudioRun studio;
     ASSERT_TRUE(studio.ready());
+    // The captures name displays this desktop lacks, so they try again every two seconds.
+    ASSERT_TRUE(studio.edit("A show on air", [](const StateReaders& state) {
+        const QString canvas = state.mainCanvas().value("id").toString();
+        const QString scene = state.programScene();
+        QJsonArray commands = onAir("tandra.color", "Backdrop", {}, scene, canvas, 1);
+        for (int i = 1; i <= 2; ++i) {
+            const QJsonObject display{{"display", QJsonObject{{"t", "text"}, {"v", QStringLiteral("DP-%1").arg(i)}}}};
+            for (const QJsonValue& command :
+                 onAir("tandra.display_capture", QStringLiteral("Display Capture %1").arg(i), display, scene, canvas, i + 1)) {
+                commands.append(command);
+            }
+        }
+        return commands;
+    })) << "the show wasn't made";
     QProcessEnvironment env = studio.environment();
     // The preview as a user has it, drawn by the program clock on the graphics card.
     env.remove("TANDRA_PREVIEW");
