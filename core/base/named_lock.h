@@ -2,8 +2,11 @@
 // A value behind a lock that carries a name and a broken mark. A thread that fails (throws) while
 // holding the lock marks it broken; a strict take of a broken lock then fails the taker with a
 // message that starts with the lock's name, so the supervisor's report says which state is in
-// doubt. A lenient take uses the content as the failed holder left it.
+// doubt. A lenient take uses the content as the failed holder left it. A lock the program clock
+// holds for its whole tick is marked so: the window thread waiting for one is told (see
+// window_thread.h).
 
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -12,7 +15,13 @@
 #include <string_view>
 #include <utility>
 
+#include "base/window_thread.h"
+
 namespace tandra {
+
+// Marks a lock the program clock holds for its whole tick.
+struct HeldForTicks {};
+inline constexpr HeldForTicks held_for_ticks{};
 
 // The failure of a strict take of a broken lock.
 class BrokenLock : public std::runtime_error {
@@ -25,11 +34,24 @@ class NamedLock {
   public:
     class Guard {
       public:
-        Guard(NamedLock& owner) : owner_(&owner), lock_(owner.mutex_) {}
+        Guard(NamedLock& owner) : owner_(&owner), lock_(owner.mutex_, std::defer_lock) {
+            if (owner.held_for_ticks_ && on_window_thread() && !lock_.try_lock()) {
+                note_window_thread_wait(owner.name_);
+            }
+            if (!lock_.owns_lock()) {
+                lock_.lock();
+            }
+        }
         Guard(NamedLock& owner, std::try_to_lock_t)
             : owner_(&owner), lock_(owner.mutex_, std::try_to_lock) {
             if (!lock_.owns_lock()) {
                 owner_ = nullptr;  // not held: never marks the lock broken
+            }
+        }
+        Guard(NamedLock& owner, std::chrono::milliseconds bound)
+            : owner_(&owner), lock_(owner.mutex_, bound) {
+            if (!lock_.owns_lock()) {
+                owner_ = nullptr;
             }
         }
         bool held() const { return lock_.owns_lock(); }
@@ -48,12 +70,14 @@ class NamedLock {
 
       private:
         NamedLock* owner_;
-        std::unique_lock<std::mutex> lock_;
+        std::unique_lock<std::timed_mutex> lock_;
         int unwinding_ = std::uncaught_exceptions();
     };
 
     explicit NamedLock(std::string_view name, T value = T{})
         : name_(name), value_(std::move(value)) {}
+    NamedLock(std::string_view name, HeldForTicks, T value = T{})
+        : name_(name), held_for_ticks_(true), value_(std::move(value)) {}
 
     // Throws BrokenLock when a failed holder left the lock broken.
     Guard strict() {
@@ -73,6 +97,18 @@ class NamedLock {
         return guard;
     }
 
+    // A strict take that waits no longer than `bound`: nothing when the lock stayed taken.
+    std::optional<Guard> try_strict_for(std::chrono::milliseconds bound) {
+        Guard guard(*this, bound);
+        if (!guard.held()) {
+            return std::nullopt;
+        }
+        if (broken_) {
+            throw BrokenLock(name_ + ": a thread failed while holding this lock");
+        }
+        return guard;
+    }
+
     // After the supervisor has restarted the clock the state is trusted again.
     void clear_broken() {
         std::lock_guard lock(mutex_);
@@ -82,7 +118,8 @@ class NamedLock {
 
   private:
     std::string name_;
-    std::mutex mutex_;
+    bool held_for_ticks_ = false;
+    std::timed_mutex mutex_;
     bool broken_ = false;  // only read and written under mutex_
     T value_;
 };

@@ -123,7 +123,8 @@ struct ProjectorPumpSlot {
 };
 
 struct ClockShared {
-    NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer"};
+    // The renderer and the outputs' changes are held by the clock thread through its ticks.
+    NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer", held_for_ticks};
     NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
     NamedLock<std::array<Want, preview_key_count>> wants{"want"};
     NamedLock<std::array<std::optional<MailboxPicture>, preview_key_count>> mailboxes{"mailbox"};
@@ -132,7 +133,7 @@ struct ClockShared {
     NamedLock<std::string> error_text{"error"};
     NamedLock<std::string> start_failure{"failed"};
     NamedLock<NotifyCallback> callback{"callback"};
-    NamedLock<std::monostate> output_change{"output change"};
+    NamedLock<std::monostate> output_change{"output change", held_for_ticks};
     GroupSlot main_recording{"recording"};
     GroupSlot vertical_recording{"recording"};
     GroupSlot main_group{"group"};
@@ -171,6 +172,12 @@ struct ClockShared {
     // Every renderer report taken since the pipeline figures were last read, added up; none yet:
     // nothing taken.
     NamedLock<std::shared_ptr<render::RenderReport>> period_report{"period report"};
+    // The renderer's last memory report as JSON text; empty until one was measured.
+    NamedLock<std::string> memory_report{"memory report"};
+    // A take of the renderer's report, or of its memory, posted by an asker that does not wait for
+    // it and not run yet: the next such asker posts none.
+    std::atomic<bool> report_posted{false};
+    std::atomic<bool> memory_posted{false};
     std::function<GpuReading(std::string_view adapter)> read_gpu;
     // Why the renderer draws on that card rather than the one chosen; none when it is the one.
     NamedLock<std::optional<std::string>> adapter_fallback{"adapter fallback"};

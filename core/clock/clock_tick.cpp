@@ -21,6 +21,7 @@
 #include "clock/sources/source_use_phase.h"
 #include "clock/switch_hold.h"
 #include "clock/switcher_step.h"
+#include "clock/test_tick_hold.h"
 #include "clock/delivery/vcam_own_scene.h"
 #include "clock/delivery/vertical_output.h"
 #include "clock/vertical_use.h"
@@ -227,6 +228,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         const uint64_t delivered_before = shared.stats.strict()->output_frames;
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
+        hold_tick_for_test(shared);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point,
                           *next_point, in_use.automations_watch);
         switcher_step(shared, *feed, snapshot, unix_ms);

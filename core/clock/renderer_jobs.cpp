@@ -8,11 +8,16 @@
 
 namespace tandra::clock {
 
+bool renderer_may_answer(ClockShared& shared) {
+    const auto slot = shared.renderer_slot.try_lenient();
+    return !slot || **slot;
+}
+
 Result<DrawnFrame> draw_on_clock_thread(ClockShared& shared, RendererJob job,
                                         std::chrono::milliseconds patience) {
     // While the renderer is still being made the clock thread runs no jobs: waiting for it would
     // turn a slow start (shaders compiled for the first time) into "did not answer".
-    if (!*shared.renderer_slot.lenient()) {
+    if (!renderer_may_answer(shared)) {
         return fail(std::string(gpu_still_starting));
     }
     auto answer = std::make_shared<std::promise<Result<DrawnFrame>>>();

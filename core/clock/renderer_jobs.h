@@ -19,6 +19,11 @@ inline constexpr std::string_view gpu_still_starting = "the GPU is still startin
 // Runs on the clock thread with the renderer slot held.
 using RendererJob = std::function<Result<DrawnFrame>(ProgramRenderer& renderer)>;
 
+// Whether a job posted now may be answered, asked without waiting: false only while the slot is
+// free and empty (while the renderer is being made the clock runs no jobs). The clock holds the
+// slot through its tick; a held slot counts as a renderer at work.
+bool renderer_may_answer(ClockShared& shared);
+
 // Posts the job and waits for its answer: "the GPU is still starting" without a renderer, "the
 // renderer did not answer" when the clock thread does not run it within `patience`.
 Result<DrawnFrame> draw_on_clock_thread(ClockShared& shared, RendererJob job,

@@ -730,17 +730,19 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * in "report" what the renderer counted since the previous call (phase times, ticks, read-back
  * waits, the players' decoders and pictures, the captures' pictures), taken on the clock thread
  * between two ticks; "report" is null while no renderer is made or when the clock thread does not
- * answer within half a second. "gpu" holds the device's running counts ("downscaled",
+ * answer within half a second (on the window thread: at once). "gpu" holds the device's running counts ("downscaled",
  * "frames_dropped", "left_out", "other_errors", "out_of_memory") and its "last" message, taken with
  * the report; {} while "report" is null. "{}" for a null handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* The pipelines since the previous call, whichever calls took the renderer's report meanwhile:
- * {"frames","secs","gpu_ms","gpu_priority","stages":[[label,ms]],"items":[[label,ms]],"web":[...],
- * "web_paused":[names],"screens":[...],"screens_idle":[names],"media":[...]}. "{}" for a null
- * handle. */
+ * {"frames","known","secs","gpu_ms","gpu_priority","stages":[[label,ms]],"items":[[label,ms]],
+ * "web":[...],"web_paused":[names],"screens":[...],"screens_idle":[names],"media":[...]}; "known"
+ * is false when the clock thread handed no report over since the previous call (the figures are
+ * then nothing, not known yet). "{}" for a null handle. */
 TANDRA_API char* core_pipeline_stats(TandraRenderer* renderer);
 /* The performance log's report: what core_pipeline_stats answers, or "{}" for a null handle, a
- * renderer that has no report yet, or a clock thread that does not hand it over within 100 ms. */
+ * renderer that has no report yet, or a clock thread that does not hand it over within 100 ms (on
+ * the window thread: at once). */
 TANDRA_API char* core_perf_report(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
@@ -802,10 +804,18 @@ typedef struct TandraClockPulse {
 /* Fills `pulse` with the counters as they stand; a null pointer is ignored. Never fails. */
 TANDRA_API void core_clock_pulse(TandraClockPulse* pulse);
 
+/* The calling thread is the window's (GUI) thread, for as long as it runs: what the core answers
+ * there never waits for the program clock (the renderer's reports come from what the clock
+ * handed over already), and the first wait there on each lock the clock holds for its ticks
+ * writes a "[window] the window thread waits for the program clock's ..." line to standard
+ * error. Never fails. */
+TANDRA_API void core_mark_window_thread(void);
+
 /* What the renderer's tables hold now, measured on its clock thread: {"gpu_allocated",
  * "gpu_blocks", "gpu_labels", "gpu_reserved", "kinds": [{"count", "cpu", "gpu", "name"}...]};
- * "{}" for a null handle, no renderer yet, or a clock thread that does not answer within 500 ms.
- * Never null. */
+ * "{}" for a null handle, no renderer yet, or a clock thread that does not answer within 500 ms
+ * and has measured none before (then the last measurement); on the window thread the last
+ * measurement at once. Never null. */
 TANDRA_API char* core_memory_stats(TandraRenderer* renderer);
 
 /* The dynamic picture library window's request {"op": "folder"|"import"|"preview"|"holidays"|

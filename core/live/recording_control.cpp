@@ -149,6 +149,24 @@ IsoStarted start_source_recordings(const ProgramServices& services,
     return iso_start(services, ask);
 }
 
+// Ends recordings that never got a picture and takes their files away again: the start that
+// made them was refused.
+void end_unrecorded(std::vector<StartedRecording> started, std::vector<IsoRecording> iso) {
+    std::vector<std::filesystem::path> files;
+    for (StartedRecording& one : started) {
+        (void)one.output->finish();
+        files.push_back(one.path);
+    }
+    for (const IsoRecording& one : iso) {
+        files.push_back(one.path);
+    }
+    (void)finish_iso_recordings(std::move(iso));
+    for (const std::filesystem::path& file : files) {
+        std::error_code ignored;  // a file never written is no loss
+        std::filesystem::remove(file, ignored);
+    }
+}
+
 // The lines of the canvas's source recordings, read under its group's lock alone.
 std::vector<clock::SourceRecordingStatus> source_lines(clock::ClockShared& shared,
                                                        uint8_t canvas) {
@@ -226,7 +244,13 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
     }
     IsoStarted iso = start_source_recordings(services, started);
     {
-        auto change = shared.output_change.strict();
+        // The clock holds the outputs' changes through its tick: a clock starved of the processor
+        // could keep them for minutes while the recording waits unsaid.
+        auto change = shared.output_change.try_strict_for(recording_start_patience);
+        if (!change) {
+            end_unrecorded(std::move(started), std::move(iso.recordings));
+            return error_reply(std::string(clock_too_busy_text));
+        }
         for (StartedRecording& one : started) {
             auto slot = shared.output_slots.canvases[one.canvas].recording.strict();
             slot->output = clock::SlotOutput{clock::OutputState::Recording, nullptr, {}};

@@ -4,6 +4,7 @@
 // pictures by the frame clock and the program mix by the audio engine. The recordings sit in the
 // clock's output slots (locks "output setup", "output change", "recording").
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,16 @@
 
 namespace tandra::live {
 
+// How long a start waits for the clock to let the outputs change (between two of its ticks).
+inline constexpr std::chrono::milliseconds recording_start_patience{5000};
+inline constexpr std::string_view clock_too_busy_text =
+    "the program clock is too busy to take the recording in; nothing was recorded";
+
 // The request's checks, in order: "no file chosen", "canvas settings: " + the reader's fault,
 // "already recording", "a recording file with that name already exists"; then the canvas, the
 // encoder's settings and its start, and the sources' own recordings beside the main canvas's.
+// When the clock does not let the outputs change within `recording_start_patience`, everything
+// started is ended again and the answer is the error `clock_too_busy_text`.
 // The answer: canvas, encoder, height, iso (one status per source recorded on its own),
 // joined_replay_buffer, ok, path, paths, width.
 json::Value recording_start(const ProgramServices& services, const json::Value& request);

@@ -196,6 +196,11 @@ QString mediaText(const QJsonObject& m, double win) {
 }
 
 void pipelineLines(const QJsonObject& p, double elapsed, QStringList& lines) {
+    // The clock handed no report over since the last line (it is held up): none is waited for.
+    if (p.contains(QLatin1String("known")) && !p.value(QLatin1String("known")).toBool()) {
+        lines.append(QStringLiteral("pipelines not known yet"));
+        return;
+    }
     const double frames = number(p, "frames");
     const double secs = number(p, "secs");
     const double win = secs > 0.5 ? secs : elapsed;
@@ -418,6 +423,11 @@ PerfMessages sampleTick(const PerfProviders& providers, PerfLast& last, const Pe
     last.threadCpu = measures.threadCpu;
     messages.perf = QStringLiteral("[perf] ") + lines.join(QStringLiteral(" | "));
 
+    // The core answers at once with the renderer's last measurement and has the next one taken:
+    // asked a period ahead, the line's figures are at most a period old.
+    if (last.ticks % kMemoryEvery == kMemoryEvery - 1 && providers.memoryStats) {
+        (void)providers.memoryStats();
+    }
     if (last.ticks % kMemoryEvery == 0) {
         if (const QJsonObject report = providers.memoryStats ? providers.memoryStats() : QJsonObject(); !report.isEmpty()) {
             if (const QString line = rendererMemoryLine(report); !line.isEmpty()) {

@@ -4,7 +4,8 @@
 // plug-ins, audio underruns, going live, and the process's CPU, memory and busiest threads), a
 // "Graphics:" line whenever the renderer's card text changes, and every tenth period a
 // "[memory]" line with the renderer's memory report. A timer of the application runs it on the
-// GUI thread; every figure but the process's own comes from the providers.
+// GUI thread; every figure but the process's own comes from the providers, which answer at once
+// with what is known (the core never waits for the program clock there).
 
 #include <QHash>
 #include <QJsonArray>
@@ -24,7 +25,8 @@ struct PerfProviders {
     std::function<QString()> gpuStatus;          // the renderer's card text
     std::function<QJsonObject()> audioStats;     // {"sources", "per": [{"id", "name", "underruns"}]}
     std::function<QJsonObject()> liveStatus;     // the going-live status, with "state"
-    std::function<QJsonObject()> pipelineStats;  // the preview's pipelines over "secs" seconds
+    // The preview's pipelines over "secs" seconds; "known" false: not known yet.
+    std::function<QJsonObject()> pipelineStats;
     std::function<QJsonArray()> detectorCosts;   // [{"name", "ms", "samples"}] since the last period
     std::function<QJsonObject()> memoryStats;    // the renderer's memory report
     std::function<QJsonArray()> pluginStats;     // per plug-in preview figures

@@ -30,6 +30,7 @@
 #include "diagnostics/test_hooks.h"
 #include "diagnostics/updates/update_controller.h"
 #include "diagnostics/window_trace.h"
+#include "ffi/tandra_core.h"
 #include "selftest/harness/hook_frame.h"
 #include "selftest/harness/menu_actions.h"
 #include "selftest/harness/report.h"
@@ -157,6 +158,8 @@ int runStudio(int argc, char** argv) {
     }
     identity::applyNames();
     QApplication app(argc, argv);
+    // The core answers this thread without waiting for the program clock.
+    core_mark_window_thread();
     // Every window shown from here on is watched for widgets that lost their place.
     WindowTrace::instance();
     identity::applyNames();

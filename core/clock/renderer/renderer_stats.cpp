@@ -1,5 +1,6 @@
 #include "clock/renderer/renderer_stats.h"
 
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -7,7 +8,9 @@
 #include <utility>
 
 #include "answers/reply_steps/capture_health_report.h"
+#include "base/window_thread.h"
 #include "clock/renderer/gpu_priority.h"
+#include "clock/renderer_jobs.h"
 #include "render/frame/statistics/render_reporting.h"
 #include "render/frame/statistics/report_tally.h"
 
@@ -97,68 +100,100 @@ json::Value source_figures(const std::vector<render::SourceFigures>& entries,
     return out;
 }
 
-// What the renderer tells of itself between two ticks.
+// What the renderer tells of itself between two ticks; not answered when the clock thread did
+// not hand it over in time.
 struct RendererSide {
+    bool answered = false;
     std::optional<render::RenderReport> report;
     std::optional<render::DeviceHealthCounts> device;
 };
 
-// Taken on the clock thread, which owns the renderer, with the renderer slot held.
+// What is answered when nothing is known of the renderer's side.
+RendererSide answered_empty() {
+    RendererSide side;
+    side.answered = true;
+    return side;
+}
+
+// The window thread never waits for the clock: it is answered with what is known already.
+std::chrono::milliseconds patience_here(std::chrono::milliseconds patience) {
+    return on_window_thread() ? std::chrono::milliseconds(0) : patience;
+}
+
+// Whether this asker posts a job: one that does not wait posts none while an earlier such job
+// has not run, so a clock held up for minutes finds one, not one per ask.
+bool posts(std::chrono::milliseconds patience, std::atomic<bool>& posted) {
+    return patience > std::chrono::milliseconds(0) || !posted.exchange(true);
+}
+
+// Taken on the clock thread, which owns the renderer; waits for it no longer than `patience`.
 RendererSide take_report_on_clock_thread(clock::ClockShared& shared,
                                          std::chrono::milliseconds patience) {
-    if (!*shared.renderer_slot.lenient()) {
+    if (!clock::renderer_may_answer(shared)) {
+        return answered_empty();
+    }
+    patience = patience_here(patience);
+    if (!posts(patience, shared.report_posted)) {
         return {};
     }
     auto answer = std::make_shared<std::promise<RendererSide>>();
     std::future<RendererSide> future = answer->get_future();
-    shared.renderer_jobs.strict()->push_back([answer](clock::ProgramRenderer* renderer) {
-        RendererSide side;
+    shared.renderer_jobs.strict()->push_back([answer, &shared](clock::ProgramRenderer* renderer) {
+        shared.report_posted = false;
+        RendererSide side = answered_empty();
         try {
             if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
                 side.report = reporting->take_render_report();
                 side.device = reporting->device_health();
             }
+            if (side.report) {
+                // Whoever took the report, and whether or not they still wait for it, the
+                // pipeline figures of the longer period see it.
+                auto period = shared.period_report.strict();
+                if (!*period) {
+                    *period = std::make_shared<render::RenderReport>();
+                }
+                render::add_to_tally(**period, *side.report);
+            }
         } catch (const std::exception&) {
-            side = {};  // the answer says neither is known
+            side = answered_empty();  // the answer says neither is known
         }
         answer->set_value(std::move(side));
     });
     if (future.wait_for(patience) != std::future_status::ready) {
         return {};
     }
-    RendererSide side = future.get();
-    if (side.report) {
-        // Whoever takes the report, the pipeline figures of the longer period still see it.
-        auto period = shared.period_report.strict();
-        if (!*period) {
-            *period = std::make_shared<render::RenderReport>();
-        }
-        render::add_to_tally(**period, *side.report);
-    }
-    return side;
+    return future.get();
 }
 
-// Measured on the clock thread, which owns the renderer's tables.
+// Measured on the clock thread, which owns the renderer's tables; the last measurement stays
+// for whoever does not wait for the next one.
 std::string take_memory_on_clock_thread(clock::ClockShared& shared,
                                         std::chrono::milliseconds patience) {
-    if (!*shared.renderer_slot.lenient()) {
+    if (!clock::renderer_may_answer(shared)) {
         return {};
+    }
+    patience = patience_here(patience);
+    if (!posts(patience, shared.memory_posted)) {
+        return *shared.memory_report.strict();
     }
     auto answer = std::make_shared<std::promise<std::string>>();
     std::future<std::string> future = answer->get_future();
-    shared.renderer_jobs.strict()->push_back([answer](clock::ProgramRenderer* renderer) {
+    shared.renderer_jobs.strict()->push_back([answer, &shared](clock::ProgramRenderer* renderer) {
+        shared.memory_posted = false;
         std::string text;
         try {
             if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
                 text = reporting->memory_report_text();
             }
+            *shared.memory_report.strict() = text;
         } catch (const std::exception&) {
             text.clear();  // not known
         }
         answer->set_value(std::move(text));
     });
     if (future.wait_for(patience) != std::future_status::ready) {
-        return {};
+        return *shared.memory_report.strict();
     }
     return future.get();
 }
@@ -285,6 +320,7 @@ json::Value period_figures(clock::ClockShared& shared) {
     }
     return json::Object{
         {"frames", period.frames},
+        {"known", taken != nullptr},
         {"gpu_ms", duration(period.readback_wait_ms)},
         {"gpu_priority", std::string(gpu_priority_name(gpu_priority_mode()))},
         {"items", label_pairs(period.scene_draw_times)},
@@ -306,7 +342,8 @@ json::Value pipeline_stats(clock::ClockShared& shared, std::chrono::milliseconds
 }
 
 json::Value perf_report(clock::ClockShared& shared, std::chrono::milliseconds patience) {
-    if (!take_report_on_clock_thread(shared, patience).report) {
+    const RendererSide side = take_report_on_clock_thread(shared, patience);
+    if (!side.answered || !side.report) {
         return json::Object{};
     }
     return period_figures(shared);

@@ -13,7 +13,10 @@
 
 namespace tandra {
 
-// How long the answer waits for the clock thread to take the renderer's report.
+// How long the answer waits for the clock thread to take the renderer's report. On the window
+// thread (see window_thread.h) no answer waits: the clock may hold it off for seconds. None waits
+// for the renderer's lock either, which the clock holds for its tick. A report taken after its
+// asker stopped waiting still counts in the pipeline figures.
 inline constexpr std::chrono::milliseconds report_patience{500};
 
 // Durations that are not finite are null; "gpu" is the renderer's device counts ("downscaled",
@@ -32,8 +35,9 @@ json::Value renderer_stats(clock::ClockShared& shared,
 // took the renderer's report meanwhile: "frames", "secs" (the window), "gpu_ms" (the waits for
 // the card's pictures), "gpu_priority", "stages" and "items" ([label, ms], busiest first),
 // "web" and "screens" (the pages and captures that drew or took pictures, with their figures),
-// "web_paused" and "screens_idle" (the names of those that did not) and "media". Empty lists and
-// no frames when the clock thread does not answer within `patience`.
+// "web_paused" and "screens_idle" (the names of those that did not) and "media". "known" is
+// false, with empty lists and no frames, when no report was taken since the last read (the clock
+// thread did not answer within `patience`, and no other asker's report came in meanwhile).
 json::Value pipeline_stats(clock::ClockShared& shared,
                            std::chrono::milliseconds patience = report_patience);
 
@@ -47,8 +51,9 @@ json::Value perf_report(clock::ClockShared& shared,
                         std::chrono::milliseconds patience = perf_report_patience);
 
 // The renderer's memory report as JSON text (see `memory_report_json`), measured on the clock
-// thread between two ticks: "{}" without a renderer, from a renderer that measures none, or when
-// the clock thread does not answer within `patience`.
+// thread between two ticks: "{}" without a renderer or from a renderer that measures none; the
+// last measurement ("{}" before the first) when the clock thread does not answer within
+// `patience`.
 std::string memory_stats(clock::ClockShared& shared,
                          std::chrono::milliseconds patience = report_patience);
 

@@ -204,7 +204,7 @@ Result<clock::TickSnapshot> shot_snapshot(clock::ClockShared& shared, int64_t un
     if (!snapshot.has_on_air_scene) {
         return fail("nothing on air");
     }
-    if (!*shared.renderer_slot.lenient()) {
+    if (!clock::renderer_may_answer(shared)) {
         return fail(std::string(clock::gpu_still_starting));
     }
     return snapshot;

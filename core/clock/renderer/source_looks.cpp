@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "clock/renderer/node_picture.h"
+#include "clock/renderer_jobs.h"
 #include "clock/renderer/source_crop.h"
 #include "model/state/model_queries.h"
 
@@ -92,7 +93,7 @@ std::optional<SourceLook> source_look(clock::ClockShared& shared, const Uuid& so
     const clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
     const auto* state = static_cast<const ModelState*>(snapshot.model.get());
     const Canvas* main = state ? main_canvas(*state) : nullptr;
-    if (main == nullptr || !state->sources.find(source) || !*shared.renderer_slot.lenient()) {
+    if (main == nullptr || !state->sources.find(source) || !clock::renderer_may_answer(shared)) {
         return std::nullopt;
     }
     render::PreviewAsk ask;

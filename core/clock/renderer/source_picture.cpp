@@ -8,6 +8,7 @@
 
 #include "base/unicode.h"
 #include "clock/renderer/node_picture.h"
+#include "clock/renderer_jobs.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/values/property_bag.h"
@@ -64,7 +65,7 @@ int32_t source_picture_answer(clock::ClockShared& shared, const Uuid& source,
     if (main == nullptr || !state->sources.find(source)) {
         return picture_refused;
     }
-    if (!*shared.renderer_slot.lenient()) {
+    if (!clock::renderer_may_answer(shared)) {
         return picture_no_renderer;
     }
     render::PreviewAsk ask;

@@ -53,7 +53,7 @@ int32_t strip_answer(TandraRenderer& renderer,
                      std::function<Result<std::vector<uint8_t>>(clock::ProgramRenderer&)> draw,
                      size_t bytes, uint8_t* out) {
     clock::ClockShared& shared = *renderer.state;
-    if (!*shared.renderer_slot.lenient()) {
+    if (!clock::renderer_may_answer(shared)) {
         return strip_not_drawn;
     }
     // The job may outlive this call when the clock thread is late: it owns its ask and answer.

@@ -5,6 +5,9 @@
 
 #include <QJsonArray>
 
+#include <cstdint>
+#include <vector>
+
 #include "diagnostics/perf_sampler.h"
 #include "testing/qt_printers.h"
 
@@ -146,6 +149,30 @@ TEST(PerfSampler, PipelineLinesAreBoundedAndTheirRatesUseTheirWindow) {
     EXPECT_EQ(lines.at(3), "screen captures idle (not showing) 8: a, b, c, d, e, f, g, h");
 }
 
+// Pipeline figures the program clock has not handed over yet (it is held up) are said to be not
+// known, never shown as a period of nothing; figures that say nothing of it are shown.
+TEST(PerfSampler, PipelinesTheClockHasNotHandedOverAreNotKnownYet) {
+    const QJsonObject drawn{{"frames", 10}, {"stages", QJsonArray{QJsonArray{"compose", 20}}}};
+    const struct {
+        const char* name;
+        QJsonObject pipelines;
+        QString line;
+    } cases[] = {
+        {"not known", QJsonObject{{"known", false}, {"frames", 0}, {"web_paused", QJsonArray{"page"}}},
+         "pipelines not known yet"},
+        {"known", QJsonObject{{"known", true}, {"frames", 10}, {"stages", QJsonArray{QJsonArray{"compose", 20}}}},
+         "top ms/frame: compose 2.00; gpu wait 0.00"},
+        {"not said", drawn, "top ms/frame: compose 2.00; gpu wait 0.00"},
+    };
+    for (const auto& c : cases) {
+        Sampler sampler;
+        sampler.providers.pipelineStats = [&c] { return c.pipelines; };
+        const QStringList lines = linesOf(sampler.tick());
+        EXPECT_EQ(lines.first(), c.line) << c.name;
+        EXPECT_EQ(lines.filter(QStringLiteral("web pages")), QStringList()) << c.name;
+    }
+}
+
 TEST(PerfSampler, UnderrunsCountFromTheSecondSampleAndARestartedCounterCountsWhole) {
     Sampler sampler;
     QJsonObject audio{{"sources", 2},
@@ -166,7 +193,9 @@ TEST(PerfSampler, LiveDetectorsPluginsAndTheMemoryReportEveryTenthPeriod) {
         return QJsonArray{QJsonObject{{"name", "Kill feed"}, {"ms", 600}, {"samples", 120}},
                           QJsonObject{{"name", "Idle"}, {"ms", 0}, {"samples", 0}}};
     };
-    sampler.providers.memoryStats = [] {
+    std::vector<std::int64_t> memoryAsked;  // the periods (from 0) that asked for the memory report
+    sampler.providers.memoryStats = [&sampler, &memoryAsked] {
+        memoryAsked.push_back(sampler.last.ticks);
         return QJsonObject{{"kinds", QJsonArray{QJsonObject{{"name", "textures"}, {"count", 3}, {"gpu", 4194304}, {"cpu", 0}}}},
                            {"gpu_allocated", QJsonValue()}};
     };
@@ -183,6 +212,8 @@ TEST(PerfSampler, LiveDetectorsPluginsAndTheMemoryReportEveryTenthPeriod) {
         EXPECT_EQ(liveLine.size(), 5 + 400);
     }
     EXPECT_FALSE(sampler.tick().memory.isEmpty());  // the eleventh
+    // The report is asked a period ahead too: the core's answer is its last measurement.
+    EXPECT_EQ(memoryAsked, (std::vector<std::int64_t>{0, 9, 10}));
 }
 
 TEST(RendererMemoryLine, KindsOfAMegabyteOrMoreAreNamedAndTheAllocatorsFirstEightLabels) {

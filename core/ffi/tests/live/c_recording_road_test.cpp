@@ -13,13 +13,17 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <future>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/listed_threads.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tests/live/live_road.h"
 #include "json/write.h"
+#include "live/recording_control.h"
 #include "testing/ffprobe.h"
 
 namespace tandra::live_road {
@@ -245,6 +249,51 @@ TEST(RecordingRoad, TheEntriesRefuseWhatTheyCannotRecord) {
     EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
     EXPECT_EQ(ffi_testing::take(core_record_status(nullptr)), "null");
     EXPECT_EQ(text_of(answer_of(core_record_stop(nullptr)), "error"), "bad arguments");
+}
+
+// A program clock that keeps the outputs' changes to itself (held inside its tick, as a clock
+// starved of the processor does) keeps a start out no longer than the start's patience: the start
+// says the clock is too busy, nothing records and no file stays behind. Once the clock goes on,
+// the next start records.
+TEST(RecordingRoad, AStartTheClockKeepsOutSaysSoAndLeavesNothing) {
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const std::filesystem::path file = air.folder.path() / "held.mp4";
+    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+    json::Value refused;
+    {
+        std::latch taken(1);
+        std::latch released(1);
+        std::jthread tick([&] {
+            auto held = air.renderer->state->output_change.lenient();
+            taken.count_down();
+            released.wait();
+        });
+        taken.wait();
+        auto start = std::async(std::launch::async, [&] {
+            return answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
+        });
+        const bool answered = start.wait_for(long_bound) == std::future_status::ready;
+        released.count_down();
+        ASSERT_TRUE(answered) << "the start waited for the held clock";
+        refused = start.get();
+    }
+    EXPECT_EQ(text_of(refused, "error"), live::clock_too_busy_text) << json::to_compact_text(refused);
+    EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the refused start left its file";
+
+    const json::Value started =
+        answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
+    ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
+    json::Value status;
+    EXPECT_TRUE(wait_for([&] {
+        status = answer_of(core_record_status(air.core.get()));
+        return number_of(status, "frames") > 0;
+    })) << json::to_compact_text(status);
+    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+    EXPECT_TRUE(stopped.find("error") && stopped.find("error")->is_null())
+        << json::to_compact_text(stopped);
 }
 
 // A host that made a renderer and never asked it to draw the core: the recording makes it draw
