@@ -311,7 +311,14 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     GrantedPacing paced(clock, share);
     bool on_processor = false;
     const GridInstant making_from = clock.now();
-    if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
+    Result<std::unique_ptr<ProgramRenderer>> made = fail("the renderer is not made yet");
+    {
+        // Making the renderer is work with no bound (a software rasterizer compiles its shaders
+        // for a second or more): it leaves the grant where the pacing can take it again.
+        const render::OneOffWork making(share);
+        made = make();
+    }
+    if (made) {
         const std::optional<DrawingAdapter> adapter = (*made)->drawing_adapter();
         log_line(
             shared,
@@ -365,10 +372,15 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
             outputs_seen = outputs_on(shared);
             shared.outputs_on = outputs_seen;
             shared.supervisor.on_air = outputs_seen;
+            std::optional<render::OneOffWork> changing_card;
+            if (shared.card_change_requested.load()) {
+                changing_card.emplace(share);
+            }
             if (change_drawing_card(shared, clock, make, recover, hooks, outputs_seen)) {
                 pacing = fresh_grid(clock, pacing.frame + 1);
                 continue;
             }
+            changing_card.reset();
             run_clock_tick(shared, pacing, paced);
             const std::optional<double> hung_for = say_late_return(shared);
             if (recover) {
@@ -393,6 +405,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
             }
         }
         if (reason) {
+            const render::OneOffWork remaking(share);
             pacing = restart(shared, clock, pacing, recover, *reason);
         }
     }

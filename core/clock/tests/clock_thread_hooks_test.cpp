@@ -154,7 +154,8 @@ class PlaceKeepingScheduling final : public render::SchedulingCalls {
         at_grant = true;
         return Joined{render::SavedScheduling{0, 0, 0, true},
                       "real-time scheduling (SCHED_RR, priority 1, set directly)",
-                      render::GrantedScheduling{.real_time = true, .priority = 1}};
+                      render::GrantedScheduling{
+                          .real_time = true, .priority = 1, .retakeable = true}};
     }
     void leave(const render::SavedScheduling&) override { at_grant = false; }
     std::expected<void, std::string> retake(const render::GrantedScheduling&) override {
@@ -168,6 +169,7 @@ class PlaceKeepingScheduling final : public render::SchedulingCalls {
 // drawing keeps it only when it is bounded. A renderer that draws on the processor draws at
 // ordinary priority from the first tick; on a card, a tick whose work took more than half its
 // frame (or all of it, so the clock never slept) gives the processor back from the next one.
+// Making the renderer leaves the grant too.
 // G: a drawing or sleep with the grant, o: at ordinary priority.
 TEST(ClockThreadHooks, TheDrawingKeepsTheRealTimeGrantOnlyWhileItIsBoundedAndThePacingAlways) {
     struct Case {
@@ -210,10 +212,16 @@ TEST(ClockThreadHooks, TheDrawingKeepsTheRealTimeGrantOnlyWhileItIsBoundedAndThe
         hooks.scheduling_joined = [](std::string_view, bool) {};
         hooks.processor_time = [&] { return std::chrono::nanoseconds(rig.clock.awake_ns); };
         auto made = std::move(*rig.shared.renderer_slot.lenient());
+        std::optional<bool> made_with_grant;
         run_program_clock(
             rig.shared, rig.clock,
-            [&]() -> Result<std::unique_ptr<ProgramRenderer>> { return std::move(made); }, {},
-            hooks);
+            [&]() -> Result<std::unique_ptr<ProgramRenderer>> {
+                made_with_grant = calls->at_grant;
+                return std::move(made);
+            },
+            {}, hooks);
+        // Making the renderer (shaders compiled on the processor) has no bound either.
+        EXPECT_EQ(made_with_grant, false);
         EXPECT_EQ(draws, c.draws);
         EXPECT_EQ(sleeps, std::string(sleeps.size(), 'G'));
         if (c.work_ns < 33'000'000) {

@@ -63,7 +63,8 @@ class LinuxSchedulingCalls final : public SchedulingCalls {
             return Joined{saved,
                           "real-time scheduling (SCHED_RR, priority " + std::to_string(wanted) +
                               ", set directly)",
-                          GrantedScheduling{.real_time = true, .priority = wanted}};
+                          GrantedScheduling{
+                              .real_time = true, .priority = wanted, .retakeable = true}};
         }
         const std::string refused = "SCHED_RR refused: " + errno_text(direct);
         const std::expected<int, std::string> lent = lend_through_realtime_kit(*steps_, wanted);
@@ -81,7 +82,7 @@ class LinuxSchedulingCalls final : public SchedulingCalls {
             return Joined{saved,
                           "raised priority (nice " + std::to_string(raised_nice) + "; " +
                               refused + "; " + kit + ")",
-                          GrantedScheduling{.nice = raised_nice}};
+                          GrantedScheduling{.nice = raised_nice, .retakeable = true}};
         }
         error = refused + "; " + kit + "; nice " + std::to_string(raised_nice) +
                 " refused: " + errno_text(nice);

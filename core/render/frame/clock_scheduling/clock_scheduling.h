@@ -35,9 +35,9 @@ struct GrantedScheduling {
     bool real_time = false;  // SCHED_RR at `priority`; otherwise the nice value `nice`
     int priority = 0;
     int nice = 0;
-    // Lent by RealtimeKit, it cannot be taken again without asking the service: once given back
-    // it is gone.
-    bool retakeable = true;
+    // Whether the calls can take it again once given back. What RealtimeKit lent cannot be
+    // without asking the service again: once given back it is gone.
+    bool retakeable = false;
     friend bool operator==(const GrantedScheduling&, const GrantedScheduling&) = default;
 };
 
@@ -107,6 +107,8 @@ class ClockSchedulingGuard {
     std::expected<void, std::string> step_up();
     // Whether the thread holds what it was granted now.
     bool holds() const { return held_; }
+    // Whether what was granted can be taken again once given back.
+    bool retakeable() const { return granted_.retakeable && !lost_; }
 
   private:
     std::shared_ptr<SchedulingCalls> calls_;  // empty once moved from

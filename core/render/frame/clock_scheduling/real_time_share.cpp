@@ -76,6 +76,20 @@ bool RealTimeShare::work_has_grant() const {
     return guard_ && guard_->holds();
 }
 
+void RealTimeShare::one_off_work_begins() {
+    if (guard_ && guard_->holds() && guard_->retakeable()) {
+        guard_->step_down();
+        set_aside_ = true;
+    }
+}
+
+void RealTimeShare::one_off_work_ends() {
+    if (set_aside_) {
+        set_aside_ = false;
+        take_grant();
+    }
+}
+
 void RealTimeShare::take_grant() {
     std::expected<void, std::string> taken = guard_->step_up();
     if (!taken && !said_lost_) {

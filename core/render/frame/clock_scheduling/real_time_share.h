@@ -41,6 +41,11 @@ class RealTimeShare {
     void pacing_ends();
     // Whether the work runs with the grant now.
     bool work_has_grant() const;
+    // Around work with no bound outside the periods (making a device, where a software
+    // rasterizer compiles its shaders): without the grant where it can be taken again after; a
+    // grant lent only once is kept rather than lost for it.
+    void one_off_work_begins();
+    void one_off_work_ends();
 
   private:
     void take_grant();
@@ -56,6 +61,19 @@ class RealTimeShare {
     bool said_unbounded_ = false;
     bool said_over_share_ = false;
     bool said_lost_ = false;
+    bool set_aside_ = false;  // given back for one-off work
+};
+
+// One-off work with no bound, for its scope.
+class OneOffWork {
+  public:
+    explicit OneOffWork(RealTimeShare& share) : share_(share) { share_.one_off_work_begins(); }
+    ~OneOffWork() { share_.one_off_work_ends(); }
+    OneOffWork(const OneOffWork&) = delete;
+    OneOffWork& operator=(const OneOffWork&) = delete;
+
+  private:
+    RealTimeShare& share_;
 };
 
 // A sleep that holds the grant while it lasts.

@@ -137,6 +137,32 @@ TEST(RealTimeShare, WorkKeepsTheGrantOnlyWhileItIsBoundedAndThePacingAlways) {
     }
 }
 
+// Making a device has no bound: it runs without the grant where the grant can be taken again,
+// and a grant lent only once is kept for it rather than lost.
+TEST(RealTimeShare, OneOffWorkLeavesOnlyAGrantThatCanBeTakenAgain) {
+    struct Case {
+        bool retakeable;
+        std::string places;  // during the work, after it
+    };
+    for (const Case& c : {Case{true, "oG"}, Case{false, "GG"}}) {
+        SCOPED_TRACE(c.retakeable);
+        auto calls = std::make_shared<PlaceKeepingCalls>(c.retakeable);
+        ClockSchedulingOutcome outcome = join_clock_scheduling(calls);
+        ASSERT_TRUE(outcome.guard);
+        std::vector<std::string> lines;
+        RealTimeShare share(&*outcome.guard,
+                            [&](std::string_view line) { lines.emplace_back(line); });
+        std::string places;
+        {
+            const OneOffWork making(share);
+            places += calls->at_grant ? 'G' : 'o';
+        }
+        places += calls->at_grant ? 'G' : 'o';
+        EXPECT_EQ(places, c.places);
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
 TEST(RealTimeShare, WithoutAGrantNothingIsAskedAndNothingSaid) {
     std::vector<std::string> lines;
     nanoseconds processor{0};
