@@ -9,7 +9,8 @@
 // And the window's show beside 0, 2 and 4 busy loops: two captures of an Xvfb display the
 // benchmark starts, the colour and the looping tone at 1280 x 720, drawn on the processor where
 // there is no card. Reported as well: the longest an ordinary thread beside the studio (as the
-// window's thread is) waited for the processor, asked to wake every 10 ms.
+// window's thread is) waited for the processor, asked to wake every 10 ms, and how long the
+// renderer took to be made (Record is pressed once it draws, as a user would).
 
 #include <sched.h>
 #include <signal.h>
@@ -242,6 +243,19 @@ double timeline_span(const std::vector<double>& pictures, const std::vector<doub
     return *high - *low;
 }
 
+// Waits until the renderer has been made, as a user presses Record in a studio already drawing:
+// how long it took, or a negative number past a minute.
+double seconds_until_drawing(TandraRenderer* renderer) {
+    const auto from = Clock::now();
+    while (take(core_renderer_adapter_key(renderer)).empty()) {
+        if (Clock::now() - from > 60s) {
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
 // A thread at ordinary priority that asks to wake every 10 ms, as a window's thread waits for its
 // next event: the longest it waited past that for the processor.
 class WindowStandIn {
@@ -326,6 +340,7 @@ void BM_StarvedRecording(benchmark::State& state) {
         pin_to(cpu);
         double stop_s = 0;
         double window_silence_s = 0;
+        double ready_s = 0;
         json::Value stopped;
         {
             BusyLoops loops(busy, cpu);
@@ -337,6 +352,7 @@ void BM_StarvedRecording(benchmark::State& state) {
                 return;
             }
             (void)core_renderer_want(renderer, core, 0, size.width, size.height);
+            ready_s = seconds_until_drawing(renderer);
             const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
             const json::Value started = answer(core_record_start(core, renderer, request.c_str()));
             if (!started.find("ok")) {
@@ -365,6 +381,7 @@ void BM_StarvedRecording(benchmark::State& state) {
             sound.empty() || pictures.empty() ? 0 : sound.front() - pictures.front();
         state.counters["stop_s"] = stop_s;
         state.counters["window_silence_s"] = window_silence_s;
+        state.counters["ready_s"] = ready_s;
         state.counters["skipped"] = number(stopped, "skipped");
         state.counters["lost"] = number(stopped, "lost");
         state.counters["audio_dropped"] = number(stopped, "audio_dropped");
@@ -423,6 +440,7 @@ void BM_StarvedStream(benchmark::State& state) {
         uint64_t passed_at_stop = 0;
         Clock::time_point stopped_at;
         double window_silence_s = 0;
+        double ready_s = 0;
         json::Value stopped;
         {
             BusyLoops loops(busy, cpu);
@@ -434,6 +452,7 @@ void BM_StarvedStream(benchmark::State& state) {
                 return;
             }
             (void)core_renderer_want(renderer, core, 0, size.width, size.height);
+            ready_s = seconds_until_drawing(renderer);
             const std::string request =
                 R"([{"kind":"custom","dest":{"id":"rtmp-1"},"name":"Nginx","url":"rtmp://127.0.0.1:)" +
                 std::to_string(relay.port()) + R"(/live","encoder":"x264","key":"bench","kbps":)" +
@@ -472,6 +491,7 @@ void BM_StarvedStream(benchmark::State& state) {
         state.counters["timeline_s"] = timeline_span(pictures, sound);
         state.counters["stop_s"] = stop_s;
         state.counters["window_silence_s"] = window_silence_s;
+        state.counters["ready_s"] = ready_s;
         state.counters["relayed_after_stop_s"] = relayed_after_stop_s;
         state.counters["after_stop_MB"] = static_cast<double>(passed_after_stop) / 1e6;
         state.counters["sound_dropped"] = deep_number(stopped, "sound_dropped");
