@@ -56,9 +56,10 @@ class AboveTheClock final : public render::ThreadSchedulingSteps {
     }
 };
 
-render::ClockSchedulingOutcome ask_for_real_time() {
+render::ClockSchedulingOutcome ask_for_real_time(std::shared_ptr<render::SchedulingCalls> calls) {
     render::ClockSchedulingOutcome outcome = render::join_clock_scheduling(
-        render::linux_scheduling_calls(std::make_shared<AboveTheClock>()));
+        calls ? std::move(calls)
+              : render::linux_scheduling_calls(std::make_shared<AboveTheClock>()));
     std::fprintf(stderr, "audio: the mixer runs with %s\n", outcome.text.c_str());
     return outcome;
 }
@@ -80,15 +81,17 @@ FlushDenormals::~FlushDenormals() {
 
 void run_mixer(std::shared_ptr<AudioShared> shared, Receiver<MixerInputList> commands,
                std::shared_ptr<RingRegistry> rings, std::shared_ptr<RingRegistry> application_rings,
-               Sender<Retired> disposal) {
+               Sender<Retired> disposal, const MixerScheduling& asked) {
     FlushDenormals flush;
     // Held for the thread's life: what it had is given back as the mixer ends.
-    render::ClockSchedulingOutcome scheduling = ask_for_real_time();
-    render::RealTimeShare share(scheduling.guard ? &*scheduling.guard : nullptr,
-                                [](std::string_view line) {
-                                    std::fprintf(stderr, "audio: the mixer: %.*s\n",
-                                                 static_cast<int>(line.size()), line.data());
-                                });
+    render::ClockSchedulingOutcome scheduling = ask_for_real_time(asked.calls);
+    render::RealTimeShare share(
+        scheduling.guard ? &*scheduling.guard : nullptr,
+        [](std::string_view line) {
+            std::fprintf(stderr, "audio: the mixer: %.*s\n", static_cast<int>(line.size()),
+                         line.data());
+        },
+        asked.processor_time ? asked.processor_time : render::thread_processor_time);
     MixerState state(*shared, *rings, application_rings.get(), monotonic_now());
     std::vector<MixerInputList> messages;
     messages.reserve(8);
