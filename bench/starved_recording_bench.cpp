@@ -5,6 +5,12 @@
 // the longest step between two sound packets, how long the stop took, and what the stop counted
 // (pictures skipped, sound dropped, whether its note spoke). A starved recording loses pictures
 // first; its sound covers the whole time.
+//
+// And the window's show beside 0, 2 and 4 busy loops: two captures of an Xvfb display the
+// benchmark starts, the colour and the looping tone at 1280 x 720, drawn on the processor where
+// there is no card. Reported as well: the longest an ordinary thread beside the studio (as the
+// window's thread is) waited for the processor, asked to wake every 10 ms, and how long the
+// renderer took to be made (Record is pressed once it draws, as a user would).
 
 #include <sched.h>
 #include <signal.h>
@@ -14,10 +20,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +43,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "testing/ffprobe.h"
 #include "testing/throttled_relay.h"
+#include "testing/xvfb_server.h"
 #include "test_peers.h"
 
 namespace {
@@ -43,8 +52,13 @@ using namespace std::chrono_literals;
 using namespace tandra;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t width = 640;
-constexpr uint32_t height = 360;
+// The size of the colour and the tone; the window's show is drawn at 1280 x 720.
+struct ShowSize {
+    uint32_t width;
+    uint32_t height;
+};
+constexpr ShowSize small_show{640, 360};
+constexpr ShowSize window_show{1280, 720};
 constexpr auto recorded = 10s;
 constexpr uint64_t stream_bits_per_second = 6'000'000;
 
@@ -188,14 +202,21 @@ double largest_step(const std::vector<double>& times) {
     return largest;
 }
 
-// The studio's folder: one scene with a colour layer and the looping tone.
-void write_collection(const std::filesystem::path& folder) {
+// The studio's folder: one scene with a colour layer and the looping tone; for the window's
+// show, two display captures over the colour.
+void write_collection(const std::filesystem::path& folder, bool window_show_on) {
+    const ShowSize size = window_show_on ? window_show : small_show;
     const std::filesystem::path tone = folder / "tone.mkv";
     ffprobe::run_command("/usr/bin/ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:"
                          "duration=5 -ac 2 -c:a pcm_s16le '" + tone.string() + "' 2>&1");
-    ModelState state = new_collection(width, height, 30, "Scene");
+    ModelState state = new_collection(size.width, size.height, 30, "Scene");
     const Uuid colour = testing::add_source(state, "Colour", "tandra.color");
     testing::add_layer(state, state.scene_order[0], item_contents::Source{colour});
+    for (int n = 0; window_show_on && n < 2; ++n) {
+        const Uuid screen = testing::add_source(state, n == 0 ? "Screen" : "Screen again",
+                                                "tandra.display_capture");
+        testing::add_layer(state, state.scene_order[0], item_contents::Source{screen});
+    }
     const Uuid media = testing::add_source(state, "Tone", "tandra.media");
     testing::edit_source(state, media, [&](Source& s) {
         s.audio = AudioSettings{};
@@ -222,13 +243,94 @@ double timeline_span(const std::vector<double>& pictures, const std::vector<doub
     return *high - *low;
 }
 
+// Waits until the renderer has been made, as a user presses Record in a studio already drawing:
+// how long it took, or a negative number past a minute.
+double seconds_until_drawing(TandraRenderer* renderer) {
+    const auto from = Clock::now();
+    while (take(core_renderer_adapter_key(renderer)).empty()) {
+        if (Clock::now() - from > 60s) {
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A thread at ordinary priority that asks to wake every 10 ms, as a window's thread waits for its
+// next event: the longest it waited past that for the processor.
+class WindowStandIn {
+  public:
+    WindowStandIn()
+        : thread_([this] {
+              auto last = Clock::now();
+              while (!stop_.load()) {
+                  std::this_thread::sleep_for(10ms);
+                  const auto now = Clock::now();
+                  const double late = std::chrono::duration<double>(now - last - 10ms).count();
+                  if (late > longest_.load()) {
+                      longest_.store(late);
+                  }
+                  last = now;
+              }
+          }) {}
+    ~WindowStandIn() { stop(); }
+    double stop() {
+        stop_.store(true);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return longest_.load();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longest_{0};
+    std::thread thread_;
+};
+
+// The display the window's show captures, started before the pinning so it draws elsewhere.
+// The display it names goes with it.
+struct ShowDisplay {
+    explicit ShowDisplay(bool wanted) {
+        if (const char* display = std::getenv("DISPLAY")) {
+            before = display;
+        }
+        if (wanted) {
+            server.emplace("1920x1080x24");
+            ::setenv("DISPLAY", server->name().c_str(), 1);
+        }
+    }
+    ~ShowDisplay() {
+        if (!server) {
+            return;
+        }
+        if (before) {
+            ::setenv("DISPLAY", before->c_str(), 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+    }
+    ShowDisplay(const ShowDisplay&) = delete;
+    ShowDisplay& operator=(const ShowDisplay&) = delete;
+    bool failed() const { return server && server->name().empty(); }
+    std::optional<std::string> before;
+    std::optional<tandra::testing::XvfbServer> server;
+};
+
 void BM_StarvedRecording(benchmark::State& state) {
     const int busy = static_cast<int>(state.range(0));
+    const bool show = state.range(1) == 1;
+    const ShowSize size = show ? window_show : small_show;
     ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
     for (auto _ : state) {
+        const ShowDisplay display(show);
+        if (display.failed()) {
+            state.SkipWithError(tandra::testing::XvfbServer::missing().c_str());
+            return;
+        }
         std::string pattern = (std::filesystem::temp_directory_path() / "starved-XXXXXX").string();
         const std::filesystem::path folder = ::mkdtemp(pattern.data());
-        write_collection(folder);
+        write_collection(folder, show);
         const std::filesystem::path file = folder / "take.mp4";
 
         // Everything from here on (the core's threads, the encoder program) on one processor.
@@ -237,16 +339,20 @@ void BM_StarvedRecording(benchmark::State& state) {
         const int cpu = chosen_processor();
         pin_to(cpu);
         double stop_s = 0;
+        double window_silence_s = 0;
+        double ready_s = 0;
         json::Value stopped;
         {
             BusyLoops loops(busy, cpu);
+            WindowStandIn window;
             TandraCore* core = core_open(folder.c_str(), nullptr);
             TandraRenderer* renderer = core_renderer_new(nullptr);
             if (!core || !renderer) {
                 state.SkipWithError("the core or its renderer didn't open");
                 return;
             }
-            (void)core_renderer_want(renderer, core, 0, width, height);
+            (void)core_renderer_want(renderer, core, 0, size.width, size.height);
+            ready_s = seconds_until_drawing(renderer);
             const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
             const json::Value started = answer(core_record_start(core, renderer, request.c_str()));
             if (!started.find("ok")) {
@@ -257,6 +363,7 @@ void BM_StarvedRecording(benchmark::State& state) {
             const auto stopping = Clock::now();
             stopped = answer(core_record_stop(core));
             stop_s = std::chrono::duration<double>(Clock::now() - stopping).count();
+            window_silence_s = window.stop();
             core_renderer_free(renderer);
             core_close(core);
         }
@@ -273,17 +380,31 @@ void BM_StarvedRecording(benchmark::State& state) {
         state.counters["sound_start_s"] =
             sound.empty() || pictures.empty() ? 0 : sound.front() - pictures.front();
         state.counters["stop_s"] = stop_s;
+        state.counters["window_silence_s"] = window_silence_s;
+        state.counters["ready_s"] = ready_s;
         state.counters["skipped"] = number(stopped, "skipped");
         state.counters["lost"] = number(stopped, "lost");
         state.counters["audio_dropped"] = number(stopped, "audio_dropped");
         const json::Value* note = stopped.find("lost_note");
         state.counters["noted"] = note && note->if_string() ? 1 : 0;
-        std::fprintf(stderr, "%d busy loops: %s\n", busy, json::to_compact_text(stopped).c_str());
+        std::fprintf(stderr, "%d busy loops%s: %s\n", busy, show ? ", the window's show" : "",
+                     json::to_compact_text(stopped).c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 }
-BENCHMARK(BM_StarvedRecording)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+// {busy loops, the window's show}.
+BENCHMARK(BM_StarvedRecording)
+    ->ArgNames({"busy", "show"})
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({0, 1})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The same program streamed at 6000 kbit/s to nginx with its RTMP module through a relay forty
 // times wider (both started before the pinning, so they run elsewhere) for ten seconds: the
@@ -292,11 +413,18 @@ BENCHMARK(BM_StarvedRecording)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->U
 // after it (and how many), and what the stop counted (sound dropped, whether a note spoke).
 void BM_StarvedStream(benchmark::State& state) {
     const int busy = static_cast<int>(state.range(0));
+    const bool show = state.range(1) == 1;
+    const ShowSize size = show ? window_show : small_show;
     ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
     for (auto _ : state) {
+        const ShowDisplay display(show);
+        if (display.failed()) {
+            state.SkipWithError(tandra::testing::XvfbServer::missing().c_str());
+            return;
+        }
         std::string pattern = (std::filesystem::temp_directory_path() / "starved-XXXXXX").string();
         const std::filesystem::path folder = ::mkdtemp(pattern.data());
-        write_collection(folder);
+        write_collection(folder, show);
         output::stream::test::NginxRtmp nginx;
         nginx.start();
         if (nginx.port == 0 || !nginx.process.running()) {
@@ -311,16 +439,20 @@ void BM_StarvedStream(benchmark::State& state) {
         double stop_s = 0;
         uint64_t passed_at_stop = 0;
         Clock::time_point stopped_at;
+        double window_silence_s = 0;
+        double ready_s = 0;
         json::Value stopped;
         {
             BusyLoops loops(busy, cpu);
+            WindowStandIn window;
             TandraCore* core = core_open(folder.c_str(), nullptr);
             TandraRenderer* renderer = core_renderer_new(nullptr);
             if (!core || !renderer) {
                 state.SkipWithError("the core or its renderer didn't open");
                 return;
             }
-            (void)core_renderer_want(renderer, core, 0, width, height);
+            (void)core_renderer_want(renderer, core, 0, size.width, size.height);
+            ready_s = seconds_until_drawing(renderer);
             const std::string request =
                 R"([{"kind":"custom","dest":{"id":"rtmp-1"},"name":"Nginx","url":"rtmp://127.0.0.1:)" +
                 std::to_string(relay.port()) + R"(/live","encoder":"x264","key":"bench","kbps":)" +
@@ -335,6 +467,7 @@ void BM_StarvedStream(benchmark::State& state) {
             passed_at_stop = relay.passed();
             stopped = answer(core_live_stop(core));
             stop_s = std::chrono::duration<double>(Clock::now() - stopped_at).count();
+            window_silence_s = window.stop();
             core_renderer_free(renderer);
             core_close(core);
         }
@@ -357,17 +490,23 @@ void BM_StarvedStream(benchmark::State& state) {
         state.counters["sound_gap_s"] = largest_step(sound);
         state.counters["timeline_s"] = timeline_span(pictures, sound);
         state.counters["stop_s"] = stop_s;
+        state.counters["window_silence_s"] = window_silence_s;
+        state.counters["ready_s"] = ready_s;
         state.counters["relayed_after_stop_s"] = relayed_after_stop_s;
         state.counters["after_stop_MB"] = static_cast<double>(passed_after_stop) / 1e6;
         state.counters["sound_dropped"] = deep_number(stopped, "sound_dropped");
         state.counters["noted"] = deep_text(stopped, "note") ? 1 : 0;
-        std::fprintf(stderr, "%d busy loops, streamed: %s\n", busy,
-                     json::to_compact_text(stopped).c_str());
+        std::fprintf(stderr, "%d busy loops%s, streamed: %s\n", busy,
+                     show ? ", the window's show" : "", json::to_compact_text(stopped).c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 }
-BENCHMARK(BM_StarvedStream)->Arg(0)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StarvedStream)
+    ->ArgNames({"busy", "show"})
+    ->ArgsProduct({{0, 2, 4}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "clock/preview_thinning.h"
 #include "clock/windows/projector_pump_slot.h"
 #include "clock/renderer_jobs.h"
+#include "render/frame/clock_scheduling/real_time_share.h"
 
 namespace tandra::clock {
 
@@ -137,6 +138,54 @@ std::optional<double> say_late_return(ClockShared& shared) {
     return away;
 }
 
+// The clock's time with each of its sleeps held under the scheduling it was granted: the pacing
+// keeps the grant whatever the work runs with.
+class GrantedPacing final : public TickClock {
+  public:
+    GrantedPacing(TickClock& clock, render::RealTimeShare& share) : clock_(clock), share_(share) {}
+    GridInstant now() const override { return clock_.now(); }
+    int64_t unix_ms() const override { return clock_.unix_ms(); }
+    void sleep_until(GridInstant until, StopSignal& stop) override {
+        const render::PacingWithGrant pacing(share_);
+        clock_.sleep_until(until, stop);
+    }
+
+  private:
+    TickClock& clock_;
+    render::RealTimeShare& share_;
+};
+
+// One pass of the clock's loop as its share of the processor sees it: the work begins with the
+// grant or without it, and its processor time against the frame is counted when the pass ends.
+class SharedPass {
+  public:
+    SharedPass(render::RealTimeShare& share, const ClockPacing& pacing, bool unbounded)
+        : share_(share), pacing_(pacing) {
+        share_.work_begins(unbounded);
+    }
+    ~SharedPass() {
+        const unsigned __int128 ns = total_ns(pacing_.period);
+        share_.work_ends(std::chrono::nanoseconds(
+            ns > INT64_MAX ? INT64_MAX : static_cast<int64_t>(ns)));
+    }
+    SharedPass(const SharedPass&) = delete;
+    SharedPass& operator=(const SharedPass&) = delete;
+
+  private:
+    render::RealTimeShare& share_;
+    const ClockPacing& pacing_;
+};
+
+// Whether the renderer draws on the processor; a renderer busy elsewhere keeps the last answer.
+bool draws_on_processor(ClockShared& shared, bool last) {
+    std::optional<NamedLock<std::unique_ptr<ProgramRenderer>>::Guard> renderer =
+        shared.renderer_slot.try_lenient();
+    if (!renderer) {
+        return last;
+    }
+    return **renderer && (**renderer)->draws_on_processor();
+}
+
 render::ClockSchedulingOutcome join_scheduling(ClockShared& shared, const ClockThreadHooks& hooks) {
     if (!hooks.scheduling) {
         return {};
@@ -251,9 +300,25 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     shared.supervisor.clock_thread_id = static_cast<uint32_t>(gettid());
     // Held until this function returns, so the scheduling is given back on this thread, after
     // the renderer has gone.
-    const render::ClockSchedulingOutcome scheduling = join_scheduling(shared, hooks);
+    render::ClockSchedulingOutcome scheduling = join_scheduling(shared, hooks);
+    render::RealTimeShare share(
+        scheduling.guard ? &*scheduling.guard : nullptr,
+        [&shared](std::string_view line) {
+            log_line(shared, "[render-supervisor] program clock thread: " + std::string(line) +
+                                 "\n");
+        },
+        hooks.processor_time ? hooks.processor_time : render::thread_processor_time);
+    GrantedPacing paced(clock, share);
+    bool on_processor = false;
     const GridInstant making_from = clock.now();
-    if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
+    Result<std::unique_ptr<ProgramRenderer>> made = fail("the renderer is not made yet");
+    {
+        // Making the renderer is work with no bound (a software rasterizer compiles its shaders
+        // for a second or more): it leaves the grant where the pacing can take it again.
+        const render::OneOffWork making(share);
+        made = make();
+    }
+    if (made) {
         const std::optional<DrawingAdapter> adapter = (*made)->drawing_adapter();
         log_line(
             shared,
@@ -281,6 +346,8 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     // stall.
     const RunningClockPulse running(static_cast<uint64_t>(gettid()));
     while (!shared.stop.stop_requested()) {
+        on_processor = draws_on_processor(shared, on_processor);
+        const SharedPass pass(share, pacing, on_processor);
         pulse_tick(shared.supervisor.on_air.load());
         shared.supervisor.last_tick.set(shared.supervisor_clock->now());
         shared.supervisor.stuck_state = StuckState::none;
@@ -305,11 +372,16 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
             outputs_seen = outputs_on(shared);
             shared.outputs_on = outputs_seen;
             shared.supervisor.on_air = outputs_seen;
+            std::optional<render::OneOffWork> changing_card;
+            if (shared.card_change_requested.load()) {
+                changing_card.emplace(share);
+            }
             if (change_drawing_card(shared, clock, make, recover, hooks, outputs_seen)) {
                 pacing = fresh_grid(clock, pacing.frame + 1);
                 continue;
             }
-            run_clock_tick(shared, pacing, clock);
+            changing_card.reset();
+            run_clock_tick(shared, pacing, paced);
             const std::optional<double> hung_for = say_late_return(shared);
             if (recover) {
                 reason = renderer_failure_reason(shared, outputs_seen);
@@ -333,6 +405,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
             }
         }
         if (reason) {
+            const render::OneOffWork remaking(share);
             pacing = restart(shared, clock, pacing, recover, *reason);
         }
     }

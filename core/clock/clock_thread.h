@@ -38,10 +38,15 @@ struct ClockPeriodReport {
 // What the clock thread tells its owner, each on the clock thread. A hook left empty is not
 // called. With `scheduling` set, the thread asks for better scheduling before anything else and
 // holds what it was granted until it ends; `scheduling_joined` then says what happened (else the
-// clock's log says it).
+// clock's log says it). What was granted is held for the clock's pacing and for its work only while
+// that is bounded: a renderer that draws on the processor, or a tick whose work took more of the
+// processor than its share of the frame, has the work run with the thread's ordinary scheduling.
 struct ClockThreadHooks {
     std::shared_ptr<render::SchedulingCalls> scheduling;
     std::function<void(std::string_view text, bool granted)> scheduling_joined;
+    // The clock thread's processor time, what a tick's share is measured in; the thread's own
+    // processor clock when empty.
+    std::function<std::chrono::nanoseconds()> processor_time;
     // Once the renderer has been made, with the card it draws on (none when it does not say).
     std::function<void(const std::optional<DrawingAdapter>& adapter)> renderer_made;
     // Once a report period (about a second) when the clock's statistics are sampled.

@@ -379,6 +379,9 @@ class ProgramRenderer {
     virtual Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait);
     // The card it draws on and the status bar's text for it; nothing known by default.
     virtual std::optional<DrawingAdapter> drawing_adapter() const { return std::nullopt; }
+    // Whether its drawing is done on the processor (a software rasterizer such as llvmpipe):
+    // work with no bound that the clock's real-time scheduling must not cover.
+    virtual bool draws_on_processor() const { return false; }
     virtual std::string status_text() const { return {}; }
     // The size of the last picture of every live source that has one, after the last frame.
     virtual std::vector<CapturePicture> live_picture_sizes() const { return {}; }

@@ -92,8 +92,9 @@ std::expected<std::unique_ptr<AudioEngine>, Error> start_audio_engine(EngineOpti
                            std::make_shared<Receiver<MixerInputList>>(std::move(mixer_receiver)),
                        shared = engine->shared_, rings = engine->rings_,
                        application_rings = engine->application_audio_->rings(),
-                       disposal = std::move(retired_sender)] {
-        run_mixer(shared, std::move(*receiver), rings, application_rings, disposal);
+                       disposal = std::move(retired_sender),
+                       scheduling = options.mixer_scheduling] {
+        run_mixer(shared, std::move(*receiver), rings, application_rings, disposal, scheduling);
     };
     engine->mixer_thread_ = TRY(options.start_thread("tandra-audio-mixer", mixer_body));
     return engine;

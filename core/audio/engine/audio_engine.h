@@ -23,6 +23,7 @@
 #include "audio/engine/input_plan.h"
 #include "audio/engine/mixer.h"
 #include "audio/engine/mixer_source.h"
+#include "audio/engine/mixer_thread.h"
 #include "base/channel.h"
 #include "base/error.h"
 
@@ -37,6 +38,7 @@ struct EngineOptions {
     std::shared_ptr<DeviceHost> host;  // none: every device input waits
     FilterBuilder build_filters = build_filter_chain;
     ThreadStarter start_thread = start_named_thread;
+    MixerScheduling mixer_scheduling;  // the system's own by default
 };
 
 struct VoiceTapEnds {

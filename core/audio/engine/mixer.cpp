@@ -12,7 +12,7 @@ namespace tandra::audio {
 namespace {
 
 using std::chrono::nanoseconds;
-constexpr nanoseconds period_length = std::chrono::milliseconds(10);
+constexpr nanoseconds period_length = mix_period_length;
 
 // Blocks the pool keeps: per source a working block and three tap copies, and the tracks.
 constexpr std::size_t pool_blocks = 256;

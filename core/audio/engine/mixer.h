@@ -80,6 +80,9 @@ struct MixerState {
     std::size_t levels_used = 0;
 };
 
+// How long one period of the mixer is.
+inline constexpr std::chrono::nanoseconds mix_period_length = std::chrono::milliseconds(10);
+
 // The deadline of period `index`: start + index x 10 ms.
 std::chrono::nanoseconds period_deadline(const MixerState& state);
 // The time stamped on the period's blocks: 10 ms before the deadline, never before zero.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "audio/devices/null_host.h"
@@ -449,6 +450,109 @@ TEST(AudioEngine, PushedRingsHoldHalfASecondOfABoundedFormat) {
     // A format change makes a new ring; dropping the input drops it.
     audio.set_audio_inputs({});
     EXPECT_FALSE(audio.pushed_ring_capacity("p"));
+}
+
+// Keeps where the mixer thread stands in the scheduler: at its grant or at its ordinary one.
+class MixerPlace final : public render::SchedulingCalls {
+  public:
+    std::optional<Joined> join(std::string&) override {
+        at_grant = true;
+        return Joined{render::SavedScheduling{0, 0, 0, true},
+                      "real-time scheduling (SCHED_RR, priority 2, set directly)",
+                      render::GrantedScheduling{
+                          .real_time = true, .priority = 2, .retakeable = true}};
+    }
+    void leave(const render::SavedScheduling&) override { at_grant = false; }
+    std::expected<void, std::string> retake(const render::GrantedScheduling&) override {
+        at_grant = true;
+        ++retakes;
+        return {};
+    }
+    std::atomic<bool> at_grant{false};
+    std::atomic<int> retakes{0};
+};
+
+// Costs the mixer `cost` of processor time each period it runs, and notes where it ran.
+class CostlyFilter final : public RuntimeFilter {
+  public:
+    CostlyFilter(std::chrono::nanoseconds cost, std::shared_ptr<std::atomic<int64_t>> processor,
+                 std::shared_ptr<MixerPlace> place, std::shared_ptr<std::mutex> lock,
+                 std::shared_ptr<std::string> places)
+        : cost_(cost), processor_(processor), place_(place), lock_(lock), places_(places) {}
+    const std::string& kind() const override { return kind_; }
+    void process(std::span<float, block_samples>, bool, const Block*) override {
+        processor_->fetch_add(cost_.count());
+        std::lock_guard hold(*lock_);
+        *places_ += place_->at_grant ? 'G' : 'o';
+    }
+    void reset() override {}
+
+  private:
+    std::string kind_ = "costly";
+    std::chrono::nanoseconds cost_;
+    std::shared_ptr<std::atomic<int64_t>> processor_;
+    std::shared_ptr<MixerPlace> place_;
+    std::shared_ptr<std::mutex> lock_;
+    std::shared_ptr<std::string> places_;
+};
+
+// The mixer's real-time grant, one priority above the clock's, is for bounded work: a period
+// whose filters took more than half of its 10 ms of the processor gives the next periods' work
+// back to ordinary priority, so the clock and the encoders are not starved by the sound; its
+// sleep to the next period takes the grant again. G: a period's filters ran with the grant.
+TEST(AudioEngine, TheMixerKeepsItsRealTimeGrantOnlyForWorkWithinItsShare) {
+    struct Case {
+        std::chrono::milliseconds cost;
+        char after_first;  // where the periods after the first ran
+    };
+    for (const Case& c : {Case{1ms, 'G'}, Case{8ms, 'o'}}) {
+        SCOPED_TRACE(c.cost.count());
+        auto place = std::make_shared<MixerPlace>();
+        auto processor = std::make_shared<std::atomic<int64_t>>(0);
+        auto lock = std::make_shared<std::mutex>();
+        auto places = std::make_shared<std::string>();
+        EngineOptions options;
+        options.build_filters = [&](const std::vector<FilterEntry>&,
+                                    const std::vector<FilterEntry>& settings, bool) {
+            FilterChain chain;
+            if (!settings.empty()) {
+                chain.push_back(
+                    std::make_unique<CostlyFilter>(c.cost, processor, place, lock, places));
+            }
+            return chain;
+        };
+        options.mixer_scheduling.calls = place;
+        options.mixer_scheduling.processor_time = [processor] {
+            return std::chrono::nanoseconds(processor->load());
+        };
+        auto engine = start_audio_engine(std::move(options));
+        ASSERT_TRUE(engine) << engine.error().message;
+        AudioEngine& audio = **engine;
+        Receiver<TapBlock> clean = audio.add_clean_tap("t", 100);
+        InputPlan plan = pushed("t");
+        plan.filters.push_back(FilterEntry{"costly", {}, false, {}});
+        audio.set_audio_inputs({plan});
+        const std::vector<float> dc(480 * 2, 0.5f);
+        const auto ran = [&] {
+            std::lock_guard hold(*lock);
+            return places->size();
+        };
+        for (int i = 0; i < 300 && ran() < 8; ++i) {
+            audio.push_input_samples("t", dc);
+            ASSERT_TRUE(clean.recv_timeout(hang_limit));
+        }
+        std::string seen;
+        {
+            std::lock_guard hold(*lock);
+            seen = *places;
+        }
+        ASSERT_GE(seen.size(), 8u);
+        EXPECT_EQ(seen.front(), 'G') << seen;
+        EXPECT_EQ(seen.substr(1), std::string(seen.size() - 1, c.after_first)) << seen;
+        if (c.after_first == 'o') {
+            EXPECT_GT(place->retakes.load(), 0) << "the mixer's sleep must take the grant again";
+        }
+    }
 }
 
 }  // namespace

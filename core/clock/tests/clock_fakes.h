@@ -38,9 +38,13 @@ class FakeTickClock final : public TickClock {
             on_sleep();
         }
     }
-    void advance_ns(uint64_t ns) { now_ns += ns; }
+    void advance_ns(uint64_t ns) {
+        now_ns += ns;
+        awake_ns += ns;
+    }
 
     uint64_t now_ns = 1'000'000'000;
+    uint64_t awake_ns = 0;  // the time moved by work, not by sleeps: the thread's processor time
     int64_t wall_ms = 1'700'000'000'000;
     uint64_t oversleep_ns = 0;
     std::vector<GridInstant> slept;
@@ -129,6 +133,9 @@ class FakeRenderer final : public ProgramRenderer {
                                     uint32_t height) override {
         clock_.advance_ns(work_ns);
         ++draws;
+        if (on_draw) {
+            on_draw();
+        }
         sizes_drawn.push_back({width, height});
         if (throw_next) {
             throw_next = false;
@@ -180,6 +187,9 @@ class FakeRenderer final : public ProgramRenderer {
     }
 
     std::optional<DrawingAdapter> drawing_adapter() const override { return card; }
+    bool draws_on_processor() const override { return on_processor; }
+    bool on_processor = false;
+    std::function<void()> on_draw;  // on the drawing thread, as each drawing is made
     void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
     void set_audio_sink(std::shared_ptr<const AudioSink> sink) override {
         sinks_given.push_back(std::move(sink));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -142,6 +144,96 @@ TEST(ClockThreadHooks, EachReportPeriodGivesItsLengthAndTheTicksMissedInIt) {
         }
         EXPECT_EQ(late > 0, c.late) << c.oversleep_ns;
         EXPECT_LE(late, rig.shared.stats.strict()->lagged);
+    }
+}
+
+// Keeps where the thread stands in the scheduler: at its grant or at its ordinary scheduling.
+class PlaceKeepingScheduling final : public render::SchedulingCalls {
+  public:
+    std::optional<Joined> join(std::string&) override {
+        at_grant = true;
+        return Joined{render::SavedScheduling{0, 0, 0, true},
+                      "real-time scheduling (SCHED_RR, priority 1, set directly)",
+                      render::GrantedScheduling{
+                          .real_time = true, .priority = 1, .retakeable = true}};
+    }
+    void leave(const render::SavedScheduling&) override { at_grant = false; }
+    std::expected<void, std::string> retake(const render::GrantedScheduling&) override {
+        at_grant = true;
+        return {};
+    }
+    bool at_grant = false;
+};
+
+// The clock's real-time grant is for its pacing: every sleep to a grid point holds it, while the
+// drawing keeps it only when it is bounded. A renderer that draws on the processor draws at
+// ordinary priority from the first tick; on a card, a tick whose work took more than half its
+// frame (or all of it, so the clock never slept) gives the processor back from the next one.
+// Making the renderer leaves the grant too.
+// G: a drawing or sleep with the grant, o: at ordinary priority.
+TEST(ClockThreadHooks, TheDrawingKeepsTheRealTimeGrantOnlyWhileItIsBoundedAndThePacingAlways) {
+    struct Case {
+        const char* name;
+        bool on_processor;
+        uint64_t work_ns;  // each drawing's processor time, of a 33.3 ms frame
+        std::string draws;
+        bool says;  // the log tells why the drawing left the grant
+    };
+    const Case cases[] = {
+        {"a card, light drawing", false, 2'000'000, "GGGG", false},
+        {"the processor draws", true, 2'000'000, "oooo", true},
+        {"a card, drawing past half its frame", false, 20'000'000, "Gooo", true},
+        {"a card, drawing past its whole frame", false, 50'000'000, "Gooo", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockRig rig;
+        rig.link();
+        rig.feed->snapshot.animating = true;  // every tick draws
+        rig.renderer->on_processor = c.on_processor;
+        rig.renderer->work_ns = c.work_ns;
+        auto calls = std::make_shared<PlaceKeepingScheduling>();
+        std::string draws;
+        std::string sleeps;
+        rig.renderer->on_draw = [&] {
+            draws += calls->at_grant ? 'G' : 'o';
+            if (draws.size() == c.draws.size()) {
+                rig.shared.stop.request_stop();
+            }
+        };
+        rig.clock.on_sleep = [&] {
+            sleeps += calls->at_grant ? 'G' : 'o';
+            if (sleeps.size() > 4 * c.draws.size()) {
+                rig.shared.stop.request_stop();  // a clock that stopped drawing ends the case
+            }
+        };
+        ClockThreadHooks hooks;
+        hooks.scheduling = calls;
+        hooks.scheduling_joined = [](std::string_view, bool) {};
+        hooks.processor_time = [&] { return std::chrono::nanoseconds(rig.clock.awake_ns); };
+        auto made = std::move(*rig.shared.renderer_slot.lenient());
+        std::optional<bool> made_with_grant;
+        run_program_clock(
+            rig.shared, rig.clock,
+            [&]() -> Result<std::unique_ptr<ProgramRenderer>> {
+                made_with_grant = calls->at_grant;
+                return std::move(made);
+            },
+            {}, hooks);
+        // Making the renderer (shaders compiled on the processor) has no bound either.
+        EXPECT_EQ(made_with_grant, false);
+        EXPECT_EQ(draws, c.draws);
+        EXPECT_EQ(sleeps, std::string(sleeps.size(), 'G'));
+        if (c.work_ns < 33'000'000) {
+            EXPECT_GE(sleeps.size(), c.draws.size() - 1) << "the clock must sleep between ticks";
+        }
+        const bool said = std::ranges::any_of(rig.lines, [](const std::string& line) {
+            return line.starts_with("[render-supervisor] program clock thread: ") &&
+                   line.find("runs with ordinary scheduling") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.says);
+        // The thread ends holding nothing it was granted beyond its own end.
+        EXPECT_FALSE(calls->at_grant);
     }
 }
 

@@ -60,21 +60,29 @@ class LinuxSchedulingCalls final : public SchedulingCalls {
         const int direct = steps_->set_policy(SCHED_RR, wanted);
         if (direct == 0) {
             saved.real_time = true;
-            return Joined{saved, "real-time scheduling (SCHED_RR, priority " +
-                                     std::to_string(wanted) + ", set directly)"};
+            return Joined{saved,
+                          "real-time scheduling (SCHED_RR, priority " + std::to_string(wanted) +
+                              ", set directly)",
+                          GrantedScheduling{
+                              .real_time = true, .priority = wanted, .retakeable = true}};
         }
         const std::string refused = "SCHED_RR refused: " + errno_text(direct);
         const std::expected<int, std::string> lent = lend_through_realtime_kit(*steps_, wanted);
         if (lent) {
             saved.real_time = true;
-            return Joined{saved, "real-time scheduling through RealtimeKit (SCHED_RR, priority " +
-                                     std::to_string(*lent) + "; " + refused + ")"};
+            return Joined{saved,
+                          "real-time scheduling through RealtimeKit (SCHED_RR, priority " +
+                              std::to_string(*lent) + "; " + refused + ")",
+                          GrantedScheduling{
+                              .real_time = true, .priority = *lent, .retakeable = false}};
         }
         const std::string kit = "RealtimeKit: " + lent.error();
         const int nice = steps_->set_nice(raised_nice);
         if (nice == 0) {
-            return Joined{saved, "raised priority (nice " + std::to_string(raised_nice) + "; " +
-                                     refused + "; " + kit + ")"};
+            return Joined{saved,
+                          "raised priority (nice " + std::to_string(raised_nice) + "; " +
+                              refused + "; " + kit + ")",
+                          GrantedScheduling{.nice = raised_nice, .retakeable = true}};
         }
         error = refused + "; " + kit + "; nice " + std::to_string(raised_nice) +
                 " refused: " + errno_text(nice);
@@ -87,6 +95,18 @@ class LinuxSchedulingCalls final : public SchedulingCalls {
         } else {
             steps_->set_nice(saved.nice);
         }
+    }
+
+    std::expected<void, std::string> retake(const GrantedScheduling& granted) override {
+        if (!granted.retakeable) {
+            return std::unexpected(std::string("RealtimeKit lends it only once"));
+        }
+        const int error = granted.real_time ? steps_->set_policy(SCHED_RR, granted.priority)
+                                            : steps_->set_nice(granted.nice);
+        if (error != 0) {
+            return std::unexpected(errno_text(error));
+        }
+        return {};
     }
 
   private:
@@ -122,14 +142,28 @@ int ThreadSchedulingSteps::round_robin_priority() {
 int ThreadSchedulingSteps::set_policy(int policy, int priority) {
     // RealtimeKit lends SCHED_RR with SCHED_RESET_ON_FORK, which an unprivileged thread may not
     // clear: the flag the thread holds is kept, or putting the old policy back would be refused.
+    // A real-time policy sets it too: threads started meanwhile (a software rasterizer's, a
+    // driver's) begin with ordinary scheduling rather than share the clock's.
     const int held = sched_getscheduler(0);
-    const int keep = held < 0 ? 0 : (held & SCHED_RESET_ON_FORK);
+    int keep = held < 0 ? 0 : (held & SCHED_RESET_ON_FORK);
+    if (policy == SCHED_RR || policy == SCHED_FIFO) {
+        keep |= SCHED_RESET_ON_FORK;
+    }
     sched_param param{};
     param.sched_priority = priority;
     return sched_setscheduler(0, policy | keep, &param) == 0 ? 0 : errno;
 }
 
 int ThreadSchedulingSteps::set_nice(int nice) {
+    if (nice < 0) {
+        // A raised nice value is not passed on to the threads this one starts.
+        const int held = sched_getscheduler(0);
+        if (held >= 0 && (held & SCHED_RESET_ON_FORK) == 0) {
+            sched_param param{};
+            (void)sched_getparam(0, &param);
+            (void)sched_setscheduler(0, held | SCHED_RESET_ON_FORK, &param);
+        }
+    }
     return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0 ? 0 : errno;
 }
 
@@ -155,17 +189,47 @@ std::shared_ptr<SchedulingCalls> linux_scheduling_calls(
     return std::make_shared<LinuxSchedulingCalls>(std::move(steps));
 }
 
+std::expected<void, std::string> SchedulingCalls::retake(const GrantedScheduling&) {
+    return std::unexpected(std::string("these calls cannot take it again"));
+}
+
 ClockSchedulingGuard::ClockSchedulingGuard(std::shared_ptr<SchedulingCalls> calls,
-                                           SavedScheduling saved)
-    : calls_(std::move(calls)), saved_(saved) {}
+                                           SavedScheduling saved, GrantedScheduling granted)
+    : calls_(std::move(calls)), saved_(saved), granted_(granted) {}
 
 ClockSchedulingGuard::ClockSchedulingGuard(ClockSchedulingGuard&& other) noexcept
-    : calls_(std::exchange(other.calls_, nullptr)), saved_(other.saved_) {}
+    : calls_(std::exchange(other.calls_, nullptr)),
+      saved_(other.saved_),
+      granted_(other.granted_),
+      held_(other.held_),
+      lost_(std::move(other.lost_)) {}
 
 ClockSchedulingGuard::~ClockSchedulingGuard() {
-    if (calls_) {
+    if (calls_ && held_) {
         calls_->leave(saved_);
     }
+}
+
+void ClockSchedulingGuard::step_down() {
+    if (calls_ && held_) {
+        calls_->leave(saved_);
+        held_ = false;
+    }
+}
+
+std::expected<void, std::string> ClockSchedulingGuard::step_up() {
+    if (!calls_ || held_) {
+        return {};
+    }
+    if (lost_) {
+        return std::unexpected(*lost_);
+    }
+    if (std::expected<void, std::string> taken = calls_->retake(granted_); !taken) {
+        lost_ = taken.error();
+        return taken;
+    }
+    held_ = true;
+    return {};
 }
 
 ClockSchedulingOutcome join_clock_scheduling(std::shared_ptr<SchedulingCalls> calls) {
@@ -177,7 +241,7 @@ ClockSchedulingOutcome join_clock_scheduling(std::shared_ptr<SchedulingCalls> ca
         return outcome;
     }
     outcome.text = std::move(joined->text);
-    outcome.guard.emplace(std::move(calls), joined->saved);
+    outcome.guard.emplace(std::move(calls), joined->saved, joined->granted);
     return outcome;
 }
 

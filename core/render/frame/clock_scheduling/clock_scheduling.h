@@ -5,8 +5,12 @@
 // asks for a raised priority (nice -10) instead; where both are refused it runs as it was and the
 // start report says why. The guard exists only while the thread holds what it was granted:
 // dropping it puts back the scheduling the thread had, exactly once, on the thread that asked.
-// A refused request makes no guard, so nothing is ever given back for it.
+// A refused request makes no guard, so nothing is ever given back for it. What the thread is
+// granted is never passed on to the threads it starts: they begin with ordinary scheduling.
+// Work that is not bounded runs with the thread's ordinary scheduling: the guard can give the
+// grant back for a while and take it again (see real_time_share.h).
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -26,6 +30,17 @@ struct SavedScheduling {
     friend bool operator==(const SavedScheduling&, const SavedScheduling&) = default;
 };
 
+// What the thread was granted, to take again after work ran with its ordinary scheduling.
+struct GrantedScheduling {
+    bool real_time = false;  // SCHED_RR at `priority`; otherwise the nice value `nice`
+    int priority = 0;
+    int nice = 0;
+    // Whether the calls can take it again once given back. What RealtimeKit lent cannot be
+    // without asking the service again: once given back it is gone.
+    bool retakeable = false;
+    friend bool operator==(const GrantedScheduling&, const GrantedScheduling&) = default;
+};
+
 // The operating system's side, replaceable in tests.
 class SchedulingCalls {
   public:
@@ -34,10 +49,14 @@ class SchedulingCalls {
     struct Joined {
         SavedScheduling saved;
         std::string text;  // what was granted, for the start report
+        GrantedScheduling granted = {};
     };
     virtual std::optional<Joined> join(std::string& error) = 0;
     // Puts back what the calling thread had; its result is not looked at.
     virtual void leave(const SavedScheduling& saved) = 0;
+    // Takes what was granted again after `leave`, on the thread that left it: empty, else why
+    // it could not. Without a way back, what was left is gone.
+    virtual std::expected<void, std::string> retake(const GrantedScheduling& granted);
 };
 
 // The single steps the Linux calls take on the calling thread. Each one can be replaced in tests
@@ -51,9 +70,11 @@ class ThreadSchedulingSteps {
     virtual uint64_t thread_id();
     // The real-time priority asked for: the lowest of SCHED_RR.
     virtual int round_robin_priority();
-    // Sets the calling thread's policy: 0, else the errno.
+    // Sets the calling thread's policy: 0, else the errno. A real-time policy is set so that
+    // the threads this one starts do not inherit it.
     virtual int set_policy(int policy, int priority);
-    // Sets the calling thread's nice value: 0, else the errno.
+    // Sets the calling thread's nice value: 0, else the errno. A raised one is not passed on to
+    // the threads this one starts either.
     virtual int set_nice(int nice);
     // Puts the process's RLIMIT_RTTIME at or below `usec`, or says why it could not.
     virtual std::expected<void, std::string> limit_real_time_to(int64_t usec);
@@ -71,16 +92,30 @@ std::shared_ptr<SchedulingCalls> linux_scheduling_calls(
 
 class ClockSchedulingGuard {
   public:
-    ClockSchedulingGuard(std::shared_ptr<SchedulingCalls> calls, SavedScheduling saved);
+    ClockSchedulingGuard(std::shared_ptr<SchedulingCalls> calls, SavedScheduling saved,
+                         GrantedScheduling granted = {});
     ClockSchedulingGuard(ClockSchedulingGuard&& other) noexcept;
     ClockSchedulingGuard& operator=(ClockSchedulingGuard&&) = delete;
     ClockSchedulingGuard(const ClockSchedulingGuard&) = delete;
     ClockSchedulingGuard& operator=(const ClockSchedulingGuard&) = delete;
     ~ClockSchedulingGuard();
 
+    // Puts back what the thread had while the guard lives; the grant is kept to take again.
+    void step_down();
+    // Takes the grant again after `step_down`: empty, else why not (the thread then keeps its
+    // ordinary scheduling, and later calls answer the same).
+    std::expected<void, std::string> step_up();
+    // Whether the thread holds what it was granted now.
+    bool holds() const { return held_; }
+    // Whether what was granted can be taken again once given back.
+    bool retakeable() const { return granted_.retakeable && !lost_; }
+
   private:
     std::shared_ptr<SchedulingCalls> calls_;  // empty once moved from
     SavedScheduling saved_;
+    GrantedScheduling granted_;
+    bool held_ = true;
+    std::optional<std::string> lost_;  // why the grant could not be taken again
 };
 
 // The start report's part: the guard when granted, and the line that says what happened:

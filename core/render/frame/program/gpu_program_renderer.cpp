@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "render/frame/program/projector_pictures.h"
 #include "render/frame/program/scene_pictures.h"
 #include "render/frame/program/window_presenters.h"
+#include "gpu/card_listing.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
 #include "model/records/values/new_id.h"
@@ -465,6 +467,14 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                               gpu::card_key(id)};
     }
 
+    // Asked every tick: the adapter's answer is read once.
+    bool draws_on_processor() const override {
+        if (!on_processor_) {
+            on_processor_ = gpu::kind_word(renderer_.adapter.info()) == "software";
+        }
+        return *on_processor_;
+    }
+
     std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                               const std::vector<BoundWindow>& windows) override {
         const render::TextFrame pinned = pin_token_values(unix_ms);
@@ -868,6 +878,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     std::shared_ptr<AudioSinkSlot> sound_;
     render::GpuRenderer renderer_;
+    mutable std::optional<bool> on_processor_;  // whether `renderer_` draws on the processor
     render::FrameRoad road_;
     ProgramCopies copies_;  // the program's copies still on their way back
     render::FramePassState state_;

@@ -126,6 +126,79 @@ TEST(ClockScheduling, TheLinuxCallsRaiseTheThreadAndPutItBack) {
     EXPECT_EQ(current_scheduling().policy, SCHED_OTHER);
 }
 
+// A road the ladder takes on this system's own scheduler: SCHED_RR set directly, or (SCHED_RR
+// refused, no RealtimeKit) the raised nice value.
+class NiceRoadOnly final : public ThreadSchedulingSteps {
+  public:
+    int set_policy(int policy, int priority) override {
+        return policy == SCHED_RR ? EPERM : ThreadSchedulingSteps::set_policy(policy, priority);
+    }
+    std::unique_ptr<RealtimeKitSession> realtime_kit() override {
+        class Absent final : public RealtimeKitSession {
+          public:
+            std::expected<RealtimeKitLimits, std::string> limits() override {
+                return std::unexpected(std::string("not on the system bus"));
+            }
+            std::expected<void, std::string> make_thread_realtime(uint64_t, uint32_t) override {
+                return std::unexpected(std::string("not on the system bus"));
+            }
+        };
+        return std::make_unique<Absent>();
+    }
+};
+
+ThreadScheduling scheduling_of_a_thread_started_now() {
+    ThreadScheduling child;
+    std::thread([&child] { child = current_scheduling(); }).join();
+    return child;
+}
+
+// What the clock is granted stays its own: a thread it starts (a software rasterizer's workers)
+// begins with ordinary scheduling. Work with no bound steps down to what the thread had and the
+// pacing takes the grant again. Needs CAP_SYS_NICE, as a studio with real-time rights has.
+TEST(ClockScheduling, TheGrantIsNeverInheritedAndIsGivenBackAndTakenAgainOnTheKernel) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<ThreadSchedulingSteps> steps;
+        ThreadScheduling granted;
+    };
+    const Case cases[] = {
+        {"SCHED_RR set directly", std::make_shared<ThreadSchedulingSteps>(), {SCHED_RR, 0}},
+        {"a raised nice value", std::make_shared<NiceRoadOnly>(), {SCHED_OTHER, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread clock([&c] {
+            const ThreadScheduling before = current_scheduling();
+            ASSERT_EQ(before.policy, SCHED_OTHER);
+            ClockSchedulingOutcome outcome = join_clock_scheduling(linux_scheduling_calls(c.steps));
+            ASSERT_TRUE(outcome.guard) << "needs CAP_SYS_NICE: " << outcome.text;
+            const ThreadScheduling granted = current_scheduling();
+            EXPECT_EQ(granted.policy, c.granted.policy) << outcome.text;
+            EXPECT_EQ(granted.nice, c.granted.policy == SCHED_RR ? before.nice : c.granted.nice);
+
+            const ThreadScheduling child = scheduling_of_a_thread_started_now();
+            EXPECT_EQ(child.policy, SCHED_OTHER);
+            EXPECT_GE(child.nice, 0);
+
+            outcome.guard->step_down();
+            const ThreadScheduling down = current_scheduling();
+            EXPECT_EQ(down.policy, before.policy);
+            EXPECT_EQ(down.nice, before.nice);
+            ASSERT_TRUE(outcome.guard->step_up().has_value());
+            const ThreadScheduling up = current_scheduling();
+            EXPECT_EQ(up.policy, granted.policy);
+            EXPECT_EQ(up.nice, granted.nice);
+
+            outcome.guard.reset();
+            const ThreadScheduling after = current_scheduling();
+            EXPECT_EQ(after.policy, before.policy);
+            EXPECT_EQ(after.nice, before.nice);
+        });
+        clock.join();
+    }
+}
+
 // Takes CAP_SYS_NICE out of the calling thread's effective set (capabilities are per thread), so
 // it is as unprivileged as a desktop user's thread that RealtimeKit lent SCHED_RR to.
 bool drop_nice_capability_of_this_thread() {

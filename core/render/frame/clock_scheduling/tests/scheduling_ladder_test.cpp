@@ -154,6 +154,49 @@ TEST(SchedulingLadder, EachRoadIsTakenOnlyWhenTheOnesBeforeItAreClosed) {
     }
 }
 
+// Work with no bound gives the grant back and the pacing takes it again, each the way it was
+// granted; what RealtimeKit lent cannot be taken again without it, and the guard says so.
+TEST(SchedulingLadder, EachRoadIsGivenBackAndTakenAgainTheWayItWasGranted) {
+    const std::string policy_rr = "policy " + std::to_string(SCHED_RR) + " ";
+    const std::string put_back = "policy " + std::to_string(SCHED_OTHER) + " 0";
+    struct Case {
+        const char* name;
+        LadderScript script;
+        std::vector<std::string> down;
+        std::vector<std::string> up;
+        bool taken_again;
+        std::vector<std::string> left;  // when the guard is dropped
+    };
+    const Case cases[] = {
+        {"set directly", {.round_robin_error = 0}, {put_back}, {policy_rr + "1"}, true,
+         {put_back}},
+        {"lent by RealtimeKit", {.wanted = 5, .limits = RealtimeKitLimits{3, 200000}},
+         {put_back}, {}, false, {}},
+        {"a raised nice value", {.limits = std::unexpected(std::string("not on the system bus"))},
+         {"nice 3"}, {"nice -10"}, true, {"nice 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto steps = std::make_shared<ScriptedSteps>(c.script);
+        {
+            ClockSchedulingOutcome outcome = join_clock_scheduling(linux_scheduling_calls(steps));
+            ASSERT_TRUE(outcome.guard);
+            steps->events.clear();
+            outcome.guard->step_down();
+            EXPECT_EQ(steps->events, c.down);
+            steps->events.clear();
+            EXPECT_EQ(outcome.guard->step_up().has_value(), c.taken_again);
+            EXPECT_EQ(outcome.guard->holds(), c.taken_again);
+            EXPECT_EQ(steps->events, c.up);
+            // A second try asks nothing more of a grant that is gone.
+            steps->events.clear();
+            EXPECT_EQ(outcome.guard->step_up().has_value(), c.taken_again);
+            EXPECT_TRUE(steps->events.empty());
+        }
+        EXPECT_EQ(steps->events, c.left);
+    }
+}
+
 TEST(SchedulingLadder, TheRealTimeLimitIsLoweredToWhatRealtimeKitAllows) {
     constexpr rlim_t unlimited = RLIM_INFINITY;
     struct Case {
