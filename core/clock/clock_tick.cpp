@@ -21,7 +21,7 @@
 #include "clock/sources/source_use_phase.h"
 #include "clock/switch_hold.h"
 #include "clock/switcher_step.h"
-#include "clock/test_tick_hold.h"
+#include "clock/test_hooks/test_tick_hold.h"
 #include "clock/delivery/vcam_own_scene.h"
 #include "clock/delivery/vertical_output.h"
 #include "clock/vertical_use.h"

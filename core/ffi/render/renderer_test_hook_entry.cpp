@@ -6,7 +6,7 @@
 
 #include "base/test_hooks.h"
 #include "clock/renderer/renderer_handle.h"
-#include "clock/test_device_loss.h"
+#include "clock/test_hooks/test_device_loss.h"
 #include "ffi/entry_guard.h"
 #include "ffi/tandra_core.h"
 #include "render/card/gpu_faults/simulate_gpu_fault.h"

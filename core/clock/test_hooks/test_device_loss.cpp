@@ -1,4 +1,4 @@
-#include "clock/test_device_loss.h"
+#include "clock/test_hooks/test_device_loss.h"
 
 #include "base/ascii.h"
 

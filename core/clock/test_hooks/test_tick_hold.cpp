@@ -1,4 +1,4 @@
-#include "clock/test_tick_hold.h"
+#include "clock/test_hooks/test_tick_hold.h"
 
 #include <atomic>
 #include <charconv>
