@@ -398,7 +398,9 @@ void nothingKeptYet(CaptureSwitchRun& run, const QString& windowLayer) {
         fillMs = submenu->property("tandraFillMs").toDouble();
         atOnce = captureMenuEntries(submenu);
         waitForCondition([&lists] { return lists.isLoaded(); }, kLateListsMs);
-        waitForCondition([] { return false; }, 50);
+        // The open menu refills from a queued call once the lists are in: wait for that, not
+        // for a time a loaded machine may outrun.
+        waitForCondition([submenu] { return captureMenuEntries(submenu).size() >= 4; }, kLateListsMs);
         later = captureMenuEntries(submenu);
     });
     run.reportLine(captureEntriesText(atOnce) == t("Looking\u2026") && fillMs >= 0 && fillMs < kLookingAtOnceMs,
