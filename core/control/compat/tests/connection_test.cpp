@@ -199,23 +199,6 @@ TEST_F(CompatPort, AClientIdentifiesAndRunsRequestsAndBatchesInEitherEncoding) {
     EXPECT_NE(actions->runs.front().find("(127.0.0.1:"), std::string::npos) << actions->runs.front();
 }
 
-// What obs-websocket-js printed, a line of JSON each.
-std::vector<json::Value> run_obs_js(uint16_t port, const std::string& encoding) {
-    const std::string output = tandra::testing::command_output(
-        "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES
-        " ws://127.0.0.1:" + std::to_string(port) + " supersecret " + encoding + " 2>&1");
-    std::vector<json::Value> lines;
-    size_t start = 0;
-    while (start < output.size()) {
-        const size_t end = output.find('\n', start);
-        const std::string line = output.substr(start, end - start);
-        auto value = json::parse_json_value(line);
-        lines.push_back(value ? std::move(*value) : json::Value(line));
-        start = end == std::string::npos ? output.size() : end + 1;
-    }
-    return lines;
-}
-
 TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAParallelBatch) {
     // The counters as the renderer's statistics and the recording's report write them.
     clock::ClockShared program_clock;

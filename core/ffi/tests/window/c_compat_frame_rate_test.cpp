@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/compat/tests/peer_process.h"
 #include "control/controller/session/controller.h"
 #include "control/host/studio_control_host.h"
 #include "control/server/compat_sessions.h"
@@ -88,24 +89,6 @@ RendererCount renderer_count(TandraRenderer* renderer) {
     count.frames = whole("ticks");
     count.drawn = whole("rendered");
     return count;
-}
-
-// What obs-websocket-js printed (the compatibility tests' peer), a line of JSON each.
-std::vector<json::Value> run_obs_js(uint16_t port) {
-    const std::string output = tandra::testing::command_output(
-        "/usr/bin/node " TANDRA_CONTROL_COMPAT_TESTS_DIR
-        "/obs_js_peer.js " TANDRA_OBS_WEBSOCKET_JS_MODULES " ws://127.0.0.1:" +
-        std::to_string(port) + " supersecret json 2>&1");
-    std::vector<json::Value> lines;
-    size_t start = 0;
-    while (start < output.size()) {
-        const size_t end = output.find('\n', start);
-        const std::string line = output.substr(start, end - start);
-        auto value = json::parse_json_value(line);
-        lines.push_back(value ? std::move(*value) : json::Value(line));
-        start = end == std::string::npos ? output.size() : end + 1;
-    }
-    return lines;
 }
 
 constexpr uint32_t preview_width = 64;
@@ -187,7 +170,7 @@ TEST(CompatFrameRate, ObsWebsocketJsReadsTheRateTheCanvasRunsAtWhereverThePrevie
         const std::chrono::duration<double> span = to.at - from.at;
         const double counted = static_cast<double>(to.frames - from.frames) / span.count();
 
-        const std::vector<json::Value> lines = run_obs_js((*listener)->port());
+        const std::vector<json::Value> lines = control::compat::run_obs_js((*listener)->port(), "json");
         ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
         const json::Value* stats = lines[1].find("stats");
         ASSERT_NE(stats, nullptr) << json::to_compact_text(lines[1]);
