@@ -309,23 +309,24 @@ TEST_F(MainWindowFiles, AnObsCollectionOpenedAsAFileComesInThroughTheObsImport) 
     QApplication::sendEvent(window.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
 
+    // Each box is answered by the button named; the import's box opens from the offer's answer.
     QStringList shown;
-    bool opened = false;
-    testing_support::whenModal(
-        [&](QDialog* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_NE(box, nullptr) << dialog->windowTitle().toStdString();
-            shown << box->windowTitle() + ": " + box->text();
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == "Import" || button->text() == "Open it") {
-                    opened = button->text() == "Open it";
-                    button->click();
-                    return;
-                }
+    const auto press = [&shown](QDialog* dialog, const QString& text) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr) << dialog->windowTitle().toStdString();
+        shown << box->windowTitle() + ": " + box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == text) {
+                button->click();
+                return;
             }
-            box->reject();
-        },
-        [&] { return opened; });
+        }
+        box->reject();
+    };
+    testing_support::whenModal([&](QDialog* offer) {
+        testing_support::whenModal([&](QDialog* done) { press(done, "Open it"); });
+        press(offer, "Import");
+    });
     EXPECT_TRUE(window->openFile(file));
     EXPECT_EQ(shown.value(0), "Import from OBS: “Evening show.json” is an OBS scene collection.");
     EXPECT_TRUE(shown.value(1).startsWith("Import from OBS: \"Evening show\" was imported."))
