@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,7 +42,10 @@ QJsonObject valuesOf(const QJsonObject& node) {
     return node.value("props").toObject().value("values").toObject();
 }
 
-void addPathRow(QGridLayout* grid, const QString& name, const QString& path, QObject* context, bool folder) {
+// `madeWhenNeeded`: Studio makes it when it first has something to keep there, so its absence is
+// "not created yet"; a file the scenes name is "missing".
+void addPathRow(QGridLayout* grid, const QString& name, const QString& path, QObject* context,
+                bool madeWhenNeeded) {
     const int row = grid->rowCount();
     const bool present = !path.isEmpty() && QFileInfo::exists(path);
     auto* nameLabel = new QLabel(name);
@@ -53,7 +57,7 @@ void addPathRow(QGridLayout* grid, const QString& name, const QString& path, QOb
     } else {
         shown = QDir::toNativeSeparators(path);
         if (!present) {
-            shown += folder ? QObject::tr("  (not created yet)") : QObject::tr("  (missing)");
+            shown += madeWhenNeeded ? QObject::tr("  (not created yet)") : QObject::tr("  (missing)");
         }
     }
     auto* pathLabel = new QLabel(shown);
@@ -150,8 +154,10 @@ FoldersDialog::FoldersDialog(CoreClient& core, QWidget* parent) : QDialog(parent
     folders->addWidget(recordingsLabel, recordingsRow, 0, Qt::AlignTop);
     folders->addWidget(new RecordingsFolderPicker(core, true), recordingsRow, 1, 1, 2);
     addPathRow(folders, tr("Your themes"), ThemeManager::userThemesDir(), this, true);
-    addPathRow(folders, tr("Presets and settings"),
-               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), this, true);
+    // The settings file sits beside the presets' folder, not in it: each row says what is there.
+    addPathRow(folders, tr("Settings"), QSettings().fileName(), this, true);
+    addPathRow(folders, tr("Presets"), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+               this, true);
     addPathRow(folders, tr("Caches (safe to delete)"),
                QStandardPaths::writableLocation(QStandardPaths::CacheLocation), this, true);
     column->addLayout(folders);

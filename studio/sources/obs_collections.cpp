@@ -53,7 +53,23 @@ bool isActive(const ObsCollectionEntry& entry, const OpenInObs& open) {
     return !open.name.isEmpty() && entry.name == open.name;
 }
 
+// The core reads no larger OBS collection file either.
+constexpr qint64 kLargestCollectionFile = qint64{64} << 20;
+
 }  // namespace
+
+bool isObsCollection(const QJsonObject& root) {
+    return root.value(QStringLiteral("sources")).isArray() &&
+           root.value(QStringLiteral("schema")).toString() != QLatin1String("tandra.collection");
+}
+
+bool isObsCollectionFile(const QString& path) {
+    QFile file(path);
+    if (file.size() > kLargestCollectionFile || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return isObsCollection(QJsonDocument::fromJson(file.readAll()).object());
+}
 
 QString defaultObsScenesFolder() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -83,7 +99,7 @@ QList<ObsCollectionEntry> scanObsCollections(const QString& scenesFolder,
         }
         const QByteArray bytes = file.readAll();
         const QJsonObject root = QJsonDocument::fromJson(bytes).object();
-        if (root.isEmpty() || !root.value(QStringLiteral("sources")).isArray()) {
+        if (!isObsCollection(root)) {
             continue;
         }
         ObsCollectionEntry entry;

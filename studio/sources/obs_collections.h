@@ -3,6 +3,7 @@
 // holds, which one OBS has open, and whether one was imported into Studio before.
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,12 @@ struct ObsCollectionEntry {
     // The file's digest differs from the one recorded at that import.
     bool changedSinceImport{false};
 };
+
+// Whether the parsed file is an OBS scene collection: an object with a "sources" array that
+// isn't one of Studio's own collection files (those name their schema).
+bool isObsCollection(const QJsonObject& root);
+// The same of a file on disk; false when it can't be read or is larger than any collection.
+bool isObsCollectionFile(const QString& path);
 
 // OBS's scenes folder under the XDG config folder ("~/.config" when unset), else its Flatpak
 // folder when only that one exists.

@@ -4,10 +4,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include "core/core_client.h"
 #include "diagnostics/own_files.h"
+#include "sources/collection_import.h"
+#include "sources/obs_collections.h"
 #include "sources/packages/package_channel.h"
 #include "sources/source_files.h"
 #include "sources/source_names.h"
@@ -61,6 +65,9 @@ TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
     if (mediaExtensions().contains(suffix)) {
         return Kind::Media;
     }
+    if (suffix == QLatin1String("json") && isObsCollectionFile(path)) {
+        return Kind::ObsCollection;
+    }
     return Kind::Other;
 }
 
@@ -75,6 +82,8 @@ bool TandraFiles::open(const QString& path) {
             return addFileSource(absolute, QStringLiteral("tandra.image"));
         case Kind::Media:
             return addFileSource(absolute, QStringLiteral("tandra.media"));
+        case Kind::ObsCollection:
+            return offerObsImport(absolute);
         case Kind::Missing:
             toast_(gone(), 8000);
             break;
@@ -100,6 +109,26 @@ bool TandraFiles::open(const QString& path) {
     }
     qInfo().noquote() << "open:" << path << "was not opened";
     return false;
+}
+
+bool TandraFiles::offerObsImport(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (!obsImporter_) {
+        toast_(tr("“%1” is an OBS scene collection: bring it in with Collection › Import from OBS…")
+                   .arg(name),
+               8000);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, importTitle(ImportSource::Obs),
+                    tr("“%1” is an OBS scene collection.").arg(name), QMessageBox::NoButton,
+                    qobject_cast<QWidget*>(parent()));
+    box.setInformativeText(tr("Import it as a new collection beside yours? The OBS file isn't "
+                              "changed."));
+    QPushButton* import = box.addButton(tr("Import"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(import);
+    box.exec();
+    return box.clickedButton() == import && obsImporter_(path);
 }
 
 bool TandraFiles::addFileSource(const QString& path, const QString& typeId) {

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a file the user hands the main window (dropped, given at start, passed on by a later
 // launch): a collection folder switches the studio to it, a picture or a media file becomes a
-// source with a layer in the edited scene. The program's own packages are shown in the
+// source with a layer in the edited scene, an OBS scene collection is offered the OBS import. The program's own packages are shown in the
 // inspection sheet and applied when the user confirms; while the core has no package entry they
 // are refused with a toast, as every other kind is.
 
@@ -32,17 +32,23 @@ class TandraFiles : public QObject {
     using ToastFunction = std::function<void(const QString& text, int msec)>;
     // Switches the studio to a collection folder; true when it is open.
     using CollectionOpener = std::function<bool(const QString& folder)>;
+    // Imports an OBS scene collection file as a new collection; true when it was imported.
+    using ObsImporter = std::function<bool(const QString& file)>;
 
     TandraFiles(CoreClient& core, QWidget* window, ToastFunction toast,
                 CollectionOpener openCollection);
 
     // The program's own package kinds, by the file's suffix in any letter case; nothing is read.
     static bool isOwnFile(const QString& path);
-    // A collection folder, a picture or a media file, by what the path names.
-    enum class Kind { Missing, Collection, Folder, Package, Picture, Media, Other };
+    // A collection folder, a picture or a media file, by what the path names; a ".json" file is
+    // read to tell an OBS scene collection, as the OBS import's list tells one.
+    enum class Kind { Missing, Collection, Folder, Package, Picture, Media, ObsCollection, Other };
     static Kind kindOf(const QString& path);
     // Opens the file as its kind asks; true when it was taken.
     bool open(const QString& path);
+    // The import an OBS scene collection is offered (Collection › Import from OBS…'s own); without
+    // one, opening such a file says where that import is.
+    void setObsImporter(ObsImporter importer) { obsImporter_ = std::move(importer); }
 
     // What only the main window knows, for exports: the open collection's name and the selected
     // layer. Either may be empty.
@@ -95,6 +101,8 @@ class TandraFiles : public QObject {
     void applyCarriedLayout(const QJsonValue& layout);
     // One undoable batch: the source showing the file and its layer on top of the edited scene.
     bool addFileSource(const QString& path, const QString& typeId);
+    // Asks whether to import the OBS scene collection; true when it was imported.
+    bool offerObsImport(const QString& path);
 
     CoreClient& core_;
     WindowFacts facts_;
@@ -102,6 +110,7 @@ class TandraFiles : public QObject {
     QPointer<PluginUpdates> pluginUpdates_;
     ToastFunction toast_;
     CollectionOpener openCollection_;
+    ObsImporter obsImporter_;
 };
 
 }  // namespace tandra

@@ -1,7 +1,9 @@
 #pragma once
-// Keeps the mouse wheel away from unfocused value widgets (spin boxes, sliders, combo boxes, tab
-// bars) in long forms: the wheel scrolls the surrounding scroll area instead, and the widgets no
-// longer take focus from the wheel. The program guards every window at start-up; elsewhere (a
+// Keeps the mouse wheel away from value widgets (spin boxes, sliders, combo boxes, tab bars) the
+// user hasn't chosen: the wheel scrolls the surrounding scroll area instead, and the widgets no
+// longer take focus from the wheel. A widget takes the wheel once the user gave it the focus (a
+// click, Tab or Backtab, a shortcut), never for the focus a window gives it on opening or code
+// gives it; the choice outlasts a popup and a visit to another window. The program guards every window at start-up; elsewhere (a
 // window's own tests) a tree is guarded by marking its root with the property "tandraWheelGuard"
 // true. A subtree marked false is left out either way. One application-wide filter works.
 
@@ -23,6 +25,8 @@ void exempt(QWidget* widget);
 // The nearest marked widget up the parents decides; a popup window ends the walk, unguarded; with
 // no mark up to the window, whether every window is guarded.
 bool isGuarded(QWidget* widget);
+// Whether the widget has the focus and the user gave it (see above).
+bool hasChosenFocus(QWidget* widget);
 // A value widget: a spin box, a slider other than a scroll bar, a combo box or a tab bar.
 bool isValueWidget(QObject* object);
 // Wheel focus becomes strong focus; other policies stay.

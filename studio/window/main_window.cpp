@@ -125,8 +125,9 @@ namespace {
 constexpr int kQuitOutputsMs = 10000;
 
 // The dropped files the window opens, in their order: collection folders, pictures and media
-// files there now, and the program's own packages by their name (opening says what becomes of
-// them). Anything else is refused, so the drop shows it won't be taken.
+// files there now, OBS scene collections (opening offers their import), and the program's own
+// packages by their name (opening says what becomes of them). Anything else is refused, so the
+// drop shows it won't be taken.
 QStringList droppedFiles(const QMimeData* data) {
     QStringList files;
     for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
@@ -137,6 +138,7 @@ QStringList droppedFiles(const QMimeData* data) {
             case TandraFiles::Kind::Collection:
             case TandraFiles::Kind::Picture:
             case TandraFiles::Kind::Media:
+            case TandraFiles::Kind::ObsCollection:
             case TandraFiles::Kind::Package:
                 files << url.toLocalFile();
                 break;
@@ -272,6 +274,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                             [this] { return layoutJson(); },
                             [this](const QJsonObject& layout) { applyLayout(layout); }});
     files_->setPreviewRenderer([this] { return renderer(); });
+    files_->setObsImporter([this](const QString& file) { return !importObsCollection(file).isEmpty(); });
     // The core holds the network card choice for the process: the kept one, once at start.
     applyKeptNetworkChoice();
     connectHeaderBar();

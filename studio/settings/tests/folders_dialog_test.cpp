@@ -5,11 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
+#include <QMap>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
@@ -99,6 +103,52 @@ TEST_F(FilesAndFolders, ACollectionWithoutFilesSaysNoneYet) {
     }
     EXPECT_EQ(captions, QStringList{"None yet: pictures, videos and sounds you add show up here."});
     EXPECT_EQ(dialog.findChildren<QLabel*>("SectionLabel").last()->text(), "FILES YOUR SCENES USE (0)");
+}
+
+// Each row of a path grid of the dialog: its name, then what the path label says.
+QMap<QString, QString> pathRows(const QDialog& dialog) {
+    QMap<QString, QString> rows;
+    for (QGridLayout* grid : dialog.findChildren<QGridLayout*>()) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QLayoutItem* name = grid->itemAtPosition(row, 0);
+            QLayoutItem* path = grid->itemAtPosition(row, 1);
+            auto* nameLabel = name ? qobject_cast<QLabel*>(name->widget()) : nullptr;
+            auto* pathLabel = path ? qobject_cast<QLabel*>(path->widget()) : nullptr;
+            if (nameLabel && pathLabel) {
+                rows.insert(nameLabel->text(), pathLabel->text());
+            }
+        }
+    }
+    return rows;
+}
+
+// The settings file the studio wrote is shown as there; the presets' folder, which Studio makes
+// when it first keeps a preset, says it isn't there yet until it is.
+TEST_F(FilesAndFolders, TheSettingsAndPresetsRowsSayWhatIsThere) {
+    QTemporaryDir config;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (savedConfig.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        }
+    });
+    QSettings().setValue("replay/seconds", 30);
+    QSettings().sync();
+    const QString settingsFile = QSettings().fileName();
+    ASSERT_TRUE(QFileInfo(settingsFile).isFile());
+    const QString presets = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    ASSERT_TRUE(presets.startsWith(config.path()));
+    ASSERT_FALSE(QFileInfo::exists(presets));
+    {
+        const QMap<QString, QString> rows = pathRows(FoldersDialog(client_));
+        EXPECT_EQ(rows.value("Settings"), QDir::toNativeSeparators(settingsFile));
+        EXPECT_EQ(rows.value("Presets"), QDir::toNativeSeparators(presets) + "  (not created yet)");
+    }
+    ASSERT_TRUE(QDir().mkpath(presets));
+    EXPECT_EQ(pathRows(FoldersDialog(client_)).value("Presets"), QDir::toNativeSeparators(presets));
 }
 
 TEST_F(FilesAndFolders, ThePickerTakesUsableFoldersAndSaysWhyNotOthers) {

@@ -1,7 +1,8 @@
 // The wheel as the program guards it in every window: over each box, number field and slider of
 // the studio's dialogs and panels that hasn't the focus, a wheel turn changes no value and nothing
 // saved (the settings file, the theme file, the remote-control settings, the collection), and it
-// scrolls the list or form that holds the field instead.
+// scrolls the list or form that holds the field instead. The box a window focuses as it opens is
+// left alone too, until the user clicks into it.
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,21 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -304,6 +309,68 @@ TEST_F(WheelEverywhere, AFieldWithoutTheFocusKeepsItsValueAndTheWheelScrollsWhat
         }
         EXPECT_EQ(client.readers().collection(), collection);
     }
+}
+
+// Settings › Replay buffer… just opened: its first box, the canvas, has the focus the window gave
+// it. A notch over it changes neither the box nor, after OK, the settings file; once clicked into,
+// the box takes the wheel.
+TEST_F(WheelEverywhere, TheBoxAWindowFocusedAsItOpenedTakesTheWheelOnlyOnceClickedInto) {
+    QSettings().setValue(QStringLiteral("replay/canvas"), QStringLiteral("main"));
+    QSettings().setValue(QStringLiteral("replay/seconds"), 30);
+    QSettings().sync();
+    const QMap<QString, QByteArray> saved = filesIn({settings.path()});
+    {
+        ReplaySettingsDialog dialog(client, nullptr);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(testing_support::active(&dialog));
+        QComboBox* canvas = dialog.canvasBox();
+        ASSERT_TRUE(eventually([&] { return canvas->hasFocus(); }));
+        testing_support::turnWheel(canvas, -120);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(canvas->currentData().toString(), "main");
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QSettings().sync();
+        EXPECT_EQ(QSettings().value(QStringLiteral("replay/canvas")).toString(), "main");
+        EXPECT_TRUE(filesIn({settings.path()}) == saved) << "the settings file was written";
+    }
+    ReplaySettingsDialog dialog(client, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(testing_support::active(&dialog));
+    QComboBox* canvas = dialog.canvasBox();
+    // The click opens the box's list; it closes unchanged, and the focus comes back to the box.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
+    canvas->hidePopup();
+    ASSERT_TRUE(eventually([&] { return canvas->hasFocus(); }));
+    EXPECT_EQ(canvas->currentData().toString(), "main");
+    testing_support::turnWheel(canvas, -120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->currentData().toString(), "vertical");
+}
+
+// Sources & Scenes opens with the focus on its tab bar; a notch over the tabs leaves Sources
+// shown. Tabbed into, the tab bar takes the wheel.
+TEST_F(WheelEverywhere, TheTabsOfSourcesAndScenesSwitchOnTheWheelOnlyOnceTabbedInto) {
+    SourcesManager window(client, SourcesManager::Callbacks{});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::active(&window));
+    auto* tabs = window.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Sources");
+    ASSERT_TRUE(eventually([&] { return tabs->hasFocus(); }));
+    for (const int delta : {-120, 120}) {
+        testing_support::turnWheel(tabs, delta);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Sources") << delta;
+    }
+    tabs->clearFocus();
+    tabs->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabs->hasFocus());
+    testing_support::turnWheel(tabs, -120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Scenes");
 }
 
 }  // namespace wheel_everywhere

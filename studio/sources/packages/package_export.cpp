@@ -258,7 +258,7 @@ void TandraFiles::fillMenu(QMenu* menu) {
         const QString path = QFileDialog::getOpenFileName(
             window, tr("Import"), defaultPackageFolder(),
             tr("Tandra files (*.tandrascenes *.tandraprofile *.tandratheme *.tandrapreset "
-               "*.tandrabackup *.tandraplugin)"));
+               "*.tandrabackup *.tandraplugin);;OBS scene collections (*.json)"));
         if (!path.isEmpty()) {
             open(path);
         }

@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
 #include "sources/tandra_files.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 
 namespace tandra {
 namespace {
@@ -34,6 +37,16 @@ QString writePicture(const QString& folder, const QString& name) {
     picture.save(path, "PNG");
     return path;
 }
+
+// An OBS scene collection as OBS writes one: its scenes and sources in one "sources" list, the
+// scenes' order and the scene it had open.
+const QByteArray obsCollection = R"({"name":"Evening show","current_scene":"Main",
+  "current_program_scene":"Main","scene_order":[{"name":"Main"}],"groups":[],
+  "sources":[
+    {"id":"color_source_v3","versioned_id":"color_source_v3","name":"Backdrop",
+     "uuid":"5b7c2f10-1111-4222-8333-444455556666","settings":{"color":4278190335}},
+    {"id":"scene","versioned_id":"scene","name":"Main","uuid":"5b7c2f10-7777-4888-9999-aaaabbbbcccc",
+     "settings":{"items":[{"name":"Backdrop","source_uuid":"5b7c2f10-1111-4222-8333-444455556666","id":1}]}}]})";
 
 TEST(TandraFilesKinds, OwnPackagesGoBySuffixInAnyCaseWithoutReadingTheFile) {
     EXPECT_TRUE(TandraFiles::isOwnFile("Show.TANDRASCENES"));
@@ -66,6 +79,39 @@ TEST(TandraFilesKinds, EachPathIsTakenForWhatItNames) {
         {QDir(dir.path()).filePath("gone.png"), Kind::Missing},
         {QDir(dir.path()).filePath("gone.tandratheme"), Kind::Package},
         {QString(), Kind::Missing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TandraFiles::kindOf(c.path), c.kind) << c.path.toStdString();
+    }
+}
+
+// A ".json" file is read: an OBS collection is told by what it holds, whatever its name; a
+// collection file of Studio's own (as the core writes it) and other JSON are not one.
+TEST(TandraFilesKinds, AnObsCollectionIsToldByWhatItHolds) {
+    QTemporaryDir dir;
+    const QString own = QDir(dir.path()).filePath("own");
+    QDir().mkpath(own);
+    {
+        CoreClient maker;
+        QString error;
+        ASSERT_TRUE(maker.open(own, &error)) << error.toStdString();
+        ASSERT_TRUE(maker.transact("Scene", QJsonArray{QJsonObject{
+                                                {"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "One"}}}));
+        ASSERT_TRUE(maker.saveNow(5000));
+    }
+    const QString ownFile = QDir(own).filePath("collection.json");
+    ASSERT_TRUE(QFileInfo::exists(ownFile));
+    const struct {
+        QString path;
+        Kind kind;
+    } cases[] = {
+        {writeFile(dir.path(), "Evening show.json", obsCollection), Kind::ObsCollection},
+        {writeFile(dir.path(), "EVENING.JSON", obsCollection), Kind::ObsCollection},
+        {writeFile(dir.path(), "Evening show.txt", obsCollection), Kind::Other},
+        {writeFile(dir.path(), "settings.json", R"({"theme":"dark","sources":{}})"), Kind::Other},
+        {writeFile(dir.path(), "list.json", R"([{"sources":[]}])"), Kind::Other},
+        {writeFile(dir.path(), "cut.json", obsCollection.left(120)), Kind::Other},
+        {ownFile, Kind::Other},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TandraFiles::kindOf(c.path), c.kind) << c.path.toStdString();
@@ -173,6 +219,50 @@ TEST_F(TandraFilesOpen, ACollectionFolderGoesToTheCollectionOpener) {
     EXPECT_FALSE(files.open(folder));
     EXPECT_EQ(opened, (QStringList{folder, folder}));
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+// An OBS collection is offered the OBS import in a box; "Import" hands the file to it, Cancel
+// leaves everything as it was. Without an import to offer, the toast says where it is.
+TEST_F(TandraFilesOpen, AnObsCollectionIsOfferedTheObsImport) {
+    const QString file = writeFile(dir.path(), "Evening show.json", obsCollection);
+    QStringList imported;
+    files.setObsImporter([&](const QString& path) {
+        imported << path;
+        return true;
+    });
+    const qint64 revision = client.readers().revision();
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "Import" : "Cancel");
+        QString title;
+        QString text;
+        QStringList buttons;
+        testing_support::whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+            }
+            if (take) {
+                box->defaultButton()->click();
+            } else {
+                box->button(QMessageBox::Cancel)->click();
+            }
+        });
+        EXPECT_EQ(files.open(file), take);
+        EXPECT_EQ(title, "Import from OBS");
+        EXPECT_EQ(text, "“Evening show.json” is an OBS scene collection.");
+        EXPECT_TRUE(buttons.contains("Import")) << buttons.join(", ").toStdString();
+    }
+    EXPECT_EQ(imported, QStringList{file});
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join('\n').toStdString();
+    EXPECT_EQ(client.readers().revision(), revision);
+
+    files.setObsImporter({});
+    EXPECT_FALSE(files.open(file));
+    EXPECT_EQ(toasts, QStringList{"“Evening show.json” is an OBS scene collection: bring it in with "
+                                  "Collection › Import from OBS…"});
 }
 
 TEST_F(TandraFilesOpen, OtherKindsAreRefusedWithAToastAndChangeNothing) {

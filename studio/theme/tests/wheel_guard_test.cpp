@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -67,6 +68,64 @@ TEST(WheelGuard, AnUnfocusedSpinBoxScrollsTheFormInstead) {
     EXPECT_EQ(form.spin->value(), 50);
     EXPECT_GT(form.area.verticalScrollBar()->value(), 0);
     form.area.verticalScrollBar()->setValue(0);
+    // Clicked into, as a user gives it the focus.
+    QTest::mouseClick(form.spin, Qt::LeftButton, Qt::NoModifier, form.spin->rect().center());
+    ASSERT_TRUE(form.spin->hasFocus());
+    turnWheel(form.spin);
+    EXPECT_EQ(form.spin->value(), 49);
+}
+
+// A focus the user gave (a click, Tab either way, a shortcut) lets the wheel change the box; the
+// focus a window gives on opening, a popup hands back or code sets leaves the wheel to the form.
+TEST(WheelGuard, AFocusedBoxTakesTheWheelOnlyWhenTheUserGaveTheFocus) {
+    Form form;
+    ASSERT_TRUE(testing_support::active(&form.area));
+    const struct {
+        Qt::FocusReason reason;
+        const char* name;
+        bool takes;
+    } cases[] = {
+        {Qt::MouseFocusReason, "a click", true},
+        {Qt::TabFocusReason, "Tab", true},
+        {Qt::BacktabFocusReason, "Shift+Tab", true},
+        {Qt::ShortcutFocusReason, "a shortcut", true},
+        {Qt::ActiveWindowFocusReason, "the window opening", false},
+        {Qt::PopupFocusReason, "a popup closing", false},
+        {Qt::OtherFocusReason, "code", false},
+    };
+    for (const auto& c : cases) {
+        form.area.setFocus();
+        form.area.verticalScrollBar()->setValue(0);
+        form.spin->setValue(50);
+        form.spin->setFocus(c.reason);
+        ASSERT_TRUE(form.spin->hasFocus()) << c.name;
+        EXPECT_EQ(wheelguard::hasChosenFocus(form.spin), c.takes) << c.name;
+        turnWheel(form.spin);
+        EXPECT_EQ(form.spin->value(), c.takes ? 49 : 50) << c.name;
+        EXPECT_EQ(form.area.verticalScrollBar()->value() > 0, !c.takes) << c.name;
+    }
+}
+
+// The user's choice outlasts a visit to another window and the box's focus coming back with the
+// window; once the focus went elsewhere, code giving it back doesn't make it the user's again.
+TEST(WheelGuard, TheUsersChoiceOutlastsAnotherWindowButNotAFocusMovedAway) {
+    Form form;
+    ASSERT_TRUE(testing_support::active(&form.area));
+    // The window focused the box as it opened; the user tabs away and back.
+    form.area.setFocus(Qt::TabFocusReason);
+    form.spin->setFocus(Qt::BacktabFocusReason);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(testing_support::active(&other));
+    EXPECT_FALSE(form.spin->hasFocus());
+    form.area.activateWindow();
+    ASSERT_TRUE(testing_support::active(&form.area));
+    ASSERT_TRUE(form.spin->hasFocus());
+    turnWheel(form.spin);
+    EXPECT_EQ(form.spin->value(), 49);
+
+    form.area.setFocus(Qt::MouseFocusReason);
     form.spin->setFocus();
     ASSERT_TRUE(form.spin->hasFocus());
     turnWheel(form.spin);

@@ -286,6 +286,59 @@ TEST_F(MainWindowFiles, OpeningAFileTakesEachKindItsOwnWay) {
     EXPECT_EQ(QDir::cleanPath(client.folder()), second);
 }
 
+// An OBS scene collection opened as a file (File › Import…, a drop) is offered the import that
+// Collection › Import from OBS… runs: taken, it comes in beside the open collection and opens from
+// its box. The collection is written here as OBS writes one.
+TEST_F(MainWindowFiles, AnObsCollectionOpenedAsAFileComesInThroughTheObsImport) {
+    const QString file = QDir(top.path()).filePath("Evening show.json");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"name":"Evening show","current_scene":"Main","current_program_scene":"Main",
+          "scene_order":[{"name":"Main"}],"groups":[],
+          "sources":[
+            {"id":"color_source_v3","versioned_id":"color_source_v3","name":"Backdrop",
+             "uuid":"5b7c2f10-1111-4222-8333-444455556666","settings":{"color":4278190335}},
+            {"id":"scene","versioned_id":"scene","name":"Main","uuid":"5b7c2f10-7777-4888-9999-aaaabbbbcccc",
+             "settings":{"items":[{"name":"Backdrop","source_uuid":"5b7c2f10-1111-4222-8333-444455556666",
+                                   "id":1}]}}]})");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+
+    // Each box is answered by the button named; the import's box opens from the offer's answer.
+    QStringList shown;
+    const auto press = [&shown](QDialog* dialog, const QString& text) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr) << dialog->windowTitle().toStdString();
+        shown << box->windowTitle() + ": " + box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    };
+    testing_support::whenModal([&](QDialog* offer) {
+        testing_support::whenModal([&](QDialog* done) { press(done, "Open it"); });
+        press(offer, "Import");
+    });
+    EXPECT_TRUE(window->openFile(file));
+    EXPECT_EQ(shown.value(0), "Import from OBS: “Evening show.json” is an OBS scene collection.");
+    EXPECT_TRUE(shown.value(1).startsWith("Import from OBS: \"Evening show\" was imported."))
+        << shown.join('\n').toStdString();
+    const QString made = QDir(root).filePath("evening-show");
+    EXPECT_EQ(QDir::cleanPath(client.folder()), made);
+    EXPECT_EQ(window->windowTitle(), "Tandra Studio · Evening show");
+    const QJsonArray scenes = client.readers().collection().value("scenes").toArray();
+    ASSERT_EQ(scenes.size(), 1);
+    EXPECT_EQ(scenes.first().toObject().value("name").toString(), "Main");
+}
+
 // What a new user drags onto the window first: a picture, a video or a collection folder; each
 // opens as the file menu's Open does, once the drop is over. What can't be opened is refused.
 TEST_F(MainWindowFiles, APictureAVideoOrACollectionDroppedOnTheWindowOpens) {
