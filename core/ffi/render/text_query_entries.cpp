@@ -42,15 +42,15 @@ QueryTextEngine& query_text_engine() {
     return shared;
 }
 
-// "Inter" first, then the engine's families in the picker's order; made once per process.
+// Every family the engine draws, "Inter" first and the display fonts among them; made once per
+// process.
 const std::string& font_families_answer() {
     static const std::string answer = [] {
         std::vector<std::string> names;
         {
             QueryTextEngine& text = query_text_engine();
             const std::lock_guard held(text.lock);
-            names =
-                render::font_family_names_owner_order(render::font_family_names(text.engine.fonts));
+            names = render::drawable_font_families(text.engine);
         }
         std::string out = "[";
         for (const std::string& name : names) {

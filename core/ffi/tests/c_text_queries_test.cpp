@@ -1,9 +1,10 @@
-// The text questions through the C interface: the font families on offer, a boxed text source's
-// layout as the renderer draws it, and a text's tokens filled now; refusals answered, never a
-// crash, every answer released by core_free_string.
+// The text questions through the C interface: the font families on offer (the display fonts
+// among them), a boxed text source's layout as the renderer draws it, and a text's tokens filled
+// now; refusals answered, never a crash, every answer released by core_free_string.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "json/text_reader.h"
 #include "model/records/sources/source.h"
 #include "render/lettering/text/vars/text_vars.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra {
 namespace {
@@ -42,6 +44,17 @@ TEST(CTextQueries, FontFamiliesStartWithInterAndNameItOnce) {
     }
     // Made once: a second call answers the same list.
     EXPECT_EQ(answer_value(core_text_font_families()), families);
+}
+
+// The fonts the studio ships are offered whether or not a text has drawn them yet, each once.
+TEST(CTextQueries, FontFamiliesNameEveryDisplayFontOnce) {
+    const json::Value families = answer_value(core_text_font_families());
+    ASSERT_TRUE(families.is_array());
+    const json::Array& names = *families.if_array();
+    for (const render::DisplayFont& font : render::builtin_display_fonts()) {
+        EXPECT_EQ(std::ranges::count(names, json::Value(font.family)), 1)
+            << font.family;
+    }
 }
 
 // A text source in Inter; sizes relative to the scale, as the collection stores them.

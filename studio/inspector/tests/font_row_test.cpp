@@ -1,18 +1,31 @@
 // A text layer's Font row in the inspector over the real core: a font picker showing the stored
 // family, a family chosen sent although nothing is stored yet, as one undo step, and the picker
-// showing the family then stored.
+// showing the family then stored; a display font found in the core's own list by part of its
+// name, stored and drawn by the renderer (on llvmpipe) in its face.
 
 #include <gtest/gtest.h>
 
 #include "testing/qt_printers.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "preview/presentation/source_thumbnail.h"
+#include "preview/widget/preview_widget.h"
+#include "testing/preview_switch.h"
+#include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
+#include "widgets/font_catalog.h"
+#include "widgets/font_list_model.h"
 #include "widgets/font_picker.h"
+#include "widgets/font_popup.h"
 
 namespace tandra {
 namespace {
@@ -42,6 +55,65 @@ TEST(FontRow, AFamilyChosenIsStoredAsOneStep) {
     EXPECT_EQ(shown->family(), "DejaVu Serif");
     ASSERT_TRUE(client.undo());
     EXPECT_EQ(panel.sourceRow("font_family")->fontPicker()->family(), "Inter");
+}
+
+TEST(FontRow, ADisplayFontFoundBySearchIsStoredAndDrawnInItsFace) {
+    const testing_support::PreviewDrawingSwitch onRenderer{nullptr};
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    testing_support::keepSettingsIn(settings.path());
+    // The picker's list as the core answers it (another test may have set one of its own).
+    char* answer = core_text_font_families();
+    FontCatalog::instance().setFamiliesForTest(FontCatalog::parseFamilies(answer));
+    core_free_string(answer);
+    CoreClient client;
+    testing_support::openWithText(client);
+    PreviewWidget preview(client);
+    preview.initGpu();
+    TandraRenderer* renderer = preview.renderer();
+    ASSERT_NE(renderer, nullptr);
+    const auto picture = [&] {
+        return sourceThumbnail(renderer, client.handle(), testing_support::textSource, {},
+                               QSize(480, 270));
+    };
+    // What a family no font answers to is drawn in.
+    ASSERT_TRUE(client.transact(
+        "Font", QJsonArray{QJsonObject{{"cmd", "set_property"},
+                                       {"node", testing_support::textSource},
+                                       {"key", "font_family"},
+                                       {"value", typedText("No Such Family")}}}));
+    QImage fallback;
+    ASSERT_TRUE(testing_support::eventually([&] {
+        fallback = picture();
+        return !fallback.isNull();
+    }));
+    InspectorPanel panel(client);
+    panel.showItem(testing_support::textLayer);
+    QList<QImage> drawn{fallback};
+    const std::pair<QString, QString> picks[] = {{"Bang", "Bangers"}, {"Orbit", "Orbitron"}};
+    for (const auto& [query, family] : picks) {
+        FontPicker* font = panel.sourceRow("font_family")->fontPicker();
+        ASSERT_NE(font, nullptr);
+        font->openPopup();
+        FontPopup* popup = font->popup();
+        ASSERT_NE(popup, nullptr);
+        popup->search()->setText(query);
+        ASSERT_FALSE(popup->model()->rows().isEmpty()) << query.toStdString();
+        EXPECT_EQ(popup->model()->rows().first().text, family) << query.toStdString();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(popup->search(), &enter);
+        EXPECT_EQ(storedText(testing_support::valuesOf(client, testing_support::textSource),
+                             "font_family"),
+                  family);
+        EXPECT_EQ(panel.sourceRow("font_family")->fontPicker()->family(), family);
+        // Unlike the fallback's picture and the other display font's.
+        QImage now;
+        EXPECT_TRUE(testing_support::eventually([&] {
+            now = picture();
+            return !now.isNull() && !drawn.contains(now);
+        })) << family.toStdString();
+        drawn << now;
+    }
 }
 
 }  // namespace

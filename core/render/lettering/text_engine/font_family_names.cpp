@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/unicode.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::render {
 
@@ -40,6 +41,20 @@ std::vector<std::string> font_family_names_owner_order(std::vector<std::string> 
         out.push_back(std::move(name));
     }
     return out;
+}
+
+std::vector<std::string> drawable_font_families(const TextEngine& engine) {
+    std::vector<std::string> names = font_family_names(engine.fonts);
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        seen.insert(to_lower(name));
+    }
+    for (const std::string_view family : display_fonts_present(engine.display_font_dir)) {
+        if (seen.insert(to_lower(family)).second) {
+            names.emplace_back(family);
+        }
+    }
+    return font_family_names_owner_order(std::move(names));
 }
 
 std::vector<std::string> comma_list_setting(std::string_view text) {

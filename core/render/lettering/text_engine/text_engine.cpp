@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "base/ascii.h"
 #include "base/core_module.h"
@@ -63,16 +65,27 @@ std::string package_name(std::string_view family) {
     return name;
 }
 
-// A display font's bytes from the folder: its own font file when there is one, else the Latin
-// subset of its package as installed by the setup ("<name>/files/<name>-latin-400-normal.woff"),
-// unpacked.
+// Where a display font may lie in the folder: its own font file, else the Latin subset of its
+// package as installed by the setup ("<name>/files/<name>-latin-400-normal.woff").
+struct DisplayFontPaths {
+    std::string own;
+    std::string packaged;
+};
+
+DisplayFontPaths display_font_paths(const std::string& dir, const DisplayFont& font) {
+    const std::string name = package_name(font.family);
+    return {dir + "/" + std::string(font.file),
+            dir + "/" + name + "/files/" + name + "-latin-400-normal.woff"};
+}
+
+// A display font's bytes from the folder, the package's unpacked.
 std::shared_ptr<const std::vector<uint8_t>> display_font_bytes(const std::string& dir,
                                                                const DisplayFont& font) {
-    if (auto bytes = read_font_file(dir + "/" + std::string(font.file))) {
+    const DisplayFontPaths paths = display_font_paths(dir, font);
+    if (auto bytes = read_font_file(paths.own)) {
         return *bytes;
     }
-    const std::string name = package_name(font.family);
-    auto packed = read_font_file(dir + "/" + name + "/files/" + name + "-latin-400-normal.woff");
+    auto packed = read_font_file(paths.packaged);
     if (!packed) {
         return nullptr;
     }
@@ -107,6 +120,25 @@ size_t display_fonts_in(const std::string& dir) {
         std::ranges::count_if(display_fonts, [&](const DisplayFont& font) {
             return display_font_bytes(dir, font) != nullptr;
         }));
+}
+
+std::vector<std::string_view> display_fonts_present(const std::string& dir) {
+    std::vector<std::string_view> present;
+    if (dir.empty()) {
+        return present;
+    }
+    const auto non_empty_file = [](const std::string& path) {
+        std::error_code failed;
+        return std::filesystem::is_regular_file(path, failed) &&
+               std::filesystem::file_size(path, failed) > 0 && !failed;
+    };
+    for (const DisplayFont& font : display_fonts) {
+        const DisplayFontPaths paths = display_font_paths(dir, font);
+        if (non_empty_file(paths.own) || non_empty_file(paths.packaged)) {
+            present.push_back(font.family);
+        }
+    }
+    return present;
 }
 
 std::span<const DisplayFont> builtin_display_fonts() {

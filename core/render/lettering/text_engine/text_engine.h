@@ -99,6 +99,9 @@ struct DisplayFont {
 std::span<const DisplayFont> builtin_display_fonts();
 // How many of the display fonts read from the folder.
 size_t display_fonts_in(const std::string& dir);
+// The display fonts the folder holds a file for, in table order: looked up, not read, so naming
+// them costs no font loading.
+std::vector<std::string_view> display_fonts_present(const std::string& dir);
 
 TextEngine new_text_engine(const TextEngineOptions& options = {});
 

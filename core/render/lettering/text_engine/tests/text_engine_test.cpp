@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "render/lettering/text_engine/font_family_names.h"
 #include "render/lettering/text_engine/font_system.h"
 #include "render/lettering/text_engine/text_engine.h"
 #include "render/lettering/text_engine/text_fitting.h"
@@ -68,6 +71,73 @@ TEST(BuiltinFonts, CountsTheDisplayFontsAFolderHolds) {
     EXPECT_EQ(display_fonts_in(display_folder()), 2u);
     EXPECT_EQ(display_fonts_in(installed_display_font_dir()), builtin_display_fonts().size());
     EXPECT_EQ(display_fonts_in("/nonexistent"), 0u);
+}
+
+// A folder laid out as the setup and the installation lay out the packages: Orbitron's package
+// file (DejaVu Sans standing in), an empty file for Bangers and VT323's package without its file.
+std::string package_folder() {
+    static const std::string dir = [] {
+        const std::string path =
+            std::filesystem::path(testing::pinned_font_config()).parent_path().string() +
+            "/packages";
+        std::filesystem::create_directories(path + "/orbitron/files");
+        std::filesystem::create_directories(path + "/vt323/files");
+        std::error_code ignored;
+        std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                        path + "/orbitron/files/orbitron-latin-400-normal.woff",
+                                        ignored);
+        std::ofstream(path + "/Bangers-Regular.ttf").flush();
+        return path;
+    }();
+    return dir;
+}
+
+TEST(DrawableFontFamilies, TheDisplayFontsWhoseFilesAreThereJoinTheInstalledFamilies) {
+    const struct {
+        std::string folder;
+        std::vector<std::string> families;
+    } cases[] = {
+        {"", {"Inter", "DejaVu Sans", "DejaVu Serif", "Noto Color Emoji"}},
+        {"/nonexistent", {"Inter", "DejaVu Sans", "DejaVu Serif", "Noto Color Emoji"}},
+        {display_folder(),
+         {"Inter", "DejaVu Sans", "DejaVu Serif", "Fredoka One", "Noto Color Emoji", "Poppins"}},
+        {package_folder(), {"Inter", "DejaVu Sans", "DejaVu Serif", "Noto Color Emoji", "Orbitron"}},
+    };
+    for (const auto& c : cases) {
+        TextEngine engine = testing::pinned_engine(c.folder);
+        const size_t faces = engine.fonts.faces.size();
+        EXPECT_EQ(drawable_font_families(engine), c.families) << c.folder;
+        // Named from the table: the list loads none of them.
+        EXPECT_EQ(engine.fonts.faces.size(), faces) << c.folder;
+        EXPECT_TRUE(engine.loaded_builtins.empty()) << c.folder;
+    }
+}
+
+TEST(DrawableFontFamilies, ALoadedDisplayFontIsNamedOnce) {
+    TextEngine engine = testing::pinned_engine(display_folder());
+    const std::vector<std::string> before = drawable_font_families(engine);
+    ASSERT_TRUE(ensure_builtin_font(engine, "poppins"));
+    EXPECT_EQ(drawable_font_families(engine), before);
+}
+
+// The packages scripts/setup installs: the list names every display font of the table once,
+// before any is loaded and after all are.
+TEST(DrawableFontFamilies, EveryInstalledDisplayFontIsNamedOnce) {
+    TextEngineOptions options;
+    options.fontconfig_file = testing::pinned_font_config();
+    TextEngine engine = new_text_engine(options);
+    const auto each_once = [&](const std::vector<std::string>& names) {
+        for (const DisplayFont& font : builtin_display_fonts()) {
+            EXPECT_EQ(std::ranges::count(names, std::string(font.family)), 1)
+                << font.family << " in " << options.display_font_dir << " (run scripts/setup)";
+        }
+    };
+    each_once(drawable_font_families(engine));
+    EXPECT_TRUE(engine.loaded_builtins.empty());
+    for (const DisplayFont& font : builtin_display_fonts()) {
+        ensure_builtin_font(engine, font.family);
+    }
+    each_once(drawable_font_families(engine));
 }
 
 TEST(BuiltinFonts, TheDefaultFontIsOneVariableFace) {
