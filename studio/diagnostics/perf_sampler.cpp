@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/program_frames.h"
 #include "diagnostics/session_log.h"
 #include "diagnostics/system_figures.h"
 
@@ -89,9 +90,12 @@ void clockLines(const QJsonObject& cur, const QJsonObject& prev, double elapsed,
     const std::int64_t ticks = delta("ticks") + lagged;
     const QString note = ticks >= 1 ? fill(QStringLiteral(" (%1% of %2 ticks)"), {f(lagged * 100.0 / ticks, 1), whole(ticks)})
                                     : QString();
-    lines.append(fill(QStringLiteral("frames %1 drawn (%2/s), %3 missed%4, %5 idle, %6 to outputs"),
-                      {whole(delta("rendered")), f(delta("rendered") / elapsed, 1), whole(lagged), note,
-                       whole(delta("idle")), whole(delta("output_frames"))}));
+    // The frames the status bar counts, not the pictures drawn: a preview presented in its window
+    // or a still picture draws none while the canvas runs at its rate.
+    const std::int64_t frames = programFrames(delta("ticks"), delta("output_frames"));
+    lines.append(fill(QStringLiteral("frames %1 made (%2/s), %3 missed%4, %5 idle, %6 to outputs"),
+                      {whole(frames), f(frames / elapsed, 1), whole(lagged), note, whole(delta("idle")),
+                       whole(delta("output_frames"))}));
     if (const std::int64_t timed = delta("timed"); timed > 0) {
         const double n = static_cast<double>(timed);
         lines.append(fill(QStringLiteral("frame %1 ms (worst so far %2) = wait %3 (worst %4) + cpu %5 + blocked on gpu %6"),

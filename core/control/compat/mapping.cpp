@@ -12,7 +12,6 @@
 #include "control/compat/output_requests.h"
 #include "control/compat/scene_requests.h"
 #include "control/controller/publication.h"
-#include "json/number_value.h"
 
 namespace tandra::control::compat {
 
@@ -111,18 +110,6 @@ double free_recording_megabytes(const Session& session) {
     return ec ? 0.0 : static_cast<double>(space.available) / bytes_per_megabyte;
 }
 
-// The renderer's mean time to draw a program frame, in milliseconds: its total over the frames
-// it timed; 0 before it timed one.
-double mean_frame_milliseconds(const json::Value* render) {
-    const uint64_t* timed = whole(render != nullptr ? render->find("timed") : nullptr);
-    const std::optional<double> total =
-        json::number_value(render != nullptr ? render->find("frame_ms") : nullptr);
-    if (timed == nullptr || *timed == 0 || !total) {
-        return 0;
-    }
-    return *total / static_cast<double>(*timed);
-}
-
 json::Value get_stats(const Session& session) {
     json::Value stats;
     if (session.studio && session.studio->controller) {
@@ -133,11 +120,12 @@ json::Value get_stats(const Session& session) {
         const uint64_t* n = whole(outer != nullptr ? outer->find(name) : nullptr);
         return n != nullptr ? *n : 0;
     };
-    // The frames the program clock really makes, measured at the controller's ticks; 0 until
-    // measured.
-    const double active_fps = session.studio && session.studio->controller
-                                  ? session.studio->controller->draw_rate.rate().value_or(0.0)
-                                  : 0.0;
+    // The frames the program clock really makes and the time it takes for each, measured at the
+    // controller's ticks over the last second; 0 until measured.
+    const ControllerCore* controller =
+        session.studio ? session.studio->controller.get() : nullptr;
+    const double active_fps = controller ? controller->draw_rate.rate().value_or(0.0) : 0.0;
+    const double frame_ms = controller ? controller->draw_rate.frame_ms().value_or(0.0) : 0.0;
     double cpu = 0;
     if (session.studio && session.studio->cpu_percent) {
         cpu = session.studio->cpu_percent().value_or(0.0);
@@ -155,7 +143,7 @@ json::Value get_stats(const Session& session) {
                                : count("render", "rendered");
     return json::Object{{"activeFps", finite_or_null(active_fps)},
                         {"availableDiskSpace", free_recording_megabytes(session)},
-                        {"averageFrameRenderTime", finite_or_null(mean_frame_milliseconds(render))},
+                        {"averageFrameRenderTime", finite_or_null(frame_ms)},
                         {"cpuUsage", finite_or_null(cpu)},
                         {"memoryUsage", memory},
                         {"outputSkippedFrames", count("record", "dropped")},

@@ -97,12 +97,14 @@ TEST(PerfSampler, TheClockLinesGiveThePeriodsIncrease) {
                       {"timed", 1000},    {"frame_ms", 5000}, {"frame_max_ms", 9}, {"wait_ms", 3000},      {"wait_max_ms", 7},
                       {"encode_ms", 1500}, {"gpu_ms", 500},   {"steps", 0}};
     sampler.providers.clockStats = [&clock] { return clock; };
+    // While outputs run, the frames handed to them are counted, as the status bar counts them.
     EXPECT_EQ(linesOf(sampler.tick()).mid(0, 2),
-              (QStringList{"frames 1000 drawn (16.7/s), 5 missed (0.5% of 1005 ticks), 3 idle, 990 to outputs",
+              (QStringList{"frames 990 made (16.5/s), 5 missed (0.5% of 1005 ticks), 3 idle, 990 to outputs",
                            "frame 5.0 ms (worst so far 9.0) = wait 3.0 (worst 7.0) + cpu 1.5 + blocked on gpu 0.5"}));
-    clock["rendered"] = 1600;
+    // Without outputs, each tick of the clock: a still picture drew 2 in the period.
+    clock["rendered"] = 1002;
     clock["lagged"] = 15;
-    clock["ticks"] = 1590;
+    clock["ticks"] = 1600;
     clock["steps"] = 10;
     clock["step_ms"] = 25.0;
     clock["step_max_ms"] = 4.0;
@@ -110,10 +112,10 @@ TEST(PerfSampler, TheClockLinesGiveThePeriodsIncrease) {
     clock["woke_late_ms"] = 0.5;
     clock["woke_late_max_ms"] = 0.25;
     EXPECT_EQ(linesOf(sampler.tick()).mid(0, 2).join("\n").toStdString(),
-              (QStringList{"frames 600 drawn (10.0/s), 10 missed (1.7% of 600 ticks), 0 idle, 0 to outputs",
+              (QStringList{"frames 600 made (10.0/s), 10 missed (1.6% of 610 ticks), 0 idle, 0 to outputs",
                            "tick 2.5 ms (worst so far 4.0), 0 over the period, 0 caught up; sleeps woke 0.13 ms late "
                            "(worst so far 0.3)"}).join("\n").toStdString());
-    EXPECT_EQ(linesOf(sampler.tick()).first(), "frames 0 drawn (0.0/s), 0 missed, 0 idle, 0 to outputs");
+    EXPECT_EQ(linesOf(sampler.tick()).first(), "frames 0 made (0.0/s), 0 missed, 0 idle, 0 to outputs");
 }
 
 TEST(PerfSampler, PipelineLinesAreBoundedAndTheirRatesUseTheirWindow) {

@@ -157,7 +157,8 @@ struct RemoteRun {
         if (program == nullptr) {
             return ::testing::AssertionFailure() << "the program didn't start";
         }
-        const QRegularExpression framesDrawn(QStringLiteral("\\[perf\\] frames [1-9][0-9]* drawn"));
+        // A period's line gives the time of the program frames drawn ("frame … ms") only when some were.
+        const QRegularExpression framesDrawn(QStringLiteral("\\[perf\\] frames [0-9]+ made [^|]*\\| frame [0-9.]+ ms"));
         const bool drawing = eventually([&] {
             return framesDrawn.match(studio.outputSoFar()).hasMatch() || program->state() == QProcess::NotRunning;
         });

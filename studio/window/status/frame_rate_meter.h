@@ -1,8 +1,10 @@
 #pragma once
-// The program's measured frame rate: frames handed to the outputs (or, when none were, clock
-// ticks) between two samples of the same renderer's counters.
+// The program's measured frame rate: its frames (see program_frames.h) between two samples of
+// the same renderer's counters.
 
 #include <QtGlobal>
+
+#include "diagnostics/program_frames.h"
 
 namespace tandra {
 
@@ -23,9 +25,8 @@ struct FrameRateMeter {
     // until the next sample.
     void sample(qint64 newTicks, qint64 newOutputFrames, qint64 now) {
         if (primed && now > at && newTicks >= ticks && newOutputFrames >= outputFrames) {
-            const qint64 frames = newOutputFrames - outputFrames;
-            const qint64 tickDelta = newTicks - ticks;
-            rate = double(frames > 0 ? frames : tickDelta) / (double(now - at) / 1000.0);
+            const qint64 frames = programFrames(newTicks - ticks, newOutputFrames - outputFrames);
+            rate = double(frames) / (double(now - at) / 1000.0);
         } else if (primed) {
             rate = -1;
         }

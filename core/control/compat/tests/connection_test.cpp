@@ -207,8 +207,8 @@ TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAP
         counters->rendered = 1180;
         counters->lagged = 7;
         counters->ticks = 1200;
-        counters->timed = 1180;
-        counters->frame_ms = 5900;
+        counters->steps = 1200;
+        counters->step_ms = 6000;
     }
     output::OutputReport recording;
     recording.frames = 600;
@@ -223,7 +223,7 @@ TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAP
     const double free_megabytes =
         static_cast<double>(std::filesystem::space(recordings.parent_path()).available) / 1048576.0;
     // The counters stand still between the controller's ticks: once it has read them twice, the
-    // canvas draws nothing a second.
+    // canvas draws nothing a second, and no frame took any time.
     ASSERT_TRUE(poll_until([&] { return controller->core().draw_rate.rate() == 0.0; }));
     // The studio's memory is known from the system monitor's second reading on.
     ASSERT_TRUE(poll_until([] { return sysmon::system_usage_monitor().latest().has_value(); }));
@@ -243,7 +243,7 @@ TEST_F(CompatPort, ObsWebsocketJsReadsTheStudiosFiguresAndIsRefusedVariablesInAP
             return number.value_or(-1);
         };
         EXPECT_EQ(figure("activeFps"), 0.0) << "what the canvas draws, not its set rate";
-        EXPECT_EQ(figure("averageFrameRenderTime"), 5.0);
+        EXPECT_EQ(figure("averageFrameRenderTime"), 0.0) << "no tick's time since the last reading";
         EXPECT_GT(figure("memoryUsage"), 1.0) << "megabytes of this test program";
         // Within a gigabyte of the space read above: the disk is shared with other programs.
         EXPECT_NEAR(figure("availableDiskSpace"), free_megabytes, 1024.0);

@@ -10,11 +10,15 @@
 
 #include <future>
 
+#include "clock/renderer/renderer_stats.h"
 #include "control/compat/mapping.h"
 #include "control/compat/tests/messages.h"
+#include "control/controller/session/controller.h"
 #include "control/testing/fake_host.h"
+#include "control/testing/step_clock.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "testing/poll_until.h"
 
 namespace tandra::control::compat {
 namespace {
@@ -222,6 +226,58 @@ TEST(CompatSession, StatsCarryTheStudiosProcessorShareAndTheRecordingsFolderCome
     fixture.host->answer("screenshot_folder", json::Value("/home/me/Videos/Studio"));
     EXPECT_EQ(answer("GetRecordDirectory"),
               R"({"requestId":"r","requestStatus":{"code":100,"result":true},"requestType":"GetRecordDirectory","responseData":{"recordDirectory":"/home/me/Videos/Studio"}})");
+}
+
+// Reads a second apart follow the program clock: with the scene grown heavier between them, each
+// answers the time the clock's ticks took over its own second, beside the frames it made.
+TEST(CompatSession, StatsFollowTheClocksFrameTimeFromOneSecondToTheNext) {
+    Fixture fixture;
+    testing::StepClock ticks;
+    const std::unique_ptr<Controller> controller = start_controller(fixture.host, nullptr, ticks);
+    auto studio = std::make_shared<Studio>(*fixture.session.studio);
+    studio->controller = controller->shared_core();
+    fixture.session.studio = studio;
+    ASSERT_EQ(fixture.identify(), identified);
+    // The clock's counters after `frames` more frames whose ticks took `each_ms`, as the
+    // renderer's statistics write them.
+    clock::ClockShared program_clock;
+    const auto run = [&](uint64_t frames, double each_ms) {
+        {
+            auto counters = program_clock.stats.strict();
+            counters->ticks += frames;
+            counters->steps += frames;
+            counters->step_ms += static_cast<double>(frames) * each_ms;
+        }
+        fixture.host->answer("outputs_status",
+                             json::Value(json::Object{{"clock", renderer_stats(program_clock)}}));
+    };
+    // The controller reads the counters at its tick of the time the clock shows.
+    const DrawRateMeter& meter = controller->core().draw_rate;
+    const auto a_second_later = [&] {
+        ticks.advance(1s);
+        return poll_until([&] { return meter.last_reading() == ticks.now(); });
+    };
+    const auto stats = [&] {
+        const json::Value reply =
+            parsed(fixture.send(R"({"op":6,"d":{"requestType":"GetStats","requestId":"s"}})"));
+        const json::Value* data = reply.find("d")->find("responseData");
+        return json::to_compact_text(*data->find("activeFps")) + " fps, " +
+               json::to_compact_text(*data->find("averageFrameRenderTime")) + " ms";
+    };
+    run(0, 0);
+    ASSERT_TRUE(poll_until([&] { return meter.last_reading().has_value(); }));
+    EXPECT_EQ(stats(), "0.0 fps, 0.0 ms");  // nothing measured yet
+    run(60, 2.5);
+    ASSERT_TRUE(a_second_later());
+    EXPECT_EQ(stats(), "60.0 fps, 2.5 ms");
+    run(60, 11.25);  // a heavier scene
+    ASSERT_TRUE(a_second_later());
+    EXPECT_EQ(stats(), "60.0 fps, 11.25 ms");
+    run(30, 30.5);  // too heavy for the canvas's rate
+    ASSERT_TRUE(a_second_later());
+    EXPECT_EQ(stats(), "30.0 fps, 30.5 ms");
+    ASSERT_TRUE(a_second_later());  // the clock stood still: no frame, no time
+    EXPECT_EQ(stats(), "0.0 fps, 0.0 ms");
 }
 
 TEST(CompatSession, TheRequestLogNamesATypeOnceButOutputControlEveryTime) {

@@ -103,7 +103,7 @@ void tick_pass(ControllerCore& core, bool woken) {
         }
         return;
     }
-    core.draw_rate.sample(program_frames(outputs.clock), counted_at);
+    core.draw_rate.sample(program_counts(outputs.clock), counted_at);
     const std::shared_ptr<const ModelState> state = current_model_snapshot(core);
     publish_topic(core.shared, "stats", stats_topic_state(state.get(), outputs), true);
     if (std::optional<json::Value> network = topic_snapshot(core, "network")) {

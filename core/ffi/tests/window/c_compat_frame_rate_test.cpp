@@ -1,8 +1,8 @@
 // The compatibility port over the studio's own host, a real collection and its renderer, as
 // obs-websocket-js reads it: GetStats' frame rate is the rate the program clock runs at, as the
-// renderer counts its frames over the same window, whether the main preview is presented straight
-// into its window (an X11 window of the Xvfb this program starts) or its pictures are drawn for
-// the front end to take.
+// renderer counts its frames over the same window, and its frame time that of those frames,
+// whether the main preview is presented straight into its window (an X11 window of the Xvfb this
+// program starts) or its pictures are drawn for the front end to take.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,7 @@ class ReleasedTickClock final : public TickClock {
 struct RendererCount {
     uint64_t frames = 0;  // the clock's ticks
     uint64_t drawn = 0;   // the pictures drawn for the preview
+    double worst_ms = 0;  // the longest tick so far
     SteadyTime at;
 };
 
@@ -88,6 +89,7 @@ RendererCount renderer_count(TandraRenderer* renderer) {
     };
     count.frames = whole("ticks");
     count.drawn = whole("rendered");
+    count.worst_ms = json::number_value(stats ? stats->find("step_max_ms") : nullptr).value_or(0);
     return count;
 }
 
@@ -114,7 +116,7 @@ struct StillCanvas {
     }
 };
 
-TEST(CompatFrameRate, ObsWebsocketJsReadsTheRateTheCanvasRunsAtWhereverThePreviewIsDrawn) {
+TEST(CompatFrameRate, ObsWebsocketJsReadsTheRateAndFrameTimeTheCanvasRunsAtWhereverThePreviewIsDrawn) {
     Display* display = testing::X11TestDisplay::display();
     ASSERT_TRUE(display) << testing::X11TestDisplay::missing();
     for (const bool in_window : {true, false}) {
@@ -179,6 +181,13 @@ TEST(CompatFrameRate, ObsWebsocketJsReadsTheRateTheCanvasRunsAtWhereverThePrevie
         EXPECT_NEAR(*active, counted, counted / 10)
             << "the renderer counted " << to.frames - from.frames << " frames in " << span.count()
             << " s and drew " << to.drawn - from.drawn << " pictures";
+        // The time of the frames the clock made over that window, on either road: none of them
+        // took longer than the longest tick the renderer counted.
+        const std::optional<double> frame_ms =
+            json::number_value(stats->find("averageFrameRenderTime"));
+        ASSERT_TRUE(frame_ms) << json::to_compact_text(*stats);
+        EXPECT_GT(*frame_ms, 0.0) << json::to_compact_text(*stats);
+        EXPECT_LE(*frame_ms, to.worst_ms) << json::to_compact_text(*stats);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -14,6 +13,7 @@
 #include "control/controller/session/controller.h"
 #include "control/controller/topic_reads.h"
 #include "control/testing/fake_host.h"
+#include "control/testing/step_clock.h"
 #include "testing/poll_until.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -25,34 +25,7 @@ namespace tandra::control {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A clock the test moves; a wait ends at a wake-up or once the clock is past its deadline.
-class StepClock final : public TickClock {
-  public:
-    TimePoint now() override {
-        std::lock_guard lock(mutex_);
-        return now_;
-    }
-    void advance(std::chrono::milliseconds by) {
-        std::lock_guard lock(mutex_);
-        now_ += by;
-    }
-    bool wait_for_wake(Receiver<Wake>& wake, TimePoint deadline) override {
-        for (;;) {
-            const auto got = wake.recv_timeout(2ms);
-            if (got) {
-                return true;
-            }
-            if (got.error() == RecvError::Disconnected || now() >= deadline) {
-                return false;
-            }
-        }
-    }
-
-  private:
-    std::mutex mutex_;
-    TimePoint now_ = TimePoint{} + 1h;
-};
+using testing::StepClock;
 
 // One connection's queue, read with a bound only a hang reaches.
 struct Connection {
@@ -199,15 +172,17 @@ TEST(Controller, StatsGoOutEverySecondOfTheInjectedClockEvenUnchanged) {
 }
 
 // The renderer's counters as the host reads them at each tick: the clock's frames, whatever each
-// drew.
-TEST(Controller, TheFrameRateIsMeasuredAtTheTicksOfTheInjectedClock) {
+// drew, and the time its ticks took.
+TEST(Controller, TheFrameRateAndTimeAreMeasuredAtTheTicksOfTheInjectedClock) {
     Running running;
     const DrawRateMeter& meter = running.controller->core().draw_rate;
-    const auto counters = [&](uint64_t ticks, uint64_t rendered) {
+    const auto counters = [&](uint64_t ticks, uint64_t rendered, double step_ms) {
         running.host->answer(
             "outputs_status",
             json::Value(json::Object{{"clock", json::Object{{"record_renders", uint64_t{0}},
                                                             {"rendered", rendered},
+                                                            {"step_ms", step_ms},
+                                                            {"steps", ticks},
                                                             {"ticks", ticks}}}}));
     };
     // The clock moves on once the tick of the time it shows has read the counters.
@@ -215,25 +190,29 @@ TEST(Controller, TheFrameRateIsMeasuredAtTheTicksOfTheInjectedClock) {
         running.clock.advance(by);
         return poll_until([&] { return meter.last_reading() == running.clock.now(); });
     };
-    counters(100, 100);
+    counters(100, 100, 300);
     ASSERT_TRUE(poll_until([&] { return meter.last_reading().has_value(); }));
     ASSERT_TRUE(tick(1s));
-    // A second later, 50 more frames, each drawn.
-    counters(150, 150);
+    // A second later, 50 more frames, each drawn in 3 ms.
+    counters(150, 150, 450);
     ASSERT_TRUE(tick(1s));
     EXPECT_EQ(meter.rate(), 50.0);
+    EXPECT_EQ(meter.frame_ms(), 3.0);
     // The picture stands still (or goes straight to the preview's window): nothing is drawn, the
-    // canvas runs all the same.
-    counters(210, 150);
+    // canvas runs all the same, and each of its ticks takes its time.
+    counters(210, 150, 570);
     ASSERT_TRUE(tick(1s));
     EXPECT_EQ(meter.rate(), 60.0);
+    EXPECT_EQ(meter.frame_ms(), 2.0);
     // A renderer made again counts from zero: no rate until it has run a while.
-    counters(12, 1);
+    counters(12, 1, 24);
     ASSERT_TRUE(tick(1s));
     EXPECT_EQ(meter.rate(), std::nullopt);
-    counters(36, 1);
+    EXPECT_EQ(meter.frame_ms(), std::nullopt);
+    counters(36, 1, 264);
     ASSERT_TRUE(tick(2s));
     EXPECT_EQ(meter.rate(), 12.0);
+    EXPECT_EQ(meter.frame_ms(), 10.0);
 }
 
 TEST(Controller, TopicsReadOnRequestTakeTheirEmptyFormsWithoutACollection) {

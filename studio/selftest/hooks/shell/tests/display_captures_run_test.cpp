@@ -76,7 +76,8 @@ TEST(DisplayCapturesRun, SevenDisplayCapturesDrawForFifteenSecondsAndQuitInOrder
     env.insert("TANDRA_LOG_PERF_MS", "1000");
     std::unique_ptr<QProcess> program = studio.start({}, env);
     ASSERT_NE(program, nullptr) << "the program didn't start";
-    const QRegularExpression framesDrawn(QStringLiteral("\\[perf\\] frames [1-9][0-9]* drawn"));
+    // A period's line gives the time of the program frames drawn ("frame … ms") only when some were.
+    const QRegularExpression framesDrawn(QStringLiteral("\\[perf\\] frames [0-9]+ made [^|]*\\| frame [0-9.]+ ms"));
     const bool drawing = testing_support::eventually([&] {
         return framesDrawn.match(studio.outputSoFar()).hasMatch() || program->state() == QProcess::NotRunning;
     });

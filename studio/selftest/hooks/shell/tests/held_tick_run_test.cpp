@@ -94,7 +94,7 @@ TEST(HeldTickRun, TheWindowAnswersAndThePerformanceLineSaysNotKnownYetWhileATick
 
     // The clock goes on: the next line counts its ticks again.
     const qsizetype seen = studio.outputSoFar().size();
-    const QRegularExpression ticking(QStringLiteral("\\[perf\\] frames [0-9]+ drawn \\([0-9.]+/s\\), [0-9]+ missed \\("));
+    const QRegularExpression ticking(QStringLiteral("\\[perf\\] frames [0-9]+ made \\([0-9.]+/s\\), [0-9]+ missed \\("));
     EXPECT_TRUE(testing_support::eventually([&] {
         return ticking.match(studio.outputSoFar().mid(seen)).hasMatch() || program->state() != QProcess::Running;
     })) << studio.outputSoFar().mid(seen).toStdString();
