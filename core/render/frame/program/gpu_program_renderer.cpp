@@ -824,11 +824,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             // its page alone, so it is drawn every tick over one, as a camera's is.
             const bool force =
                 snapshot.animating ||
-                moving_live_source_in_use(
-                    *state,
-                    [](const Source& source) {
-                        return sound_only_sources().shows_no_picture(source);
-                    }) ||
+                moving_live_source_in_use(*state,
+                                          [](const Source& source) {
+                                              return sound_only_sources().shows_no_picture(source);
+                                          }) ||
                 projectors_.own_scenes_show(*state, unix_ms, renderer_tells_paints);
             if (std::optional<std::string> failed = projectors_.draw(
                     *state, unix_ms, force, projector_surfaces(), program, program_drawn)) {

@@ -106,8 +106,7 @@ IdSet sources_on_air(const ModelState& state, int64_t unix_ms) {
 }
 
 TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
-                              const AnimationSignals& signals,
-                              const SoundOnlySources& sound_only) {
+                              const AnimationSignals& signals, const SoundOnlySources& sound_only) {
     TickSnapshot out;
     if (!state) {
         return out;

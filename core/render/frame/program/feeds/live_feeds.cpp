@@ -147,9 +147,8 @@ void LiveFeedUploads::drop(const Uuid& source) {
 }
 
 bool LiveFeedUploads::sound_only_in_view() const {
-    return std::ranges::any_of(feeds_, [](const auto& entry) {
-        return entry.second.sound_only && entry.second.in_view;
-    });
+    return std::ranges::any_of(
+        feeds_, [](const auto& entry) { return entry.second.sound_only && entry.second.in_view; });
 }
 
 void LiveFeedUploads::note_pictures(const Uuid& source, Fed& fed, bool in_view, int64_t now_ms) {

@@ -665,8 +665,7 @@ class MediaFeed final : public LiveFeed {
         keep_untaken_counts();
         const bool opened = shared_ && shared_->opened;
         // Until the new start opens, what the list showed last stands for what it shows.
-        const std::optional<MediaPictures> pictures =
-            shared_ ? shared_->pictures : std::nullopt;
+        const std::optional<MediaPictures> pictures = shared_ ? shared_->pictures : std::nullopt;
         shared_ = std::make_unique<FeedShared>();
         shared_->started = first;
         shared_->opened = opened;

@@ -29,7 +29,7 @@ class SoundOnlySources {
     bool shows_no_picture(const Source& source) const;
 
   private:
-    mutable std::mutex lock_;  // keys_
+    mutable std::mutex lock_;           // keys_
     std::map<Uuid, std::string> keys_;  // the sources found to play sound alone, by feed key
 };
 

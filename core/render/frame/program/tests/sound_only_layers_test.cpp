@@ -189,7 +189,8 @@ TEST(SoundOnlyLayers, ASoundAloneInViewIsSteppedAndHeardEveryTickWithoutADrawing
     EXPECT_TRUE(poll_until([&] {
         step();
         return listener.frames() - heard_before >= 48000;
-    })) << listener.frames() - heard_before << " frames heard";
+    })) << listener.frames() - heard_before
+        << " frames heard";
     EXPECT_EQ(listener.others(), 0);
 
     change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });

@@ -173,8 +173,8 @@ TEST_F(WindowQuietAfterEdit, BackgroundMusicIsHeardWhileTheWindowFallsQuiet) {
         render::RendererSetup quiet_setup;
         quiet_setup.print = [](std::string_view) {};
         return clock::make_gpu_program_renderer(
-            quiet_setup,
-            clock::program_phases(parts, {}, [](const Source& s) { return clock::open_live_feed(s); }));
+            quiet_setup, clock::program_phases(
+                             parts, {}, [](const Source& s) { return clock::open_live_feed(s); }));
     });
     handle->state->log = [](std::string_view) {};
     EXPECT_EQ(renderer_want(handle.get(), feed, 0, width, height), 1);
