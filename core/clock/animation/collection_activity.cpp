@@ -161,7 +161,7 @@ bool collection_has_moving_source(const IdMap<Source>& sources) {
 namespace {
 
 // A source of a live kind that `counts` and a layer of a scene shows.
-bool live_source_shown(const ModelState& state, bool (*counts)(const Source&)) {
+bool live_source_shown(const ModelState& state, const std::function<bool(const Source&)>& counts) {
     std::set<Uuid> used;
     for (const auto& [id, scene] : state.scenes) {
         for (const auto& [canvas, layout] : scene->layouts) {
@@ -186,11 +186,14 @@ bool live_source_in_use(const ModelState& state) {
     return live_source_shown(state, [](const Source&) { return true; });
 }
 
-bool moving_live_source_in_use(const ModelState& state) {
-    return live_source_shown(state, [](const Source& source) { return !renderer_tells_paints(source); });
+bool moving_live_source_in_use(const ModelState& state, const ShowsNoPicture& no_picture) {
+    return live_source_shown(state, [&](const Source& source) {
+        return !renderer_tells_paints(source) && !(no_picture && no_picture(source));
+    });
 }
 
-bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
+bool moving_source_on_air(const ModelState& state, int64_t now_ms,
+                          const ShowsNoPicture& no_picture) {
     const std::set<Uuid> on_air = on_air_sources(state, now_ms);
     // The studio-mode preview is watched too: a source moving there is drawn again.
     std::set<Uuid> previewed;
@@ -203,7 +206,8 @@ bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
         if (!source_moves_by_itself(*source) || renderer_tells_paints(*source)) {
             continue;
         }
-        if (on_air.contains(id) || previewed.contains(id)) {
+        if ((on_air.contains(id) || previewed.contains(id)) &&
+            !(no_picture && no_picture(*source))) {
             return true;
         }
     }

@@ -5,6 +5,7 @@
 // Every walk stops at its first match.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include "base/uuid.h"
@@ -15,6 +16,10 @@ namespace tandra::clock {
 // One of the on-air ids names an input overlay; ids of removed sources are passed over.
 bool on_air_has_input_overlay(const std::set<Uuid>& on_air, const IdMap<Source>& sources);
 
+// Whether a source is known to show no picture (a media file of sound alone): such a source
+// changes no picture, whatever its kind. None: no source is known to.
+using ShowsNoPicture = std::function<bool(const Source&)>;
+
 // A source whose pictures can change by themselves: a live kind, a slideshow, a clip wall or a
 // drifting aurora.
 bool source_moves_by_itself(const Source& source);
@@ -22,17 +27,18 @@ bool collection_has_moving_source(const IdMap<Source>& sources);
 
 // A source of a live kind that a layer of a scene shows.
 bool live_source_in_use(const ModelState& state);
-// The same, leaving out the sources whose paints the renderer tells: one that changes its
-// picture without telling (a camera, a video) is in use.
-bool moving_live_source_in_use(const ModelState& state);
+// The same, leaving out the sources whose paints the renderer tells and those known to show no
+// picture: one that changes its picture without telling (a camera, a video) is in use.
+bool moving_live_source_in_use(const ModelState& state, const ShowsNoPicture& no_picture = {});
 
 // A source whose pictures change only when it paints, which the renderer tells the clock by
 // its own redraw test: a web page draws nothing new while its page stays still.
 bool renderer_tells_paints(const Source& source);
 
 // A moving source on air at `now_ms`, or shown by the studio-mode preview; one whose paints the
-// renderer tells does not count.
-bool moving_source_on_air(const ModelState& state, int64_t now_ms);
+// renderer tells, or one known to show no picture, does not count.
+bool moving_source_on_air(const ModelState& state, int64_t now_ms,
+                          const ShowsNoPicture& no_picture = {});
 
 // A visible layer whose border pulses or moves, or a tube border that flickers when idle.
 bool items_have_animated_border(const IdMap<Scene>& scenes);

@@ -25,7 +25,8 @@ bool has_input_overlay(const IdMap<Source>& sources) {
 }  // namespace
 
 std::optional<std::string_view> animation_cause(const ModelState& state, int64_t now_ms,
-                                                const AnimationSignals& signals) {
+                                                const AnimationSignals& signals,
+                                                const ShowsNoPicture& no_picture) {
     const auto raised = [](const std::atomic<bool>& signal) {
         return signal.load(std::memory_order_relaxed);
     };
@@ -59,7 +60,8 @@ std::optional<std::string_view> animation_cause(const ModelState& state, int64_t
     if (neon_signs_change(state.sources, now_ms)) {
         return "neon sign changing";
     }
-    if (collection_has_moving_source(state.sources) && moving_source_on_air(state, now_ms)) {
+    if (collection_has_moving_source(state.sources) &&
+        moving_source_on_air(state, now_ms, no_picture)) {
         return "moving source on air";
     }
     if (items_have_running_motion(state.scenes, now_ms)) {
@@ -82,8 +84,9 @@ std::optional<std::string_view> animation_cause(const ModelState& state, int64_t
     return std::nullopt;
 }
 
-bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals) {
-    return animation_cause(state, now_ms, signals).has_value();
+bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals,
+                  const ShowsNoPicture& no_picture) {
+    return animation_cause(state, now_ms, signals, no_picture).has_value();
 }
 
 }  // namespace tandra::clock

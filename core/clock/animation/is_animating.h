@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "clock/animation/collection_activity.h"
 #include "clock/animation_signals.h"
 #include "model/state/model_state.h"
 
@@ -15,15 +16,17 @@ namespace tandra::clock {
 
 // The first test that answers yes ends it: the transition, sound and neon signals, an input
 // overlay on air with fresh input, new timer or text content, a switcher about to switch, a neon
-// sign changing, a moving source on air, a layer's move, show or hide, an animated border; then
-// the renderer's redraw test with the facts the clock has (clock_redraw_facts.h): a filter's
-// fade or own motion, an ambient tint or aurora easing, a typing text, a visualizer showing
-// sound.
-bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals);
+// sign changing, a moving source on air (`no_picture` tells the sources known to show none, which
+// do not count), a layer's move, show or hide, an animated border; then the renderer's redraw
+// test with the facts the clock has (clock_redraw_facts.h): a filter's fade or own motion, an
+// ambient tint or aurora easing, a typing text, a visualizer showing sound.
+bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals,
+                  const ShowsNoPicture& no_picture = {});
 
 // The same tests in the same order, naming the first that answers yes ("transition running",
 // "timer or text not drawn yet", "filter fade", ...) for the log; none when nothing moves.
 std::optional<std::string_view> animation_cause(const ModelState& state, int64_t now_ms,
-                                                const AnimationSignals& signals);
+                                                const AnimationSignals& signals,
+                                                const ShowsNoPicture& no_picture = {});
 
 }  // namespace tandra::clock

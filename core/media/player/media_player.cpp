@@ -25,15 +25,20 @@ void say_speed_problem(const std::string& problem) {
     std::fputs(line.c_str(), stderr);
 }
 
-bool has_picture_stream(const AVFormatContext& input) {
+// The decode thread's choice: a video stream that is not an attached picture, else a cover.
+MediaPictures pictures_of(const AVFormatContext& input) {
+    MediaPictures found = MediaPictures::none;
     for (unsigned index = 0; index < input.nb_streams; ++index) {
         const AVStream& stream = *input.streams[index];
-        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-            return true;
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+            continue;
         }
+        if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            return MediaPictures::moving;
+        }
+        found = MediaPictures::cover;
     }
-    return false;
+    return found;
 }
 
 MediaOpenError failed_open(const std::string& path, std::string message) {
@@ -78,7 +83,7 @@ std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player_on
     if (input.duration != AV_NOPTS_VALUE && input.duration > 0) {
         player->duration_ = static_cast<double>(input.duration) / 1'000'000.0;
     }
-    player->has_video_ = has_picture_stream(input);
+    player->pictures_ = pictures_of(input);
     player->has_audio_ = best_audio >= 0;
     player->shared_ = std::make_shared<PlayerShared>(player_file_name(path), *options.clock);
     player->stop_ = std::make_shared<StopFlag>("stop", false);
@@ -329,7 +334,7 @@ void MediaPlayer::set_speed(double speed) {
 
 std::optional<MediaPosition> MediaPlayer::position() {
     double at = 0;
-    if (has_video_) {
+    if (has_video()) {
         if (current_.kind == PictureKind::none) {
             return std::nullopt;
         }

@@ -21,6 +21,7 @@
 #include "media/open/interrupt_guard.h"
 #include "media/open/open_failure.h"
 #include "media/player/decode_thread.h"
+#include "media/player/media_pictures.h"
 #include "media/player/player_shared.h"
 #include "media/speed_filter.h"
 
@@ -72,7 +73,8 @@ class MediaPlayer {
     PlaybackStats take_stats();
 
     std::optional<double> duration() const { return duration_; }
-    bool has_video() const { return has_video_; }
+    bool has_video() const { return pictures_ == MediaPictures::moving; }
+    MediaPictures pictures() const { return pictures_; }
     bool has_audio() const { return has_audio_; }
     double speed() const { return speed_; }
     // The time of the sound last handed out (after the speed filter); none before any.
@@ -96,7 +98,7 @@ class MediaPlayer {
     std::shared_ptr<InterruptGuard> interrupt_guard_;
     std::thread thread_;
     double speed_ = 1.0;
-    bool has_video_ = false;
+    MediaPictures pictures_ = MediaPictures::none;
     bool has_audio_ = false;
     bool starving_ = false;
 };

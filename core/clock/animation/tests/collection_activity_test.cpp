@@ -95,6 +95,32 @@ TEST(CollectionActivity, AWebPageOnAirIsNoMovingSourceForTheAnimationTest) {
     EXPECT_TRUE(moving_live_source_in_use(c.state));
 }
 
+// A live source the renderer knows to show no picture (a media file of sound alone) moves
+// nothing on air, in the studio preview or in the views that show it, nor in the animation test;
+// another live source beside it still does.
+TEST(CollectionActivity, ALiveSourceKnownToShowNoPictureIsNoMovingSource) {
+    Collection c;
+    const Uuid music = add_source(c.state, "Music", "tandra.media");
+    c.layer_of(music, c.scene);
+    const ShowsNoPicture sound_alone = [&](const Source& source) { return source.id == music; };
+    EXPECT_TRUE(moving_source_on_air(c.state, 1000)) << "nothing known of its pictures";
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000, sound_alone));
+    EXPECT_FALSE(moving_live_source_in_use(c.state, sound_alone));
+    EXPECT_TRUE(live_source_in_use(c.state));
+    AnimationSignals signals;
+    signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(c.state);
+    EXPECT_EQ(animation_cause(c.state, 1000, signals), "moving source on air");
+    EXPECT_EQ(animation_cause(c.state, 1000, signals, sound_alone), std::nullopt);
+    c.state.preview = c.scene;
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000, sound_alone)) << "in the studio preview";
+    const Uuid camera = add_source(c.state, "Camera", "tandra.camera");
+    c.layer_of(camera, c.other_scene);
+    EXPECT_TRUE(moving_live_source_in_use(c.state, sound_alone));
+    c.layer_of(camera, c.scene);
+    EXPECT_TRUE(moving_source_on_air(c.state, 1000, sound_alone));
+    EXPECT_EQ(animation_cause(c.state, 1000, signals, sound_alone), "moving source on air");
+}
+
 TEST(CollectionActivity, AnAuroraInTheStudioPreviewCountsAsMovingForTheAnimationTest) {
     Collection c;
     const Uuid aurora = add_source(c.state, "Aurora", "tandra.aurora");

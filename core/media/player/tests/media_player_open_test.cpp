@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "media/player/media_player.h"
 #include "media/test_media/test_media.h"
 #include "player_clips.h"
+#include "player_test_files.h"
 #include "testing/poll_until.h"
 
 namespace tandra {
@@ -58,6 +60,39 @@ TEST(PlayerOpen, TheDecodeThreadRunsWhileThePlayerLives) {
         EXPECT_TRUE((*player)->has_audio());
     }
     EXPECT_FALSE(decode_thread_running());
+}
+
+// The renderer keeps drawing a source only for pictures that move: the player says what the file
+// shows as soon as it has opened.
+TEST(PlayerOpen, ItSaysWhatTheFileShowsBesideItsSound) {
+    using Write = std::function<void(const std::filesystem::path&)>;
+    struct Row {
+        const char* file;
+        Write write;
+        MediaPictures pictures;
+        bool audio;
+    };
+    const Row rows[] = {
+        {"tone.wav",
+         [](const auto& path) { write_test_tone(path, {.rate = 48000, .channels = 2}); },
+         MediaPictures::none, true},
+        {"song.mp4", [](const auto& path) { write_cover_art_tone(path, 1); }, MediaPictures::cover,
+         true},
+        {"clip.mkv", [](const auto& path) { write_test_media(path); }, MediaPictures::moving, true},
+        {"silent.mkv", [](const auto& path) { write_test_media(path, {.sound = false}); },
+         MediaPictures::moving, false},
+    };
+    TestFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const auto path = folder.path() / row.file;
+        row.write(path);
+        const auto player = open_media_player(path.string(), {.loop = true});
+        ASSERT_TRUE(player) << open_failure_text(player.error());
+        EXPECT_EQ((*player)->pictures(), row.pictures);
+        EXPECT_EQ((*player)->has_video(), row.pictures == MediaPictures::moving);
+        EXPECT_EQ((*player)->has_audio(), row.audio);
+    }
 }
 
 TEST(PlayerOpen, AskedForTheProcessorItSaysSo) {

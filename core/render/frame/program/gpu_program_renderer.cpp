@@ -14,6 +14,7 @@
 #include "render/frame/program/caller_transition_frames.h"
 #include "render/frame/program/caller_transition_thumbnails.h"
 #include "render/frame/program/feeds/live_source_facts.h"
+#include "render/frame/program/feeds/sound_only_sources.h"
 #include "render/frame/program/program_copies.h"
 #include "render/frame/program/program_frame_layout.h"
 #include "render/frame/program/program_phases.h"
@@ -822,7 +823,11 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             // (the program, a scene the outputs keep running); a projector of another scene steps
             // its page alone, so it is drawn every tick over one, as a camera's is.
             const bool force =
-                snapshot.animating || moving_live_source_in_use(*state) ||
+                snapshot.animating ||
+                moving_live_source_in_use(*state,
+                                          [](const Source& source) {
+                                              return sound_only_sources().shows_no_picture(source);
+                                          }) ||
                 projectors_.own_scenes_show(*state, unix_ms, renderer_tells_paints);
             if (std::optional<std::string> failed = projectors_.draw(
                     *state, unix_ms, force, projector_surfaces(), program, program_drawn)) {

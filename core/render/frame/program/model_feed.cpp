@@ -106,7 +106,7 @@ IdSet sources_on_air(const ModelState& state, int64_t unix_ms) {
 }
 
 TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
-                              const AnimationSignals& signals) {
+                              const AnimationSignals& signals, const SoundOnlySources& sound_only) {
     TickSnapshot out;
     if (!state) {
         return out;
@@ -126,7 +126,11 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
         return model && static_cast<const ModelState*>(model)->sources.find(source) != nullptr;
     };
     // A text showing a token moves when the token's value does, the project unchanged.
-    if (const std::optional<std::string_view> cause = animation_cause(*state, unix_ms, signals)) {
+    const ShowsNoPicture no_picture = [&sound_only](const Source& source) {
+        return sound_only.shows_no_picture(source);
+    };
+    if (const std::optional<std::string_view> cause =
+            animation_cause(*state, unix_ms, signals, no_picture)) {
         out.animating_cause = *cause;
     } else if (render::text_vars_changed(*state)) {
         out.animating_cause = "token value changed";
@@ -144,8 +148,9 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     const Canvas* canvas = main_canvas(*state);
     if (canvas && state->vcam_scene && state->scenes.find(*state->vcam_scene)) {
         const bool moving =
-            out.animating || shows_moving_source(*state, main_canvas_scene_sources(
-                                                             *state, *state->vcam_scene, unix_ms));
+            out.animating ||
+            shows_moving_source(
+                *state, main_canvas_scene_sources(*state, *state->vcam_scene, unix_ms), sound_only);
         out.vcam_scene = VcamOwnScene{canvas->id, *state->vcam_scene, moving};
     }
     out.model = std::move(state);
@@ -161,10 +166,12 @@ std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid&
     return scene_sources_shown(state, canvas->id, scene, unix_ms);
 }
 
-bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources) {
-    return std::ranges::any_of(sources, [&state](const Uuid& id) {
+bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources,
+                         const SoundOnlySources& sound_only) {
+    return std::ranges::any_of(sources, [&](const Uuid& id) {
         const Shared<Source>* source = state.sources.find(id);
-        return source && source_moves_by_itself(**source) && !renderer_tells_paints(**source);
+        return source && source_moves_by_itself(**source) && !renderer_tells_paints(**source) &&
+               !sound_only.shows_no_picture(**source);
     });
 }
 

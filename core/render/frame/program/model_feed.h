@@ -13,6 +13,7 @@
 #include "clock/program_source.h"
 #include "model/state/model_state.h"
 #include "render/common/audio_levels/meter_board.h"
+#include "render/frame/program/feeds/sound_only_sources.h"
 
 namespace tandra::commands {
 struct SwitchSource;
@@ -87,14 +88,17 @@ std::vector<Uuid> main_canvas_scene_sources(const ModelState& state, const Uuid&
                                             int64_t unix_ms);
 // Whether one of those sources changes its picture by itself. A web page does not count: it is
 // kept running for such a view, so the renderer's own redraw test tells its paints, and the
-// tick's `animating` holds them.
-bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources);
+// tick's `animating` holds them. Nor does a source `sound_only` knows to show no picture.
+bool shows_moving_source(const ModelState& state, const std::vector<Uuid>& sources,
+                         const SoundOnlySources& sound_only = sound_only_sources());
 
 // What one model state says of the sources in use at a wall-clock time in Unix milliseconds.
 SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on);
 
-// What the tick needs to know of one model state at a wall-clock time in Unix milliseconds.
+// What the tick needs to know of one model state at a wall-clock time in Unix milliseconds. A
+// live source on air that `sound_only` knows to show no picture does not keep it animating.
 TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
-                              const AnimationSignals& signals);
+                              const AnimationSignals& signals,
+                              const SoundOnlySources& sound_only = sound_only_sources());
 
 }  // namespace tandra::clock

@@ -657,7 +657,7 @@ std::vector<uint32_t> ProgramPhases::pending_work() const {
 }
 
 bool ProgramPhases::sources_step_every_tick() const {
-    return render::page_sound_on_show(live_sources_.runtimes);
+    return render::page_sound_on_show(live_sources_.runtimes) || live_feeds_.sound_only_in_view();
 }
 
 void ProgramPhases::program_drawn() { render::note_page_pictures_drawn(live_sources_.runtimes); }

@@ -9,6 +9,7 @@
 #include "render/frame/program/feeds/media_feed.h"
 #include "render/frame/program/feeds/media_feed_statuses.h"
 #include "render/frame/program/feeds/screen_feed.h"
+#include "render/frame/program/feeds/sound_only_sources.h"
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
@@ -134,6 +135,29 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
     return std::make_unique<CaptureFeed>(std::move(capture));
 }
 
+LiveFeedUploads::~LiveFeedUploads() {
+    for (const auto& [id, fed] : feeds_) {
+        sound_only_sources().forget(id);
+    }
+}
+
+void LiveFeedUploads::drop(const Uuid& source) {
+    feeds_.erase(source);
+    sound_only_sources().forget(source);
+}
+
+bool LiveFeedUploads::sound_only_in_view() const {
+    return std::ranges::any_of(
+        feeds_, [](const auto& entry) { return entry.second.sound_only && entry.second.in_view; });
+}
+
+void LiveFeedUploads::note_pictures(const Uuid& source, Fed& fed, bool in_view, int64_t now_ms) {
+    const std::optional<MediaFeedReport> report = fed.feed->report(now_ms);
+    fed.sound_only = report && report->pictures == MediaPictures::none;
+    fed.in_view = in_view;
+    sound_only_sources().note(source, fed.key, fed.sound_only);
+}
+
 void LiveFeedUploads::begin_frame(const ModelState& snapshot) {
     stamps_ = render::source_counter_maxima(snapshot);
 }
@@ -149,7 +173,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
                          call.state.play_anyway.contains(source.id);
     if (media && !in_view && switch_property(source.props, "unload_when_hidden").value_or(false)) {
         // Nothing of the player is kept while it is out of view, and none is opened.
-        feeds_.erase(source.id);
+        drop(source.id);
         call.live.picture.reset();
         tell_media_status(call, source, nullptr, now_ms);
         return;
@@ -161,7 +185,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     auto found = feeds_.find(source.id);
     if (found == feeds_.end() || found->second.key != key) {
         // A source pointed at another file or device shows nothing of the old one.
-        feeds_.erase(source.id);
+        drop(source.id);
         call.live.picture.reset();
         call.live.auto_key.reset();
         Fed fed;
@@ -220,6 +244,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         }
     }
     if (media) {
+        note_pictures(source.id, fed, in_view, now_ms);
         tell_media_status(call, source, &fed, now_ms);
     }
 }
@@ -321,7 +346,13 @@ void LiveFeedUploads::tell_media_status(const render::SourceStepCall& call, cons
 }
 
 void LiveFeedUploads::sweep(const render::LiveRecords& records) {
-    std::erase_if(feeds_, [&](const auto& entry) { return !records.contains(entry.first); });
+    std::erase_if(feeds_, [&](const auto& entry) {
+        if (records.contains(entry.first)) {
+            return false;
+        }
+        sound_only_sources().forget(entry.first);
+        return true;
+    });
     std::erase_if(shared_generation_,
                   [&](const auto& entry) { return !records.contains(entry.first); });
     if (statuses_) {

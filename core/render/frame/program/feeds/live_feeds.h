@@ -17,6 +17,7 @@
 
 #include "base/uuid.h"
 #include "media/capture/capture_handle.h"
+#include "media/player/media_pictures.h"
 #include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/card/renderer/gpu_renderer.h"
@@ -43,6 +44,8 @@ struct MediaFeedReport {
     uint64_t pass = 0;  // the rounds the list has come round since its first item, 0 on the first
     // The feed's problem taken with the state, so a list that has just ended reports why at once.
     std::optional<std::string> problem;
+    // What the item playing shows beside its sound; none before an item opened.
+    std::optional<MediaPictures> pictures;
 };
 
 // What a player or a capture counted since its figures were last taken, for the statistics
@@ -139,6 +142,10 @@ class LiveFeedUploads {
           limits_(limits),
           open_(std::move(open)),
           statuses_(std::move(statuses)) {}
+    // What its feeds found of their sources' pictures goes with them.
+    ~LiveFeedUploads();
+    LiveFeedUploads(const LiveFeedUploads&) = delete;
+    LiveFeedUploads& operator=(const LiveFeedUploads&) = delete;
 
     // Before the frame's walk: the layers' shown and restart stamps of each source, which the
     // media steps compare with those of the frame before.
@@ -164,11 +171,15 @@ class LiveFeedUploads {
                              const render::LiveRecords& live);
 
     // The feed and card state of a source whose live record went.
-    void drop(const Uuid& source) { feeds_.erase(source); }
+    void drop(const Uuid& source);
     // Every feed whose source has no live record any more.
     void sweep(const render::LiveRecords& records);
 
     bool holds(const Uuid& source) const { return feeds_.contains(source); }
+
+    // A media source in view plays an item of sound alone: nothing draws it, and its sound goes
+    // out only as its step takes it, so it needs its step every tick.
+    bool sound_only_in_view() const;
 
     // What a source's feed reads from, for the memory report; none without a feed.
     enum class FeedKind { player, screen_capture, capture_device };
@@ -202,7 +213,13 @@ class LiveFeedUploads {
         bool player = false;
         // A camera that let its device go while it was not shown; opened again when it shows.
         bool released = false;
+        // A media source's item playing has no picture, and whether its last step saw it in view.
+        bool sound_only = false;
+        bool in_view = false;
     };
+
+    // What the media feed says of the item playing, noted for the model link.
+    void note_pictures(const Uuid& source, Fed& fed, bool in_view, int64_t now_ms);
 
     // A camera with "deactivate_when_hidden" not shown for a second closes its device and keeps
     // its picture; true when it did (or stays closed), and nothing more is done for it.

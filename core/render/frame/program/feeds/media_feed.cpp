@@ -75,6 +75,8 @@ struct FeedShared {
     // Where the item playing starts on the play timeline, and how long it is when its file says.
     double item_start_s = 0;
     std::optional<double> item_length_s;
+    // What the item playing shows; none before the first item opened.
+    std::optional<MediaPictures> pictures;
     // For the statistics report: pictures handed over, and the codec of the item playing.
     uint64_t decoded = 0;
     std::string codec;
@@ -194,6 +196,7 @@ std::optional<double> play_item(OpenedItem& item, uint64_t position, bool loops,
         shared.shown_pts.reset();
         shared.frame_s = item.frame_s;
         shared.codec = item.codec;
+        shared.pictures = item.player->pictures();
         shared.player = std::move(item.player);
         // A picture already due shows at once.
         if (shared.wanted_s) {
@@ -468,6 +471,7 @@ class MediaFeed final : public LiveFeed {
         }
         report.position_ms = static_cast<uint64_t>(std::llround(into_s * 1000));
         report.problem = shared_->problem;
+        report.pictures = shared_->pictures;
         return report;
     }
 
@@ -660,9 +664,12 @@ class MediaFeed final : public LiveFeed {
         // been joined).
         keep_untaken_counts();
         const bool opened = shared_ && shared_->opened;
+        // Until the new start opens, what the list showed last stands for what it shows.
+        const std::optional<MediaPictures> pictures = shared_ ? shared_->pictures : std::nullopt;
         shared_ = std::make_unique<FeedShared>();
         shared_->started = first;
         shared_->opened = opened;
+        shared_->pictures = pictures;
         shared_->arrivals = arrivals_;
         // The worker plays its own copy of the list: a restart reshuffles the feed's while the
         // old worker may still be stopping.
