@@ -223,6 +223,8 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     if (!run.video_epoch && picture.made_at) {
         run.video_epoch =
             video_epoch_of(*picture.made_at, picture.index, loop.fps_num, loop.fps_den);
+        // The sinks place each picture they send on the program's time line from it.
+        set_picture_zero(*run.beat, *run.video_epoch);
         if (auto handed = hand_held_sound(run); !handed) {
             return handed;
         }

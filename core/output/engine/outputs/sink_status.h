@@ -64,7 +64,9 @@ struct SinkStatus {
     uint32_t sessions = 0;
     bool single_quality = false;
     bool went_live = false;
-    // When its first picture went out: written to its file or sent to its server.
+    // When its first picture went out, written to its file or sent to its server: that picture's
+    // own instant on the encode's time line (with the stream delay), not when a late encoder or
+    // link let it go, so that with the file's length it spans the time from start to stop.
     std::optional<std::chrono::steady_clock::time_point> first_picture_at;
     // The stage of the last failed connection attempt: "lookup", "reach", "secure" or "answer".
     std::optional<std::string> stage;
