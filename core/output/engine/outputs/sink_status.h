@@ -53,6 +53,9 @@ struct SinkStatus {
     uint64_t media_span = 0;
     uint64_t dropped = 0;
     uint64_t start_dropped = 0;  // dropped before the sink first went live
+    // Pictures its lane couldn't take after it went live (a writer too starved to keep taking
+    // them): its writer never saw them, so its own counts leave them out. In `dropped` too.
+    uint64_t lane_frames_dropped = 0;
     uint64_t keyframe_requests = 0;
     uint64_t publish_rejects = 0;
     uint64_t details_updates = 0;  // track details changes the Quillet library accepted

@@ -99,7 +99,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
     }
     if (!key || (start_floor_ && (packet.pts == AV_NOPTS_VALUE || packet.pts < *start_floor_))) {
         if (count_waiting_drops_) {
-            count_dropped();
+            count_dropped(true);
         }
         return;
     }
@@ -128,12 +128,12 @@ void SinkFeed::forward(EncodedPacket packet) {
     if (!lane_) {
         return;
     }
-    if (!packet.packet) {
-        count_dropped();  // no memory for the copy
-        return;
-    }
     const bool video_taken = !slot_of_.empty() && slot_of_[0].has_value();
     const uint64_t video_slot = video_taken ? *slot_of_[0] : 0;
+    if (!packet.packet) {
+        count_dropped(video_taken && packet.slot == video_slot);  // no memory for the copy
+        return;
+    }
     for (EncodedPacket& spliced :
          splice_packet(splice_, std::move(packet), video_taken, video_slot)) {
         deliver(std::move(spliced));
@@ -162,6 +162,7 @@ void SinkFeed::deliver(EncodedPacket packet) {
         }
         return;
     }
+    const bool video = video_taken && packet.slot == 0;
     auto sent = lane_->try_send(std::move(packet));
     if (sent) {
         return;
@@ -169,19 +170,22 @@ void SinkFeed::deliver(EncodedPacket packet) {
     if (sent.error().kind == SendErrorKind::Full) {
         awaiting_keyframe_ = true;
         count_waiting_drops_ = true;
-        count_dropped();
+        count_dropped(video);
         return;
     }
     lane_.reset();  // the writing thread is gone
     pending_.clear();
 }
 
-void SinkFeed::count_dropped() {
+void SinkFeed::count_dropped(bool video) {
     SinkStatusGuard status = lock_sink_status(*status_);
     if (mode_.bounded_close && !status->went_live) {
         status->start_dropped += 1;
-    } else {
-        status->dropped += 1;
+        return;
+    }
+    status->dropped += 1;
+    if (video && status->went_live) {
+        status->lane_frames_dropped += 1;
     }
 }
 

@@ -71,8 +71,9 @@ class SinkFeed {
     // While the feed waits for a keyframe, one without a time or earlier than `floor` is not
     // taken; cleared once the awaited keyframe has passed.
     void set_start_floor(std::optional<int64_t> floor) { start_floor_ = floor; }
-    // Counts one packet dropped on the way to the sink.
-    void count_dropped();
+    // Counts one packet dropped on the way to the sink; a picture dropped once the sink went live
+    // is one its viewers lack, counted apart too.
+    void count_dropped(bool video = false);
 
     bool open() const { return lane_.has_value(); }
     // A further sender on the channel, while the feed has one.

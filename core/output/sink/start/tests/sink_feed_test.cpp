@@ -1,7 +1,7 @@
 // The encode's side of a sink: the wait for the first video keyframe with the sound it holds (and
 // the late sound from before it left out), the lane full by packets or by bytes dropping to the
-// next keyframe with a count, a lane whose thread is gone, and each picture stamped with when it
-// is to be seen.
+// next keyframe with a count (the pictures apart once the sink went live), a lane whose thread is
+// gone, and each picture stamped with when it is to be seen.
 
 #include <gtest/gtest.h>
 
@@ -171,6 +171,44 @@ TEST(SinkFeed, AFullLaneDropsToTheNextKeyframeAndCountsEveryDrop) {
     EXPECT_EQ(out[1].packet->pts, 5);
     EXPECT_EQ(lane.dropped(), 2u);
     EXPECT_FALSE(lane.feed->awaiting_keyframe());
+}
+
+// A starved writer leaves its lane full: the pictures dropped then never reach it, so they are
+// counted apart as the viewers' loss, once it went live; before, a push counts them as dropped
+// while starting; sound is never a picture.
+TEST(SinkFeed, PicturesAFullLaneDropsOnceLiveAreCountedAsTheViewersLoss) {
+    struct Case {
+        const char* name;
+        SinkFeedMode mode;
+        bool live;
+        uint64_t dropped;
+        uint64_t start_dropped;
+        uint64_t lane_frames;
+    };
+    const Case cases[] = {
+        {"a live push", {.bounded_close = true}, true, 4, 0, 3},
+        {"a push still starting", {.bounded_close = true}, false, 0, 4, 0},
+        {"a live publication", {}, true, 4, 0, 3},
+        {"a publication not live yet", {}, false, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lane lane(2, 1 << 30, {true, true}, c.mode);
+        lock_sink_status(*lane.status)->went_live = c.live;
+        lane.video(0, true);
+        lane.sound(0);
+        lane.sound(1024);      // full: a sound packet dropped, the feed waits for a keyframe
+        lane.video(1, false);  // dropped while it waits
+        lane.video(2, false);
+        lane.taken();
+        lane.video(3, true);
+        lane.video(4, false);
+        lane.video(5, false);  // full again: a picture dropped
+        const SinkStatus status = *lock_sink_status(*lane.status);
+        EXPECT_EQ(status.dropped, c.dropped);
+        EXPECT_EQ(status.start_dropped, c.start_dropped);
+        EXPECT_EQ(status.lane_frames_dropped, c.lane_frames);
+    }
 }
 
 // A picture's stamp is its own instant on the encode's time line (picture 0's, plus its index in
