@@ -19,7 +19,7 @@ constexpr uint64_t microseconds = 1000000;
 }  // namespace
 
 QuilletSinkRun::QuilletSinkRun(QuilletSinkJob job)
-    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)), live_start_(job_.tracks) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }

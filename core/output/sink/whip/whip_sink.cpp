@@ -37,7 +37,7 @@ uint64_t whip_send_bps(uint64_t bytes_then, uint64_t bytes_now, double seconds) 
 }
 
 WhipSinkRun::WhipSinkRun(WhipSinkJob job)
-    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)), live_start_(job_.tracks) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }

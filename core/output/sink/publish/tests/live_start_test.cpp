@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 using Instant = std::chrono::steady_clock::time_point;
 
 const Instant zero{1000s};
+const PublishTrackMap with_video{{PublishTrackKind::Video, 0}, {PublishTrackKind::Audio, 0}};
 
 EncodedPacket picture_at(std::optional<Instant> shown) {
     EncodedPacket packet;
@@ -55,7 +56,7 @@ TEST(LiveStart, ThePublicationsFirstPictureIsTheOneHandedOverAsItWentLive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SinkStatusCell cell;
-        LiveStart start;
+        LiveStart start(with_video);
         for (const Step& step : c.steps) {
             if (!step.poll) {
                 start.picture_handed(picture_at(step.picture), cell);
@@ -69,17 +70,23 @@ TEST(LiveStart, ThePublicationsFirstPictureIsTheOneHandedOverAsItWentLive) {
     }
 }
 
-TEST(LiveStart, APictureWithoutItsOwnTimeCountsAsHandedOverNow) {
-    SinkStatusCell cell;
-    LiveStart start;
-    const Instant before = std::chrono::steady_clock::now();
-    start.picture_handed(picture_at(std::nullopt), cell);
-    SinkStatusGuard status = lock_sink_status(cell);
-    status->went_live = true;
-    start.polled(*status);
-    ASSERT_TRUE(status->first_picture_at);
-    EXPECT_GE(*status->first_picture_at, before);
-    EXPECT_LE(*status->first_picture_at, std::chrono::steady_clock::now());
+// A picture the feed could not place, or a publication of sound alone, went out when it was seen.
+TEST(LiveStart, WithoutAPicturesOwnTimeItIsWhenItWasSeen) {
+    for (const bool sound_alone : {false, true}) {
+        SCOPED_TRACE(sound_alone ? "sound alone" : "a picture without its time");
+        SinkStatusCell cell;
+        LiveStart start(sound_alone ? PublishTrackMap{{PublishTrackKind::Audio, 0}} : with_video);
+        const Instant before = std::chrono::steady_clock::now();
+        if (!sound_alone) {
+            start.picture_handed(picture_at(std::nullopt), cell);
+        }
+        SinkStatusGuard status = lock_sink_status(cell);
+        status->went_live = true;
+        start.polled(*status);
+        ASSERT_TRUE(status->first_picture_at);
+        EXPECT_GE(*status->first_picture_at, before);
+        EXPECT_LE(*status->first_picture_at, std::chrono::steady_clock::now());
+    }
 }
 
 }  // namespace
