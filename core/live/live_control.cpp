@@ -39,6 +39,15 @@ json::Value optional_number(const std::optional<uint64_t>& value) {
     return value ? json::Value(*value) : json::Value(nullptr);
 }
 
+// The pictures a stream dropped on the way to its server: those its writer dropped, and those its
+// lane couldn't take before the writer saw them; none while neither is counted.
+std::optional<uint64_t> stream_frames_dropped(const StreamFigures& stream) {
+    if (!stream.frames_dropped && stream.lane_frames_dropped == 0) {
+        return std::nullopt;
+    }
+    return stream.frames_dropped.value_or(0) + stream.lane_frames_dropped;
+}
+
 json::Value destination_status(const LiveDestination& destination,
                                const std::optional<StreamFigures>& stream) {
     const DestinationRecord& record = destination.record;
@@ -85,7 +94,7 @@ json::Value destination_status(const LiveDestination& destination,
         status["active_tracks"] = json::Value(uint64_t{stream->active_tracks});
         status["went_live"] = json::Value(stream->went_live);
         status["frames_published"] = optional_number(stream->frames_published);
-        status["frames_dropped"] = optional_number(stream->frames_dropped);
+        status["frames_dropped"] = optional_number(stream_frames_dropped(*stream));
         status["sound_dropped"] = optional_number(stream->sound_dropped);
         json::Array rungs;
         for (const bool active : stream->rungs_active) {
@@ -113,11 +122,11 @@ json::Value destination_status(const LiveDestination& destination,
         network = destination_loss_step(
             *destination.loss->strict(), now,
             stream ? std::optional<uint64_t>(stream->video_frames) : std::nullopt,
-            stream ? stream->frames_dropped : std::nullopt,
+            stream ? stream_frames_dropped(*stream) : std::nullopt,
             destination.group ? destination_loss_span(destination.group->ask)
                               : std::chrono::nanoseconds::zero());
     } else if (stream) {
-        network.frames_dropped = stream->frames_dropped.value_or(0);
+        network.frames_dropped = stream_frames_dropped(*stream).value_or(0);
     }
     uint64_t lost = network.frames_dropped;
     std::vector<std::string> notes;

@@ -159,6 +159,7 @@ StreamFigures stream_figures_of(const output::OutputSnapshot& snapshot) {
     figures.video_frames = s.video_frames;
     figures.dropped = s.dropped;
     figures.start_dropped = s.start_dropped;
+    figures.lane_frames_dropped = s.lane_frames_dropped;
     figures.keyframe_requests = s.keyframe_requests;
     figures.reconnects = s.reconnects;
     figures.reconnect_attempt = s.reconnect_attempt;

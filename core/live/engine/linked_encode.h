@@ -150,6 +150,9 @@ struct StreamFigures {
     uint64_t video_frames = 0;
     uint64_t dropped = 0;
     uint64_t start_dropped = 0;
+    // Pictures dropped before its writer took them, after it went live: its own figures leave
+    // them out.
+    uint64_t lane_frames_dropped = 0;
     uint64_t keyframe_requests = 0;
     uint32_t reconnects = 0;
     uint32_t reconnect_attempt = 0;

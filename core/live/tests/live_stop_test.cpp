@@ -531,6 +531,8 @@ TEST(LiveStop, AStopWhileTheLinkTakesNothingCountsTheWholeRunInItsAnswer) {
 
 // How long the tests below hold a start: longer than any start takes on a loaded machine.
 constexpr auto start_held = 6s;
+// The longest a picture waits in the encoder's queue and the encoder program before it comes out.
+constexpr auto picture_waited = 500ms;
 
 uint64_t wall_ms_now() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -580,10 +582,15 @@ TEST(LiveStop, AStreamHeldAtItsStartSaysWhenItReallyBeganAndCountsItsTimeFromThe
     const uint64_t after = counter(on_air, "first_picture_after_ms");
     const uint64_t at = counter(on_air, "first_picture_ms");
     ASSERT_NE(after, UINT64_MAX) << shown;
-    EXPECT_GE(after, static_cast<uint64_t>(std::chrono::milliseconds(start_held).count())) << shown;
-    EXPECT_GE(at + 1, wall_released) << shown;
+    // The first picture the link let through is told at its own time: it may have been made a
+    // little before the link let go, while it waited in the encoder.
+    const uint64_t made_before = std::chrono::milliseconds(picture_waited).count();
+    EXPECT_GE(after + made_before,
+              static_cast<uint64_t>(std::chrono::milliseconds(start_held).count()))
+        << shown;
+    EXPECT_GE(at + 1 + made_before, wall_released) << shown;
     EXPECT_LE(at, wall_ms_now()) << shown;
-    EXPECT_LE(counter(on_air, "seconds"), live_for / 1000) << shown;
+    EXPECT_LE(counter(on_air, "seconds"), (live_for + made_before) / 1000) << shown;
 
     const json::Value stopped = live_stop(live, false);
     feeder.stop();

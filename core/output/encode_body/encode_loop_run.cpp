@@ -206,7 +206,8 @@ std::optional<double> canvas_rate(const EncodeRun& run, const EncodeStats& stats
         return std::nullopt;
     }
     const double steps = static_cast<double>(*run.next_index - *run.first_index);
-    const uint64_t placed = run.dropped_seen - std::min(run.dropped_seen, run.unplaced_drops);
+    const uint64_t seen = run.dropped_seen - std::min(run.dropped_seen, run.dropped_before_start);
+    const uint64_t placed = seen - std::min(seen, run.unplaced_drops);
     const double share = std::min(1.0, static_cast<double>(stats.frames + placed) / steps);
     return share * run.loop.fps_num / run.loop.fps_den;
 }
@@ -223,6 +224,8 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     if (!run.video_epoch && picture.made_at) {
         run.video_epoch =
             video_epoch_of(*picture.made_at, picture.index, loop.fps_num, loop.fps_den);
+        // The sinks place each picture they send on the program's time line from it.
+        set_picture_zero(*run.beat, *run.video_epoch);
         if (auto handed = hand_held_sound(run); !handed) {
             return handed;
         }
@@ -251,7 +254,8 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     const uint64_t first_missing = run.next_index.value_or(picture.index);
     gap.gap = picture.index - first_missing;
     run.next_index = picture.index + 1;
-    if (!run.first_index) {
+    const bool first_picture = !run.first_index;
+    if (first_picture) {
         run.first_index = picture.index;
     }
 
@@ -264,6 +268,12 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     }
     {
         auto stats = run.stats->strict();
+        if (first_picture) {
+            // Pictures dropped before the first one lie before the encode's start, told as a late
+            // start: no output's time line lacks them.
+            run.dropped_seen = stats->dropped;
+            run.dropped_before_start = stats->dropped;
+        }
         stats->repeated += choice.repeats;
         stats->skipped += choice.skips;
         const GapLoss loss = lost_in_gap(run, stats->dropped, choice, gap.gap);

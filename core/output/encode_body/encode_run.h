@@ -52,6 +52,7 @@ struct EncodeRun {
     LossWatch loss_watch;
     uint64_t dropped_seen = 0;    // the encode's `dropped` when the last picture was taken in
     uint64_t unplaced_drops = 0;  // dropped pictures whose gap has not come yet
+    uint64_t dropped_before_start = 0;  // dropped before the first picture taken in
     ReopenWindow reopens;
     // The last NV12 pixels that came while pictures went to the card (for a fall-back).
     std::shared_ptr<const std::vector<uint8_t>> held_picture;

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 constexpr auto drain_bound = 30s;  // only a real hang reaches it
 
 EncodedPacket new_packet(int size, uint64_t slot, bool key) {
-    EncodedPacket packet{PacketPtr(av_packet_alloc()), slot, PacketTimeBase{1, 1000}};
+    EncodedPacket packet{PacketPtr(av_packet_alloc()), slot, PacketTimeBase{1, 1000}, std::nullopt};
     EXPECT_EQ(av_new_packet(packet.packet.get(), size), 0);
     if (key) {
         packet.packet->flags |= AV_PKT_FLAG_KEY;

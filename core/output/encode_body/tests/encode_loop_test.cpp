@@ -516,7 +516,8 @@ TEST_F(EncodeLoopRun, PicturesTheProgramNeverDrewAreNotTheEncodersLoss) {
 
 // Each frame step an output got nothing for counts once as unsent: the skipped ones, whether the
 // program didn't draw them or the channel dropped them, and those dropped after the last picture.
-// A dropped picture whose place the held picture took went out and is lost, but not unsent.
+// A dropped picture whose place the held picture took went out and is lost, but not unsent; one
+// dropped before the first picture lies before every output's start and is neither.
 struct UnsentCase {
     const char* name;
     std::vector<std::pair<uint64_t, uint64_t>> pictures;  // the index, and the drops before it
@@ -530,6 +531,7 @@ TEST_F(EncodeLoopRun, EveryFrameStepNoOutputGotCountsOnceAsUnsent) {
         {"the channel dropped a long gap", {{0, 0}, {1, 0}, {6, 4}}, 0, 0},
         {"a dropped picture held in its place", {{0, 0}, {2, 1}, {3, 0}}, 0, 0},
         {"dropped after the last picture", {{0, 0}, {1, 0}}, 5, 0},
+        {"dropped before the first picture", {{3, 3}, {4, 0}}, 0, 0},
         {"all together",
          {{0, 0}, {1, 0}, {3, 1}, {8, 0}, {12, 3}, {13, 0}, {18, 1}},
          5,

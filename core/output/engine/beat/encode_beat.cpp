@@ -1,6 +1,8 @@
 #include "output/engine/beat/encode_beat.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tandra::output {
@@ -15,6 +17,31 @@ uint64_t beat_now_ms(const EncodeBeat& beat) {
     }
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now - beat.epoch).count());
+}
+
+void set_picture_zero(EncodeBeat& beat, std::chrono::steady_clock::time_point zero) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(zero.time_since_epoch());
+    uint64_t unset = beat_unset;
+    beat.picture_zero_ns.compare_exchange_strong(
+        unset, static_cast<uint64_t>(std::max<int64_t>(ns.count(), 0)));
+}
+
+std::optional<std::chrono::steady_clock::time_point> picture_instant(const EncodeBeat& beat,
+                                                                     int64_t pts, int32_t num,
+                                                                     int32_t den) {
+    const uint64_t zero = beat.picture_zero_ns.load();
+    if (zero == beat_unset || pts < 0 || num < 1 || den < 1) {
+        return std::nullopt;
+    }
+    const auto zero_ns = static_cast<int64_t>(zero);
+    // In long double: a large index times a large numerator overflows no 64 bits here.
+    const long double offset_ns = static_cast<long double>(pts) * num * 1e9L / den;
+    if (offset_ns > static_cast<long double>(std::numeric_limits<int64_t>::max() - zero_ns)) {
+        return std::nullopt;
+    }
+    const std::chrono::nanoseconds at(zero_ns + std::llround(offset_ns));
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(at));
 }
 
 void stamp_beat(EncodeBeat& beat, uint8_t phase) {

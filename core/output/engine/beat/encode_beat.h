@@ -47,11 +47,23 @@ struct EncodeBeat {
     std::atomic<uint64_t> last_picture_ms{beat_unset};
     std::atomic<uint64_t> last_packet_ms{beat_unset};
     std::atomic<bool> card_input{false};
+    // Picture 0's instant on the steady clock (nanoseconds since its epoch), set once the encode
+    // took its first picture: picture n lies n frame intervals after it.
+    std::atomic<uint64_t> picture_zero_ns{beat_unset};
     mutable NamedLock<BeatWords> words{"beat"};
 };
 
 // Whole milliseconds since the beat's epoch; 0 when the clock is not past it.
 uint64_t beat_now_ms(const EncodeBeat& beat);
+
+// Picture 0's instant, once; later calls leave the first one.
+void set_picture_zero(EncodeBeat& beat, std::chrono::steady_clock::time_point zero);
+
+// The instant on the program's time line of the picture at `pts` (in `num`/`den` seconds, so a
+// picture index in frame intervals): none before the first picture, or for a time before 0.
+std::optional<std::chrono::steady_clock::time_point> picture_instant(const EncodeBeat& beat,
+                                                                     int64_t pts, int32_t num,
+                                                                     int32_t den);
 
 // The encode thread entering `phase` now.
 void stamp_beat(EncodeBeat& beat, uint8_t phase);

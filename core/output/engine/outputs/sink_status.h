@@ -53,6 +53,9 @@ struct SinkStatus {
     uint64_t media_span = 0;
     uint64_t dropped = 0;
     uint64_t start_dropped = 0;  // dropped before the sink first went live
+    // Pictures its lane couldn't take after it went live (a writer too starved to keep taking
+    // them): its writer never saw them, so its own counts leave them out. In `dropped` too.
+    uint64_t lane_frames_dropped = 0;
     uint64_t keyframe_requests = 0;
     uint64_t publish_rejects = 0;
     uint64_t details_updates = 0;  // track details changes the Quillet library accepted
@@ -64,7 +67,9 @@ struct SinkStatus {
     uint32_t sessions = 0;
     bool single_quality = false;
     bool went_live = false;
-    // When its first picture went out: written to its file or sent to its server.
+    // When its first picture went out, written to its file or sent to its server: that picture's
+    // own instant on the encode's time line (with the stream delay), not when a late encoder or
+    // link let it go, so that with the file's length it spans the time from start to stop.
     std::optional<std::chrono::steady_clock::time_point> first_picture_at;
     // The stage of the last failed connection attempt: "lookup", "reach", "secure" or "answer".
     std::optional<std::string> stage;

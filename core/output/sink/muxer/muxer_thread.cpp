@@ -112,7 +112,8 @@ std::optional<OutputError> write_packets(MuxerRun& run, MuxerOutput& output,
         if (packet.slot == 0) {
             ++status->video_frames;
             if (!status->first_picture_at) {
-                status->first_picture_at = std::chrono::steady_clock::now();
+                status->first_picture_at =
+                    packet.shown_at.value_or(std::chrono::steady_clock::now());
             }
             if (is_file) {
                 ++status->written_frames;

@@ -23,7 +23,7 @@ PacketPtr share_packet(const AVPacket& packet) {
 }
 
 EncodedPacket encoded_packet(const AVPacket& packet, uint64_t slot, PacketTimeBase time_base) {
-    return EncodedPacket{share_packet(packet), slot, time_base};
+    return EncodedPacket{share_packet(packet), slot, time_base, std::nullopt};
 }
 
 }  // namespace tandra::output

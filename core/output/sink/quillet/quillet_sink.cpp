@@ -19,7 +19,7 @@ constexpr uint64_t microseconds = 1000000;
 }  // namespace
 
 QuilletSinkRun::QuilletSinkRun(QuilletSinkJob job)
-    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)), live_start_(job_.tracks) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }
@@ -89,6 +89,7 @@ void QuilletSinkRun::send(EncodedPacket packet) {
         const std::vector<uint8_t> frame =
             h264_frame_for_publish(bytes, packet.keyframe(), parameters);
         publisher_->send_video(track->index, frame, time, packet.keyframe());
+        live_start_.picture_handed(packet, *job_.status);
         ++video_frames_;
     } else {
         publisher_->send_audio(track->index, bytes, time);
@@ -134,6 +135,7 @@ void QuilletSinkRun::poll() {
         guard->packets = packets_;
         guard->video_frames = video_frames_;
         publisher_->publish_status(figures, *guard);
+        live_start_.polled(*guard);
         if (final) {
             guard->finished = true;
         }
@@ -160,6 +162,7 @@ void QuilletSinkRun::end() {
         guard->video_frames = video_frames_;
         if (figures) {
             publisher_->publish_status(*figures, *guard);
+            live_start_.polled(*guard);
         }
         guard->finished = true;
     }

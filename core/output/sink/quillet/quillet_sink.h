@@ -6,8 +6,9 @@
 // are dropped); passes keyframe requests both ways; holds each new metadata list back by the
 // stream delay and then sends its records to the metadata tracks of their names (records for
 // other names are dropped); and every 200 ms copies the publisher's figures into the sink's
-// status. It ends when its channel closes, when it is told to give up, or when the publisher
-// reaches a final state; `finished` is then set, as the status's last change.
+// status, its first picture going out at that picture's own instant (see `LiveStart`). It ends
+// when its channel closes, when it is told to give up, or when the publisher reaches a final
+// state; `finished` is then set, as the status's last change.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "output/engine/outputs/sink_status.h"
 #include "output/errors/output_error.h"
 #include "output/sink/packet/packet_channel.h"
+#include "output/sink/publish/live_start.h"
 #include "output/sink/publish/publish_tracks.h"
 #include "output/sink/quillet/quillet_publisher.h"
 
@@ -87,6 +89,7 @@ class QuilletSinkRun {
     uint64_t bytes_ = 0;
     uint64_t packets_ = 0;
     uint64_t video_frames_ = 0;
+    LiveStart live_start_;
     bool ended_ = false;
 };
 

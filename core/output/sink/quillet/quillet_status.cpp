@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-
 namespace tandra::output {
 
 namespace {
@@ -30,9 +28,6 @@ void quillet_status_to_sink_status(const QuilletFigures& figures, SinkStatus& st
     status.phase = phase_word(figures.state);
     if (figures.state == QuilletState::Live) {
         status.went_live = true;
-        if (!status.first_picture_at) {
-            status.first_picture_at = std::chrono::steady_clock::now();
-        }
     }
     if (figures.state == QuilletState::Failed) {
         status.error = figures.reason.value_or("the Quillet publication ended");

@@ -44,12 +44,27 @@ std::vector<std::optional<uint64_t>> slots_of_taken(const std::vector<bool>& tak
 
 SinkFeed::SinkFeed(std::vector<std::optional<uint64_t>> slot_of, PacketSender lane,
                    std::shared_ptr<SinkStatusCell> status,
-                   std::shared_ptr<std::atomic<uint64_t>> offered, SinkFeedMode mode)
+                   std::shared_ptr<std::atomic<uint64_t>> offered, SinkFeedMode mode,
+                   SinkFeedTimes times)
     : slot_of_(std::move(slot_of)),
       lane_(std::move(lane)),
       status_(std::move(status)),
       offered_(std::move(offered)),
-      mode_(mode) {}
+      mode_(mode),
+      times_(std::move(times)) {}
+
+EncodedPacket SinkFeed::copy_of(const AVPacket& packet, size_t stream, uint64_t slot,
+                                int32_t time_base_num, int32_t time_base_den) const {
+    EncodedPacket copy = own_copy(packet, slot, time_base_num, time_base_den);
+    if (stream == 0 && times_.beat && packet.pts != AV_NOPTS_VALUE) {
+        if (const auto made = picture_instant(*times_.beat, packet.pts, time_base_num,
+                                              time_base_den)) {
+            copy.shown_at = *made + std::chrono::duration_cast<
+                                        std::chrono::steady_clock::duration>(times_.delay);
+        }
+    }
+    return copy;
+}
 
 void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_num,
                      int32_t time_base_den) {
@@ -68,7 +83,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
             }
             sound_floor_s_.reset();
         }
-        forward(own_copy(packet, slot, time_base_num, time_base_den));
+        forward(copy_of(packet, stream, slot, time_base_num, time_base_den));
         return;
     }
     if (!video) {
@@ -79,12 +94,12 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
                 count_dropped();
             }
         }
-        pending_.push_back(own_copy(packet, slot, time_base_num, time_base_den));
+        pending_.push_back(copy_of(packet, stream, slot, time_base_num, time_base_den));
         return;
     }
     if (!key || (start_floor_ && (packet.pts == AV_NOPTS_VALUE || packet.pts < *start_floor_))) {
         if (count_waiting_drops_) {
-            count_dropped();
+            count_dropped(true);
         }
         return;
     }
@@ -104,7 +119,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
             held_sound_passed = true;
         }
     }
-    forward(own_copy(packet, slot, time_base_num, time_base_den));
+    forward(copy_of(packet, stream, slot, time_base_num, time_base_den));
     // The sound encoder may still give back what it took before the keyframe.
     sound_floor_s_ = held_sound_passed ? std::nullopt : std::optional<double>(key_at);
 }
@@ -113,12 +128,12 @@ void SinkFeed::forward(EncodedPacket packet) {
     if (!lane_) {
         return;
     }
-    if (!packet.packet) {
-        count_dropped();  // no memory for the copy
-        return;
-    }
     const bool video_taken = !slot_of_.empty() && slot_of_[0].has_value();
     const uint64_t video_slot = video_taken ? *slot_of_[0] : 0;
+    if (!packet.packet) {
+        count_dropped(video_taken && packet.slot == video_slot);  // no memory for the copy
+        return;
+    }
     for (EncodedPacket& spliced :
          splice_packet(splice_, std::move(packet), video_taken, video_slot)) {
         deliver(std::move(spliced));
@@ -147,6 +162,7 @@ void SinkFeed::deliver(EncodedPacket packet) {
         }
         return;
     }
+    const bool video = video_taken && packet.slot == 0;
     auto sent = lane_->try_send(std::move(packet));
     if (sent) {
         return;
@@ -154,19 +170,22 @@ void SinkFeed::deliver(EncodedPacket packet) {
     if (sent.error().kind == SendErrorKind::Full) {
         awaiting_keyframe_ = true;
         count_waiting_drops_ = true;
-        count_dropped();
+        count_dropped(video);
         return;
     }
     lane_.reset();  // the writing thread is gone
     pending_.clear();
 }
 
-void SinkFeed::count_dropped() {
+void SinkFeed::count_dropped(bool video) {
     SinkStatusGuard status = lock_sink_status(*status_);
     if (mode_.bounded_close && !status->went_live) {
         status->start_dropped += 1;
-    } else {
-        status->dropped += 1;
+        return;
+    }
+    status->dropped += 1;
+    if (video && status->went_live) {
+        status->lane_frames_dropped += 1;
     }
 }
 

@@ -6,9 +6,12 @@
 // the pause splice, and then put into the sink's lane. A network sink's lane is never waited on:
 // one that is full, by packets or by bytes, drops the packet, counts it (as dropped while starting
 // before a pushed stream first went live) and takes nothing more until the next video keyframe. A
-// recording's lane is waited on and loses nothing. A lane whose thread is gone is let go.
+// recording's lane is waited on and loses nothing. A lane whose thread is gone is let go. Each
+// picture is stamped with when it is to be seen: its own instant on the encode's time line, later
+// by the stream delay in front of the sink.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/engine/beat/encode_beat.h"
 #include "output/engine/outputs/sink_status.h"
 #include "output/sink/packet/packet_channel.h"
 #include "output/sink/splice/pause_splice.h"
@@ -38,11 +42,19 @@ struct SinkFeedMode {
     bool bounded_close = false;  // a pushed stream: drops before it went live count apart
 };
 
+// Where the sink's pictures lie in time: the encode's beat (picture 0's instant; none: the
+// pictures are not stamped) and the stream delay in front of the sink.
+struct SinkFeedTimes {
+    std::shared_ptr<const EncodeBeat> beat;
+    std::chrono::nanoseconds delay{0};
+};
+
 class SinkFeed {
   public:
     SinkFeed(std::vector<std::optional<uint64_t>> slot_of, PacketSender lane,
              std::shared_ptr<SinkStatusCell> status,
-             std::shared_ptr<std::atomic<uint64_t>> offered, SinkFeedMode mode = {});
+             std::shared_ptr<std::atomic<uint64_t>> offered, SinkFeedMode mode = {},
+             SinkFeedTimes times = {});
 
     // `stream` is the encode's stream index; stream 0 is the main video.
     void offer(const AVPacket& packet, size_t stream, int32_t time_base_num, int32_t time_base_den);
@@ -59,8 +71,9 @@ class SinkFeed {
     // While the feed waits for a keyframe, one without a time or earlier than `floor` is not
     // taken; cleared once the awaited keyframe has passed.
     void set_start_floor(std::optional<int64_t> floor) { start_floor_ = floor; }
-    // Counts one packet dropped on the way to the sink.
-    void count_dropped();
+    // Counts one packet dropped on the way to the sink; a picture dropped once the sink went live
+    // is one its viewers lack, counted apart too.
+    void count_dropped(bool video = false);
 
     bool open() const { return lane_.has_value(); }
     // A further sender on the channel, while the feed has one.
@@ -73,6 +86,9 @@ class SinkFeed {
     std::optional<std::pair<int64_t, int64_t>> video_span() const { return video_span_; }
 
   private:
+    // The sink's own copy of an offered packet, a picture stamped with when it is to be seen.
+    EncodedPacket copy_of(const AVPacket& packet, size_t stream, uint64_t slot,
+                          int32_t time_base_num, int32_t time_base_den) const;
     void forward(EncodedPacket packet);
     void deliver(EncodedPacket packet);
 
@@ -90,6 +106,7 @@ class SinkFeed {
     SpliceState splice_;
     std::optional<std::pair<int64_t, int64_t>> video_span_;
     SinkFeedMode mode_;
+    SinkFeedTimes times_;
 };
 
 }  // namespace tandra::output

@@ -290,8 +290,12 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
     // A recording waits for room and loses nothing; a pushed stream counts its drops before it
     // first went live apart.
     const SinkFeedMode mode{.blocking = file, .bounded_close = destination->push};
+    SinkFeedTimes times_of_pictures{opening.beat, std::chrono::nanoseconds{0}};
+    if (opening.delay && !file) {
+        times_of_pictures.delay = opening.delay->delay;
+    }
     parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered,
-                       mode);
+                       mode, std::move(times_of_pictures));
     parts.shares = std::move(shares);
     parts.writer = std::move(opened->writer);
     parts.id = static_cast<uint32_t>(opening.id);

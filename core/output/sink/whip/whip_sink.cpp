@@ -37,7 +37,7 @@ uint64_t whip_send_bps(uint64_t bytes_then, uint64_t bytes_now, double seconds) 
 }
 
 WhipSinkRun::WhipSinkRun(WhipSinkJob job)
-    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)), live_start_(job_.tracks) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }
@@ -105,6 +105,7 @@ void WhipSinkRun::send(EncodedPacket packet) {
         message.time = packet_publish_time(packet, video_rate);
         message.bytes = std::make_shared<const std::vector<uint8_t>>(
             h264_frame_for_publish(bytes, message.keyframe, parameters));
+        live_start_.picture_handed(packet, *job_.status);
     } else {
         message.kind = WhipMessageKind::Audio;
         message.time = packet_publish_time(packet, audio_rate);
@@ -129,6 +130,7 @@ void WhipSinkRun::copy_status(const WhipStatus& whip, SinkStatus& status) {
     }
     session_bytes_ = whip.bytes_sent;
     whip_status_to_sink_status(whip, status);
+    live_start_.polled(status);
     status.bytes = earlier_sessions_bytes_ + session_bytes_;
 }
 

@@ -9,7 +9,7 @@
 // over each window of 1 s or more. Its counts are what reached the peer: the bytes the sessions
 // sent (added up over reconnections), the frames they wrote, and the frames they dropped (while
 // not connected, waiting for a keyframe, or with a full queue); what was only queued counts as
-// nothing. It ends when its channel closes, when it is told to give up,
+// nothing. Its first picture went out at that picture's own instant (see `LiveStart`). It ends when its channel closes, when it is told to give up,
 // or when the publication has ended by itself (refused, or stopped); `finished` is then set, as
 // the status's last change.
 
@@ -26,6 +26,7 @@
 #include "output/engine/outputs/sink_status.h"
 #include "output/errors/output_error.h"
 #include "output/sink/packet/packet_channel.h"
+#include "output/sink/publish/live_start.h"
 #include "output/sink/publish/publish_tracks.h"
 #include "output/sink/whip/whip_publisher.h"
 
@@ -91,6 +92,7 @@ class WhipSinkRun {
     std::optional<RateWindow> window_;
     uint64_t earlier_sessions_bytes_ = 0;  // sent by sessions before the current one
     uint64_t session_bytes_ = 0;           // the current session's count when last seen
+    LiveStart live_start_;
     bool ended_ = false;
 };
 

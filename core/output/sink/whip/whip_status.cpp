@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace tandra::output {
 
@@ -31,9 +30,6 @@ void whip_status_to_sink_status(const WhipStatus& whip, SinkStatus& status) {
     status.phase = phase_word(whip.state.kind);
     if (whip.state.kind == WhipStateKind::Live) {
         status.went_live = true;
-        if (!status.first_picture_at) {
-            status.first_picture_at = std::chrono::steady_clock::now();
-        }
     }
     if (whip.state.kind == WhipStateKind::Refused) {
         status.error = fmt::format("the server refused the stream ({})", whip.state.refusal);

@@ -503,7 +503,7 @@ class PushRun {
                 if (video) {
                     ++s->video_frames;
                     if (!s->first_picture_at) {
-                        s->first_picture_at = Clock::now();
+                        s->first_picture_at = item.shown_at.value_or(Clock::now());
                     }
                 }
                 if (retry_.window_deadline && retry_.has_been_live) {

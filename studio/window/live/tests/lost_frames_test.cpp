@@ -447,9 +447,11 @@ TEST_F(LostFrames, AStreamThatBeginsLongAfterGoLiveSaysWhenItReallyBegan) {
         << summary.toStdString() << "\n" << QJsonDocument(ended).toJson().toStdString();
 }
 
-// The encoder takes no picture for seconds after Record (its program's input held until the test
-// lets it go): once the first picture is written, the tool tip and a toast (once) say when and how
-// long after the click, and so does the summary, from the core's own status and stop answer.
+// The encoder program starts only seconds after Record (held until the test lets it go), so the
+// first picture is drawn and written long after the click: once it is, the tool tip and a toast
+// (once) say when and how long after the click, and so does the summary, from the core's own status
+// and stop answer. (An encoder that starts but takes its pictures late is no late start: the file
+// holds the first picture from the click on.)
 TEST_F(LostFrames, ARecordingThatBeginsLongAfterRecordSaysWhenItReallyBegan) {
     ASSERT_NO_FATAL_FAILURE(open(false));
     const QString release = tools_.filePath("release");
@@ -457,18 +459,10 @@ TEST_F(LostFrames, ARecordingThatBeginsLongAfterRecordSaysWhenItReallyBegan) {
     QFile script(held);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(QStringLiteral(R"(#!/usr/bin/python3
-import os, subprocess, sys, time
-child = subprocess.Popen([%1] + sys.argv[1:], stdin=subprocess.PIPE, close_fds=False)
+import os, sys, time
 while not os.path.exists(%2):
     time.sleep(0.02)
-while True:
-    chunk = os.read(0, 65536)
-    if not chunk:
-        break
-    child.stdin.write(chunk)
-    child.stdin.flush()
-child.stdin.close()
-sys.exit(child.wait())
+os.execv(%1, [%1] + sys.argv[1:])
 )")
                      .arg(QString::fromUtf8(QJsonDocument(QJsonArray{TANDRA_X264_TEST_PROGRAM})
                                                 .toJson(QJsonDocument::Compact))

@@ -70,7 +70,8 @@ void take_packets(AVCodecContext* context, uint64_t slot, std::vector<EncodedPac
         if (avcodec_receive_packet(context, packet.get()) < 0) {
             return;
         }
-        out.push_back({std::move(packet), slot, {context->time_base.num, context->time_base.den}});
+        out.push_back({std::move(packet), slot, {context->time_base.num, context->time_base.den},
+                       std::nullopt});
     }
 }
 
@@ -178,7 +179,7 @@ TestProgram read_program(const std::filesystem::path& file) {
             const uint64_t slot = static_cast<uint64_t>(packet->stream_index);
             const AVRational base = input->streams[slot]->time_base;
             (slot == 0 ? program.video_frames : program.audio_packets) += 1;
-            program.packets.push_back({std::move(packet), slot, {base.num, base.den}});
+            program.packets.push_back({std::move(packet), slot, {base.num, base.den}, std::nullopt});
         }
     }
     avformat_close_input(&input);

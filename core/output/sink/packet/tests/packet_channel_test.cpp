@@ -20,7 +20,7 @@ EncodedPacket packet_of(int size, uint64_t slot = 0, bool key = false) {
     if (key) {
         packet->flags |= AV_PKT_FLAG_KEY;
     }
-    return EncodedPacket{std::move(packet), slot, {1, 90000}};
+    return EncodedPacket{std::move(packet), slot, {1, 90000}, std::nullopt};
 }
 
 TEST(EncodedPacket, KnowsItsSizeAndKeyframeFlag) {

@@ -1,6 +1,7 @@
 // The encode's side of a sink: the wait for the first video keyframe with the sound it holds (and
 // the late sound from before it left out), the lane full by packets or by bytes dropping to the
-// next keyframe with a count, and a lane whose thread is gone.
+// next keyframe with a count (the pictures apart once the sink went live), a lane whose thread is
+// gone, and each picture stamped with when it is to be seen.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@ extern "C" {
 #include <libavcodec/packet.h>
 }
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
+#include "base/clock.h"
 #include "output/sink/start/sink_feed.h"
 
 namespace tandra::output {
@@ -39,11 +43,13 @@ struct Lane {
     std::optional<SinkFeed> feed;
 
     explicit Lane(size_t packets = 1200, uint64_t byte_limit = 1 << 30,
-                  std::vector<bool> taken = {true, true}, SinkFeedMode mode = {}) {
+                  std::vector<bool> taken = {true, true}, SinkFeedMode mode = {},
+                  SinkFeedTimes times = {}) {
         PacketChannel channel = make_packet_channel(byte_limit, packets);
         receiver.emplace(std::move(channel.receiver));
         sender.emplace(channel.sender);
-        feed.emplace(slots_of_taken(taken), std::move(channel.sender), status, offered, mode);
+        feed.emplace(slots_of_taken(taken), std::move(channel.sender), status, offered, mode,
+                     std::move(times));
     }
     void video(int64_t frame, bool key, int size = 100) {
         TestPacket p(frame, 1, key, size);
@@ -165,6 +171,83 @@ TEST(SinkFeed, AFullLaneDropsToTheNextKeyframeAndCountsEveryDrop) {
     EXPECT_EQ(out[1].packet->pts, 5);
     EXPECT_EQ(lane.dropped(), 2u);
     EXPECT_FALSE(lane.feed->awaiting_keyframe());
+}
+
+// A starved writer leaves its lane full: the pictures dropped then never reach it, so they are
+// counted apart as the viewers' loss, once it went live; before, a push counts them as dropped
+// while starting; sound is never a picture.
+TEST(SinkFeed, PicturesAFullLaneDropsOnceLiveAreCountedAsTheViewersLoss) {
+    struct Case {
+        const char* name;
+        SinkFeedMode mode;
+        bool live;
+        uint64_t dropped;
+        uint64_t start_dropped;
+        uint64_t lane_frames;
+    };
+    const Case cases[] = {
+        {"a live push", {.bounded_close = true}, true, 4, 0, 3},
+        {"a push still starting", {.bounded_close = true}, false, 0, 4, 0},
+        {"a live publication", {}, true, 4, 0, 3},
+        {"a publication not live yet", {}, false, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lane lane(2, 1 << 30, {true, true}, c.mode);
+        lock_sink_status(*lane.status)->went_live = c.live;
+        lane.video(0, true);
+        lane.sound(0);
+        lane.sound(1024);      // full: a sound packet dropped, the feed waits for a keyframe
+        lane.video(1, false);  // dropped while it waits
+        lane.video(2, false);
+        lane.taken();
+        lane.video(3, true);
+        lane.video(4, false);
+        lane.video(5, false);  // full again: a picture dropped
+        const SinkStatus status = *lock_sink_status(*lane.status);
+        EXPECT_EQ(status.dropped, c.dropped);
+        EXPECT_EQ(status.start_dropped, c.start_dropped);
+        EXPECT_EQ(status.lane_frames_dropped, c.lane_frames);
+    }
+}
+
+// A picture's stamp is its own instant on the encode's time line (picture 0's, plus its index in
+// frame intervals), later by the stream delay; sound has none, nor a picture before the encode
+// took its first one.
+TEST(SinkFeed, EachPictureIsStampedWithWhenItIsToBeSeen) {
+    using namespace std::chrono_literals;
+    const auto zero = std::chrono::steady_clock::time_point(1000s);
+    auto beat = std::make_shared<EncodeBeat>(std::make_shared<ManualClock>());
+    Lane unplaced(1200, 1 << 30, {true, true}, {}, SinkFeedTimes{beat, 0s});
+    unplaced.video(0, true);
+    std::vector<EncodedPacket> out = unplaced.taken();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].shown_at) << "no picture taken yet: nothing to place it by";
+
+    set_picture_zero(*beat, zero);
+    set_picture_zero(*beat, zero + 1h);  // the first one stays
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds delay;
+        int64_t frame;
+        std::chrono::steady_clock::time_point shown;
+    };
+    const Case cases[] = {
+        {"picture 0", 0s, 0, zero},
+        {"a second in", 0s, 30, zero + 1s},
+        {"behind a 5 s delay", 5s, 45, zero + 6500ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lane lane(1200, 1 << 30, {true, true}, {}, SinkFeedTimes{beat, c.delay});
+        lane.video(c.frame, true);
+        lane.sound(c.frame * sound_den / video_den + 1);
+        out = lane.taken();
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].slot, 0u);
+        EXPECT_EQ(out[0].shown_at, c.shown);
+        EXPECT_FALSE(out[1].shown_at) << "sound";
+    }
 }
 
 TEST(SinkFeed, ALaneFullByBytesDropsLikeOneFullByPackets) {
