@@ -177,15 +177,16 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
 
     // The jitter buffer counts only what is due; what the producer handed over ahead of its time
     // stands in for a late producer and is otherwise left alone.
-    const uint64_t held = due_frames(ring, channels);
     const uint64_t readable = ring.readable() / channels;
+    const uint64_t held = readable - ring.ahead() / channels;
     const bool resting = ring.producer_resting();
     const uint64_t arrival = held > source.fill ? held - source.fill : 0;
     source.arrival_peak_of_window = std::max(source.arrival_peak_of_window, arrival);
     source.arrival_peak = std::max(source.arrival_peak, arrival);
 
     if (!source.primed) {
-        const uint64_t room = ring.capacity() / channels;
+        // The room for what is due: a ring full of a burst that came due late primes.
+        const uint64_t room = ring.capacity() / channels - (readable - held);
         const uint64_t spare = room > need ? room - need : 0;
         const uint64_t jitter =
             source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;

@@ -134,6 +134,18 @@ TEST(RingLead, WhatWaitsAheadIsNotDueAndPrimesNothing) {
     EXPECT_EQ(fed.source.raw[2], 1.0f) << "the first frame handed over is the first heard";
 }
 
+// After a long stall the producer hands over at once what came due meanwhile, and the ring fills
+// up beside the lead: its priming margin is measured against the room left for what is due, so it
+// starts playing rather than wait for room the lead holds.
+TEST(RingLead, ARingFilledByABurstBesideItsLeadPrimes) {
+    Produced fed(read_ahead(), 19200);
+    fed.hand_over(9600, 4800);
+    ASSERT_EQ(fed.held(), 9600u) << "the ring is full";
+    fed.read();
+    EXPECT_TRUE(fed.source.primed);
+    EXPECT_TRUE(fed.block_runs_on());
+}
+
 TEST(RingLead, TheOnceASecondTrimDropsOnlyWhatCameDueAndStoodTooLong) {
     Produced fed(read_ahead());
     play_steadily(fed, 9600);
