@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ffi/tests/live/live_road.h"
+#include "base/uuid.h"
 #include "json/write.h"
 #include "testing/ffprobe.h"
 
@@ -28,6 +29,7 @@ constexpr std::string_view held_ended = "[test] the program clock's held tick en
 struct Silences {
     int runs = 0;
     double seconds = 0;
+    std::string starts;  // where each begins, for the failure's message
 };
 
 Silences silences_of(const std::filesystem::path& file) {
@@ -41,11 +43,33 @@ Silences silences_of(const std::filesystem::path& file) {
         ++found.runs;
         found.seconds += std::stod((*it)[1].str());
     }
+    static const std::regex started(R"(silence_start: ([0-9.]+))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), started);
+         it != std::sregex_iterator(); ++it) {
+        found.starts += " " + (*it)[1].str();
+    }
     return found;
 }
 
-// The child: a recording of the clip through the held tick, a second past its end; prints the
-// stop answer and the file's silences.
+// Whether the mixer meters the source's sound now.
+bool heard(TandraCore* core, const Uuid& source) {
+    const json::Value levels = answer_of(core_audio_levels(core));
+    if (!levels.is_array()) {
+        return false;
+    }
+    for (const json::Value& entry : *levels.if_array()) {
+        const json::Value* peak = entry.find("peak_db");
+        if (text_of(entry, "source") == uuid_text(source) && peak != nullptr && peak->is_array() &&
+            (*peak->if_array())[0].is_number()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The child: a recording of the clip, begun once the clip is heard (as a user presses Record in
+// a show that plays), through the held tick and a second past its end; prints the stop answer
+// and the file's silences.
 TEST(LateSoundRoad, DISABLED_ARecordingThroughAHeldTick) {
     ffi_testing::ScratchFolder logs;
     ErrorLog log(logs.path() / "stderr.txt");
@@ -54,9 +78,12 @@ TEST(LateSoundRoad, DISABLED_ARecordingThroughAHeldTick) {
     ASSERT_NE(air.renderer, nullptr);
     const std::filesystem::path file = air.folder.path() / "take.mp4";
     const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+    ASSERT_TRUE(wait_for([&] { return heard(air.core.get(), air.clip_id); }));
     const json::Value started =
         answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
     ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
+    ASSERT_EQ(log.text().find("holds its tick for"), std::string::npos)
+        << "the tick was held before the recording began";
     ASSERT_TRUE(wait_for([&] { return log.text().find(held_ended) != std::string::npos; }))
         << log.text();
     // The sound after the hold reaches the file.
@@ -64,8 +91,9 @@ TEST(LateSoundRoad, DISABLED_ARecordingThroughAHeldTick) {
     const json::Value stopped = answer_of(core_record_stop(air.core.get()));
     const Silences silent = silences_of(file);
     const std::string said = log.text();
-    std::fprintf(stdout, "stopped=%s\nsilent=%.3f runs=%d\n",
-                 json::to_compact_text(stopped).c_str(), silent.seconds, silent.runs);
+    std::fprintf(stdout, "stopped=%s\nsilent=%.3f runs=%d at%s\n",
+                 json::to_compact_text(stopped).c_str(), silent.seconds, silent.runs,
+                 silent.starts.c_str());
     std::fflush(stdout);
     EXPECT_NE(said.find("holds its tick for"), std::string::npos) << said;
 }
@@ -74,6 +102,7 @@ struct ChildFigures {
     uint64_t filled_ms = 0;
     double silent_s = 0;
     int runs = -1;
+    std::string told;  // the child's line of silences
 };
 
 // Runs the child with the tick held `hold_ms`.
@@ -93,17 +122,18 @@ ChildFigures record_through_a_hold(int hold_ms) {
     } else {
         ADD_FAILURE() << run.output;
     }
-    static const std::regex silent(R"(silent=([0-9.]+) runs=([0-9]+))");
+    static const std::regex silent(R"(silent=([0-9.]+) runs=([0-9]+)[^\n]*)");
     if (std::regex_search(run.output, found, silent)) {
         figures.silent_s = std::stod(found[1].str());
         figures.runs = std::stoi(found[2].str());
+        figures.told = found[0].str();
     }
     return figures;
 }
 
 TEST(LateSoundRoad, AHoldShorterThanTheLeadLeavesTheSoundWhole) {
-    const ChildFigures figures = record_through_a_hold(300);
-    EXPECT_EQ(figures.runs, 0) << figures.silent_s << " s of silence in the file";
+    const ChildFigures figures = record_through_a_hold(250);
+    EXPECT_EQ(figures.runs, 0) << figures.told;
     EXPECT_EQ(figures.filled_ms, 0u);
 }
 
@@ -112,9 +142,9 @@ TEST(LateSoundRoad, TheSilenceOfAHoldPastTheLeadIsCountedAsTheFileHasIt) {
     // The hold less the lead, and less what had come due before it.
     EXPECT_GE(figures.filled_ms, 600u);
     EXPECT_LE(figures.filled_ms, 1000u);
-    EXPECT_EQ(figures.runs, 1);
+    EXPECT_EQ(figures.runs, 1) << figures.told;
     EXPECT_NEAR(figures.silent_s * 1000, static_cast<double>(figures.filled_ms), 150)
-        << "the stop counts the silence the file has";
+        << "the stop counts the silence the file has: " << figures.told;
 }
 
 }  // namespace
