@@ -204,9 +204,9 @@ struct Silences {
 
 Silences silences_of(const std::filesystem::path& file) {
     Silences found;
-    const std::string text = ffprobe::run_command(
-        "/usr/bin/ffmpeg -hide_banner -nostats -i '" + file.string() +
-        "' -map 0:a:0 -af silencedetect=n=-50dB:d=0.1 -f null - 2>&1");
+    const std::string text =
+        ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" + file.string() +
+                             "' -map 0:a:0 -af silencedetect=n=-50dB:d=0.1 -f null - 2>&1");
     const std::string key = "silence_duration: ";
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
         ++found.runs;

@@ -8,8 +8,8 @@
 
 namespace tandra::clock {
 
-void audio_sink_push(const NamedInputPush& push, const Uuid& source,
-                     std::span<const float> samples, const SoundLead& lead) {
+void audio_sink_push(const NamedInputPush& push, const Uuid& source, std::span<const float> samples,
+                     const SoundLead& lead) {
     if (!push) {
         return;
     }

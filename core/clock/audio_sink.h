@@ -38,8 +38,8 @@ using NamedInputPush = std::function<void(std::string_view name, std::span<const
                                           const SoundLead& lead)>;
 
 // Writes the source's id as its 36-character text and hands the samples to `push` under it.
-void audio_sink_push(const NamedInputPush& push, const Uuid& source,
-                     std::span<const float> samples, const SoundLead& lead = {});
+void audio_sink_push(const NamedInputPush& push, const Uuid& source, std::span<const float> samples,
+                     const SoundLead& lead = {});
 
 class AudioSink {
   public:
@@ -70,8 +70,7 @@ void refresh_audio_sink(ClockShared& shared, const ClockFeed& feed, ProgramRende
 class AudioSinkSlot {
   public:
     void set(std::shared_ptr<const AudioSink> sink);
-    void push(const Uuid& source, std::span<const float> samples,
-              const SoundLead& lead = {}) const;
+    void push(const Uuid& source, std::span<const float> samples, const SoundLead& lead = {}) const;
 
   private:
     mutable std::mutex lock_;  // held only to copy the handle

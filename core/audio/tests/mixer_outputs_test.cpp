@@ -170,12 +170,12 @@ TEST(MixerOutputs, ATracksBlocksSayWhileASourceHeardOnItRunsDry) {
         std::function<void(InputPlan&)> change;
         bool filled;
     };
-    for (const Case& c : {Case{"on air", [](InputPlan&) {}, true},
-                          Case{"muted", [](InputPlan& plan) { plan.muted = true; }, false},
-                          Case{"off air", [](InputPlan& plan) { plan.on_air = false; }, false},
-                          Case{"monitored only",
-                               [](InputPlan& plan) { plan.monitor = MonitorMode::HeadphonesOnly; },
-                               false}}) {
+    for (const Case& c :
+         {Case{"on air", [](InputPlan&) {}, true},
+          Case{"muted", [](InputPlan& plan) { plan.muted = true; }, false},
+          Case{"off air", [](InputPlan& plan) { plan.on_air = false; }, false},
+          Case{"monitored only",
+               [](InputPlan& plan) { plan.monitor = MonitorMode::HeadphonesOnly; }, false}}) {
         SCOPED_TRACE(c.name);
         MixerFixture mixer;
         InputPlan late = pushed_plan("late", 0b01);

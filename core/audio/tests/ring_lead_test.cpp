@@ -78,14 +78,13 @@ void play_steadily(Produced& fed, uint64_t lead) {
 TEST(RingLead, WhatAProducerHandedOverAheadCoversItsStall) {
     struct Case {
         const char* name;
-        uint64_t lead;      // frames kept ahead
-        int stalled;        // periods the producer hands nothing over
-        int first_silent;   // the first silent period of the stall; -1: none
+        uint64_t lead;     // frames kept ahead
+        int stalled;       // periods the producer hands nothing over
+        int first_silent;  // the first silent period of the stall; -1: none
     };
     // Steady, the ring holds four periods that came due beside the lead.
     for (const Case& c : {Case{"a lead longer than the stall", 4800, 12, -1},
-                          Case{"no lead", 0, 12, 4},
-                          Case{"a stall past the lead", 1920, 12, 8}}) {
+                          Case{"no lead", 0, 12, 4}, Case{"a stall past the lead", 1920, 12, 8}}) {
         SCOPED_TRACE(c.name);
         Produced fed(read_ahead());
         play_steadily(fed, c.lead);
@@ -223,9 +222,9 @@ TEST(RingLead, OnlyAContinuousSourceThatRanDryFillsWithSilenceUntilItPrimesAgain
         InputKind kind;
         bool continuous;
     };
-    for (const Case& c : {Case{"device", input_kind::Device{"x"}, true},
-                          Case{"read ahead", read_ahead(), true},
-                          Case{"pushed as it comes", input_kind::Pushed{}, false}}) {
+    for (const Case& c :
+         {Case{"device", input_kind::Device{"x"}, true}, Case{"read ahead", read_ahead(), true},
+          Case{"pushed as it comes", input_kind::Pushed{}, false}}) {
         SCOPED_TRACE(c.name);
         Produced fed(c.kind);
         play_steadily(fed, 0);

@@ -46,7 +46,8 @@ struct ChildRun {
 inline ChildRun run_test_alone(const std::string& filter, const std::string& environment = {}) {
     const std::string command =
         "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
-        "-u GTEST_OUTPUT " + environment + " /proc/" + std::to_string(getpid()) +
+        "-u GTEST_OUTPUT " +
+        environment + " /proc/" + std::to_string(getpid()) +
         "/exe --gtest_also_run_disabled_tests --gtest_filter=" + filter + " 2>&1";
     ChildRun run;
     FILE* child = popen(command.c_str(), "r");

@@ -37,8 +37,9 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.path = "/videos/a.mkv";
     report.first_picture_ms = 1798806994832;
     report.first_picture_after_ms = 65200;
-    EXPECT_EQ(output_stats_to_json(report),
-              parsed(R"({"audio_dropped":4,"audio_filled":37,"bytes":123456,"canvas_fps":41.3,"dropped":1,
+    EXPECT_EQ(
+        output_stats_to_json(report),
+        parsed(R"({"audio_dropped":4,"audio_filled":37,"bytes":123456,"canvas_fps":41.3,"dropped":1,
                          "encoder":"h264_nvenc","encoder_card":"NVIDIA RTX","error":null,
                          "first_picture_after_ms":65200,"first_picture_ms":1798806994832,
                          "frames":600,"lost":3,"lost_note":"the encoder skipped 7.5% of frames",

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "ffi/tests/live/live_road.h"
 #include "base/uuid.h"
+#include "ffi/tests/live/live_road.h"
 #include "json/write.h"
 #include "testing/ffprobe.h"
 
@@ -33,9 +33,9 @@ struct Silences {
 };
 
 Silences silences_of(const std::filesystem::path& file) {
-    const std::string text = ffprobe::run_command(
-        "/usr/bin/ffmpeg -hide_banner -nostats -i '" + file.string() +
-        "' -map 0:a:0 -af silencedetect=n=-50dB:d=0.1 -f null - 2>&1");
+    const std::string text =
+        ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" + file.string() +
+                             "' -map 0:a:0 -af silencedetect=n=-50dB:d=0.1 -f null - 2>&1");
     Silences found;
     static const std::regex ended(R"(silence_duration: ([0-9.]+))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), ended);

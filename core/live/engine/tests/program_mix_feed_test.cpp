@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "live/engine/program_mix_feed.h"
 

@@ -22,8 +22,6 @@ extern "C" {
 }
 
 #include "capture/permissions/capture_permissions.h"
-#include "render/frame/program/feeds/screen_feed.h"
-#include "render/frame/program/feeds/status_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/source_sound_board.h"
@@ -39,6 +37,8 @@ extern "C" {
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
 #include "model/state/model_queries.h"
+#include "render/frame/program/feeds/screen_feed.h"
+#include "render/frame/program/feeds/status_feed.h"
 #include "render/frame/source_pass/playlist_order.h"
 #include "render/sources/capture_open/capture_open.h"
 #include "render/sources/capture_opening/capture_retries.h"
@@ -546,8 +546,8 @@ class MediaFeed final : public LiveFeed {
                 break;  // what comes out reaches the position and its lead
             }
             const bool run_by_run = fed_s && lead_s > 0;
-            std::vector<float> taken =
-                run_by_run ? player.pull_audio(*fed_s + 1e-4) : player.pull_audio(position_s, ahead_s);
+            std::vector<float> taken = run_by_run ? player.pull_audio(*fed_s + 1e-4)
+                                                  : player.pull_audio(position_s, ahead_s);
             if (taken.empty() && run_by_run) {
                 taken = player.pull_audio(position_s, ahead_s);
             }
@@ -560,8 +560,8 @@ class MediaFeed final : public LiveFeed {
         // when the speed changes.
         if (const std::optional<double> fed_s = player.audio_position(); fed_s && lead_s_ > 0) {
             const double kept_s = std::max(*fed_s - position_s, 0.0);
-            const size_t kept = std::min(unheard_.size(),
-                                         2 * static_cast<size_t>(std::llround(kept_s * 48000)));
+            const size_t kept =
+                std::min(unheard_.size(), 2 * static_cast<size_t>(std::llround(kept_s * 48000)));
             unheard_.erase(unheard_.begin(), unheard_.end() - static_cast<ptrdiff_t>(kept));
         }
         return heard;

@@ -16,12 +16,12 @@
 #include "base/error.h"
 #include "base/uuid.h"
 #include "clock/audio_sink.h"
-#include "render/frame/program/feeds/live_feeds.h"
 #include "media/camera/open_camera.h"
 #include "media/capture/capture_open.h"
 #include "media/devices/capture_devices.h"
 #include "media/modes/mode_choice.h"
 #include "model/devices/device_identity.h"
+#include "render/frame/program/feeds/live_feeds.h"
 
 namespace tandra::clock {
 
@@ -43,8 +43,8 @@ struct MediaList {
 // lead (a file decodes faster than it plays, so a late frame leaves the mixer something to
 // play): a pause, the end of the list and a wait for the next file rest, and a seek, a restart
 // or a change of speed cuts off what waited ahead.
-using MediaSoundPush = std::function<void(const Uuid& source, std::span<const float> block,
-                                          const SoundLead& lead)>;
+using MediaSoundPush =
+    std::function<void(const Uuid& source, std::span<const float> block, const SoundLead& lead)>;
 std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of,
                                           MediaSoundPush push_sound = {});
 

@@ -254,17 +254,17 @@ struct Handed {
     int pushes = 0;
 
     clock::MediaSoundPush push() {
-        return [this](const Uuid& source, std::span<const float> block,
-                      const clock::SoundLead& lead) {
-            EXPECT_EQ(source, clip_source);
-            if (lead.cut) {
-                samples.clear();
-                ++cuts;
-            }
-            samples.insert(samples.end(), block.begin(), block.end());
-            last = lead;
-            ++pushes;
-        };
+        return
+            [this](const Uuid& source, std::span<const float> block, const clock::SoundLead& lead) {
+                EXPECT_EQ(source, clip_source);
+                if (lead.cut) {
+                    samples.clear();
+                    ++cuts;
+                }
+                samples.insert(samples.end(), block.begin(), block.end());
+                last = lead;
+                ++pushes;
+            };
     }
     double handed_s() const { return static_cast<double>(samples.size() / 2) / 48000; }
     double ahead_s() const { return last ? static_cast<double>(last->ahead_frames) / 48000 : 0; }
@@ -275,8 +275,7 @@ struct Handed {
 // Plays the feed to `at_ms` until the player has decoded the lead past the position and the
 // picture due is shown (the feed never waits for its worker, so the frames ask again).
 std::shared_ptr<const LatestPicture> play_until_led(clock::LiveFeed& feed, Handed& handed,
-                                                    int64_t at_ms, bool video,
-                                                    double speed = 1) {
+                                                    int64_t at_ms, bool video, double speed = 1) {
     const double position_s = speed * static_cast<double>(at_ms) / 1000;
     std::shared_ptr<const LatestPicture> picture;
     EXPECT_TRUE(poll_until([&] {
@@ -284,7 +283,8 @@ std::shared_ptr<const LatestPicture> play_until_led(clock::LiveFeed& feed, Hande
         const bool pictured =
             !video || (picture && picture->time + picture_s > position_s && picture->time > 0);
         return pictured && handed.ahead_s() >= file_lead_s - 1e-3;
-    })) << "handed " << handed.handed_s() << " s, " << handed.ahead_s() << " s ahead";
+    })) << "handed "
+        << handed.handed_s() << " s, " << handed.ahead_s() << " s ahead";
     return picture;
 }
 
@@ -340,11 +340,11 @@ TEST_P(MediaFeedLead, TheSoundRunsALeadAheadAndWhatIsDueEndsWithThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, MediaFeedLead,
-    ::testing::Values(
-        LeadCase{"PictureAndSound", {.frames = 50, .steady = true}, 500},
-        LeadCase{"SoundAlone", {.frames = 50, .video = false, .steady = true}, 500},
-        // 0.2 s long: the lead runs on through the passes of a looping file.
-        LeadCase{"SoundAloneLooping", {.frames = 5, .video = false, .steady = true}, 700}),
+    ::testing::Values(LeadCase{"PictureAndSound", {.frames = 50, .steady = true}, 500},
+                      LeadCase{"SoundAlone", {.frames = 50, .video = false, .steady = true}, 500},
+                      // 0.2 s long: the lead runs on through the passes of a looping file.
+                      LeadCase{
+                          "SoundAloneLooping", {.frames = 5, .video = false, .steady = true}, 700}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pause rests: nothing more comes due and the lead waits, kept. A seek cuts off what was
