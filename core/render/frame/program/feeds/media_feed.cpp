@@ -22,6 +22,8 @@ extern "C" {
 }
 
 #include "capture/permissions/capture_permissions.h"
+#include "render/frame/program/feeds/screen_feed.h"
+#include "render/frame/program/feeds/status_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/source_sound_board.h"
@@ -37,8 +39,6 @@ extern "C" {
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
 #include "model/state/model_queries.h"
-#include "render/frame/program/feeds/screen_feed.h"
-#include "render/frame/program/feeds/status_feed.h"
 #include "render/frame/source_pass/playlist_order.h"
 #include "render/sources/capture_open/capture_open.h"
 #include "render/sources/capture_opening/capture_retries.h"
