@@ -2,9 +2,10 @@
 // colour layer and a looping 440 Hz tone (a media source) at 640 x 360, recorded by x264 for
 // ten seconds with the whole process and its encoder program on one processor beside 0, 2, 4 and
 // 8 busy loops of their own there. Reported: the seconds of pictures and of sound in the file,
-// the longest step between two sound packets, how long the stop took, and what the stop counted
-// (pictures skipped, sound dropped, whether its note spoke). A starved recording loses pictures
-// first; its sound covers the whole time.
+// the longest step between two sound packets, the silences inside the sound (runs of 0.1 s or more
+// below -50 dB: the tone is never that quiet), how long the stop took, and what the stop counted
+// (pictures skipped, sound dropped, sound the mixer filled with silence, whether its note spoke).
+// A starved recording loses pictures first; its sound covers the whole time, without a silence.
 //
 // And the window's show beside 0, 2 and 4 busy loops: two captures of an Xvfb display the
 // benchmark starts, the colour and the looping tone at 1280 x 720, drawn on the processor where
@@ -194,6 +195,26 @@ std::vector<double> packet_times(const std::filesystem::path& file, const std::s
     return times;
 }
 
+// The runs of silence inside the file's sound, as FFmpeg's detector finds them: 0.1 s or more
+// below -50 dB. The looping tone never falls that quiet, so each is sound the file lacks.
+struct Silences {
+    int runs = 0;
+    double seconds = 0;
+};
+
+Silences silences_of(const std::filesystem::path& file) {
+    Silences found;
+    const std::string text =
+        ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" + file.string() +
+                             "' -map 0:a:0 -af silencedetect=n=-50dB:d=0.1 -f null - 2>&1");
+    const std::string key = "silence_duration: ";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        ++found.runs;
+        found.seconds += std::stod(text.substr(at + key.size()));
+    }
+    return found;
+}
+
 double largest_step(const std::vector<double>& times) {
     double largest = 0;
     for (size_t i = 1; i < times.size(); ++i) {
@@ -377,6 +398,10 @@ void BM_StarvedRecording(benchmark::State& state) {
         state.counters["pictures"] = static_cast<double>(pictures.size());
         state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
         state.counters["sound_gap_s"] = largest_step(sound);
+        const Silences silent = silences_of(file);
+        state.counters["silences"] = silent.runs;
+        state.counters["silent_s"] = silent.seconds;
+        state.counters["audio_filled_ms"] = 10 * number(stopped, "audio_filled");
         state.counters["sound_start_s"] =
             sound.empty() || pictures.empty() ? 0 : sound.front() - pictures.front();
         state.counters["stop_s"] = stop_s;
@@ -387,7 +412,8 @@ void BM_StarvedRecording(benchmark::State& state) {
         state.counters["audio_dropped"] = number(stopped, "audio_dropped");
         const json::Value* note = stopped.find("lost_note");
         state.counters["noted"] = note && note->if_string() ? 1 : 0;
-        std::fprintf(stderr, "%d busy loops%s: %s\n", busy, show ? ", the window's show" : "",
+        std::fprintf(stderr, "%d busy loops%s: %d silences (%.2f s) in the tone: %s\n", busy,
+                     show ? ", the window's show" : "", silent.runs, silent.seconds,
                      json::to_compact_text(stopped).c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -488,6 +514,10 @@ void BM_StarvedStream(benchmark::State& state) {
         state.counters["pictures"] = static_cast<double>(pictures.size());
         state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
         state.counters["sound_gap_s"] = largest_step(sound);
+        const Silences silent = silences_of(file);
+        state.counters["silences"] = silent.runs;
+        state.counters["silent_s"] = silent.seconds;
+        state.counters["audio_filled_ms"] = 10 * deep_number(stopped, "audio_filled");
         state.counters["timeline_s"] = timeline_span(pictures, sound);
         state.counters["stop_s"] = stop_s;
         state.counters["window_silence_s"] = window_silence_s;
@@ -496,8 +526,9 @@ void BM_StarvedStream(benchmark::State& state) {
         state.counters["after_stop_MB"] = static_cast<double>(passed_after_stop) / 1e6;
         state.counters["sound_dropped"] = deep_number(stopped, "sound_dropped");
         state.counters["noted"] = deep_text(stopped, "note") ? 1 : 0;
-        std::fprintf(stderr, "%d busy loops%s, streamed: %s\n", busy,
-                     show ? ", the window's show" : "", json::to_compact_text(stopped).c_str());
+        std::fprintf(stderr, "%d busy loops%s, streamed: %d silences (%.2f s) in the tone: %s\n",
+                     busy, show ? ", the window's show" : "", silent.runs, silent.seconds,
+                     json::to_compact_text(stopped).c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

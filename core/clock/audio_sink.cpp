@@ -8,13 +8,13 @@
 
 namespace tandra::clock {
 
-void audio_sink_push(const NamedInputPush& push, const Uuid& source,
-                     std::span<const float> samples) {
+void audio_sink_push(const NamedInputPush& push, const Uuid& source, std::span<const float> samples,
+                     const SoundLead& lead) {
     if (!push) {
         return;
     }
     const std::string name = uuid_text(source);
-    push(name, samples);
+    push(name, samples, lead);
 }
 
 void refresh_audio_sink(ClockShared& shared, const ClockFeed& feed, ProgramRenderer& renderer) {
@@ -36,14 +36,15 @@ void AudioSinkSlot::set(std::shared_ptr<const AudioSink> sink) {
     // The old sink goes with the lock let go: its engine handle may be the last one.
 }
 
-void AudioSinkSlot::push(const Uuid& source, std::span<const float> samples) const {
+void AudioSinkSlot::push(const Uuid& source, std::span<const float> samples,
+                         const SoundLead& lead) const {
     std::shared_ptr<const AudioSink> sink;
     {
         std::scoped_lock hold(lock_);
         sink = sink_;
     }
     if (sink) {
-        sink->push(source, samples);
+        sink->push(source, samples, lead);
     }
 }
 

@@ -20,19 +20,33 @@ class ClockFeed;
 class ProgramRenderer;
 struct ClockShared;
 
+// What a source that hands its sound over ahead of its time (a media file read ahead) says
+// with each block: how many of the newest frames it has handed over are not due yet; that it
+// rests (paused, or between files), so that what waits ahead is not played; and that what it
+// handed over before this block is no longer wanted (it was sought). The default is a block that
+// is due as it comes.
+struct SoundLead {
+    uint64_t ahead_frames = 0;
+    bool resting = false;
+    bool cut = false;
+    friend bool operator==(const SoundLead&, const SoundLead&) = default;
+};
+
 // The audio engine's named-input push: the samples go into the ring of the input registered
-// under `name`; an unknown name drops them.
-using NamedInputPush = std::function<void(std::string_view name, std::span<const float> samples)>;
+// under `name`, with the source's lead; an unknown name drops them.
+using NamedInputPush = std::function<void(std::string_view name, std::span<const float> samples,
+                                          const SoundLead& lead)>;
 
 // Writes the source's id as its 36-character text and hands the samples to `push` under it.
-void audio_sink_push(const NamedInputPush& push, const Uuid& source,
-                     std::span<const float> samples);
+void audio_sink_push(const NamedInputPush& push, const Uuid& source, std::span<const float> samples,
+                     const SoundLead& lead = {});
 
 class AudioSink {
   public:
     explicit AudioSink(NamedInputPush push) : push_(std::move(push)) {}
-    void push(const Uuid& source, std::span<const float> samples) const {
-        audio_sink_push(push_, source, samples);
+    void push(const Uuid& source, std::span<const float> samples,
+              const SoundLead& lead = {}) const {
+        audio_sink_push(push_, source, samples, lead);
     }
 
   private:
@@ -56,7 +70,7 @@ void refresh_audio_sink(ClockShared& shared, const ClockFeed& feed, ProgramRende
 class AudioSinkSlot {
   public:
     void set(std::shared_ptr<const AudioSink> sink);
-    void push(const Uuid& source, std::span<const float> samples) const;
+    void push(const Uuid& source, std::span<const float> samples, const SoundLead& lead = {}) const;
 
   private:
     mutable std::mutex lock_;  // held only to copy the handle

@@ -35,6 +35,7 @@ output::OutputReport report_of(const EncodeFigures& figures,
     report.canvas_fps = figures.canvas_fps;
     report.lost_note = figures.lost_note;
     report.audio_dropped = figures.audio_dropped;
+    report.audio_filled = figures.audio_filled;
     report.video_submit_ms = figures.video_submit_ms;
     report.bytes = figures.bytes;
     report.written_frames = figures.written_frames;
@@ -71,6 +72,7 @@ output::RecordingFileReport HandleOutput::close_recording_file() {
         report.written_ticks = closed->written_ticks;
         report.dropped = closed->dropped;
         report.audio_dropped = closed->audio_dropped;
+        report.audio_filled = closed->audio_filled;
         report.bytes = closed->bytes;
         report.error = closed->error;
     }

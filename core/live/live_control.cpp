@@ -142,6 +142,8 @@ json::Value destination_status(const LiveDestination& destination,
         // The frames the program didn't draw whose place the held picture took: the stream's
         // time line is whole, but its viewers saw the picture stand still.
         status["not_drawn_held"] = json::Value(encode.not_drawn_held);
+        // The 10 ms blocks of its sound the mixer filled with silence for a source that was late.
+        status["audio_filled"] = json::Value(encode.audio_filled);
         const EncodeAsk& ask = destination.group->ask;
         const double rate = static_cast<double>(ask.fps_num) /
                             static_cast<double>(std::max<uint32_t>(ask.fps_den, 1));

@@ -48,6 +48,8 @@ struct OutputReport {
     uint64_t not_drawn = 0;  // of those, the ones the program didn't draw in time
     std::optional<double> canvas_fps;  // the rate the program's pictures came at
     uint64_t audio_dropped = 0;  // in 10 ms blocks
+    // 10 ms blocks the mixer filled with silence for a source heard in them whose sound was late.
+    uint64_t audio_filled = 0;
     double video_submit_ms = 0;
     uint64_t bytes = 0;
     uint64_t written_frames = 0;
@@ -73,6 +75,7 @@ struct RecordingFileReport {
     uint64_t audio_dropped = 0;
     uint64_t bytes = 0;
     std::optional<std::string> error;
+    uint64_t audio_filled = 0;  // as the output report's
     friend bool operator==(const RecordingFileReport&, const RecordingFileReport&) = default;
 };
 

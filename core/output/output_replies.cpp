@@ -1,5 +1,6 @@
 #include "output/output_replies.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -46,6 +47,7 @@ Result<json::Value> output_stats_to_json(const OutputReport& report) {
                                : json::Value(nullptr);
     object["lost_note"] = optional_text(report.lost_note);
     object["audio_dropped"] = report.audio_dropped;
+    object["audio_filled"] = report.audio_filled;
     object["video_submit_ms"] = report.video_submit_ms;
     object["bytes"] = report.bytes;
     object["written_frames"] = report.written_frames;
@@ -63,6 +65,7 @@ OutputReport recording_report(const RecordingFileReport& file) {
     report.frames = file.written_frames;
     report.dropped = file.dropped;
     report.audio_dropped = file.audio_dropped;
+    report.audio_filled = file.audio_filled;
     report.bytes = file.bytes;
     report.written_frames = file.written_frames;
     report.written_ticks = file.written_ticks;
@@ -97,6 +100,11 @@ json::Value recording_stop_reply(std::span<const CanvasStats> stats) {
         }
         answer["audio_dropped"] =
             counter_of(reply, "audio_dropped") + counter_of(second, "audio_dropped");
+        // Both canvases record the one mix: its silences are counted once.
+        if (reply.find("audio_filled") != nullptr || second.find("audio_filled") != nullptr) {
+            answer["audio_filled"] =
+                std::max(counter_of(reply, "audio_filled"), counter_of(second, "audio_filled"));
+        }
         if (const json::Value* error = second.find("error");
             error != nullptr && error->is_string() && !error->if_string()->empty()) {
             answer["error"] = *error;

@@ -27,7 +27,8 @@ using CanvasStats = std::pair<uint8_t, json::Value>;
 
 // The stop reply from one or two canvases' statistics, main first: the first canvas's object
 // with "canvas" ("main", "vertical" or "both"); with a second, "dropped", "lost" and
-// "audio_dropped" are the sums, the second's non-empty "error" wins and the second's whole object is "vertical".
+// "audio_dropped" are the sums, "audio_filled" the larger (the two record one mix), the second's
+// non-empty "error" wins and the second's whole object is "vertical".
 json::Value recording_stop_reply(std::span<const CanvasStats> stats);
 
 }  // namespace tandra::output

@@ -25,11 +25,12 @@ uint64_t install_program_sound(const std::shared_ptr<CoreAudio>& audio) {
 std::shared_ptr<const clock::AudioSink> program_audio_sink(
     const std::shared_ptr<CoreAudio>& audio) {
     return std::make_shared<const clock::AudioSink>(
-        [weak = std::weak_ptr<CoreAudio>(audio)](std::string_view name,
-                                                 std::span<const float> samples) {
+        [weak = std::weak_ptr<CoreAudio>(audio)](
+            std::string_view name, std::span<const float> samples, const clock::SoundLead& lead) {
             const std::shared_ptr<CoreAudio> held = weak.lock();
             if (held && held->engine) {
-                held->engine->push_input_samples(name, samples);
+                held->engine->push_input_samples(
+                    name, samples, audio::PushedLead{lead.ahead_frames, lead.resting, lead.cut});
             }
         });
 }

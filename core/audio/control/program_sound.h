@@ -20,8 +20,8 @@ struct CoreAudio;
 uint64_t install_program_sound(const std::shared_ptr<CoreAudio>& audio);
 
 // The renderer's audio sink over the core's engine: each source's sound goes into the engine's
-// input named by the source's id text. It holds `audio` only while it hands a block over, so the
-// engine stops when the core closes whoever keeps the sink.
+// input named by the source's id text, with its lead. It holds `audio` only while it hands a block
+// over, so the engine stops when the core closes whoever keeps the sink.
 std::shared_ptr<const clock::AudioSink> program_audio_sink(const std::shared_ptr<CoreAudio>& audio);
 
 }  // namespace tandra

@@ -44,10 +44,12 @@ bool is_application_kind(const InputKind& kind) {
            std::holds_alternative<input_kind::ApplicationList>(kind);
 }
 
-// A pushed format the engine may size a ring from: at least 1, at most what a device may have.
+// A pushed format the engine may size a ring from: at least 1, at most what a device may have,
+// and a lead of at most two seconds.
 input_kind::Pushed bounded_format(const input_kind::Pushed& pushed) {
     return {std::clamp<uint32_t>(pushed.rate, 1, max_input_rate),
-            std::clamp<uint16_t>(pushed.channels, 1, max_input_channels)};
+            std::clamp<uint16_t>(pushed.channels, 1, max_input_channels),
+            std::min<uint32_t>(pushed.ahead_ms, 2000)};
 }
 
 }  // namespace
@@ -132,7 +134,8 @@ void AudioEngine::set_audio_inputs(std::vector<InputPlan> plans) {
                 return false;
             }
             const input_kind::Pushed format = bounded_format(*pushed);
-            return format.rate == entry.second.rate && format.channels == entry.second.channels;
+            return format.rate == entry.second.rate && format.channels == entry.second.channels &&
+                   format.ahead_ms == entry.second.ahead_ms;
         });
     });
 
@@ -172,11 +175,13 @@ void AudioEngine::set_audio_inputs(std::vector<InputPlan> plans) {
         } else if (pushed && !ring_writers_.contains(plan.id)) {
             const input_kind::Pushed format =
                 bounded_format(std::get<input_kind::Pushed>(plan.kind));
-            // Half a second of the pushed sound.
-            RingEnds ends =
-                make_sample_ring(std::max<uint64_t>(format.rate / 2, 1) * format.channels);
+            // Half a second of the pushed sound, and its lead.
+            const uint64_t frames = std::max<uint64_t>(format.rate / 2, 1) +
+                                    uint64_t{format.rate} * format.ahead_ms / 1000;
+            RingEnds ends = make_sample_ring(frames * format.channels);
             ring_writers_.insert_or_assign(
-                plan.id, PushedWriter{std::move(ends.writer), format.rate, format.channels});
+                plan.id, PushedWriter{std::move(ends.writer), format.rate, format.channels,
+                                      format.ahead_ms});
             input.ring = RingHandover{std::move(ends.reader), format.rate, format.channels};
         }
 
@@ -199,13 +204,23 @@ void AudioEngine::set_audio_inputs(std::vector<InputPlan> plans) {
     (void)mixer_commands_.try_send(std::move(mixer_list));
 }
 
-void AudioEngine::push_input_samples(std::string_view id, std::span<const float> samples) {
+void AudioEngine::push_input_samples(std::string_view id, std::span<const float> samples,
+                                     PushedLead lead) {
     std::lock_guard lock(configuration_);
     auto found = ring_writers_.find(id);
     if (found == ring_writers_.end()) {
         return;
     }
-    write_whole_frames(found->second.writer, samples, found->second.channels);
+    RingWriter& writer = found->second.writer;
+    const uint16_t channels = found->second.channels;
+    // The marks go before the samples they speak of.
+    if (lead.cut) {
+        writer.cut();
+    }
+    const uint64_t room = writer.ring()->capacity() / channels;
+    writer.set_ahead(std::min(lead.ahead_frames, room) * channels);
+    writer.set_resting(lead.resting);
+    write_whole_frames(writer, samples, channels);
 }
 
 std::optional<uint64_t> AudioEngine::input_generation_of(std::string_view id) {

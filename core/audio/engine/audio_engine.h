@@ -48,6 +48,16 @@ struct VoiceTapEnds {
 
 class ApplicationAudio;
 
+// What a producer that hands its sound over ahead of its time (a pushed input with `ahead_ms`)
+// says with each block: how many of the newest frames it has handed over are not due yet; that
+// it rests (paused, or between files: nothing more comes due until its next block, and what waits
+// ahead is not played); that what it handed over before this block is no longer wanted (sought).
+struct PushedLead {
+    uint64_t ahead_frames = 0;
+    bool resting = false;
+    bool cut = false;
+};
+
 class AudioEngine {
   public:
     AudioEngine(const AudioEngine&) = delete;
@@ -59,8 +69,10 @@ class AudioEngine {
     // Replaces the engine's inputs: unchanged inputs keep their generation, changed or new ones
     // get the next; pushed inputs get their rings.
     void set_audio_inputs(std::vector<InputPlan> plans);
-    // Writes whole frames into a pushed input's ring; what does not fit is dropped.
-    void push_input_samples(std::string_view id, std::span<const float> samples);
+    // Writes whole frames into a pushed input's ring, with its producer's lead; what does not fit
+    // is dropped.
+    void push_input_samples(std::string_view id, std::span<const float> samples,
+                            PushedLead lead = {});
 
     void set_monitor_volume(uint32_t bus, float volume);
     void set_monitor_device(uint32_t bus, std::optional<std::string> device);
@@ -104,6 +116,7 @@ class AudioEngine {
         RingWriter writer;
         uint32_t rate = 0;
         uint16_t channels = 0;
+        uint32_t ahead_ms = 0;
     };
     struct KnownInput {
         InputPlan plan;

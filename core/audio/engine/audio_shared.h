@@ -60,6 +60,8 @@ struct TapBlock {
     uint64_t period = 0;
     SharedBlock samples;
     std::chrono::nanoseconds start{0};
+    // A track's block: a source heard on it had no sound in time, and silence stands in for it.
+    bool filled = false;
 };
 
 struct TrackTap {

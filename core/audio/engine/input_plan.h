@@ -42,10 +42,12 @@ struct ApplicationList {
     ApplicationRule rule;
     friend bool operator==(const ApplicationList&, const ApplicationList&) = default;
 };
-// The program pushes the samples itself.
+// The program pushes the samples itself; a producer that reads ahead (a media file) hands them
+// over up to `ahead_ms` before they are due, and its ring holds that beside half a second.
 struct Pushed {
     uint32_t rate = mixer_rate;
     uint16_t channels = 2;
+    uint32_t ahead_ms = 0;
     friend bool operator==(const Pushed&, const Pushed&) = default;
 };
 // One output of the parent's splitting filter.

@@ -243,6 +243,7 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
     for (Block& track : state.tracks) {
         track.fill(0.0f);
     }
+    state.filled_tracks = 0;
     for (Block& bus : state.buses) {
         bus.fill(0.0f);
     }
@@ -347,7 +348,9 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
                 tracks[t] = std::move(block);
             }
             std::erase_if(shared.taps, [&](const TrackTap& tap) {
-                return offer(tap, TapBlock{period, tracks[std::min<uint32_t>(tap.track, 5)], time});
+                const uint32_t track = std::min<uint32_t>(tap.track, 5);
+                return offer(tap, TapBlock{period, tracks[track], time,
+                                           (state.filled_tracks >> track & 1u) != 0});
             });
         }
     }

@@ -55,6 +55,7 @@ struct MixerState {
     std::vector<MixerSource> sources;
     std::vector<SplitState> splits;  // in the order of the definitions
     std::array<Block, 6> tracks{};
+    uint32_t filled_tracks = 0;  // bit t: a source heard on track t had no sound in time
     std::array<Block, 4> buses{};
     uint64_t index = 0;
     std::chrono::nanoseconds start;

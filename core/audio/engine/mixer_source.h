@@ -44,6 +44,9 @@ struct MixerSource {
     FilterChain chain;
     bool pushed = false;
     bool split_row = false;
+    // Its producer never falls silent by itself (a device, or a producer that says when it rests):
+    // when its ring runs dry, the silence stands in for sound that came too late.
+    bool continuous = false;
 
     // The input ring and the jitter buffer.
     RingReader ring;
@@ -63,6 +66,8 @@ struct MixerSource {
     uint32_t window_periods = 0;
     uint32_t periods_without_ring = 0;
     uint64_t underruns = 0;
+    bool dry = false;     // a continuous source ran dry and has not primed again since
+    bool filled = false;  // this period's block is silence standing in for its sound
     SourceStatus status = SourceStatus::Ok;
     std::optional<std::string> status_text;
 
@@ -100,7 +105,9 @@ inline constexpr uint16_t max_input_channels = 64;
 inline constexpr std::size_t max_read_frames = (max_input_rate / mixer_rate) * period_frames + 2;
 
 // Fills `source.raw` with this period's block; `scratch` holds at least max_read_frames x
-// max_input_channels samples. Samples that are not finite come out as 0.
+// max_input_channels samples. Samples that are not finite come out as 0. The jitter buffer
+// counts what is due; what the producer handed over ahead is read only when the due sound runs
+// short while the producer does not rest, and a cut drops what came before it.
 void read_source_block(MixerSource& source, std::span<float> scratch);
 
 }  // namespace tandra::audio

@@ -45,6 +45,23 @@ void restart_buffering(MixerSource& source) {
     source.arrival_peak = 0;
     source.arrival_peak_of_window = 0;
     source.window_periods = 0;
+    source.dry = false;
+}
+
+// Frames held that are due: what the ring holds less what its producer handed over ahead.
+uint64_t due_frames(RingReader& ring, uint64_t channels) {
+    const uint64_t held = ring.readable();
+    return (held - ring.ahead()) / channels;
+}
+
+// A device streams on without pauses of its own, and a producer that hands its sound over ahead
+// says when it rests: a ring either lets run dry is sound that came too late.
+bool continuous_kind(const InputKind& kind) {
+    if (const auto* pushed = std::get_if<input_kind::Pushed>(&kind)) {
+        return pushed->ahead_ms > 0;
+    }
+    return std::holds_alternative<input_kind::Device>(kind) ||
+           std::holds_alternative<input_kind::Identity>(kind);
 }
 
 float finite_or_zero(float sample) {
@@ -59,6 +76,7 @@ MixerSource make_mixer_source(MixerInput input) {
     source.generation = input.generation;
     source.pushed = std::holds_alternative<input_kind::Pushed>(source.plan.kind);
     source.split_row = std::holds_alternative<input_kind::SplitRow>(source.plan.kind);
+    source.continuous = continuous_kind(source.plan.kind);
     source.status = initial_status(source.plan.kind, source.status_text);
     source.on_air_gain = source.plan.on_air ? source.plan.on_air_level : 0.0f;
     source.lead = source.pushed ? 4 : 1;
@@ -101,6 +119,7 @@ void apply_attachment(MixerSource& source, RingAttachment attachment) {
 
 void read_source_block(MixerSource& source, std::span<float> scratch) {
     Block& out = source.raw;
+    source.filled = false;
     if (!source.ring.valid()) {
         out.fill(0.0f);
         if (source.split_row) {
@@ -124,6 +143,13 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
             source.lead = 1;
         }
     }
+    if (ring.take_cut()) {
+        // What the producer handed over before its cut is gone: what follows primes afresh, and
+        // the wait for it is no gap.
+        source.primed = false;
+        source.dry = false;
+        source.fill = 0;
+    }
 
     const double ratio = static_cast<double>(source.rate) / mixer_rate;
     const double wanted = std::floor(source.position + period_frames * ratio);
@@ -137,7 +163,7 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
                 source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
             const uint64_t keep = excess + per_period * (source.lead + 1);
             if (source.minimum_fill > 2 * keep) {
-                const uint64_t held_frames = ring.readable() / channels;
+                const uint64_t held_frames = due_frames(ring, channels);
                 const uint64_t drop = std::min(held_frames, source.minimum_fill - keep);
                 ring.consume(drop * channels);
                 source.fill = held_frames - drop;
@@ -149,13 +175,18 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         source.arrival_peak_of_window = 0;
     }
 
-    const uint64_t held = ring.readable() / channels;
+    // The jitter buffer counts only what is due; what the producer handed over ahead of its time
+    // stands in for a late producer and is otherwise left alone.
+    const uint64_t readable = ring.readable() / channels;
+    const uint64_t held = readable - ring.ahead() / channels;
+    const bool resting = ring.producer_resting();
     const uint64_t arrival = held > source.fill ? held - source.fill : 0;
     source.arrival_peak_of_window = std::max(source.arrival_peak_of_window, arrival);
     source.arrival_peak = std::max(source.arrival_peak, arrival);
 
     if (!source.primed) {
-        const uint64_t room = ring.capacity() / channels;
+        // The room for what is due: a ring full of a burst that came due late primes.
+        const uint64_t room = ring.capacity() / channels - (readable - held);
         const uint64_t spare = room > need ? room - need : 0;
         const uint64_t jitter =
             source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
@@ -164,17 +195,25 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         if (held < threshold) {
             out.fill(0.0f);
             source.fill = held;
+            source.dry = source.dry && !resting;
+            source.filled = source.dry;
             return;
         }
         source.primed = true;
+        source.dry = false;
     }
 
-    if (held < need) {
+    if (held < need && (resting || readable < need)) {
         out.fill(0.0f);
         source.fill = held;
-        ++source.underruns;
         source.primed = false;
-        source.lead = std::min<uint64_t>(source.lead + 1, source.pushed ? 16 : 8);
+        // A producer at rest meant the silence.
+        if (!resting) {
+            ++source.underruns;
+            source.lead = std::min<uint64_t>(source.lead + 1, source.pushed ? 16 : 8);
+            source.dry = source.continuous;
+            source.filled = source.dry;
+        }
         return;
     }
 
@@ -198,7 +237,7 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         }
         source.history = frame(need - 1);
         ring.consume(need * channels);
-        source.fill = ring.readable() / channels;
+        source.fill = due_frames(ring, channels);
         source.minimum_fill = std::min(source.minimum_fill, source.fill);
         ++source.window_periods;
         return;
@@ -217,7 +256,7 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
     source.history = frame(need - 1);
     source.position = p - static_cast<double>(need);
     ring.consume(need * channels);
-    source.fill = ring.readable() / channels;
+    source.fill = due_frames(ring, channels);
     source.minimum_fill = std::min(source.minimum_fill, source.fill);
     ++source.window_periods;
 }

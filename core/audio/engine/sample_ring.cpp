@@ -40,6 +40,19 @@ uint64_t RingWriter::write(std::span<const float> samples) {
     return count;
 }
 
+void RingWriter::cut() {
+    ring_->ahead().store(0, std::memory_order_release);
+    ring_->cut().store(write_, std::memory_order_release);
+}
+
+void RingWriter::set_ahead(uint64_t samples) {
+    ring_->ahead().store(samples, std::memory_order_release);
+}
+
+void RingWriter::set_resting(bool resting) {
+    ring_->resting().store(resting, std::memory_order_release);
+}
+
 RingReader::RingReader(std::shared_ptr<SampleRing> ring)
     : ring_(std::move(ring)),
       read_(ring_->read_position().load(std::memory_order_relaxed)),
@@ -91,6 +104,35 @@ void RingReader::copy(uint64_t offset, std::span<float> out) const {
 void RingReader::consume(uint64_t count) {
     read_ = ring_->advance(read_, count);
     ring_->read_position().store(read_, std::memory_order_release);
+}
+
+uint64_t RingReader::ahead() const {
+    if (!ring_) {
+        return 0;
+    }
+    return std::min(ring_->ahead().load(std::memory_order_acquire),
+                    ring_->held(read_, seen_write_));
+}
+
+bool RingReader::producer_resting() const {
+    return ring_ && ring_->resting().load(std::memory_order_acquire);
+}
+
+bool RingReader::take_cut() {
+    if (!ring_) {
+        return false;
+    }
+    const uint64_t cut = ring_->cut().exchange(SampleRing::no_cut, std::memory_order_acq_rel);
+    if (cut == SampleRing::no_cut) {
+        return false;
+    }
+    // A cut the reader has already read past leaves nothing to drop.
+    const uint64_t held = readable();
+    const uint64_t dropped = ring_->held(read_, cut);
+    if (dropped <= held) {
+        consume(dropped);
+    }
+    return true;
 }
 
 RingEnds make_sample_ring(uint64_t capacity) {

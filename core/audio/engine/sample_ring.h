@@ -5,6 +5,10 @@
 // Positions count samples and wrap at twice the capacity, so equal positions mean empty and a
 // difference of exactly the capacity means full. Position p addresses slot p, or p - capacity
 // when p >= capacity.
+//
+// A producer that hands its sound over before it is due (a media file read ahead) says beside
+// its samples how many of the newest are ahead, when it rests (nothing more comes due, and what
+// waits ahead is not to be played), and where what it handed over stops being wanted (a cut).
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +37,12 @@ class SampleRing {
 
     std::atomic<uint64_t>& read_position() { return read_; }
     std::atomic<uint64_t>& write_position() { return write_; }
+    // Samples at the newest end that are not due yet.
+    std::atomic<uint64_t>& ahead() { return ahead_; }
+    std::atomic<bool>& resting() { return resting_; }
+    // The write position before which nothing is wanted any more; `no_cut` when none is pending.
+    std::atomic<uint64_t>& cut() { return cut_; }
+    static constexpr uint64_t no_cut = ~uint64_t{0};
     float* samples() { return samples_.get(); }
 
     // Whether the reading end is still held; a voice tap's consumer says it is gone by letting
@@ -45,6 +55,10 @@ class SampleRing {
     alignas(64) std::atomic<uint64_t> read_{0};
     alignas(64) std::atomic<uint64_t> write_{0};
     alignas(64) std::atomic<bool> reader_alive_{true};
+    // The producer's marks, written by it and read by the reader once a period.
+    alignas(64) std::atomic<uint64_t> ahead_{0};
+    std::atomic<bool> resting_{false};
+    std::atomic<uint64_t> cut_{no_cut};
     uint64_t capacity_;
     std::unique_ptr<float[]> samples_;
 };
@@ -65,6 +79,13 @@ class RingWriter {
     uint64_t write(std::span<const float> samples);
     // Re-reads the reader's position now.
     void refresh();
+    // Everything written so far is no longer wanted: the reader drops it at its next read.
+    void cut();
+    // Of the samples written once the next write is done, the newest `samples` are not due yet.
+    // Set before that write, so a reader never takes a new sample as due before its producer
+    // said so; the reader holds it to what the ring holds.
+    void set_ahead(uint64_t samples);
+    void set_resting(bool resting);
 
   private:
     std::shared_ptr<SampleRing> ring_;
@@ -94,6 +115,11 @@ class RingReader {
     void copy(uint64_t offset, std::span<float> out) const;
     // Consumes `count` samples and publishes the new read position.
     void consume(uint64_t count);
+    // The samples its producer handed over ahead of their time, of those readable() last saw.
+    uint64_t ahead() const;
+    bool producer_resting() const;
+    // Drops what the producer cut off, when it has; true when a cut was taken.
+    bool take_cut();
     // Gives the end up: the ring stays while the writer holds it.
     void reset();
 

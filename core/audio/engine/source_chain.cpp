@@ -294,10 +294,13 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
         }
     }
 
-    // 17. Tracks.
+    // 17. Tracks, and those that lack this source's sound while it is heard on air.
     if (!idle) {
         const uint32_t mask =
             plan.monitor == MonitorMode::HeadphonesOnly || vod_row ? 0 : plan.tracks;
+        if (source.filled && plan.on_air && !plan.muted && plan.gain > 0.0f) {
+            state.filled_tracks |= mask;
+        }
         for (std::size_t t = 0; t < 6; ++t) {
             if (mask & (1u << t)) {
                 Block& track = state.tracks[t];

@@ -8,6 +8,7 @@
 
 #include "audio/devices/device_reference.h"
 #include "audio/application/identity_json.h"
+#include "audio/planning/audio_input_plans.h"
 #include "audio/planning/audio_window_sound.h"
 #include "model/audio/camera_audio.h"
 #include "model/audio/imported_app_audio.h"
@@ -202,7 +203,7 @@ audio::InputKind DeviceResolutionCache::resolve_source_sound(const Source& sourc
     if (source.type_id == "tandra.audio_input" || source.type_id == "tandra.audio_output") {
         return resolve_audio_source_capture(source, now);
     }
-    return audio::input_kind::Pushed{};
+    return pushed_sound_of(source);
 }
 
 bool DeviceResolutionCache::followed_other_default_output(std::string_view output) const {

@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/uuid.h"
+#include "media/sound_lead.h"
 #include "model/audio/audio_filter_params.h"
 #include "model/audio/audio_placement_guess.h"
 #include "model/audio/camera_audio.h"
@@ -150,7 +151,15 @@ audio::InputKind source_sound_kind(const Source& source) {
         std::string reference = device && *device != "default" ? std::string(*device) : "";
         return audio::input_kind::Device{std::move(reference)};
     }
-    return audio::input_kind::Pushed{};
+    return pushed_sound_of(source);
+}
+
+audio::input_kind::Pushed pushed_sound_of(const Source& source) {
+    audio::input_kind::Pushed pushed;
+    if (source.type_id == "tandra.media") {
+        pushed.ahead_ms = file_sound_lead_ms;
+    }
+    return pushed;
 }
 
 bool may_feed_the_mixer(const Source& source) {

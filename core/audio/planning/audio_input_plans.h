@@ -27,8 +27,12 @@ audio::InputPlan source_input_plan(const Source& source, const AudioSettings& se
                                    audio::InputKind kind);
 
 // Where a source's sound comes from: an audio input or output source takes its "device" (the
-// system's default when it names none); every other source pushes its own sound.
+// system's default when it names none); every other source pushes its own sound, a media file's
+// read ahead by `file_sound_lead_ms`.
 audio::InputKind source_sound_kind(const Source& source);
+
+// The sound a source pushes itself: a media file's is handed over ahead of its time.
+audio::input_kind::Pushed pushed_sound_of(const Source& source);
 
 using SoundKindOf = std::function<audio::InputKind(const Source&)>;
 

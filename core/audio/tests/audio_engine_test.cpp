@@ -29,11 +29,12 @@ InputPlan device_plan(std::string id, std::string reference) {
     return plan;
 }
 
-InputPlan pushed(std::string id, uint32_t rate = 48000, uint16_t channels = 2) {
+InputPlan pushed(std::string id, uint32_t rate = 48000, uint16_t channels = 2,
+                 uint32_t ahead_ms = 0) {
     InputPlan plan;
     plan.id = std::move(id);
     plan.name = plan.id;
-    plan.kind = input_kind::Pushed{rate, channels};
+    plan.kind = input_kind::Pushed{rate, channels, ahead_ms};
     plan.tracks = 1;
     plan.on_air = true;
     return plan;
@@ -439,11 +440,14 @@ TEST(AudioEngine, PushedRingsHoldHalfASecondOfABoundedFormat) {
         uint32_t rate;
         uint16_t channels;
         uint64_t capacity;
+        uint32_t ahead_ms = 0;
     };
     for (const Case& c : {Case{48000, 2, 48000}, Case{44100, 2, 44100}, Case{0, 0, 1},
                           // Nonsense numbers are bounded before they size a ring.
-                          Case{4000000000u, 65535, 384000 * 64}}) {
-        audio.set_audio_inputs({pushed("p", c.rate, c.channels)});
+                          Case{4000000000u, 65535, 384000 * 64},
+                          // A producer that reads ahead gets room for its lead beside them.
+                          Case{48000, 2, 96000, 500}, Case{48000, 1, 120000, 9000}}) {
+        audio.set_audio_inputs({pushed("p", c.rate, c.channels, c.ahead_ms)});
         EXPECT_EQ(audio.pushed_ring_capacity("p"), c.capacity) << c.rate;
         audio.push_input_samples("p", std::vector<float>(7, 0.5f));
     }

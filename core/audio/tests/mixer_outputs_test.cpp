@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "audio/filters/filter_chain.h"
@@ -157,6 +159,49 @@ TEST(MixerOutputs, ASlowSubscriberGetsTheFirstBlocksAndKeepsItsTap) {
         EXPECT_EQ(block->period, p);
     }
     EXPECT_FALSE(receiver.try_recv());
+}
+
+// A track's blocks say when a source heard on it had no sound in time: a continuous source on
+// air, not muted and sent to that track, whose ring ran dry. The steady source beside it on the
+// second track keeps that track's blocks whole.
+TEST(MixerOutputs, ATracksBlocksSayWhileASourceHeardOnItRunsDry) {
+    struct Case {
+        const char* name;
+        std::function<void(InputPlan&)> change;
+        bool filled;
+    };
+    for (const Case& c :
+         {Case{"on air", [](InputPlan&) {}, true},
+          Case{"muted", [](InputPlan& plan) { plan.muted = true; }, false},
+          Case{"off air", [](InputPlan& plan) { plan.on_air = false; }, false},
+          Case{"monitored only",
+               [](InputPlan& plan) { plan.monitor = MonitorMode::HeadphonesOnly; }, false}}) {
+        SCOPED_TRACE(c.name);
+        MixerFixture mixer;
+        InputPlan late = pushed_plan("late", 0b01);
+        late.kind = input_kind::Pushed{48000, 2, 500};
+        c.change(late);
+        mixer.configure({late, pushed_plan("steady", 0b10)});
+        std::array<Receiver<TapBlock>, 2> tracks;
+        for (uint32_t t = 0; t < 2; ++t) {
+            auto [sender, receiver] = make_channel<TapBlock>(200);
+            mixer.shared.taps.push_back(TrackTap{t, std::move(sender)});
+            tracks[t] = std::move(receiver);
+        }
+        mixer.prime(0.25f, 0.25f);
+        for (int p = 0; p < 20; ++p) {
+            mixer.feed(1, 0.25f, 0.25f, period_frames);  // the late source hands nothing over
+            mixer.period();
+        }
+        std::array<int, 2> filled{};
+        for (uint32_t t = 0; t < 2; ++t) {
+            while (auto block = tracks[t].try_recv()) {
+                filled[t] += block->filled ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(filled[0] > 0, c.filled) << filled[0];
+        EXPECT_EQ(filled[1], 0);
+    }
 }
 
 TEST(MixerOutputs, SourceTapsHearTheSumOfTheirMembers) {

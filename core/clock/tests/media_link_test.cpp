@@ -134,7 +134,7 @@ using testing::fresh_pacing;
 struct HeardInputs {
     std::vector<std::pair<std::string, std::vector<float>>> pushes;
     NamedInputPush push() {
-        return [this](std::string_view name, std::span<const float> samples) {
+        return [this](std::string_view name, std::span<const float> samples, const SoundLead&) {
             pushes.emplace_back(std::string(name),
                                 std::vector<float>(samples.begin(), samples.end()));
         };

@@ -140,10 +140,9 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     // sink the clock gives the renderer: the linked collection's.
     auto sound = std::make_shared<clock::AudioSinkSlot>();
     const clock::LiveFeedOpener open_feeds = [sound](const tandra::Source& source) {
-        return clock::open_live_feed(source,
-                                     [sound](const tandra::Uuid& id, std::span<const float> block) {
-                                         sound->push(id, block);
-                                     });
+        return clock::open_live_feed(
+            source, [sound](const tandra::Uuid& id, std::span<const float> block,
+                            const clock::SoundLead& lead) { sound->push(id, block, lead); });
     };
     // The browser pages every renderer made for this handle runs, where the page entries find them.
     auto web_pages = std::make_shared<tandra::web::PageRegistry>();

@@ -41,11 +41,13 @@ struct ChildRun {
 };
 
 // Runs the test(s) `filter` names (usually a DISABLED_ one) of this very program in a child
-// process, whatever share of the tests this run was given, and collects what it wrote.
-inline ChildRun run_test_alone(const std::string& filter) {
+// process, whatever share of the tests this run was given, and collects what it wrote;
+// `environment` ("NAME=value ...") is the child's beside this process's.
+inline ChildRun run_test_alone(const std::string& filter, const std::string& environment = {}) {
     const std::string command =
         "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
-        "-u GTEST_OUTPUT /proc/" + std::to_string(getpid()) +
+        "-u GTEST_OUTPUT " +
+        environment + " /proc/" + std::to_string(getpid()) +
         "/exe --gtest_also_run_disabled_tests --gtest_filter=" + filter + " 2>&1";
     ChildRun run;
     FILE* child = popen(command.c_str(), "r");

@@ -110,6 +110,7 @@ EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem
     figures.canvas_fps = stats.canvas_fps;
     figures.lost_note = stats.lost_note;
     figures.audio_dropped = stats.audio_dropped;
+    figures.audio_filled = stats.audio_filled;
     figures.video_submit_ms = stats.video_submit_ms;
     figures.bytes = stats.bytes;
     figures.written_frames = stats.written_frames;
@@ -322,6 +323,7 @@ std::optional<ClosedFile> close_linked_file(LinkedEncode& encode) {
     closed.written_ticks = last.status.written_ticks;
     closed.dropped = retired->stats.dropped;
     closed.audio_dropped = retired->stats.audio_dropped;
+    closed.audio_filled = retired->stats.audio_filled;
     closed.bytes = last.status.bytes;
     closed.error = last.status.error;
     return closed;

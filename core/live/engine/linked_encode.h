@@ -104,6 +104,7 @@ struct EncodeFigures {
     uint64_t unsent = 0;  // of `lost`, those no output got anything for (the engine's `unsent`)
     std::optional<double> canvas_fps;  // the rate the program's pictures came at
     uint64_t audio_dropped = 0;
+    uint64_t audio_filled = 0;  // 10 ms periods the mixer filled with silence for a late source
     double video_submit_ms = 0;
     uint64_t bytes = 0;
     uint64_t written_frames = 0;
@@ -129,6 +130,7 @@ struct ClosedFile {
     uint64_t written_ticks = 0;
     uint64_t dropped = 0;
     uint64_t audio_dropped = 0;
+    uint64_t audio_filled = 0;
     uint64_t bytes = 0;
     std::optional<std::string> error;
 };

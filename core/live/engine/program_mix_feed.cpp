@@ -30,6 +30,7 @@ void feed_mix_track(Receiver<audio::TapBlock>& tap, const TapWait& wait,
                                                                    block->samples->end());
         sound.made_at = std::chrono::steady_clock::time_point(
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(block->start));
+        sound.filled = block->filled;
         if (!output::output_attach_audio(inlet, std::move(sound))) {
             return;  // the encode takes no more sound
         }

@@ -190,7 +190,7 @@ bool MediaPlayer::finished() {
     return !(speed_filter_lead_s(speed_filter_) > 0);
 }
 
-std::vector<float> MediaPlayer::pull_audio(double position) {
+std::vector<float> MediaPlayer::pull_audio(double position, double ahead) {
     PlayerShared& shared = *shared_;
     const bool filtering = speed_filter_.state != SpeedFilterState::none;
     const double lead = filtering ? speed_filter_lead_s(speed_filter_) : 0.0;
@@ -200,7 +200,7 @@ std::vector<float> MediaPlayer::pull_audio(double position) {
     double end = 0;
     {
         auto audio = shared.audio.strict();
-        const double target = position + lead;
+        const double target = position + std::max(ahead, 0.0) + lead;
         while (!audio->empty() && audio->front().time <= target) {
             AudioChunk& front = audio->front();
             taken.insert(taken.end(), front.samples.begin(), front.samples.end());

@@ -59,8 +59,10 @@ class MediaPlayer {
     // Everything is done and delivered: the decode thread ended without looping, and no
     // picture, sound or filtered sound is left.
     bool finished();
-    // Interleaved stereo float at 48000 Hz due up to `position`, at the player's speed.
-    std::vector<float> pull_audio(double position);
+    // Interleaved stereo float at 48000 Hz due up to `position`, at the player's speed, and as
+    // much as is decoded of the `ahead` seconds after it. Only sound due by `position` that has
+    // not been decoded counts as the sound running dry.
+    std::vector<float> pull_audio(double position, double ahead = 0);
     void seek(double position);
     void seek_clamped(double position);  // within [0, duration]
     void restart();

@@ -29,6 +29,7 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.canvas_fps = 41.26;
     report.lost_note = "the encoder skipped 7.5% of frames";
     report.audio_dropped = 4;
+    report.audio_filled = 37;
     report.video_submit_ms = 1.5;
     report.bytes = 123456;
     report.written_frames = 598;
@@ -36,8 +37,9 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.path = "/videos/a.mkv";
     report.first_picture_ms = 1798806994832;
     report.first_picture_after_ms = 65200;
-    EXPECT_EQ(output_stats_to_json(report),
-              parsed(R"({"audio_dropped":4,"bytes":123456,"canvas_fps":41.3,"dropped":1,
+    EXPECT_EQ(
+        output_stats_to_json(report),
+        parsed(R"({"audio_dropped":4,"audio_filled":37,"bytes":123456,"canvas_fps":41.3,"dropped":1,
                          "encoder":"h264_nvenc","encoder_card":"NVIDIA RTX","error":null,
                          "first_picture_after_ms":65200,"first_picture_ms":1798806994832,
                          "frames":600,"lost":3,"lost_note":"the encoder skipped 7.5% of frames",
@@ -55,13 +57,14 @@ TEST(OutputStats, FailForATimeWithoutAJsonForm) {
 }
 
 TEST(RecordingReport, CountsTheWrittenFramesAsFrames) {
-    const RecordingFileReport file{"x264", "/videos/b.mkv", 300, 301, 2, 1, 999, "disk full"};
+    const RecordingFileReport file{"x264", "/videos/b.mkv", 300, 301, 2, 1, 999, "disk full", 12};
     const OutputReport report = recording_report(file);
     EXPECT_EQ(report.frames, 300u);
     EXPECT_EQ(report.written_frames, 300u);
     EXPECT_EQ(report.written_ticks, 301u);
     EXPECT_EQ(report.dropped, 2u);
     EXPECT_EQ(report.audio_dropped, 1u);
+    EXPECT_EQ(report.audio_filled, 12u);
     EXPECT_EQ(report.bytes, 999u);
     EXPECT_EQ(report.encoder, "x264");
     EXPECT_EQ(report.path, "/videos/b.mkv");
@@ -98,6 +101,11 @@ TEST(RecordingStopReply, CombinesTheCanvasesMainFirst) {
         {{{main_canvas, nullptr}, {vertical_canvas, quiet_vertical}},
          R"({"canvas":"both","dropped":5,"audio_dropped":0,
              "vertical":{"dropped":5,"error":"","frames":9}})"},
+        // the two canvases record one mix: its silences count once
+        {{{main_canvas, parsed(R"({"audio_filled":30,"frames":10})")},
+          {vertical_canvas, parsed(R"({"audio_filled":31,"frames":9})")}},
+         R"({"canvas":"both","dropped":0,"audio_dropped":0,"audio_filled":31,"frames":10,
+             "vertical":{"audio_filled":31,"frames":9}})"},
         {{}, R"({"error":"not recording"})"},
     };
     for (const auto& test : cases) {

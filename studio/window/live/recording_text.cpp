@@ -45,6 +45,13 @@ QString heldText(const QJsonValue& reached, double rate) {
                     : tr(" (the canvas drew only %1 fps; the held picture stood in)").arg(drawn);
 }
 
+// " (%1 ms of sound missing: a source's sound came too late)": the 10 ms blocks the mixer filled
+// with silence for a source heard in them.
+QString soundMissingText(qint64 blocks) {
+    return blocks > 0 ? tr(" (%1 ms of sound missing: a source's sound came too late)").arg(blocks * 10)
+                      : QString();
+}
+
 }  // namespace
 
 double frameRate(const QJsonObject& reply, const QJsonObject& canvas) {
@@ -137,6 +144,7 @@ QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double
         summary += tr(" (%1 ms of sound dropped: the recorder fell behind)")
                        .arg(count(stopped, "audio_dropped") * 10);
     }
+    summary += soundMissingText(count(stopped, "audio_filled"));
     return summary;
 }
 
@@ -158,8 +166,10 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
     QJsonValue reached;
     double rate = 0;
     qint64 network = 0;
+    qint64 filled = 0;  // every destination carries the one mix: its silences count once
     for (const QJsonValue& one : entries) {
         const QJsonObject entry = one.toObject();
+        filled = std::max(filled, count(entry, "audio_filled"));
         const qint64 lost = count(entry, "lost_frames");
         const qint64 encoderLost = std::min(count(entry, "encoder_lost"), lost);
         CanvasLoss& canvas = byCanvas[entry.value(QStringLiteral("canvas")).toString()];
@@ -204,6 +214,7 @@ QString streamEndSummary(const QJsonObject& lastStatus) {
     if (network > 0) {
         summary += tr(" (%1 frames dropped on the way to the server)").arg(network);
     }
+    summary += soundMissingText(filled);
     return summary;
 }
 
@@ -242,7 +253,7 @@ QJsonObject withRunLosses(const QJsonObject& earlier, const QJsonObject& later) 
         entry.remove(QStringLiteral("canvases"));
         const QString key = entryKey(entry);
         const QJsonObject kept = before.value(key);
-        for (const char* counter : {"lost_frames", "encoder_lost", "not_drawn", "not_drawn_held"}) {
+        for (const char* counter : {"lost_frames", "encoder_lost", "not_drawn", "not_drawn_held", "audio_filled"}) {
             const qint64 most = std::max(count(entry, counter), count(kept, counter));
             if (most > 0) {
                 entry.insert(QLatin1String(counter), most);

@@ -43,18 +43,21 @@ qint64 lostFrames(const QJsonObject& reply);
 // The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with when it began if that
 // was late (" (began at 12:34:56, 2:10 after Record)") and what was lost: the
 // frames the encoder dropped apart from those the program didn't draw in time ("not_drawn", at
-// the rate it reached, "canvas_fps").
+// the rate it reached, "canvas_fps"), and the sound the mixer filled with silence for a late
+// source ("audio_filled", 10 ms blocks).
 QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate);
 // The toast after a stream ended, from its last live status: "Stream ended.", when each destination
 // that began late began (" (Twitch began at 12:34:56, 2:10 after Go live)"), and the frames its
 // servers lack, each once under its cause: the encoder's, its canvas's (not drawn in time, at the
 // rate it reached of the encode's, "encoder_fps"), and those dropped on the way to the servers;
 // they add up to the statuses' "lost_frames". A canvas whose missed frames the held picture
-// filled (none lacking) has its rate said without a count.
+// filled (none lacking) has its rate said without a count. The sound filled with silence for a
+// late source ("audio_filled") is told once: every destination carries the one mix.
 QString streamEndSummary(const QJsonObject& lastStatus);
 // The destinations of `later` (a live status or the stop's answer, {"canvases": [...]}) with
 // those only `earlier` still has, each counting the most either counted of its lost frames
-// ("lost_frames", "encoder_lost", "not_drawn", "not_drawn_held"): the counts of the whole run, as
+// ("lost_frames", "encoder_lost", "not_drawn", "not_drawn_held") and of its sound filled with
+// silence ("audio_filled"): the counts of the whole run, as
 // {"canvases": [...]}; empty when neither has a destination.
 QJsonObject withRunLosses(const QJsonObject& earlier, const QJsonObject& later);
 // A destination's note without its name in front ("Slow: the encoder ..." for "Slow").

@@ -14,8 +14,10 @@
 #include "audio/engine/input_plan.h"
 #include "audio/devices/null_host.h"
 #include "audio/planning/audio_capture_resolution.h"
+#include "audio/planning/audio_input_plans.h"
 #include "audio/planning/audio_window_sound.h"
 #include "json/text_reader.h"
+#include "media/sound_lead.h"
 #include "model/devices/device_identity_property.h"
 #include "model/records/values/new_id.h"
 #include "model/records/values/property_value.h"
@@ -261,6 +263,28 @@ TEST(ResolveCameraSound, AMissingChosenInputIsAskedForAgainAfterThreeSeconds) {
     host->add_device(listed("null:usb_mic", "USB Mic", true));
     EXPECT_EQ(cache.resolve_camera_sound(camera, start + 2999ms), missing);
     EXPECT_EQ(cache.resolve_camera_sound(camera, start + 3s), device("null:usb_mic"));
+}
+
+// A media file's sound is handed over ahead of its time, the whole lead of it; the sound other
+// sources push themselves (a web page's, a camera's own) comes as it is due.
+TEST(ResolveSourceSound, AMediaFileReadsAheadAndOtherPushedSoundComesAsItIsDue) {
+    DeviceResolutionCache cache(std::make_shared<audio::NullHost>());
+    const auto now = std::chrono::steady_clock::now();
+    const std::vector<Case> cases = {
+        {"a media file", source_of("tandra.media", {}),
+         audio::input_kind::Pushed{48000, 2, file_sound_lead_ms}},
+        {"a web page", source_of("tandra.web", {}), audio::input_kind::Pushed{}},
+        {"a camera on its own stream",
+         source_of("tandra.camera",
+                   {{"audio_device", text("auto")}, {"audio_identity", text("device")}}),
+         audio::input_kind::Pushed{}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cache.resolve_source_sound(c.source, now), c.kind) << c.what;
+        if (c.source.type_id != "tandra.camera") {
+            EXPECT_EQ(source_sound_kind(c.source), c.kind) << c.what;
+        }
+    }
 }
 
 TEST(SourceSoundApplication, TakesThePickedApplicationOrTheWindowsProgram) {

@@ -160,8 +160,9 @@ TEST_F(MediaSoundTest, AMediaSourceIsHeardThroughTheRenderersAudioSink) {
     ASSERT_NE(core, nullptr);
     remove_source_sound_receiver(core->sound_receiver);
     const std::shared_ptr<const clock::AudioSink> sink = program_audio_sink(core->audio);
-    const auto through_sink = [sink](const Uuid& source, std::span<const float> block) {
-        sink->push(source, block);
+    const auto through_sink = [sink](const Uuid& source, std::span<const float> block,
+                                     const clock::SoundLead& lead) {
+        sink->push(source, block, lead);
     };
     Receiver<audio::TapBlock> track = core->audio->engine->add_track_tap(0, 1000);
 

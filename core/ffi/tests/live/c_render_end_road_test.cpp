@@ -6,13 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ffi/tests/live/live_road.h"
@@ -23,38 +18,6 @@ namespace tandra::live_road {
 namespace {
 
 namespace peers = output::stream::test;
-
-// Standard error goes to a file while it lives, so that the test can wait for a line to be
-// written (the log's lines come from the clock's thread).
-class ErrorLog {
-  public:
-    explicit ErrorLog(std::filesystem::path file) : file_(std::move(file)) {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~ErrorLog() {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-    ErrorLog(const ErrorLog&) = delete;
-    ErrorLog& operator=(const ErrorLog&) = delete;
-
-    std::string text() const {
-        std::fflush(stderr);
-        std::ifstream in(file_);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-  private:
-    std::filesystem::path file_;
-    int saved_ = -1;
-};
 
 TEST(RenderEndRoad, ARendererPastItsRebuildsEndsTheStreamAndTheRecording) {
     peers::SrtListener srt;

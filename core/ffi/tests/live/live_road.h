@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -96,6 +101,38 @@ inline std::optional<double> max_volume_db(const std::filesystem::path& file) {
     }
     return std::stod(text.substr(at + key.size()));
 }
+
+// Standard error goes to a file while it lives, so that the test can wait for a line to be
+// written (the log's lines come from the clock's thread).
+class ErrorLog {
+  public:
+    explicit ErrorLog(std::filesystem::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~ErrorLog() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
+
+    std::string text() const {
+        std::fflush(stderr);
+        std::ifstream in(file_);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+  private:
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
 
 // A core over a collection of one scene showing the looping clip, and a renderer drawing it;
 // `edit_clip` changes the clip's source before the collection is written; the canvas runs at

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "live/engine/program_mix_feed.h"
 
@@ -56,6 +58,38 @@ TEST(ProgramMixFeed, AMixerLateByMoreThanAWaitKeepsFeedingTheEncode) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->sequence, 5u);
     EXPECT_FALSE(inlet.sound.receiver.try_recv());
+}
+
+// A period whose sound the mixer filled with silence for a late source is counted once in the
+// encode's figures, whichever of its tracks brings it first; whole periods are not counted.
+TEST(ProgramMixFeed, APeriodFilledWithSilenceIsCountedOnceWhicheverTrackBringsIt) {
+    Inlet inlet;
+    const auto filled_on = [](std::vector<uint64_t> filled) {
+        return [filled, period = uint64_t{0}](Receiver<audio::TapBlock>&) mutable -> BlockResult {
+            if (period == 8) {
+                return std::unexpected(RecvError::Disconnected);
+            }
+            audio::TapBlock block = block_of(period);
+            block.filled = std::ranges::find(filled, period) != filled.end();
+            ++period;
+            return block;
+        };
+    };
+    auto [unused_sender, tap] = make_channel<audio::TapBlock>(4);
+    std::atomic<bool> stopping{false};
+    // Track 1 lacked a source's sound in periods 2 to 4, track 2 in 3 to 6.
+    feed_mix_track(tap, filled_on({2, 3, 4}), inlet.ref, 0, stopping);
+    feed_mix_track(tap, filled_on({3, 4, 5, 6}), inlet.ref, 1, stopping);
+    EXPECT_EQ(inlet.ref.stats->strict()->audio_filled, 5u) << "each of the periods 2 to 6 once";
+    auto [other_sender, other_tap] = make_channel<audio::TapBlock>(4);
+    Inlet whole;
+    feed_mix_track(other_tap, filled_on({}), whole.ref, 0, stopping);
+    EXPECT_EQ(whole.ref.stats->strict()->audio_filled, 0u);
+    int blocks = 0;
+    while (inlet.sound.receiver.try_recv()) {
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 16) << "the filled blocks go to the encode as every other";
 }
 
 TEST(ProgramMixFeed, AnEncodeThatTakesNoMoreSoundEndsTheFeed) {

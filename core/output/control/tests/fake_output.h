@@ -37,7 +37,8 @@ class FakeOutput final : public EncodingOutput {
         return {report_.encoder,        report_.path.value_or(""),
                 report_.written_frames, report_.written_ticks,
                 report_.dropped,        report_.audio_dropped,
-                report_.bytes,          report_.error};
+                report_.bytes,          report_.error,
+                report_.audio_filled};
     }
 
   private:

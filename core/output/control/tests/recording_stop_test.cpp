@@ -72,7 +72,7 @@ TEST(RecordingStop, OnlyTheVerticalCanvasGivesOneReport) {
     auto log = rig.record(vertical_canvas, 30000, 1001, 4);
     const json::Value reply = stop_recording(rig.shared);
     EXPECT_EQ(text_of(reply), canonical(R"({
-        "audio_dropped":0,"bytes":0,"canvas":"vertical","canvas_fps":null,"dropped":4,"encoder":"x264",
+        "audio_dropped":0,"audio_filled":0,"bytes":0,"canvas":"vertical","canvas_fps":null,"dropped":4,"encoder":"x264",
         "encoder_card":null,"error":null,"first_picture_after_ms":null,"first_picture_ms":null,
         "fps":{"den":1001,"num":30000},"frames":100,"iso":[],
         "lost":0,"lost_note":null,"not_drawn":0,"path":"/videos/vertical.mkv","repeated":0,"skipped":0,"video_submit_ms":0.0,

@@ -30,6 +30,8 @@ struct SoundBlock {
     uint64_t sequence = 0;  // +1 per block of the track
     std::shared_ptr<const std::vector<float>> samples;
     std::optional<std::chrono::steady_clock::time_point> made_at;
+    // A source heard in it had no sound in time: the mixer's silence stands in for it.
+    bool filled = false;
 };
 
 // How the frame clock should hand pictures to this encode. Mode 0: in memory only; 1: the card
@@ -68,6 +70,10 @@ struct EncodeStats {
     // second of the encode's frame rate; at most that rate).
     std::optional<double> canvas_fps;
     uint64_t audio_dropped = 0;  // sound blocks the sound channel could not take
+    // The mixer's periods whose sound lacked a source heard in it (filled with silence), each
+    // counted once whatever the tracks that lacked it; the period after the last one counted.
+    uint64_t audio_filled = 0;
+    uint64_t audio_filled_from = 0;
     uint64_t bytes = 0;
     std::optional<std::string> error;
     uint64_t encoder_restarts = 0;

@@ -102,6 +102,11 @@ TEST_F(LiveTexts, TheRecordingsLengthNameAndSummary) {
          " (15 frames missing: the canvas wasn't drawn in time)"},
         {{{"written_frames", 90}, {"lost", 4}, {"not_drawn", 0}, {"dropped", 4}},
          " (4 frames dropped: the encoder couldn't keep up)"},
+        // The sound the mixer filled with silence for a late source, beside the frames.
+        {{{"written_frames", 90}, {"lost", 15}, {"not_drawn", 15}, {"canvas_fps", 14}, {"audio_filled", 37}},
+         " (15 frames missing: the canvas drew only 14 of 60 fps) (370 ms of sound missing: a source's "
+         "sound came too late)"},
+        {{{"written_frames", 90}, {"audio_filled", 0}}, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(recordingtext::stopSummary(c.stopped, "/media/a.mp4", 60), "Saved /media/a.mp4 (0:02)" + c.said)
@@ -189,6 +194,11 @@ TEST_F(LiveTexts, AStreamsSummaryCountsEachFrameTheServerLacksOnce) {
          {QJsonObject{{"canvas", "main"}, {"lost_frames", 0}, {"not_drawn_held", 9}, {"canvas_fps", 12}}},
          0,
          "Stream ended. (the canvas drew only 12 fps; the held picture stood in)"},
+        {"a late source's sound, told once for the two canvases that carry the one mix",
+         {QJsonObject{{"canvas", "main"}, {"lost_frames", 0}, {"audio_filled", 51}},
+          QJsonObject{{"canvas", "vertical"}, {"lost_frames", 0}, {"audio_filled", 50}}},
+         0,
+         "Stream ended. (510 ms of sound missing: a source's sound came too late)"},
         {"nothing lost", {QJsonObject{{"canvas", "main"}, {"lost_frames", 0}}}, 0, "Stream ended."},
     };
     for (const Case& c : cases) {
@@ -198,7 +208,7 @@ TEST_F(LiveTexts, AStreamsSummaryCountsEachFrameTheServerLacksOnce) {
         QJsonArray smaller;
         for (const QJsonValue& one : c.entries) {
             QJsonObject entry = one.toObject();
-            for (const char* key : {"lost_frames", "encoder_lost", "not_drawn", "not_drawn_held"}) {
+            for (const char* key : {"lost_frames", "encoder_lost", "not_drawn", "not_drawn_held", "audio_filled"}) {
                 entry.insert(QLatin1String(key), entry.value(QLatin1String(key)).toInteger() / 2);
             }
             smaller.append(entry);

@@ -31,6 +31,7 @@ extern "C" {
 #include "media/devices/device_list_cache.h"
 #include "media/open/media_input.h"
 #include "media/player/media_player.h"
+#include "media/sound_lead.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
@@ -275,7 +276,8 @@ class MediaFeed final : public LiveFeed {
     MediaFeed(MediaList list, std::optional<Uuid> sound_of, MediaSoundPush push_sound)
         : list_(std::move(list)),
           sound_of_(std::move(sound_of)),
-          push_sound_(push_sound ? std::move(push_sound) : MediaSoundPush(push_source_sound)) {
+          lead_s_(push_sound ? file_sound_lead_ms / 1000.0 : 0),
+          push_sound_(push_sound ? std::move(push_sound) : board_push()) {
         start_worker(0, 0);
     }
     ~MediaFeed() override { stop_worker(); }
@@ -289,11 +291,21 @@ class MediaFeed final : public LiveFeed {
             *start_ms_ =
                 at_ms - std::llround(speed_ * static_cast<double>(at_ms - *start_ms_) / speed);
         }
+        const bool changed_speed = speed != speed_;
         speed_ = speed;
         if (sound_of_) {
             // What the filter held at the old speed is heard first, before the new speed's.
             SpeedFiltered changed = speed_filter_set_speed(at_speed_, speed);
             say(changed.problem);
+            if (changed_speed && !unheard_.empty()) {
+                // What waited ahead was heard at the old speed: it is cut off and heard again
+                // at the new one, from where the pictures are.
+                cut_sound();
+                SpeedFiltered again = speed_filter_play(
+                    at_speed_, std::vector<float>(unheard_.begin(), unheard_.end()));
+                say(again.problem);
+                changed.samples = std::move(again.samples);
+            }
             pending_.insert(pending_.end(), changed.samples.begin(), changed.samples.end());
         }
     }
@@ -365,6 +377,7 @@ class MediaFeed final : public LiveFeed {
             return shown_;  // the old worker is still stopping: its pictures and sound are old
         }
         std::vector<float> due;
+        bool resting = true;
         std::shared_ptr<const LatestPicture> latest;
         bool arrived = false;
         PictureArrivals arrivals;
@@ -373,10 +386,23 @@ class MediaFeed final : public LiveFeed {
             shared_->wanted_s = position_s;
             arrived = shared_->take_picture(position_s);
             // The sound due by the pictures' position goes out with them (taken whether heard or
-            // not, so the item plays out); a held clock lets nothing more become due, so a paused
-            // source is silent.
-            if (shared_->player) {
-                due = take_sound(*shared_->player, position_s - shared_->player_origin_s);
+            // not, so the item plays out), and with a lead what is decoded of the lead after it;
+            // a held clock lets nothing more become due, so a paused source is silent.
+            if (MediaPlayer* player = shared_->player.get()) {
+                const double at_s = position_s - shared_->player_origin_s;
+                if (player != sounding_) {
+                    unheard_.clear();  // of another file
+                    sounding_ = player;
+                }
+                due = take_sound(*player, at_s);
+                if (std::optional<double> until = heard_until(*player)) {
+                    heard_to_s_ = shared_->player_origin_s + *until;
+                }
+                // A file whose sound has all been handed over by the position (its sound ends
+                // before its pictures) rests too.
+                const bool sound_done = player->shared()->at_end_of_file.load() &&
+                                        heard_to_s_.value_or(position_s) <= position_s;
+                resting = frozen_since_.has_value() || shared_->ended || sound_done;
             }
             shared_->wake.notify_all();
             latest = shared_->latest;
@@ -386,8 +412,8 @@ class MediaFeed final : public LiveFeed {
         if (arrived && arrivals) {
             arrivals(std::chrono::steady_clock::now());
         }
-        if (sound_of_ && !due.empty()) {
-            push_sound_(*sound_of_, due);
+        if (sound_of_) {
+            hand_over(due, position_s, resting);
         }
         if (latest) {
             shown_ = latest;
@@ -505,30 +531,87 @@ class MediaFeed final : public LiveFeed {
         std::vector<float> heard = sound_of_ ? std::exchange(pending_, {}) : std::vector<float>{};
         const auto hear = [&](std::vector<float> taken) {
             if (sound_of_ && !taken.empty()) {
+                if (lead_s_ > 0) {
+                    unheard_.insert(unheard_.end(), taken.begin(), taken.end());
+                }
                 // A filter that fails is left behind: the sound goes on at its own tempo.
                 SpeedFiltered played = speed_filter_play(at_speed_, taken);
                 say(played.problem);
                 heard.insert(heard.end(), played.samples.begin(), played.samples.end());
             }
         };
+        // The lead in the file's time: a lead's worth of heard sound at the feed's speed.
+        const double ahead_s = sound_of_ ? lead_s_ * speed_ : 0;
         // Bounded: each turn takes a run, and a file's sound runs out.
         for (int turn = 0; turn < 100000; ++turn) {
             const std::optional<double> fed_s = player.audio_position();
             const double lead_s = sound_of_ ? speed_filter_lead_s(at_speed_) : 0;
-            if (fed_s && !(*fed_s - lead_s < position_s)) {
-                break;  // what comes out reaches the position
+            if (fed_s && !(*fed_s - lead_s < position_s + ahead_s)) {
+                break;  // what comes out reaches the position and its lead
             }
             const bool run_by_run = fed_s && lead_s > 0;
-            std::vector<float> taken = player.pull_audio(run_by_run ? *fed_s + 1e-4 : position_s);
+            std::vector<float> taken = run_by_run ? player.pull_audio(*fed_s + 1e-4)
+                                                  : player.pull_audio(position_s, ahead_s);
             if (taken.empty() && run_by_run) {
-                taken = player.pull_audio(position_s);
+                taken = player.pull_audio(position_s, ahead_s);
             }
             if (taken.empty()) {
                 break;
             }
             hear(std::move(taken));
         }
+        // What the player gave from the position on is kept as it gave it, to be heard again
+        // when the speed changes.
+        if (const std::optional<double> fed_s = player.audio_position(); fed_s && lead_s_ > 0) {
+            const double kept_s = std::max(*fed_s - position_s, 0.0);
+            const size_t kept =
+                std::min(unheard_.size(), 2 * static_cast<size_t>(std::llround(kept_s * 48000)));
+            unheard_.erase(unheard_.begin(), unheard_.end() - static_cast<ptrdiff_t>(kept));
+        }
         return heard;
+    }
+
+    // The player's time that the sound handed over reaches, the filter's lead left out.
+    std::optional<double> heard_until(MediaPlayer& player) const {
+        return player.audio_position().transform(
+            [&](double fed) { return fed - speed_filter_lead_s(at_speed_); });
+    }
+
+    // The sound taken this frame, to the source's push: on the board's road only what came due;
+    // with a lead, every frame, saying how much of what was handed over waits past the
+    // position (heard at the feed's speed) and whether the feed rests. Between two files the end
+    // of the first still plays at its time.
+    void hand_over(const std::vector<float>& taken, double position_s, bool resting) {
+        if (lead_s_ <= 0) {
+            if (!taken.empty()) {
+                push_sound_(*sound_of_, taken, {});
+            }
+            return;
+        }
+        handed_since_cut_ += taken.size() / 2;
+        SoundLead lead;
+        lead.resting = resting;
+        if (heard_to_s_ && *heard_to_s_ > position_s) {
+            const double frames = std::round((*heard_to_s_ - position_s) / speed_ * 48000);
+            lead.ahead_frames = std::min(static_cast<uint64_t>(frames), handed_since_cut_);
+        }
+        push_sound_(*sound_of_, taken, lead);
+    }
+
+    // What was handed over is no longer wanted: the position moved, or the speed changed under
+    // what waited ahead. The feed rests until its next sound.
+    void cut_sound() {
+        handed_since_cut_ = 0;
+        heard_to_s_.reset();
+        if (sound_of_ && lead_s_ > 0) {
+            push_sound_(*sound_of_, {}, SoundLead{.ahead_frames = 0, .resting = true, .cut = true});
+        }
+    }
+
+    static MediaSoundPush board_push() {
+        return [](const Uuid& source, std::span<const float> block, const SoundLead&) {
+            push_source_sound(source, block);
+        };
     }
 
     // The pictures a worker that is about to go decoded and nobody took yet.
@@ -619,6 +702,8 @@ class MediaFeed final : public LiveFeed {
             if (shared_->player && !shared_->ended) {
                 (void)speed_filter_flush(at_speed_);
                 pending_.clear();
+                unheard_.clear();
+                cut_sound();
                 start_ms_ = clock_ms(now_ms);
                 shared_->seek_player(skip_s);
                 shared_->wake.notify_all();
@@ -633,9 +718,12 @@ class MediaFeed final : public LiveFeed {
     // asked to stop and the frame does not wait for it: until it has returned (a file's open can
     // take long), the latest asked start waits in its place, replacing any earlier one.
     void play_from(uint64_t first, double skip_s, int64_t now_ms) {
-        // What the filter holds, and what a speed change let out, belong to the old position.
+        // What the filter holds, what a speed change let out and what waited ahead belong to the
+        // old position.
         (void)speed_filter_flush(at_speed_);
         pending_.clear();
+        unheard_.clear();
+        cut_sound();
         start_ms_ = clock_ms(now_ms);
         worker_.request_stop();
         waiting_ = WaitingStart{first, skip_s};
@@ -695,6 +783,7 @@ class MediaFeed final : public LiveFeed {
 
     MediaList list_;
     std::optional<Uuid> sound_of_;  // the source whose sound the file's is
+    double lead_s_ = 0;             // how far ahead of its time the sound is handed over
     MediaSoundPush push_sound_;
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
@@ -705,6 +794,12 @@ class MediaFeed final : public LiveFeed {
     double speed_ = 1;                 // from 0.25 to 4, as the source's settings give it
     SpeedFilter at_speed_;             // the sound at the speed, its pitch kept
     std::vector<float> pending_;       // what a speed change let out, heard before the next sound
+    // With a lead: the player's sound from the position on, as the player gave it, of the player
+    // last heard; and the frames handed over since the last cut.
+    std::deque<float> unheard_;
+    const MediaPlayer* sounding_ = nullptr;
+    uint64_t handed_since_cut_ = 0;
+    std::optional<double> heard_to_s_;  // where on the play timeline the sound handed over ends
     std::shared_ptr<const LatestPicture> shown_;
     PictureArrivals arrivals_;  // handed to each worker's shared record
     std::unique_ptr<FeedShared> shared_;

@@ -15,12 +15,13 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "render/frame/program/feeds/live_feeds.h"
+#include "clock/audio_sink.h"
 #include "media/camera/open_camera.h"
 #include "media/capture/capture_open.h"
 #include "media/devices/capture_devices.h"
 #include "media/modes/mode_choice.h"
 #include "model/devices/device_identity.h"
+#include "render/frame/program/feeds/live_feeds.h"
 
 namespace tandra::clock {
 
@@ -37,8 +38,13 @@ struct MediaList {
 // is missing or cannot be opened is passed over without a word; when nothing opens, the feed's
 // problem is the first item's reason, and a list that does not loop ends with "The playlist has
 // finished".
-// Where a media feed's sound goes as a source's sound: the source sound board by default.
-using MediaSoundPush = std::function<void(const Uuid& source, std::span<const float> block)>;
+// Where a media feed's sound goes as a source's sound: the source sound board by default, as it
+// comes due. A push given here takes it up to `file_sound_lead_ms` ahead of its time, with its
+// lead (a file decodes faster than it plays, so a late frame leaves the mixer something to
+// play): a pause, the end of the list and a wait for the next file rest, and a seek, a restart
+// or a change of speed cuts off what waited ahead.
+using MediaSoundPush =
+    std::function<void(const Uuid& source, std::span<const float> block, const SoundLead& lead)>;
 std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of,
                                           MediaSoundPush push_sound = {});
 
