@@ -1515,9 +1515,10 @@ class Conversion {
             std::string where;
             if (first_scene_ && added == 1) {
                 where = device.scene_source
-                            ? fmt::format("the scene source \"{}\" (not doubled), added to the "
-                                          "new scene \"{}\"",
-                                          *device.scene_source, scenes.front().second)
+                            ? fmt::format(
+                                  "the scene source \"{}\" (not doubled), added to the "
+                                  "new scene \"{}\"",
+                                  *device.scene_source, scenes.front().second)
                             : fmt::format("added to the new scene \"{}\"", scenes.front().second);
                 report_.first_scene->global_audio = true;
             } else if (!device.scene_source) {

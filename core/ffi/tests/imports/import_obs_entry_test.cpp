@@ -1,7 +1,7 @@
 // Importing an OBS scene collection through the C interface: the answer's members in their
 // order, the new folder opened as the collection the import made, a file without scenes (its
-// global audio heard in the scene made for it) or with no usable name, and failures (an encrypted file among them) that answer their text without
-// writing anything.
+// global audio heard in the scene made for it) or with no usable name, and failures (an encrypted
+// file among them) that answer their text without writing anything.
 
 #include <gtest/gtest.h>
 
