@@ -347,9 +347,16 @@ uint64_t ChatBus::sequence() const {
     return seq_;
 }
 
-uint64_t ChatBus::wait_for_changes(uint64_t after, std::chrono::milliseconds timeout) const {
+uint64_t ChatBus::wait_for_changes(uint64_t after, std::chrono::milliseconds timeout,
+                                   std::stop_token stop) const {
+    // Made before the lock is taken: a stop requested already runs it here, at once. Under the
+    // lock, the stop is seen either before the wait or by the notification.
+    const std::stop_callback woken(stop, [this] {
+        std::lock_guard guard(lock_);
+        changed_.notify_all();
+    });
     std::unique_lock guard(lock_);
-    wait_for_changes_after(guard, changed_, seq_, after, timeout);
+    wait_for_changes_after(guard, changed_, seq_, after, timeout, stop);
     return seq_;
 }
 

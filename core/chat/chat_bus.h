@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,8 +94,10 @@ class ChatBus final : public ChatBusReader {
     std::vector<std::pair<std::string, uint64_t>> viewer_counts_snapshot() const;
 
     uint64_t sequence() const;
-    // The sequence number once it is past `after`, or when `timeout` has run out.
-    uint64_t wait_for_changes(uint64_t after, std::chrono::milliseconds timeout) const;
+    // The sequence number once it is past `after`, when `timeout` has run out, or as soon as
+    // `stop` is requested: a reader that is ending never waits out its timeout.
+    uint64_t wait_for_changes(uint64_t after, std::chrono::milliseconds timeout,
+                              std::stop_token stop = {}) const;
     std::optional<ChatEvent> featured_message() const { return pinned_message(); }
 
     // What readers follow (the featured message is what the overlay pins).

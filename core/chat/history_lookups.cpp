@@ -32,12 +32,12 @@ ChatEvent* find_live_by_author(HistoryCursor& cursor, ChatPlatform platform,
 
 bool wait_for_changes_after(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                             const uint64_t& sequence, uint64_t after,
-                            std::chrono::milliseconds timeout) {
+                            std::chrono::milliseconds timeout, const std::stop_token& stop) {
     using std::chrono::milliseconds;
     const auto start = std::chrono::steady_clock::now();
     const bool unbounded = timeout >= milliseconds(UINT32_MAX);
     while (true) {
-        if (sequence > after) {
+        if (sequence > after || stop.stop_requested()) {
             return false;
         }
         const auto elapsed = std::max(std::chrono::steady_clock::now() - start,

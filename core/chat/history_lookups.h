@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string_view>
 
 #include "chat/records/chat_event.h"
@@ -50,10 +51,11 @@ ChatEvent* find_by_native_id(HistoryCursor& cursor, ChatPlatform platform,
 ChatEvent* find_live_by_author(HistoryCursor& cursor, ChatPlatform platform,
                                std::string_view channel, std::string_view author_id);
 
-// Sleeps on `changed` (the lock released meanwhile) until `sequence` passes `after` or the
-// timeout has run out; true when it ran out. A timeout of 2^32 - 1 ms or more has no bound.
+// Sleeps on `changed` (the lock released meanwhile) until `sequence` passes `after`, the
+// timeout has run out or `stop` is requested; true when it ran out. A timeout of 2^32 - 1 ms or
+// more has no bound. The one who requests the stop notifies `changed` under the lock.
 bool wait_for_changes_after(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                             const uint64_t& sequence, uint64_t after,
-                            std::chrono::milliseconds timeout);
+                            std::chrono::milliseconds timeout, const std::stop_token& stop = {});
 
 }  // namespace tandra::chat

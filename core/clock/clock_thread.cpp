@@ -410,7 +410,9 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
         }
     }
     // The device belongs to this thread: it goes here, not with the last holder of the state.
-    // Jobs posted meanwhile are answered without a renderer rather than left waiting.
+    // Jobs posted meanwhile are answered without a renderer rather than left waiting. The closing
+    // studio waits for all of it, with the grant even after ticks that drew at ordinary priority.
+    share.last_work_begins();
     shared.renderer_slot.lenient()->reset();
     shared.surface_bindings.close();
     run_renderer_jobs(shared);

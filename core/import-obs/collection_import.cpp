@@ -114,6 +114,9 @@ class Conversion {
         import_scenes();
         import_groups();
         import_layers();
+        if (imported_scenes_.empty()) {
+            make_first_scene();
+        }
         import_global_audio();
         import_mirrors();
         import_switchers();
@@ -194,6 +197,7 @@ class Conversion {
     EditHistory history_;
     Uuid canvas_;
     Uuid bootstrap_;
+    std::optional<Uuid> first_scene_;  // made when no scene of the file's was imported
 
     void read_canvas() {
         report_.name = text_or(root_, "name", "");
@@ -1469,11 +1473,15 @@ class Conversion {
         }
     }
 
-    // Phase 6: each global audio device as a layer of every scene that doesn't show it yet.
+    // Phase 6: each global audio device as a layer of every scene that doesn't show it yet, or of
+    // the first scene made in their place, so the devices are heard as they were in OBS.
     void import_global_audio() {
         std::vector<std::pair<Uuid, std::string>> scenes;
         for (const json::Value* scene : imported_scenes_) {
             scenes.emplace_back(node_id(*scene), text_or(*scene, "name", ""));
+        }
+        if (first_scene_ && report_.first_scene) {
+            scenes.emplace_back(*first_scene_, report_.first_scene->name);
         }
         std::map<Uuid, uint64_t> counters;
         for (const GlobalAudio& device : global_audio_) {
@@ -1505,7 +1513,15 @@ class Conversion {
                 ++report_.layer_count;
             }
             std::string where;
-            if (!device.scene_source) {
+            if (first_scene_ && added == 1) {
+                where = device.scene_source
+                            ? fmt::format(
+                                  "the scene source \"{}\" (not doubled), added to the "
+                                  "new scene \"{}\"",
+                                  *device.scene_source, scenes.front().second)
+                            : fmt::format("added to the new scene \"{}\"", scenes.front().second);
+                report_.first_scene->global_audio = true;
+            } else if (!device.scene_source) {
                 if (scenes.empty()) {
                     where = "no scenes to add it to";
                 } else if (added == scenes.size()) {
@@ -1643,8 +1659,8 @@ class Conversion {
             "group \"{}\" contains itself; kept as a placeholder, its layers not imported", name));
     }
 
-    // Phase 10: the scene OBS had on air goes on air; the bootstrap scene goes, for the file's
-    // scenes or, without one, for an ordinary first scene.
+    // Phase 10: the scene OBS had on air goes on air and the bootstrap scene goes; without a scene
+    // of the file's, the first scene made in phase 6 is already on air.
     void import_program_scene() {
         std::optional<Uuid> program;
         const json::Value* current = member(root_, "current_program_scene");
@@ -1676,15 +1692,14 @@ class Conversion {
         if (program) {
             (void)apply("Program scene", {commands::SetProgram{canvas_, *program}});
         }
-        if (imported_scenes_.empty()) {
-            make_first_scene();
-        } else {
+        if (!imported_scenes_.empty()) {
             (void)apply("Remove bootstrap", {commands::DeleteNode{bootstrap_}});
         }
     }
 
-    // Without a scene of the file's, the user starts from one empty scene named as a new
-    // collection's first, at the top of the list and on air, and the report says why.
+    // Phase 6: without a scene of the file's, the user starts from one scene named as a new
+    // collection's first, at the top of the list and on air, and the report says why. It is made
+    // before the global audio devices, which go into it.
     void make_first_scene() {
         const Uuid id = new_id();
         const std::string name = free_name(first_scene_name);
@@ -1695,6 +1710,7 @@ class Conversion {
             report_.problems.push_back(fmt::format("the first scene: {}", *refused));
             return;
         }
+        first_scene_ = id;
         report_.first_scene = ImportReport::FirstScene{name, !scene_records_.empty()};
     }
 

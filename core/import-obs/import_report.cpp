@@ -132,13 +132,17 @@ std::string write_import_report(const ImportReport& report) {
                      report.canvas_height));
     line(out, two, fmt::format("{} scenes, {} layers", report.scene_count, report.layer_count));
     if (report.first_scene) {
+        const std::string& name = report.first_scene->name;
+        const std::string made =
+            report.first_scene->global_audio
+                ? fmt::format("\"{}\" is a new scene holding only the global audio devices", name)
+                : fmt::format("\"{}\" is a new, empty scene", name);
         line(out, two,
              report.first_scene->file_had_scenes
                  ? fmt::format("None of the file's scenes could be imported (the problems are "
-                               "below); \"{}\" is a new, empty scene",
-                               report.first_scene->name)
-                 : fmt::format("The file held no scene; \"{}\" is a new, empty scene",
-                               report.first_scene->name));
+                               "below); {}",
+                               made)
+                 : fmt::format("The file held no scene; {}", made));
     }
     if (!report.dividers.empty()) {
         line(out, two,

@@ -30,6 +30,7 @@ struct ImportReport {
     struct FirstScene {
         std::string name;
         bool file_had_scenes = false;  // it had some, each refused
+        bool global_audio = false;     // it holds the global audio devices
         friend bool operator==(const FirstScene&, const FirstScene&) = default;
     };
     std::optional<FirstScene> first_scene;

@@ -96,7 +96,7 @@ NamedThread start_chat_forwarding(const chat::ChatBus& bus, uint64_t after,
             try {
                 uint64_t last = after;
                 while (!stop.stop_requested()) {
-                    bus.wait_for_changes(last, std::chrono::milliseconds(100));
+                    bus.wait_for_changes(last, std::chrono::milliseconds(100), stop);
                     const auto changes = bus.changes_since(last, chat_changes_per_read);
                     if (!changes) {
                         const uint64_t newest = bus.sequence();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +263,34 @@ TEST(ChatBus, AWaiterWakesOnTheNextChangeAndAnOldNumberReturnsAtOnce) {
     });
     EXPECT_EQ(bus.wait_for_changes(2, std::chrono::milliseconds::max()), 3u);
     late.join();
+}
+
+// A reader that is ending is woken by its stop, rather than waiting out its timeout (an hour
+// here): asked before the wait it returns at once, asked during it the waiter wakes.
+TEST(ChatBus, AWaiterReturnsOnItsStopWithoutWaitingOutItsTimeout) {
+    ChatBus bus;
+    bus.publish_chat_event(event(1, "a"));
+    for (const bool stopped_first : {true, false}) {
+        SCOPED_TRACE(stopped_first);
+        std::stop_source stop;
+        if (stopped_first) {
+            stop.request_stop();
+        }
+        std::future<uint64_t> waited = std::async(std::launch::async, [&] {
+            return bus.wait_for_changes(1, std::chrono::hours(1), stop.get_token());
+        });
+        if (!stopped_first) {
+            // The waiter may or may not be asleep yet: the stop wakes it either way.
+            std::this_thread::yield();
+            stop.request_stop();
+        }
+        const bool woke = waited.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!woke) {
+            bus.publish_chat_event(event(2, "b"));  // ends the waiter, so the failure is told
+        }
+        ASSERT_TRUE(woke) << "the waiter slept through its stop";
+        EXPECT_EQ(waited.get(), 1u) << "nothing changed";
+    }
 }
 
 TEST(ChatBus, ConnectionStatesAndChannelsAreLoggedOnlyWhenTheyChange) {

@@ -105,6 +105,11 @@ class FakeFeed final : public ClockFeed {
 class FakeRenderer final : public ProgramRenderer {
   public:
     explicit FakeRenderer(FakeTickClock& clock) : clock_(clock) {}
+    ~FakeRenderer() override {
+        if (on_gone) {
+            on_gone();
+        }
+    }
     // Which renderer this is: each one made gets the next number, where a new renderer may take
     // the address a freed one had.
     const uint64_t serial = next_serial();
@@ -190,6 +195,7 @@ class FakeRenderer final : public ProgramRenderer {
     bool draws_on_processor() const override { return on_processor; }
     bool on_processor = false;
     std::function<void()> on_draw;  // on the drawing thread, as each drawing is made
+    std::function<void()> on_gone;  // on the thread that lets the renderer go, as it goes
     void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
     void set_audio_sink(std::shared_ptr<const AudioSink> sink) override {
         sinks_given.push_back(std::move(sink));

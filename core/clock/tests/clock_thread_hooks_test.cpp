@@ -170,7 +170,8 @@ class PlaceKeepingScheduling final : public render::SchedulingCalls {
 // ordinary priority from the first tick; on a card, a tick whose work took more than half its
 // frame (or all of it, so the clock never slept) gives the processor back from the next one.
 // Making the renderer leaves the grant too.
-// G: a drawing or sleep with the grant, o: at ordinary priority.
+// G: a drawing or sleep with the grant, o: at ordinary priority. Once stopped, the clock lets its
+// renderer go with the grant, whatever its drawing ran with: the closing studio waits for that.
 TEST(ClockThreadHooks, TheDrawingKeepsTheRealTimeGrantOnlyWhileItIsBoundedAndThePacingAlways) {
     struct Case {
         const char* name;
@@ -195,6 +196,8 @@ TEST(ClockThreadHooks, TheDrawingKeepsTheRealTimeGrantOnlyWhileItIsBoundedAndThe
         auto calls = std::make_shared<PlaceKeepingScheduling>();
         std::string draws;
         std::string sleeps;
+        char gone = '-';
+        rig.renderer->on_gone = [&] { gone = calls->at_grant ? 'G' : 'o'; };
         rig.renderer->on_draw = [&] {
             draws += calls->at_grant ? 'G' : 'o';
             if (draws.size() == c.draws.size()) {
@@ -232,6 +235,7 @@ TEST(ClockThreadHooks, TheDrawingKeepsTheRealTimeGrantOnlyWhileItIsBoundedAndThe
                    line.find("runs with ordinary scheduling") != std::string::npos;
         });
         EXPECT_EQ(said, c.says);
+        EXPECT_EQ(gone, 'G');
         // The thread ends holding nothing it was granted beyond its own end.
         EXPECT_FALSE(calls->at_grant);
     }

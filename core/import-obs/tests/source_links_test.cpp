@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "import-obs/import_report.h"
 #include "import-obs/sources/switcher_source.h"
 #include "import_fixtures.h"
 
@@ -62,10 +63,45 @@ TEST(ObsGlobalAudio, EachDeviceJoinsEverySceneThatDoesntShowItYet) {
     EXPECT_EQ(listed.report.notes,
               std::vector<std::string>{"Desk (global audio) \u2192 the scene source \"Desk\" (not "
                                        "doubled), added to the 2 of 3 scenes that didn't have it"});
-    const ImportedCollection empty =
-        fx::imported(R"({"DesktopAudioDevice1":{"id":"pulse_output_capture"}})");
-    EXPECT_EQ(empty.report.notes,
-              std::vector<std::string>{"Desktop Audio (global audio) \u2192 no scenes to add it to"});
+}
+
+TEST(ObsGlobalAudio, WithoutASceneOfTheFilesEachDeviceJoinsTheNewFirstScene) {
+    struct Case {
+        std::string_view text;
+        std::string_view device;
+        std::string_view note;
+    };
+    for (const Case& c : {
+             Case{R"({"sources":[{"id":"color_source","name":"Card"}],
+                     "AuxAudioDevice1":{"id":"pulse_input_capture","name":"Mic/Aux"}})",
+                  "Mic/Aux", "Mic/Aux (global audio) \u2192 added to the new scene \"Scene\""},
+             // The device also listed among the sources, as OBS writes it once it was shown.
+             Case{R"({"sources":[{"id":"pulse_input_capture","name":"Mic"}],
+                     "AuxAudioDevice1":{"id":"pulse_input_capture","name":"Mic"}})",
+                  "Mic",
+                  "Mic (global audio) \u2192 the scene source \"Mic\" (not doubled), added to the "
+                  "new scene \"Scene\""},
+             // Every scene of the file's refused: the devices still reach the scene made instead.
+             Case{R"({"sources":[{"id":"scene","name":""}],
+                     "DesktopAudioDevice1":{"id":"pulse_output_capture"}})",
+                  "Desktop Audio",
+                  "Desktop Audio (global audio) \u2192 added to the new scene \"Scene\""},
+         }) {
+        SCOPED_TRACE(c.text);
+        const ImportedCollection done = fx::imported(c.text);
+        const Source* device = fx::source_named(done.collection, c.device);
+        ASSERT_NE(device, nullptr);
+        const std::vector<Item>& layers = fx::layers_of(done.collection, "Scene");
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0].content, ItemContent{item_contents::Source{device->id}});
+        EXPECT_EQ(done.report.notes, std::vector<std::string>{std::string(c.note)});
+        ASSERT_TRUE(done.report.first_scene.has_value());
+        EXPECT_TRUE(done.report.first_scene->global_audio);
+        EXPECT_EQ(done.report.layer_count, 1u);
+        EXPECT_NE(write_import_report(done.report)
+                      .find("; \"Scene\" is a new scene holding only the global audio devices\n"),
+                  std::string::npos);
+    }
 }
 
 TEST(ObsSidechains, OnlyImportedCompressorsListenToTheSourceTheyName) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -163,11 +164,12 @@ void handle_chat_change(ControllerCore& core, const ChatChange& change) {
     }
 }
 
-void run_chat(std::shared_ptr<ControllerCore> core) {
+// Woken by its thread's stop, so the controller's end never waits out a `chat_wait`.
+void run_chat(std::shared_ptr<ControllerCore> core, std::stop_token stop) {
     chat::ChatBus& bus = *core->chat_bus;
     uint64_t cursor = bus.sequence();
-    while (!core->stopping.load()) {
-        if (bus.wait_for_changes(cursor, chat_wait) <= cursor) {
+    while (!core->stopping.load() && !stop.stop_requested()) {
+        if (bus.wait_for_changes(cursor, chat_wait, stop) <= cursor) {
             continue;
         }
         const std::optional<chat::ChangesSince> changes = bus.changes_since(cursor, chat_batch);
@@ -207,6 +209,10 @@ Controller::~Controller() {
     wake_tick(core_->tick_wake);
     wake_tick(core_->meters_wake);
     (void)core_->model_queue.try_send(model_attachments::Detach{});
+    // Asked to stop all at once, then joined, so their ends overlap.
+    for (NamedThread& thread : threads_) {
+        thread.request_stop();
+    }
     for (NamedThread& thread : threads_) {
         thread = NamedThread();
     }
@@ -249,7 +255,8 @@ std::unique_ptr<Controller> start_controller(std::shared_ptr<ControlHost> host,
                                 });
                  });
     if (core->chat_bus != nullptr) {
-        start_thread(threads, "tandra-control-chat", [core] { run_chat(core); });
+        start_thread(threads, "tandra-control-chat",
+                     [core](std::stop_token stop) { run_chat(core, std::move(stop)); });
     }
     std::weak_ptr<ControllerCore> weak = core;
     set_window_state_listener([weak] {

@@ -1,15 +1,17 @@
 // Importing an OBS scene collection through the C interface: the answer's members in their
-// order, the new folder opened as the collection the import made, a file without scenes or with
-// no usable name, and failures (an encrypted file among them) that answer their text without
-// writing anything.
+// order, the new folder opened as the collection the import made, a file without scenes (its
+// global audio heard in the scene made for it) or with no usable name, and failures (an encrypted
+// file among them) that answer their text without writing anything.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "json/text_reader.h"
+#include "json/write.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -193,6 +195,30 @@ TEST(ImportObsEntry, AnEncryptedFileIsRefusedAndOneWithoutScenesStartsFromAnOrdi
         ASSERT_TRUE(program != nullptr && program->size() == 1) << state;
         EXPECT_EQ(program->begin()->second, at(scenes->front(), "id"));
     }
+}
+
+TEST(ImportObsEntry, TheGlobalAudioOfAFileWithoutScenesIsInTheOpenedCollectionsMixer) {
+    ScratchFolder space;
+    const std::filesystem::path source = write_text(space, "Desk.json", R"({"name":"Desk",
+        "sources":[{"id":"xshm_input","name":"Primary Display"}],
+        "AuxAudioDevice1":{"id":"pulse_input_capture","name":"Mic/Aux",
+                           "uuid":"55555555-5555-4555-8555-555555555555",
+                           "settings":{"device_id":"default"}}})");
+    const std::filesystem::path folder = space.path() / "Desk";
+    const std::string answer = take(core_import_obs(source.c_str(), folder.c_str()));
+    ASSERT_NE(answer.find(R"("ok":true)"), std::string::npos) << answer;
+
+    CoreHandle core(core_open(folder.c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    const std::string mic = "55555555-5555-4555-8555-555555555555";
+    std::expected<json::Value, json::ReadError> plan =
+        json::parse_json_value(take(core_audio_routing_plan(core.get(), 0)));
+    ASSERT_TRUE(plan.has_value());
+    const json::Array* routes = at(*plan, "routes").if_array();
+    ASSERT_NE(routes, nullptr);
+    EXPECT_TRUE(std::ranges::any_of(*routes, [&](const json::Value& route) {
+        return at(route, "source") == json::Value(mic);
+    })) << json::to_compact_text(*plan);
 }
 
 TEST(ImportObsEntry, FailuresAnswerTheirTextAndWriteNothing) {

@@ -90,6 +90,13 @@ void RealTimeShare::one_off_work_ends() {
     }
 }
 
+void RealTimeShare::last_work_begins() {
+    set_aside_ = false;
+    if (guard_ && !guard_->holds() && guard_->retakeable()) {
+        take_grant();
+    }
+}
+
 void RealTimeShare::take_grant() {
     std::expected<void, std::string> taken = guard_->step_up();
     if (!taken && !said_lost_) {

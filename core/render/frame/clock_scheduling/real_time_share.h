@@ -46,6 +46,11 @@ class RealTimeShare {
     // grant lent only once is kept rather than lost for it.
     void one_off_work_begins();
     void one_off_work_ends();
+    // The thread's last work, once its periods are over: letting go of what it made (a device,
+    // the captures and players it drew), which the thread ending it waits for. It runs with the
+    // grant whatever the periods' work ran with, so that wait isn't spent behind every busy
+    // thread of the machine; the grant goes with the thread.
+    void last_work_begins();
 
   private:
     void take_grant();

@@ -163,6 +163,48 @@ TEST(RealTimeShare, OneOffWorkLeavesOnlyAGrantThatCanBeTakenAgain) {
     }
 }
 
+// Letting go of what the thread made is waited for by whoever ends it: with the grant after any
+// period, unless the grant was lost, which is not said again.
+TEST(RealTimeShare, TheLastWorkTakesTheGrantAgainAfterAnyPeriod) {
+    struct Case {
+        const char* name;
+        bool retakeable;
+        Period last;
+        char place;  // where the last work runs
+        int lines;   // heard up to its start
+    };
+    const Case cases[] = {
+        {"after bounded work", true, {false, milliseconds(2)}, 'G', 0},
+        {"after work with no bound", true, {true, milliseconds(2)}, 'G', 1},
+        {"after a period over its share", true, {false, milliseconds(30)}, 'G', 1},
+        {"a grant lent only once and given back", false, {true, milliseconds(2)}, 'o', 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto calls = std::make_shared<PlaceKeepingCalls>(c.retakeable);
+        ClockSchedulingOutcome outcome = join_clock_scheduling(calls);
+        ASSERT_TRUE(outcome.guard);
+        nanoseconds processor{0};
+        std::vector<std::string> lines;
+        RealTimeShare share(
+            &*outcome.guard, [&](std::string_view line) { lines.emplace_back(line); },
+            [&] { return processor; });
+        // Two periods: the second's work runs where the first left it.
+        for (int i = 0; i < 2; ++i) {
+            share.work_begins(c.last.unbounded);
+            processor += c.last.used;
+            {
+                const PacingWithGrant pacing(share);
+            }
+            share.work_ends(frame);
+        }
+        share.work_begins(c.last.unbounded);
+        share.last_work_begins();
+        EXPECT_EQ(calls->at_grant ? 'G' : 'o', c.place);
+        EXPECT_EQ(static_cast<int>(lines.size()), c.lines);
+    }
+}
+
 TEST(RealTimeShare, WithoutAGrantNothingIsAskedAndNothingSaid) {
     std::vector<std::string> lines;
     nanoseconds processor{0};
@@ -178,6 +220,8 @@ TEST(RealTimeShare, WithoutAGrantNothingIsAskedAndNothingSaid) {
         share.work_ends(frame);
         EXPECT_FALSE(share.work_has_grant());
     }
+    share.last_work_begins();
+    EXPECT_FALSE(share.work_has_grant());
     EXPECT_TRUE(lines.empty());
 }
 
