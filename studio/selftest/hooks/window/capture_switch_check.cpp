@@ -386,6 +386,11 @@ void pickAnotherStage(CaptureSwitchRun& run, const QString& windowLayer, const Q
         list->hidePopup();
         waitForCondition([&list] { return list == nullptr || !list->view()->isVisible(); }, 1000);
     }
+    // The unfolded lists took the keyboard focus; with no window manager to hand it back, it is
+    // left on a closed list, and a moment later the application reads as deactivated, which
+    // closes whatever menu is open then. Give it back to the window as a person's click would.
+    run.window->activateWindow();
+    waitForCondition([&run] { return run.window->isActiveWindow(); }, kSubmenuOpenMs);
 }
 
 void nothingKeptYet(CaptureSwitchRun& run, const QString& windowLayer) {
@@ -394,6 +399,7 @@ void nothingKeptYet(CaptureSwitchRun& run, const QString& windowLayer) {
     double fillMs = -1;
     QList<CaptureMenuEntry> atOnce;
     QList<CaptureMenuEntry> later;
+    bool stayedOpen = false;
     run.openLayerCapture(windowLayer, false, [&](QMenu*, QMenu* submenu) {
         fillMs = submenu->property("tandraFillMs").toDouble();
         atOnce = captureMenuEntries(submenu);
@@ -402,12 +408,14 @@ void nothingKeptYet(CaptureSwitchRun& run, const QString& windowLayer) {
         // for a time a loaded machine may outrun.
         waitForCondition([submenu] { return captureMenuEntries(submenu).size() >= 4; }, kLateListsMs);
         later = captureMenuEntries(submenu);
+        stayedOpen = submenu->isVisible();
     });
     run.reportLine(captureEntriesText(atOnce) == t("Looking\u2026") && fillMs >= 0 && fillMs < kLookingAtOnceMs,
                    QStringLiteral("nothing kept yet: \"Looking…\" at once (%1 ms), never a wait").arg(millis(fillMs)));
     const QString filled = captureEntriesText(later);
     run.reportLine(later.size() >= 4 && filled.contains(QStringLiteral("✓ Notes")),
-                   QStringLiteral("and the open menu fills in when the lists arrive (%1)").arg(filled));
+                   QStringLiteral("and the open menu fills in when the lists arrive (%1%2)")
+                       .arg(filled, stayedOpen ? QString() : QStringLiteral("; the menu closed before they came")));
 }
 
 void desktopChooses(CaptureSwitchRun& run, const QList<CaptureCase>& cases, const QString& gameLayer) {
