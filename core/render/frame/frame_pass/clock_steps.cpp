@@ -16,7 +16,7 @@ void idle_tick(FrameRoad& road, FramePassState& state, FramePhases& phases,
                                                     std::chrono::system_clock::now().time_since_epoch())
                                                     .count(),
                                                 0);
-    phases.compose_live_sources(snapshot, program_scene, now);
+    phases.compose_live_sources(snapshot, program_scene, now, SourcePassOf::program);
     road.device.procs().QueueSubmit(road.device.queue(), 0, nullptr);
     road.device.poll();
 }

@@ -270,8 +270,11 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         });
         timed(state, "text and color effects input", start,
               [&] { phases.text_pictures(snapshot, request.scene); });
-        timed(state, "live sources", start,
-              [&] { phases.compose_live_sources(snapshot, request.scene, draw_time); });
+        timed(state, "live sources", start, [&] {
+            phases.compose_live_sources(
+                snapshot, request.scene, draw_time,
+                main_program ? SourcePassOf::program : SourcePassOf::picture_apart);
+        });
         timed(state, "ambient", start, [&] { phases.ambient_state(snapshot); });
         timed(state, "filters", start, [&] { phases.filters(snapshot); });
         timed(state, "ambient", start, [&] { phases.sample_ambient_sources(snapshot); });

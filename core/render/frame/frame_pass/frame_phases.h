@@ -21,6 +21,7 @@
 #include "render/composition/scenes/scene_services.h"
 #include "render/frame/canvas_state/canvas_layer_state.h"
 #include "render/frame/dynamic_picks/dynamic_picks.h"
+#include "render/frame/frame_pass/source_pass_of.h"
 #include "render/frame/timing/frame_timing.h"
 #include "render/images/picture_wants/frame_sources_now.h"
 #include "render/passes/transitions/draw_transition.h"
@@ -97,8 +98,8 @@ class FramePhases {
     }
     virtual void prepare_pictures(const ModelState&, const PicturesFrame&) {}
     virtual void text_pictures(const ModelState&, const Uuid& /*scene*/) {}
-    virtual void compose_live_sources(const ModelState&, const Uuid& /*scene*/,
-                                      int64_t /*time_ms*/) {}
+    virtual void compose_live_sources(const ModelState&, const Uuid& /*scene*/, int64_t /*time_ms*/,
+                                      SourcePassOf /*pass*/) {}
     virtual void ambient_state(const ModelState&) {}
     virtual void filters(const ModelState&) {}
     virtual void sample_ambient_sources(const ModelState&) {}

@@ -573,7 +573,7 @@ void ProgramPhases::draw_visualizer_pictures(const ModelState& snapshot, const U
 }
 
 void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid& scene,
-                                         int64_t time_ms) {
+                                         int64_t time_ms, render::SourcePassOf pass) {
     if (!renderer_.pictures) {
         return;
     }
@@ -631,14 +631,16 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
             live_feeds_.share_owner_picture(call, snapshot, live);
         } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
                    source != nullptr && *source != nullptr) {
-            live_feeds_.step(call, **source, time_ms, snapshot);
+            live_feeds_.step(call, **source, time_ms, snapshot, pass);
         }
         if (parts_.live_step) {
             parts_.live_step(snapshot, call, context);
         }
     };
     services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
-    live_feeds_.begin_frame(snapshot);
+    if (pass == render::SourcePassOf::program) {
+        live_feeds_.begin_frame(snapshot);
+    }
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);

@@ -158,8 +158,8 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
     // visualizers' pictures.
     void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
-    void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
-                              int64_t time_ms) override;
+    void compose_live_sources(const ModelState& snapshot, const Uuid& scene, int64_t time_ms,
+                              render::SourcePassOf pass) override;
     // The web pages on show that painted since the program was last drawn.
     std::vector<uint32_t> pending_work() const override;
     bool sources_step_every_tick() const override;

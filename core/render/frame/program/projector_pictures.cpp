@@ -53,9 +53,10 @@ class ProjectorDrawPhases final : public render::FramePhases {
     void text_pictures(const ModelState& s, const Uuid& scene) override {
         program_.text_pictures(s, scene);
     }
-    void compose_live_sources(const ModelState& s, const Uuid& scene, int64_t time_ms) override {
+    void compose_live_sources(const ModelState& s, const Uuid& scene, int64_t time_ms,
+                              render::SourcePassOf pass) override {
         if (compose_live_) {
-            program_.compose_live_sources(s, scene, time_ms);
+            program_.compose_live_sources(s, scene, time_ms, pass);
         }
     }
     void filters(const ModelState& s) override { program_.filters(s); }

@@ -16,7 +16,9 @@ using testing::RoadFixture;
 struct FlatPhases : FramePhases {
     WGPUBindGroup picture = nullptr;
     int composed = 0;
-    void compose_live_sources(const ModelState&, const Uuid&, int64_t) override { ++composed; }
+    void compose_live_sources(const ModelState&, const Uuid&, int64_t, SourcePassOf) override {
+        ++composed;
+    }
     std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid&, const Uuid&,
                                                int64_t) override {
         CanvasLayout layout;

@@ -163,7 +163,7 @@ void LiveFeedUploads::begin_frame(const ModelState& snapshot) {
 }
 
 void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
-                           const ModelState& snapshot) {
+                           const ModelState& snapshot, render::SourcePassOf pass) {
     if (!fed_kind(call.step) || !open_) {
         return;
     }
@@ -171,7 +171,14 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     const bool in_view = call.sets.program.contains(source.id) ||
                          call.state.kept_live.contains(source.id) ||
                          call.state.play_anyway.contains(source.id);
-    if (media && !in_view && switch_property(source.props, "unload_when_hidden").value_or(false)) {
+    // A picture drawn apart sees only its own scene: a player on air that it leaves out would be
+    // held, and started over on the program's next frame.
+    const bool steers = pass == render::SourcePassOf::program;
+    if (media && !steers && !in_view && !feeds_.contains(source.id)) {
+        return;  // no player opened for a picture that does not show it
+    }
+    if (media && steers && !in_view &&
+        switch_property(source.props, "unload_when_hidden").value_or(false)) {
         // Nothing of the player is kept while it is out of view, and none is opened.
         drop(source.id);
         call.live.picture.reset();
@@ -208,7 +215,11 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         return;
     }
     if (media) {
-        steer_media(call, source, fed, in_view, now_ms);
+        if (steers) {
+            steer_media(call, source, fed, in_view, now_ms);
+        } else {
+            apply_media_commands(call, source, fed, now_ms);
+        }
         fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
     }
     if (is_screen_capture(source)) {
@@ -243,9 +254,11 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
             call.live.changed = true;
         }
     }
-    if (media) {
+    if (media && steers) {
         note_pictures(source.id, fed, in_view, now_ms);
         tell_media_status(call, source, &fed, now_ms);
+    } else if (media) {
+        note_pictures(source.id, fed, fed.in_view, now_ms);  // in view as the program has it
     }
 }
 
@@ -269,18 +282,23 @@ bool LiveFeedUploads::release_hidden_camera(render::SourceStepCall& call, const 
     return true;
 }
 
-void LiveFeedUploads::steer_media(render::SourceStepCall& call, const Source& source, Fed& fed,
-                                  bool in_view, int64_t now_ms) {
-    if (!std::exchange(fed.stepped, true)) {
-        fed.fresh = !in_view;
-    }
-    // Commands other threads sent, in the order they came.
+void LiveFeedUploads::apply_media_commands(const render::SourceStepCall& call, const Source& source,
+                                           Fed& fed, int64_t now_ms) {
+    // Every pass takes the commands waiting, so one drawn apart plays them as well.
     if (auto sent = call.media_events.find(source.id); sent != call.media_events.end()) {
         for (const render::MediaCommand& command : sent->second) {
             fed.feed->media_command(command, now_ms);
             fed.fresh = false;  // it no longer waits on its first picture
         }
     }
+}
+
+void LiveFeedUploads::steer_media(render::SourceStepCall& call, const Source& source, Fed& fed,
+                                  bool in_view, int64_t now_ms) {
+    if (!std::exchange(fed.stepped, true)) {
+        fed.fresh = !in_view;
+    }
+    apply_media_commands(call, source, fed, now_ms);
     // The layers' stamps: a restart asked of a layer showing the source plays a list that had
     // ended again from its first item.
     const auto stamps = stamps_.find(source.id);

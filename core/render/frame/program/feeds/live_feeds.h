@@ -23,6 +23,7 @@
 #include "render/card/renderer/gpu_renderer.h"
 #include "render/card/textures/texture_maker.h"
 #include "render/card/yuv/yuv_target.h"
+#include "render/frame/frame_pass/source_pass_of.h"
 #include "render/frame/source_pass/update_sources.h"
 #include "render/frame/timing/shown_sources.h"
 #include "render/sources/decoded_frames/auto_key_sampling.h"
@@ -153,9 +154,11 @@ class LiveFeedUploads {
 
     // One source's step of the frame's source pass: the feed opened when missing, its newest
     // picture put on the card in the live record, and the record's status set from the feed.
-    // A screen capture is told how much `snapshot`'s frame needs it and at what rate.
+    // A screen capture is told how much `snapshot`'s frame needs it and at what rate. Only the
+    // program's pass steers a media player and tells its playback; a picture drawn apart opens
+    // none it does not show.
     void step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
-              const ModelState& snapshot);
+              const ModelState& snapshot, render::SourcePassOf pass);
 
     // Decides, before the frame's walk, which camera owns each device the used cameras name:
     // the one whose id is smallest. Gives the cameras that share another's device; their step
@@ -236,6 +239,9 @@ class LiveFeedUploads {
     void take_picture(Fed& fed, render::LiveRecord& live, const Source& source,
                       render::SourcePassState& state, std::shared_ptr<const LatestPicture> picture);
 
+    // The media commands other threads sent to the source, in the order they came.
+    void apply_media_commands(const render::SourceStepCall& call, const Source& source, Fed& fed,
+                              int64_t now_ms);
     // A media source's commands and the layers' restarts, and what it does out of view and back
     // in view.
     void steer_media(render::SourceStepCall& call, const Source& source, Fed& fed, bool in_view,

@@ -1,10 +1,12 @@
 // Media sources on air through the clock's renderer with its own phases, playing clips FFmpeg
 // writes here: where each player is, told to the media status table every frame; a list that
 // played to its end plays again when asked; a player opened out of view goes on from the picture
-// it showed all along; a player unloaded while hidden is not opened again until shown.
+// it showed all along; a player unloaded while hidden is not opened again until shown; pictures
+// drawn apart leave a player on air playing on.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,8 +18,11 @@
 #include "render/frame/program/tests/frames/live_source_rig.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "media/test_tones/test_tones.h"
 #include "model/edit/commands/command_apply.h"
+#include "model/state/model_queries.h"
 #include "render/frame/frame_signal/frame_signal.h"
+#include "render/frame/node_preview/node_preview.h"
 #include "render/frame/source_pass/playlist_order.h"
 #include "testing/poll_until.h"
 
@@ -35,6 +40,15 @@ std::string status_member(const clock::MediaFeedStatuses& statuses, const Uuid& 
     }
     const json::Value* member = status->find(name);
     return member == nullptr ? "missing" : json::to_compact_text(*member);
+}
+
+// How many times `line` was said in `said`.
+size_t times_said(const std::string& said, std::string_view line) {
+    size_t times = 0;
+    for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) {
+        ++times;
+    }
+    return times;
 }
 
 // A list of two clips, red then blue, 0.4 s each, not looping.
@@ -198,12 +212,78 @@ TEST(MediaStatusOnAir, ASeekMovesThePlayingFileWithoutOpeningItAgain) {
     EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"playing\"");
     rig.renderer.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    size_t opens = 0;
-    for (size_t at = said.find("media: \"colours.mkv\": video "); at != std::string::npos;
-         at = said.find("media: \"colours.mkv\": video ", at + 1)) {
-        ++opens;
+    EXPECT_EQ(times_said(said, "media: \"colours.mkv\": video "), 1u)
+        << "the file opened once: " << said;
+}
+
+// A sound alone on air with a text beside it: the window's pictures of the text, drawn apart
+// on a private copy of the collection whose scene shows the text only, leave the player as the
+// program has it. It plays on through them (never held, never started over, its file opened
+// once), its step still runs every tick, and a command sent meanwhile reaches it all the same.
+TEST(MediaStatusOnAir, PicturesDrawnApartLeaveThePlayerOnAirPlayingOn) {
+    auto statuses = std::make_shared<clock::MediaFeedStatuses>();
+    CommandRig commands;
+    Rig rig{[](const Source& source) { return clock::open_live_feed(source); }, commands.inbox,
+            statuses};
+    ASSERT_TRUE(rig.renderer);
+    const auto tone = rig.folder.path() / "tone.wav";
+    write_test_tone(tone, {.rate = 48000, .channels = 2, .seconds = 1});
+    rig.add_live("tandra.media", "file", tone.string());
+    set_source_property(rig.state, rig.source, "loop", Value(true));
+    const Uuid text = add_source(rig.state, "Title", "tandra.text");
+    set_source_property(rig.state, text, "text", Value(PropertyText{"Now playing"}));
+    add_layer(rig.state, rig.scene, item_contents::Source{text});
+    const auto text_picture = [&] {
+        const render::PreviewIds ids{new_id(), new_id(), new_id(), new_id()};
+        render::PreviewAsk ask;
+        ask.node = text;
+        Result<ModelState> copy =
+            render::preview_collection(rig.state, {frame_width, frame_height}, ask, ids);
+        ASSERT_TRUE(copy) << copy.error().message;
+        auto model = std::make_shared<const ModelState>(std::move(*copy));
+        auto drawn = rig.renderer->draw_scene_picture(model, main_canvas(*model)->id, ids.scene,
+                                                      rig.now_ms, frame_width, frame_height);
+        ASSERT_TRUE(drawn) << drawn.error().message;
+    };
+    // How far it has played: its rounds of the loop and the time into the round playing (a
+    // player opening its file again tells no length yet: 0).
+    const auto played_ms = [&] {
+        const auto number = [&](std::string_view name) -> uint64_t {
+            return std::strtoull(status_member(*statuses, rig.source, name).c_str(), nullptr, 10);
+        };
+        return statuses->pass_of(rig.source).value_or(0) * number("duration_ms") +
+               number("position_ms");
+    };
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(poll_until([&] {
+        rig.frame_pixels(rig.now_ms += 20);
+        return status_member(*statuses, rig.source, "state") == "\"playing\"" &&
+               status_member(*statuses, rig.source, "duration_ms") != "null";
+    })) << status_member(*statuses, rig.source, "state");
+    const uint64_t from = played_ms();
+    uint64_t last = from;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        text_picture();
+        EXPECT_TRUE(rig.renderer->sources_step_every_tick()) << "a sound alone in view";
+        rig.frame_pixels(rig.now_ms += 150);
+        EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"playing\"");
+        const uint64_t now = played_ms();
+        EXPECT_GE(now, last) << "it plays on, never from its start again";
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // its decoder gets on
     }
-    EXPECT_EQ(opens, 1u) << "the file opened once: " << said;
+    EXPECT_GT(last, from) << "it went on playing";
+
+    commands.command(rig.source, render::MediaCommandTag::pause);
+    text_picture();
+    rig.frame_pixels(rig.now_ms += 20);
+    EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"paused\"");
+    rig.renderer.reset();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(times_said(said, "media: \"tone.wav\": no picture, sound 48000 Hz 2 ch"), 1u)
+        << "the file opened once: " << said;
 }
 
 // A list that ended on its last picture plays again from its first item when played, when a
