@@ -15,8 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "json/value.h"
+#include "live/engine/linked_encode.h"
 #include "test_peers.h"
 #include "testing/ffprobe.h"
 
@@ -40,6 +43,27 @@ inline std::shared_ptr<const std::vector<uint8_t>> picture(uint64_t index) {
         }
     }
     return pixels;
+}
+
+// The encode of these tests: small pictures at a constant rate (x264's CBR fills up to it), a key
+// picture every second, no sound.
+inline EncodeAsk small_ask() {
+    EncodeAsk ask;
+    ask.encoder = "x264";
+    ask.width = width;
+    ask.height = height;
+    ask.fps_num = fps;
+    ask.kbps = 600;
+    ask.keyint_seconds = 1;
+    ask.audio_on = false;
+    return ask;
+}
+
+// A whole-number member of a status or an end answer; the largest number when it is missing.
+inline uint64_t counter(const json::Value& status, const char* key) {
+    const json::Value* value = status.find(key);
+    const uint64_t* number = value != nullptr ? std::get_if<uint64_t>(&value->data) : nullptr;
+    return number != nullptr ? *number : UINT64_MAX;
 }
 
 // TANDRA_X264 names the relay while this lives; the pictures stop at the encoder program while a

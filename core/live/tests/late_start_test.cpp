@@ -27,11 +27,13 @@
 namespace tandra::live::late_start {
 
 using namespace std::chrono_literals;
+using held::counter;
 using held::fps;
 using held::frame_interval;
 using held::HeldEncoder;
 using held::height;
 using held::picture;
+using held::small_ask;
 using held::video_time_line;
 using held::VideoTimeLine;
 using held::width;
@@ -40,24 +42,6 @@ namespace peers = output::stream::test;
 // How long the encoder takes no picture, and how long the program draws in all.
 constexpr auto held_for = 2500ms;
 constexpr uint64_t pictures = 5 * fps;
-
-EncodeAsk small_ask() {
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
-    return ask;
-}
-
-uint64_t counter(const json::Value& value, const char* key) {
-    const json::Value* found = value.find(key);
-    const uint64_t* number = found != nullptr ? std::get_if<uint64_t>(&found->data) : nullptr;
-    return number != nullptr ? *number : UINT64_MAX;
-}
 
 double ms_between(std::chrono::steady_clock::time_point from,
                   std::chrono::steady_clock::time_point to) {

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "held_encoder.h"
 #include "json/write.h"
 #include "live/handle_output.h"
 #include "live/live_control.h"
@@ -35,49 +36,16 @@ namespace tandra::live {
 namespace {
 
 using namespace std::chrono_literals;
+using held::counter;
+using held::fps;
+using held::height;
+using held::picture;
+using held::small_ask;
+using held::width;
 namespace peers = output::stream::test;
-
-constexpr uint32_t width = 320;
-constexpr uint32_t height = 240;
-constexpr uint32_t fps = 30;
-
-// A picture that changes every time, so that no frame is cheaper than another.
-std::shared_ptr<const std::vector<uint8_t>> picture(uint64_t index) {
-    auto pixels = std::make_shared<std::vector<uint8_t>>(size_t{width} * height * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            uint8_t* at = pixels->data() + (size_t{y} * width + x) * 4;
-            at[0] = static_cast<uint8_t>(x + index * 3);
-            at[1] = static_cast<uint8_t>(y + index * 5);
-            at[2] = static_cast<uint8_t>(x ^ y);
-            at[3] = 255;
-        }
-    }
-    return pixels;
-}
 
 size_t states_left(LiveControl& live) {
     return live.more.strict()->size();
-}
-
-uint64_t counter(const json::Value& status, const char* key) {
-    const json::Value* value = status.find(key);
-    const uint64_t* number = value != nullptr ? std::get_if<uint64_t>(&value->data) : nullptr;
-    return number != nullptr ? *number : UINT64_MAX;
-}
-
-// The encode of these tests: small pictures at a constant rate (x264's CBR fills up to it), a key
-// picture every second, no sound.
-EncodeAsk small_ask() {
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
-    return ask;
 }
 
 // An encode of `ask` with one stream to `address`: the live control's one destination, "Nginx".

@@ -24,35 +24,19 @@
 namespace tandra::live::missing_frames {
 
 using namespace std::chrono_literals;
+using held::counter;
 using held::fps;
 using held::frame_interval;
 using held::HeldEncoder;
 using held::height;
 using held::picture;
+using held::small_ask;
 using held::video_time_line;
 using held::VideoTimeLine;
 using held::width;
 namespace peers = output::stream::test;
 
 constexpr uint64_t pictures = 5 * fps;
-
-EncodeAsk small_ask() {
-    EncodeAsk ask;
-    ask.encoder = "x264";
-    ask.width = width;
-    ask.height = height;
-    ask.fps_num = fps;
-    ask.kbps = 600;
-    ask.keyint_seconds = 1;
-    ask.audio_on = false;
-    return ask;
-}
-
-uint64_t counter(const json::Value& value, const char* key) {
-    const json::Value* found = value.find(key);
-    const uint64_t* number = found != nullptr ? std::get_if<uint64_t>(&found->data) : nullptr;
-    return number != nullptr ? *number : UINT64_MAX;
-}
 
 // What the test does to the run at a frame step: false leaves that step's picture undrawn.
 struct TestRun {
