@@ -401,9 +401,15 @@ class PushRun {
         }
         if (connection_) {
             BacklogDrops drops;
-            backlog_.trim(Clock::now(), drops);
+            const Instant now = Clock::now();
+            backlog_.trim(now, drops);
             if (drops.sound != 0) {
                 tell_sound_left_out(drops.sound);
+            } else if (sound_left_out_at_ && backlog_.sound_waited(now) > push_sound_behind) {
+                // Sound went and what waits is still far behind: the connection hasn't caught
+                // up, though no sound went this time (at such a link one write can take seconds,
+                // and drops come seconds apart). The message holds until it has.
+                sound_left_out_at_ = now;
             }
             count_dropped(drops);
         }

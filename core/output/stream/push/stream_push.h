@@ -20,6 +20,9 @@ inline constexpr std::chrono::milliseconds push_connect_poll{20};
 inline constexpr std::chrono::seconds push_give_up_slack{5};
 // How long the status's message says that sound is left out after the last sound that was.
 inline constexpr std::chrono::seconds push_sound_note_hold{5};
+// Once sound has gone, the connection counts as still too slow for it while the oldest waiting
+// sound has waited longer than this.
+inline constexpr std::chrono::milliseconds push_sound_behind{1500};
 // After the stop (the channel ended), how long what still waits may take to go out: what the link
 // hasn't taken by then is dropped and counted, so the stream ends within moments of it and its
 // counts are final before the stop stops waiting for it.

@@ -4,7 +4,7 @@
 // a key picture, the sound all arrives in time, the server's copy stays within a few seconds of
 // live at every second (read from nginx's recording as it grows) and ends a few seconds after the
 // stop, and the status counts exactly the pictures the server never got. Slower than the sound
-// alone, sound goes too, and the status counts it and says so.
+// alone, sound goes too, and the status counts it and says so while it goes on.
 
 #include <signal.h>
 
@@ -55,6 +55,8 @@ struct SlowLinkRun {
     // dropped run of pictures counts as behind while it lasts).
     double pictures_behind = 0;
     double sound_behind = 0;
+    // Reads while on air, once sound had gone, whose status said nothing of it.
+    int reads_without_sound_note = 0;
 };
 
 // The program with its video at `video_bits_per_second` pushed through a relay at
@@ -90,6 +92,10 @@ SlowLinkRun push_through_slow_link(uint64_t video_bits_per_second, uint64_t link
         }
         if (now.sound_packets > 0) {
             run.sound_behind = std::max(run.sound_behind, live - now.last_sound);
+        }
+        const SinkStatus read = *lock_sink_status(*status);
+        if (read.sound_dropped.value_or(0) > 0 && read.note != sound_left_out_text) {
+            ++run.reads_without_sound_note;
         }
     }
     program.finish();
@@ -166,6 +172,9 @@ TEST(PushCongestion, ALinkSlowerThanTheSoundAloneLosesSoundTooAndSaysSo) {
     ASSERT_TRUE(run.status.frames_dropped.has_value());
     EXPECT_EQ(*run.status.frames_dropped, run.frames_sent - at_server.frames);
     EXPECT_EQ(run.status.dropped, *run.status.frames_dropped + *run.status.sound_dropped);
+    // Said as long as it goes on, though one write at such a link takes seconds and sound goes
+    // seconds apart; and still said at the end.
+    EXPECT_EQ(run.reads_without_sound_note, 0);
     EXPECT_EQ(run.status.note, sound_left_out_text);
     EXPECT_LE(run.ended_after_stop, starved_ends_within_seconds);
     EXPECT_EQ(at_server.runs_without_key, 0u);
