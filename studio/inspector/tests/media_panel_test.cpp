@@ -24,6 +24,7 @@
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
 #include "testing/qt_eventually.h"
+#include "testing/file_dialog_choice.h"
 
 namespace tandra {
 namespace {
@@ -96,7 +97,7 @@ TEST(MediaRows, AFileChosenInTheFormsDialogIsOneUndoStep) {
                                                                        {"name", "Close"}}}));
     EXPECT_EQ(panel.rebuildCount(), rebuilds);
     EXPECT_NE(row->fileDialog(), nullptr);
-    dialog->selectFile(second);
+    testing_support::chooseFile(dialog, second);
     static_cast<QDialog*>(dialog)->accept();
     EXPECT_EQ(storedText(valuesOf(client, videoSource), "file"), second);
     EXPECT_EQ(client.undoLabel(), "Change media file");

@@ -23,6 +23,7 @@
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 
 namespace tandra {
 namespace {
@@ -122,7 +123,7 @@ TEST(DetectorPictureRow, AChosenPictureTakesTheSourceHeightAskedAfterIt) {
                         dialog->reject();
                         return;
                     }
-                    files->selectFile(chosen);
+                    testing_support::chooseFile(files, chosen);
                     dialog->accept();  // QFileDialog takes the selected file
                 } else if (auto* size = qobject_cast<QInputDialog*>(dialog)) {
                     EXPECT_EQ(size->labelText(),

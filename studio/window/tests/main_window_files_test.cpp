@@ -33,6 +33,7 @@
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 #include "window/header_bar.h"
 #include "window/main_window.h"
 #include "theme/theme_manager.h"
@@ -147,7 +148,7 @@ TEST_F(MainWindowFiles, ImportsComeInBesideTheOpenCollectionAndOpenFromTheirBox)
         [&](QDialog* dialog) {
             if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
                 shown << files->windowTitle();
-                files->selectFile(session);
+                testing_support::chooseFile(files, session);
                 static_cast<QDialog*>(files)->accept();
                 return;
             }

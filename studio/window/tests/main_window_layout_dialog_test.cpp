@@ -21,6 +21,7 @@
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 #include "window/dock_layer.h"
 #include "window/main_window.h"
 #include "window/toast.h"
@@ -159,11 +160,11 @@ TEST_F(LayoutsDialog, AnExportedLayoutImportsBackUnderAFreeName) {
     const QString path = files.filePath("Show.tandralayout");
     inDialog([&](QDialog* dialog) {
         clickAnswering(dialog, "Export…", [&](QDialog* box) {
-            qobject_cast<QFileDialog*>(box)->selectFile(path);
+            testing_support::chooseFile(qobject_cast<QFileDialog*>(box), path);
             box->accept();
         });
         clickAnswering(dialog, "Import…", [&](QDialog* box) {
-            qobject_cast<QFileDialog*>(box)->selectFile(path);
+            testing_support::chooseFile(qobject_cast<QFileDialog*>(box), path);
             box->accept();
         });
         EXPECT_EQ(rows(dialog).last(), "Show 2 <");

@@ -24,6 +24,7 @@
 #include "inspector/typed_values.h"
 #include "sources/typed_values.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 
 namespace tandra {
 namespace {
@@ -146,7 +147,7 @@ TEST(FirstPicks, AShaderOfTheUsersOwnAsksForItsFileFirst) {
     EXPECT_EQ(box->currentData().toString(), kept);
 
     testing_support::whenModal([&](QDialog* dialog) {
-        qobject_cast<QFileDialog*>(dialog)->selectFile(path);
+        testing_support::chooseFile(qobject_cast<QFileDialog*>(dialog), path);
         dialog->accept();
     });
     pick(box, "file");

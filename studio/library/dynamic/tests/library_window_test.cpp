@@ -43,6 +43,7 @@
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 
 namespace tandra {
 namespace {
@@ -614,7 +615,7 @@ TEST_F(LibraryWindow, AChosenFileThatCantBeCopiedIsNamedWithWhy) {
     testing_support::whenModal([&](QDialog* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr) << dialog->windowTitle().toStdString();
-        files->selectFile(pipe);
+        testing_support::chooseFile(files, pipe);
         testing_support::whenModal([&](QDialog* box) {
             auto* message = qobject_cast<QMessageBox*>(box);
             ASSERT_NE(message, nullptr) << box->windowTitle().toStdString();

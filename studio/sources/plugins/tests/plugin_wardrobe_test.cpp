@@ -28,6 +28,7 @@
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 #include "theme/reorder_list.h"
 
 namespace tandra {
@@ -214,7 +215,7 @@ TEST_F(WardrobeTest, AddingFillsTheLowestFreeSlotFromItsDefaultsInOneStep) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(files->windowTitle(), "Add clothing layer");
-        files->selectFile(picture);
+        testing_support::chooseFile(files, picture);
         dialog->accept();
     });
     layers->addButton()->click();

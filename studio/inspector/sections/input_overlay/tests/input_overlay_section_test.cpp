@@ -22,6 +22,7 @@
 #include "inspector/tests/inspector_fixture.h"
 #include "sources/typed_values.h"
 #include "testing/when_modal.h"
+#include "testing/file_dialog_choice.h"
 
 namespace tandra {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(InputOverlayTest, ALayoutBringsItsPictureOnlyWhenNoneIsThere) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(files->windowTitle(), "Choose an input overlay layout");
-        files->selectFile(layout);
+        testing_support::chooseFile(files, layout);
         static_cast<QDialog*>(files)->accept();
     });
     section.chooseLayout();
@@ -130,7 +131,7 @@ TEST_F(InputOverlayTest, ALayoutBringsItsPictureOnlyWhenNoneIsThere) {
     testing_support::whenModal([layout](QDialog* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
-        files->selectFile(layout);
+        testing_support::chooseFile(files, layout);
         static_cast<QDialog*>(files)->accept();
     });
     section.chooseLayout();

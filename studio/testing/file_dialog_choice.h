@@ -1,0 +1,20 @@
+#pragma once
+// Chooses a file in a file dialog the way a test answers one. QFileDialog::selectFile leaves the
+// name box alone while the box has the keyboard focus, which it takes once the dialog is active:
+// answered a moment after that, the dialog holds no file, refuses its accept and stays up. The
+// focus is taken off first, so the name is filled in whenever the answer comes.
+
+#include <QFileDialog>
+#include <QString>
+#include <QWidget>
+
+namespace tandra::testing_support {
+
+inline void chooseFile(QFileDialog* dialog, const QString& path) {
+    if (QWidget* focused = dialog->focusWidget()) {
+        focused->clearFocus();
+    }
+    dialog->selectFile(path);
+}
+
+}  // namespace tandra::testing_support
