@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,7 @@ struct ShowSize {
 constexpr ShowSize small_show{640, 360};
 constexpr ShowSize window_show{1280, 720};
 constexpr auto recorded = 10s;
+constexpr double show_fps = 30;
 constexpr uint64_t stream_bits_per_second = 6'000'000;
 
 // The processor everything runs on: the last one this process may use.
@@ -196,23 +198,77 @@ std::vector<double> packet_times(const std::filesystem::path& file, const std::s
 }
 
 // The runs of silence inside the file's sound, as FFmpeg's detector finds them: 0.1 s or more
-// below -50 dB. The looping tone never falls that quiet, so each is sound the file lacks.
+// below -50 dB. The looping tone never falls that quiet, so each is sound the file lacks. Their
+// times are the file's own packet times (the detector runs on them unshifted).
+struct Silence {
+    double start = 0;
+    double end = 0;
+};
+
 struct Silences {
     int runs = 0;
     double seconds = 0;
+    std::vector<Silence> each;
 };
 
 Silences silences_of(const std::filesystem::path& file) {
     Silences found;
     const std::string text =
-        ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" + file.string() +
+        ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -copyts -i '" + file.string() +
                              "' -map 0:a:0 -af silencedetect=n=-50dB:d=0.1 -f null - 2>&1");
+    const std::string start_key = "silence_start: ";
+    const std::string end_key = "silence_end: ";
     const std::string key = "silence_duration: ";
+    for (size_t at = text.find(start_key); at != std::string::npos;
+         at = text.find(start_key, at + 1)) {
+        found.each.push_back(Silence{std::stod(text.substr(at + start_key.size())), 0});
+    }
+    size_t run = 0;
+    for (size_t at = text.find(end_key); at != std::string::npos;
+         at = text.find(end_key, at + 1), ++run) {
+        if (run < found.each.size()) {
+            found.each[run].end = std::stod(text.substr(at + end_key.size()));
+        }
+    }
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
         ++found.runs;
         found.seconds += std::stod(text.substr(at + key.size()));
     }
     return found;
+}
+
+// Where the longest silence lies in the copy: from the copy's first packet to its start, from
+// its end to the copy's last sound, and the hole between sound packets inside it beyond one
+// packet's length (0: the packets are whole and carry the silence; more: their times skip it).
+struct SilencePlace {
+    double from_start_s = -1;
+    double before_end_s = -1;
+    double hole_s = -1;
+};
+
+SilencePlace place_of(const Silences& silent, const std::vector<double>& pictures,
+                      const std::vector<double>& sound) {
+    SilencePlace place;
+    if (silent.each.empty() || sound.empty()) {
+        return place;
+    }
+    const auto longest = std::ranges::max_element(silent.each, {}, [](const Silence& s) {
+        return (s.end > s.start ? s.end : s.start + 1e9) - s.start;
+    });
+    const double packet = 1024.0 / 48000;
+    const double first =
+        pictures.empty() ? sound.front() : std::min(pictures.front(), sound.front());
+    const double end = longest->end > longest->start ? longest->end : sound.back() + packet;
+    place.from_start_s = longest->start - first;
+    place.before_end_s = sound.back() + packet - end;
+    double hole = 0;
+    for (size_t i = 1; i < sound.size(); ++i) {
+        if (sound[i] >= longest->start - packet && sound[i - 1] <= end + packet) {
+            hole = std::max(hole, sound[i] - sound[i - 1] - packet);
+        }
+    }
+    place.hole_s = hole;
+    return place;
 }
 
 double largest_step(const std::vector<double>& times) {
@@ -228,9 +284,12 @@ double largest_step(const std::vector<double>& times) {
 void write_collection(const std::filesystem::path& folder, bool window_show_on) {
     const ShowSize size = window_show_on ? window_show : small_show;
     const std::filesystem::path tone = folder / "tone.mkv";
-    ffprobe::run_command("/usr/bin/ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:"
-                         "duration=5 -ac 2 -c:a pcm_s16le '" + tone.string() + "' 2>&1");
-    ModelState state = new_collection(size.width, size.height, 30, "Scene");
+    ffprobe::run_command(
+        "/usr/bin/ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:"
+        "duration=5 -ac 2 -c:a pcm_s16le '" +
+        tone.string() + "' 2>&1");
+    ModelState state =
+        new_collection(size.width, size.height, static_cast<uint32_t>(show_fps), "Scene");
     const Uuid colour = testing::add_source(state, "Colour", "tandra.color");
     testing::add_layer(state, state.scene_order[0], item_contents::Source{colour});
     for (int n = 0; window_show_on && n < 2; ++n) {
@@ -526,8 +585,32 @@ void BM_StarvedStream(benchmark::State& state) {
         state.counters["after_stop_MB"] = static_cast<double>(passed_after_stop) / 1e6;
         state.counters["sound_dropped"] = deep_number(stopped, "sound_dropped");
         state.counters["noted"] = deep_text(stopped, "note") ? 1 : 0;
-        std::fprintf(stderr, "%d busy loops%s, streamed: %d silences (%.2f s) in the tone: %s\n",
+        const SilencePlace place = place_of(silent, pictures, sound);
+        state.counters["silence_from_start_s"] = place.from_start_s;
+        state.counters["silence_before_end_s"] = place.before_end_s;
+        state.counters["silence_hole_s"] = place.hole_s;
+        // The frames the copy lacks (its length at the show's rate against its pictures) beside
+        // what the stop counted missing.
+        const double lacks = pictures.empty()
+                                 ? 0
+                                 : std::round((pictures.back() - pictures.front()) * show_fps) + 1 -
+                                       static_cast<double>(pictures.size());
+        const double lost_frames = deep_number(stopped, "lost_frames");
+        state.counters["copy_lacks"] = lacks;
+        state.counters["lost_frames"] = lost_frames;
+        state.counters["uncounted"] = lacks - lost_frames;
+        state.counters["encoder_lost"] = deep_number(stopped, "encoder_lost");
+        state.counters["not_drawn"] = deep_number(stopped, "not_drawn");
+        state.counters["frames_dropped"] = deep_number(stopped, "frames_dropped");
+        state.counters["start_dropped"] = deep_number(stopped, "start_dropped");
+        state.counters["encoder_skipped"] = deep_number(stopped, "encoder_skipped");
+        std::fprintf(stderr,
+                     "%d busy loops%s, streamed: %d silences (%.2f s) in the tone, the longest "
+                     "%.2f s after the copy's start and %.2f s before its end, %.3f s of it a hole "
+                     "between sound packets; the copy lacks %.0f frames, the stop counted %.0f "
+                     "lost: %s\n",
                      busy, show ? ", the window's show" : "", silent.runs, silent.seconds,
+                     place.from_start_s, place.before_end_s, place.hole_s, lacks, lost_frames,
                      json::to_compact_text(stopped).c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
