@@ -830,6 +830,13 @@ TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsI
         cancel_flag_set(request);
         ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
         ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        // Fed on until nginx's copy of the second connection holds pictures: live is told at its
+        // first write, which may be all it had sent when the stop came.
+        const auto until = Clock::now() + long_bound;
+        while (test::probe_file(nginx.recording("again")).video_frames <= 0 &&
+               Clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+        }
     }
     channel.sender.close();
     channel.sender = {};
