@@ -61,9 +61,21 @@ struct ShowSize {
 };
 constexpr ShowSize small_show{640, 360};
 constexpr ShowSize window_show{1280, 720};
-constexpr auto recorded = 10s;
-constexpr double show_fps = 30;
 constexpr uint64_t stream_bits_per_second = 6'000'000;
+
+// A run's show rate and length: 30 fps for ten seconds unless TANDRA_BENCH_FPS or
+// TANDRA_BENCH_SECONDS says otherwise (a gap in the count may need a longer run at 60 fps).
+double setting(const char* name, double otherwise) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return otherwise;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end != text && value > 0 ? value : otherwise;
+}
+const double show_fps = setting("TANDRA_BENCH_FPS", 30);
+const auto recorded = std::chrono::duration<double>(setting("TANDRA_BENCH_SECONDS", 10));
 
 // The processor everything runs on: the last one this process may use.
 int chosen_processor() {
@@ -451,7 +463,7 @@ void BM_StarvedRecording(benchmark::State& state) {
 
         const std::vector<double> pictures = packet_times(file, "v:0");
         const std::vector<double> sound = packet_times(file, "a:0");
-        const double frame = 1.0 / 30;
+        const double frame = 1.0 / show_fps;
         state.counters["pictures_s"] =
             pictures.empty() ? 0 : pictures.back() - pictures.front() + frame;
         state.counters["pictures"] = static_cast<double>(pictures.size());
@@ -569,7 +581,7 @@ void BM_StarvedStream(benchmark::State& state) {
         const std::vector<double> pictures = packet_times(file, "v:0");
         const std::vector<double> sound = packet_times(file, "a:0");
         state.counters["pictures_s"] =
-            pictures.empty() ? 0 : pictures.back() - pictures.front() + 1.0 / 30;
+            pictures.empty() ? 0 : pictures.back() - pictures.front() + 1.0 / show_fps;
         state.counters["pictures"] = static_cast<double>(pictures.size());
         state.counters["sound_s"] = static_cast<double>(sound.size()) * 1024 / 48000;
         state.counters["sound_gap_s"] = largest_step(sound);
