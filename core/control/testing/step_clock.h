@@ -1,7 +1,9 @@
 #pragma once
 // The controller's clock as a test moves it: its tick passes come only when the test advances
-// it past their due time; a wait ends at a wake-up or once the clock is past its deadline.
+// it past their due time; a wait ends at a wake-up or once the clock is past its deadline. It
+// counts the waits that had no deadline.
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -20,6 +22,9 @@ class StepClock final : public TickClock {
         now_ += by;
     }
     bool wait_for_wake(Receiver<Wake>& wake, TimePoint deadline) override {
+        if (deadline == TimePoint::max()) {
+            ++waits_without_limit;
+        }
         for (;;) {
             const auto got = wake.recv_timeout(std::chrono::milliseconds(2));
             if (got) {
@@ -30,6 +35,8 @@ class StepClock final : public TickClock {
             }
         }
     }
+
+    std::atomic<int> waits_without_limit = 0;
 
   private:
     std::mutex mutex_;  // "step clock"

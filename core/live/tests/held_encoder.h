@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "json/value.h"
 #include "live/engine/linked_encode.h"
+#include "live/live_control.h"
 #include "test_peers.h"
 #include "testing/ffprobe.h"
 
@@ -135,6 +137,37 @@ inline VideoTimeLine video_time_line(const std::filesystem::path& file) {
     line.frames = seconds.size();
     line.seconds = *last - *first + 1.0 / fps;
     return line;
+}
+
+// An encode of `ask` with one stream to `address`: the live control's one destination, "Nginx",
+// started at `started_at` (when it is made, unless given).
+struct OneStream {
+    std::shared_ptr<LinkedEncode> encode;
+    uint64_t output = 0;
+};
+
+inline void start_destination(LiveControl& live, const EncodeAsk& ask, const std::string& address,
+                              OneStream& started,
+                              std::optional<std::chrono::steady_clock::time_point> started_at = {}) {
+    auto encode = start_linked_encode(ask, {}, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    StreamAsk stream;
+    stream.address = address;
+    auto output = add_linked_stream(**encode, stream);
+    ASSERT_TRUE(output) << output.error().message;
+    auto group = std::make_shared<SendGroup>();
+    group->ask = ask;
+    group->encode = *encode;
+    group->destinations = 1;
+    LiveDestination destination;
+    destination.record.id = "nginx";
+    destination.record.name = "Nginx";
+    destination.record.protocol = "rtmp";
+    destination.output = *output;
+    destination.group = group;
+    destination.started = started_at.value_or(std::chrono::steady_clock::now());
+    live.more.strict()->push_back(destination);
+    started = OneStream{*encode, *output};
 }
 
 }  // namespace tandra::live::held

@@ -32,8 +32,10 @@ using held::fps;
 using held::frame_interval;
 using held::HeldEncoder;
 using held::height;
+using held::OneStream;
 using held::picture;
 using held::small_ask;
+using held::start_destination;
 using held::video_time_line;
 using held::VideoTimeLine;
 using held::width;
@@ -84,26 +86,12 @@ TEST(LateStart, TheDelayToldAndTheLengthWrittenSpanTheTimeFromTheStartToTheStop)
         std::chrono::steady_clock::time_point stopped;
         if (stream) {
             ASSERT_NO_FATAL_FAILURE(nginx.start());
-            auto encode = start_linked_encode(small_ask(), {}, nullptr);
-            ASSERT_TRUE(encode) << encode.error().message;
-            StreamAsk push;
-            push.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/late";
-            auto output = add_linked_stream(**encode, push);
-            ASSERT_TRUE(output) << output.error().message;
-            auto group = std::make_shared<SendGroup>();
-            group->ask = small_ask();
-            group->encode = *encode;
-            group->destinations = 1;
-            LiveDestination destination;
-            destination.record.id = "nginx";
-            destination.record.name = "Nginx";
-            destination.record.protocol = "rtmp";
-            destination.output = *output;
-            destination.group = group;
-            destination.started = asked;
             LiveControl live;
-            live.more.strict()->push_back(destination);
-            stopped = draw_and_stop(**encode, encoder);
+            OneStream started;
+            ASSERT_NO_FATAL_FAILURE(start_destination(
+                live, small_ask(), "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/late",
+                started, asked));
+            stopped = draw_and_stop(*started.encode, encoder);
             const json::Value answer = live_stop(live, false);
             const json::Value* canvases = answer.find("canvases");
             ASSERT_TRUE(canvases != nullptr && canvases->if_array() &&

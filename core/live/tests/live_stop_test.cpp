@@ -39,42 +39,15 @@ using namespace std::chrono_literals;
 using held::counter;
 using held::fps;
 using held::height;
+using held::OneStream;
 using held::picture;
 using held::small_ask;
+using held::start_destination;
 using held::width;
 namespace peers = output::stream::test;
 
 size_t states_left(LiveControl& live) {
     return live.more.strict()->size();
-}
-
-// An encode of `ask` with one stream to `address`: the live control's one destination, "Nginx".
-struct OneStream {
-    std::shared_ptr<LinkedEncode> encode;
-    uint64_t output = 0;
-};
-
-void start_destination(LiveControl& live, const EncodeAsk& ask, const std::string& address,
-                       OneStream& started) {
-    auto encode = start_linked_encode(ask, {}, nullptr);
-    ASSERT_TRUE(encode) << encode.error().message;
-    StreamAsk stream;
-    stream.address = address;
-    auto output = add_linked_stream(**encode, stream);
-    ASSERT_TRUE(output) << output.error().message;
-    auto group = std::make_shared<SendGroup>();
-    group->ask = ask;
-    group->encode = *encode;
-    group->destinations = 1;
-    LiveDestination destination;
-    destination.record.id = "nginx";
-    destination.record.name = "Nginx";
-    destination.record.protocol = "rtmp";
-    destination.output = *output;
-    destination.group = group;
-    destination.started = std::chrono::steady_clock::now();
-    live.more.strict()->push_back(destination);
-    started = OneStream{*encode, *output};
 }
 
 TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {

@@ -29,8 +29,10 @@ using held::fps;
 using held::frame_interval;
 using held::HeldEncoder;
 using held::height;
+using held::OneStream;
 using held::picture;
 using held::small_ask;
+using held::start_destination;
 using held::video_time_line;
 using held::VideoTimeLine;
 using held::width;
@@ -93,31 +95,17 @@ TEST(MissingFrames, TheEndCountsWhatTheServersCopyLacksOnceUnderItsCause) {
         relay.hold(c.link_held_at_start);
         TestRun run{encoder, relay};
 
-        auto encode = start_linked_encode(small_ask(), {}, nullptr);
-        ASSERT_TRUE(encode) << encode.error().message;
-        StreamAsk push;
-        push.address = "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/copy";
-        auto output = add_linked_stream(**encode, push);
-        ASSERT_TRUE(output) << output.error().message;
-        auto group = std::make_shared<SendGroup>();
-        group->ask = small_ask();
-        group->encode = *encode;
-        group->destinations = 1;
-        LiveDestination destination;
-        destination.record.id = "nginx";
-        destination.record.name = "Nginx";
-        destination.record.protocol = "rtmp";
-        destination.output = *output;
-        destination.group = group;
-        destination.started = std::chrono::steady_clock::now();
         LiveControl live;
-        live.more.strict()->push_back(destination);
+        OneStream started;
+        ASSERT_NO_FATAL_FAILURE(start_destination(
+            live, small_ask(), "rtmp://127.0.0.1:" + std::to_string(relay.port()) + "/live/copy",
+            started));
 
         const auto start = std::chrono::steady_clock::now();
         for (uint64_t index = 0; index < pictures; ++index) {
             std::this_thread::sleep_until(start + index * frame_interval);
             if (c.step(run, index)) {
-                offer_linked_picture(**encode, index, picture(index), false);
+                offer_linked_picture(*started.encode, index, picture(index), false);
             }
         }
         encoder.release();

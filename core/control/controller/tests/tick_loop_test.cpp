@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "control/controller/tick_loop.h"
+#include "control/testing/step_clock.h"
 #include "testing/poll_until.h"
 
 namespace tandra::control {
@@ -16,39 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A clock the test moves; a wait ends at a wake-up or once the test has moved the clock past
-// its deadline.
-class TestClock final : public TickClock {
-public:
-    TimePoint now() override {
-        std::lock_guard lock(mutex_);
-        return now_;
-    }
-    void advance(std::chrono::milliseconds by) {
-        std::lock_guard lock(mutex_);
-        now_ += by;
-    }
-    bool wait_for_wake(Receiver<Wake>& wake, TimePoint deadline) override {
-        if (deadline == TimePoint::max()) {
-            ++waits_without_limit;
-        }
-        for (;;) {
-            const auto got = wake.recv_timeout(2ms);
-            if (got) {
-                return true;
-            }
-            if (got.error() == RecvError::Disconnected || now() >= deadline) {
-                return false;
-            }
-        }
-    }
-
-    std::atomic<int> waits_without_limit = 0;
-
-private:
-    std::mutex mutex_;
-    TimePoint now_ = TimePoint{} + 1h;
-};
+using TestClock = tandra::control::testing::StepClock;
 
 // The passes in the order they ran, each waited for with a bound only a hang reaches.
 struct PassLog {
