@@ -1,5 +1,6 @@
 #include "live/engine/linked_encode.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -284,6 +285,8 @@ bool linked_finished(LinkedEncode& encode) {
 }
 
 EncodeFigures finish_linked(LinkedEncode& encode) {
+    // The pictures offered so far are the encode's last: its sound runs on to this instant.
+    const auto stopped_at = std::chrono::steady_clock::now();
     std::optional<output::OutputHandle> taken;
     ProgramMixFeed sound;
     {
@@ -292,6 +295,9 @@ EncodeFigures finish_linked(LinkedEncode& encode) {
         encode.handle.reset();
         sound = std::move(encode.sound);
         encode.replay.reset();
+    }
+    if (taken) {
+        sound.finish_at(stopped_at);
     }
     sound.stop();
     if (!taken) {

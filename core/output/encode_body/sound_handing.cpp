@@ -18,10 +18,26 @@ std::expected<void, OutputError> drain_audio_encoder(EncodeRun& run, AudioEncode
         [&](const AVPacket& packet) { send_to_outputs(run, packet, stream, 1, sound_rate); });
 }
 
+namespace {
+
+// A period whose sound the mixer filled with silence is told once it is in the file, once for
+// the period whichever track brings it: sound from before the first picture, cut off, lacks
+// nothing anyone hears.
+void count_filled_period(EncodeRun& run, uint64_t sequence) {
+    auto stats = run.stats->strict();
+    if (sequence >= stats->audio_filled_from) {
+        stats->audio_filled += 1;
+        stats->audio_filled_from = sequence + 1;
+    }
+}
+
+}  // namespace
+
 std::expected<void, OutputError> hand_sound_block(EncodeRun& run, const SoundBlock& block) {
     if (!block.samples) {
         return {};
     }
+    bool placed = false;
     for (AudioEncoder& encoder : run.loop.audio_encoders) {
         if (encoder.track != block.track) {
             continue;
@@ -30,9 +46,13 @@ std::expected<void, OutputError> hand_sound_block(EncodeRun& run, const SoundBlo
         if (!place_sound_block(encoder.timeline, view, run.video_epoch)) {
             continue;
         }
+        placed = true;
         if (auto drained = drain_audio_encoder(run, encoder, false); !drained) {
             return drained;
         }
+    }
+    if (placed && block.filled) {
+        count_filled_period(run, block.sequence);
     }
     return {};
 }

@@ -1,10 +1,10 @@
 // The program mix feed's loop: a quiet spell of the mixer (a wait that times out) is waited
-// through, and only the tap's end or the encode's ends the feed.
+// through; the tap's end, the encode's, a stop or the sound reaching the finish ends the feed.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -12,6 +12,8 @@
 
 namespace tandra::live {
 namespace {
+
+using namespace std::chrono_literals;
 
 using BlockResult = Receiver<audio::TapBlock>::RecvResult;
 
@@ -44,8 +46,8 @@ TEST(ProgramMixFeed, AMixerLateByMoreThanAWaitKeepsFeedingTheEncode) {
         }
         return std::unexpected(RecvError::Disconnected);
     };
-    std::atomic<bool> stopping{false};
-    feed_mix_track(tap, wait, inlet.ref, 2, stopping);
+    FeedEnd end;
+    feed_mix_track(tap, wait, inlet.ref, 2, end);
 
     EXPECT_EQ(waits, 6) << "only the tap's end ends the feed";
     auto first = inlet.sound.receiver.try_recv();
@@ -60,36 +62,49 @@ TEST(ProgramMixFeed, AMixerLateByMoreThanAWaitKeepsFeedingTheEncode) {
     EXPECT_FALSE(inlet.sound.receiver.try_recv());
 }
 
-// A period whose sound the mixer filled with silence for a late source is counted once in the
-// encode's figures, whichever of its tracks brings it first; whole periods are not counted.
-TEST(ProgramMixFeed, APeriodFilledWithSilenceIsCountedOnceWhicheverTrackBringsIt) {
+// A feed asked to finish at an instant hands every block up to the one that reaches it, late as
+// they come, and ends without being stopped.
+TEST(ProgramMixFeed, AFeedFinishingAtAnInstantHandsTheSoundUpToItAndEnds) {
     Inlet inlet;
-    const auto filled_on = [](std::vector<uint64_t> filled) {
-        return [filled, period = uint64_t{0}](Receiver<audio::TapBlock>&) mutable -> BlockResult {
-            if (period == 8) {
-                return std::unexpected(RecvError::Disconnected);
-            }
-            audio::TapBlock block = block_of(period);
-            block.filled = std::ranges::find(filled, period) != filled.end();
-            ++period;
-            return block;
-        };
-    };
     auto [unused_sender, tap] = make_channel<audio::TapBlock>(4);
-    std::atomic<bool> stopping{false};
-    // Track 1 lacked a source's sound in periods 2 to 4, track 2 in 3 to 6.
-    feed_mix_track(tap, filled_on({2, 3, 4}), inlet.ref, 0, stopping);
-    feed_mix_track(tap, filled_on({3, 4, 5, 6}), inlet.ref, 1, stopping);
-    EXPECT_EQ(inlet.ref.stats->strict()->audio_filled, 5u) << "each of the periods 2 to 6 once";
-    auto [other_sender, other_tap] = make_channel<audio::TapBlock>(4);
-    Inlet whole;
-    feed_mix_track(other_tap, filled_on({}), whole.ref, 0, stopping);
-    EXPECT_EQ(whole.ref.stats->strict()->audio_filled, 0u);
-    int blocks = 0;
-    while (inlet.sound.receiver.try_recv()) {
-        ++blocks;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    FeedEnd end;
+    end.until_ns.store((now + 55ms).count());
+    int waits = 0;
+    const TapWait wait = [&](Receiver<audio::TapBlock>&) -> BlockResult {
+        ++waits;
+        if (waits % 2 == 0) {
+            return std::unexpected(RecvError::TimedOut);  // the mixer late
+        }
+        audio::TapBlock block = block_of(static_cast<uint64_t>(waits / 2));
+        block.start += now;
+        return block;
+    };
+    feed_mix_track(tap, wait, inlet.ref, 0, end);
+    std::vector<uint64_t> handed;
+    while (auto block = inlet.sound.receiver.try_recv()) {
+        handed.push_back(block->sequence);
     }
-    EXPECT_EQ(blocks, 16) << "the filled blocks go to the encode as every other";
+    EXPECT_EQ(handed, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5}))
+        << "period 5 runs from 50 to 60 ms and reaches the instant";
+}
+
+TEST(ProgramMixFeed, AFeedPastItsFinishByTheGraceEndsWithoutTheSound) {
+    Inlet inlet;
+    auto [unused_sender, tap] = make_channel<audio::TapBlock>(4);
+    FeedEnd end;
+    const auto long_ago = std::chrono::steady_clock::now() - feed_finish_grace - 1s;
+    end.until_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           long_ago.time_since_epoch())
+                           .count());
+    int waits = 0;
+    const TapWait wait = [&](Receiver<audio::TapBlock>&) -> BlockResult {
+        ++waits;
+        return std::unexpected(RecvError::TimedOut);
+    };
+    feed_mix_track(tap, wait, inlet.ref, 0, end);
+    EXPECT_EQ(waits, 0) << "a mixer that stalled doesn't hold the stop";
 }
 
 TEST(ProgramMixFeed, AnEncodeThatTakesNoMoreSoundEndsTheFeed) {
@@ -101,8 +116,8 @@ TEST(ProgramMixFeed, AnEncodeThatTakesNoMoreSoundEndsTheFeed) {
         ++waits;
         return block_of(static_cast<uint64_t>(waits));
     };
-    std::atomic<bool> stopping{false};
-    feed_mix_track(tap, wait, inlet.ref, 0, stopping);
+    FeedEnd end;
+    feed_mix_track(tap, wait, inlet.ref, 0, end);
     EXPECT_EQ(waits, 1);
 }
 
@@ -114,8 +129,9 @@ TEST(ProgramMixFeed, AStopEndsTheFeedBeforeItWaits) {
         ++waits;
         return std::unexpected(RecvError::TimedOut);
     };
-    std::atomic<bool> stopping{true};
-    feed_mix_track(tap, wait, inlet.ref, 0, stopping);
+    FeedEnd end;
+    end.stopping.store(true);
+    feed_mix_track(tap, wait, inlet.ref, 0, end);
     EXPECT_EQ(waits, 0);
 }
 

@@ -564,6 +564,48 @@ TEST_F(EncodeLoopRun, EveryFrameStepNoOutputGotCountsOnceAsUnsent) {
     }
 }
 
+// Periods the mixer filled with silence are told only when they are in the encode's sound, once
+// whichever track brings them: sound from before the first picture is cut off and lacks nothing.
+TEST_F(EncodeLoopRun, OnlyFilledSoundTheEncodeKeepsIsCounted) {
+    EncodeSettings settings = body_test::small_software_encode();
+    settings.audio_tracks = {0, 1};
+    EncodeHandle handle = start(settings);
+    ASSERT_TRUE(handle.shared);
+    auto id = add_output(*handle.shared, FileTarget{"/tmp/filled.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    std::optional<Sender<SoundBlock>> sound = *handle.shared->audio->strict();
+    ASSERT_TRUE(sound);
+    const auto start_at = std::chrono::steady_clock::now();
+    const auto send_block = [&](uint64_t track, uint64_t sequence, bool filled) {
+        SoundBlock block{track, sequence, body_test::tone(sequence),
+                         start_at + sequence * 10ms, filled};
+        return sound->send_timeout(std::move(block), long_bound).has_value();
+    };
+    // Periods 0 to 9 come before the first picture (made at period 10), 2 to 4 filled.
+    for (uint64_t sequence = 0; sequence < 10; ++sequence) {
+        for (uint64_t track : {0, 1}) {
+            ASSERT_TRUE(send_block(track, sequence, sequence >= 2 && sequence <= 4));
+        }
+    }
+    std::optional<Sender<EncodePicture>> pictures = handle.shared->engine.strict()->picture_sender;
+    ASSERT_TRUE(pictures);
+    for (uint64_t i = 0; i < 3; ++i) {
+        EncodePicture picture{{}, start_at + 100ms + i * 1s / body_test::test_fps, pattern(i), i,
+                              false};
+        ASSERT_TRUE(pictures->send_timeout(std::move(picture), long_bound));
+    }
+    // Track 1 lacks a source in periods 12 and 13, track 2 in 13 and 14.
+    for (uint64_t sequence = 10; sequence < 20; ++sequence) {
+        ASSERT_TRUE(send_block(0, sequence, sequence == 12 || sequence == 13));
+        ASSERT_TRUE(send_block(1, sequence, sequence == 13 || sequence == 14));
+    }
+    sound.reset();
+    pictures.reset();
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    EXPECT_EQ(encode_stats(*handle.shared).audio_filled, 3u) << "periods 12, 13 and 14, once each";
+}
+
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {
     std::vector<PipelineStream> streams(3);
     const int64_t rates[] = {3000000, 160000, 5000000};

@@ -70,8 +70,9 @@ struct EncodeStats {
     // second of the encode's frame rate; at most that rate).
     std::optional<double> canvas_fps;
     uint64_t audio_dropped = 0;  // sound blocks the sound channel could not take
-    // The mixer's periods whose sound lacked a source heard in it (filled with silence), each
-    // counted once whatever the tracks that lacked it; the period after the last one counted.
+    // The mixer's periods in the encode's sound that lacked a source heard in them (filled with
+    // silence), each counted once whatever the tracks that lacked it; the period after the last
+    // one counted. Sound cut off before the first picture is not counted: the outputs lack none.
     uint64_t audio_filled = 0;
     uint64_t audio_filled_from = 0;
     uint64_t bytes = 0;

@@ -5,13 +5,6 @@
 namespace tandra::output {
 
 bool output_attach_audio(const AudioInletRef& inlet, SoundBlock block) {
-    if (block.filled) {
-        auto stats = inlet.stats->strict();
-        if (block.sequence >= stats->audio_filled_from) {
-            stats->audio_filled += 1;
-            stats->audio_filled_from = block.sequence + 1;
-        }
-    }
     {
         auto sender = inlet.audio->strict();
         if (!*sender) {

@@ -21,8 +21,7 @@ struct AudioInletRef {
 };
 
 // True when the block was taken or counted as dropped (`audio_dropped`); false when the encode no
-// longer takes sound. A block whose sound the mixer filled is counted (`audio_filled`) once for
-// its period, whichever track brings it first. Takes "status" and "audio", never both at once.
+// longer takes sound. Takes "status" and "audio", never both at once.
 bool output_attach_audio(const AudioInletRef& inlet, SoundBlock block);
 
 }  // namespace tandra::output
