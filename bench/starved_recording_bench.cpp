@@ -12,6 +12,14 @@
 // there is no card. Reported as well: the longest an ordinary thread beside the studio (as the
 // window's thread is) waited for the processor, asked to wake every 10 ms, and how long the
 // renderer took to be made (Record is pressed once it draws, as a user would).
+//
+// And a clip whose every second opens with a 0.2 s white flash and a 1 kHz beep together (H.264
+// and AAC at the show's rate, looping, over the whole canvas beside a colour and a text),
+// recorded idle on every processor the benchmark may use, alone on one, and on one beside four
+// busy loops: each beep's start in the file against the picture its flash began in, sound minus
+// picture (the median and the worst, and the median of each ten seconds on the error stream),
+// with the same reading of the clip itself beside it, and the sound's length against the
+// pictures'.
 
 #include <sched.h>
 #include <signal.h>
@@ -490,6 +498,212 @@ void BM_StarvedRecording(benchmark::State& state) {
         std::filesystem::remove_all(folder, ignored);
     }
 }
+// The clip of flashes and beeps, ten seconds at the show's rate, made by FFmpeg's own sources.
+std::filesystem::path write_flash_clip(const std::filesystem::path& folder) {
+    const std::filesystem::path clip = folder / "flashes.mp4";
+    const std::string rate = std::to_string(static_cast<int>(show_fps));
+    const std::string beep = "if(lt(mod(t,1),0.2),0.5*sin(2*PI*1000*t),0)";
+    ffprobe::run_command(
+        "/usr/bin/ffmpeg -v error -y -f lavfi -i \"color=c=black:s=640x360:r=" + rate +
+        ":d=10,drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='lt(mod(t,1),0.2)'\" "
+        "-f lavfi -i \"aevalsrc='" + beep + "|" + beep + "':s=48000:d=10\" "
+        "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g " + rate +
+        " -c:a aac -b:a 128k '" + clip.string() + "' 2>&1");
+    return clip;
+}
+
+// One scene of a colour, the clip over the whole canvas and a text on top.
+void write_flash_collection(const std::filesystem::path& folder,
+                            const std::filesystem::path& clip) {
+    ModelState state = new_collection(small_show.width, small_show.height,
+                                      static_cast<uint32_t>(show_fps), "Scene");
+    const Uuid colour = testing::add_source(state, "Colour", "tandra.color");
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{colour});
+    const Uuid media = testing::add_source(state, "Flashes", "tandra.media");
+    testing::edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    const Uuid words = testing::add_source(state, "Words", "tandra.text");
+    testing::edit_source(state, words, [](Source& s) {
+        s.props.values.insert_or_assign("text", Value(PropertyText{"Flashes"}));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{words});
+    const auto text = serialize_collection(state, "saved");
+    if (FILE* out = std::fopen((folder / collection_file_name).c_str(), "w")) {
+        std::fwrite(text->data(), 1, text->size(), out);
+        std::fclose(out);
+    }
+}
+
+// The file's times (its own packet times) of each picture that is bright after a dark one: the
+// first picture of each flash.
+std::vector<double> flash_starts(const std::filesystem::path& file) {
+    const std::string text = ffprobe::run_command(
+        "/usr/bin/ffmpeg -hide_banner -nostats -copyts -i '" + file.string() +
+        "' -map 0:v:0 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG -f null - 2>&1");
+    std::vector<double> starts;
+    const std::string time_key = "pts_time:";
+    const std::string level_key = "YAVG=";
+    std::optional<double> time;
+    bool dark_before = false;
+    for (const std::string& line : ffprobe::lines_of(text)) {
+        if (const size_t at = line.find(time_key); at != std::string::npos) {
+            time = std::stod(line.substr(at + time_key.size()));
+        } else if (const size_t level = line.find(level_key); level != std::string::npos && time) {
+            const bool bright = std::stod(line.substr(level + level_key.size())) > 128;
+            if (bright && dark_before) {
+                starts.push_back(*time);
+            }
+            dark_before = !bright;
+            time.reset();
+        }
+    }
+    return starts;
+}
+
+// The file's times of each beep's start: where a silence of 0.3 s or more (below -30 dB, where
+// the beeps' edges stand well clear of the coder's smear) ends.
+std::vector<double> beep_starts(const std::filesystem::path& file) {
+    const std::string text =
+        ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -copyts -i '" + file.string() +
+                             "' -map 0:a:0 -af silencedetect=n=-30dB:d=0.3 -f null - 2>&1");
+    std::vector<double> starts;
+    const std::string key = "silence_end: ";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        starts.push_back(std::stod(text.substr(at + key.size())));
+    }
+    return starts;
+}
+
+// Each beep against the flash nearest it (within 0.4 s), sound minus picture, in milliseconds,
+// with the flash's time.
+struct BeepOffset {
+    double at_s = 0;
+    double offset_ms = 0;
+};
+
+std::vector<BeepOffset> beep_offsets(const std::filesystem::path& file) {
+    const std::vector<double> flashes = flash_starts(file);
+    std::vector<BeepOffset> offsets;
+    for (const double beep : beep_starts(file)) {
+        const auto nearest = std::ranges::min_element(
+            flashes, {}, [&](double flash) { return std::abs(flash - beep); });
+        if (nearest != flashes.end() && std::abs(*nearest - beep) < 0.4) {
+            offsets.push_back(BeepOffset{*nearest, (beep - *nearest) * 1000});
+        }
+    }
+    return offsets;
+}
+
+std::string fmt_ms(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, " %.0f", ms);
+    return text;
+}
+
+double median_of(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::ranges::sort(values);
+    const size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+void BM_MediaSync(benchmark::State& state) {
+    const int busy = static_cast<int>(state.range(0));
+    const bool pinned = state.range(1) == 1;
+    ::setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 1);
+    for (auto _ : state) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sync-XXXXXX").string();
+        const std::filesystem::path folder = ::mkdtemp(pattern.data());
+        const std::filesystem::path clip = write_flash_clip(folder);
+        write_flash_collection(folder, clip);
+        const std::filesystem::path file = folder / "take.mp4";
+        cpu_set_t before;
+        sched_getaffinity(0, sizeof before, &before);
+        const int cpu = chosen_processor();
+        if (pinned) {
+            pin_to(cpu);
+        }
+        json::Value stopped;
+        {
+            BusyLoops loops(busy, cpu);
+            TandraCore* core = core_open(folder.c_str(), nullptr);
+            TandraRenderer* renderer = core_renderer_new(nullptr);
+            if (!core || !renderer) {
+                state.SkipWithError("the core or its renderer didn't open");
+                return;
+            }
+            (void)core_renderer_want(renderer, core, 0, small_show.width, small_show.height);
+            if (seconds_until_drawing(renderer) < 0) {
+                state.SkipWithError("the renderer didn't draw within a minute");
+                return;
+            }
+            const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+            const json::Value started = answer(core_record_start(core, renderer, request.c_str()));
+            if (!started.find("ok")) {
+                state.SkipWithError(json::to_compact_text(started).c_str());
+                return;
+            }
+            std::this_thread::sleep_for(recorded);
+            stopped = answer(core_record_stop(core));
+            core_renderer_free(renderer);
+            core_close(core);
+        }
+        sched_setaffinity(0, sizeof before, &before);
+
+        const std::vector<BeepOffset> offsets = beep_offsets(file);
+        std::vector<double> each;
+        for (const BeepOffset& offset : offsets) {
+            each.push_back(offset.offset_ms);
+        }
+        const auto worst = std::ranges::max_element(
+            each, {}, [](double offset) { return std::abs(offset); });
+        state.counters["beeps"] = static_cast<double>(each.size());
+        state.counters["median_ms"] = median_of(each);
+        state.counters["worst_ms"] = worst == each.end() ? 0 : *worst;
+        std::vector<double> clip_each;
+        for (const BeepOffset& offset : beep_offsets(clip)) {
+            clip_each.push_back(offset.offset_ms);
+        }
+        state.counters["clip_median_ms"] = median_of(clip_each);
+        const std::vector<double> pictures = packet_times(file, "v:0");
+        const std::vector<double> sound = packet_times(file, "a:0");
+        const double pictures_s =
+            pictures.empty() ? 0 : pictures.back() - pictures.front() + 1.0 / show_fps;
+        const double sound_s = static_cast<double>(sound.size()) * 1024 / 48000;
+        state.counters["pictures_s"] = pictures_s;
+        state.counters["sound_minus_pictures_ms"] = (sound_s - pictures_s) * 1000;
+        state.counters["skipped"] = number(stopped, "skipped");
+        std::string tens;
+        for (size_t from = 0; from < offsets.size(); from += 10) {
+            std::vector<double> ten;
+            for (size_t i = from; i < std::min(offsets.size(), from + 10); ++i) {
+                ten.push_back(offsets[i].offset_ms);
+            }
+            tens += fmt_ms(median_of(ten));
+        }
+        std::fprintf(stderr, "%d busy loops%s: medians of ten seconds (ms):%s; %s\n", busy,
+                     pinned ? " on one processor" : "", tens.c_str(),
+                     json::to_compact_text(stopped).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+// {busy loops, on one processor}.
+BENCHMARK(BM_MediaSync)
+    ->ArgNames({"busy", "pinned"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 // {busy loops, the window's show}.
 BENCHMARK(BM_StarvedRecording)
     ->ArgNames({"busy", "show"})

@@ -1,24 +1,39 @@
 #include "live/handle_output.h"
 
+#include <chrono>
 #include <utility>
 
 #include "live/first_picture.h"
 
 namespace tandra::live {
 
+namespace {
+
+// The steady clock's instant of a tick's grid time: both read the system's monotonic clock.
+std::chrono::steady_clock::time_point tick_instant(clock::GridInstant pts) {
+    const auto since = std::chrono::seconds(pts.seconds) + std::chrono::nanoseconds(pts.nanos);
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(since));
+}
+
+}  // namespace
+
+// A picture counts from its tick, not from when its read-back reached the port a tick or more
+// later: the sound beside it was mixed for that tick's time.
 void HandlePort::send_frame(clock::EncoderFrame frame) {
     if (!frame.picture) {
         return;
     }
+    const auto made_at = tick_instant(frame.pts);
     if (frame.nv12) {
-        offer_linked_picture(*encode_, frame.index, std::move(frame.picture), true);
+        offer_linked_picture(*encode_, frame.index, std::move(frame.picture), true, made_at);
         return;
     }
     auto rgba = std::make_shared<std::vector<uint8_t>>(*frame.picture);
     for (size_t i = 0; i + 3 < rgba->size(); i += 4) {
         std::swap((*rgba)[i], (*rgba)[i + 2]);
     }
-    offer_linked_picture(*encode_, frame.index, std::move(rgba), false);
+    offer_linked_picture(*encode_, frame.index, std::move(rgba), false, made_at);
 }
 
 output::OutputReport report_of(const EncodeFigures& figures,

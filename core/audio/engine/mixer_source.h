@@ -47,6 +47,10 @@ struct MixerSource {
     // Its producer never falls silent by itself (a device, or a producer that says when it rests):
     // when its ring runs dry, the silence stands in for sound that came too late.
     bool continuous = false;
+    // Its producer hands its sound over ahead of its time (a media file read ahead): what waits
+    // ahead stands in for a late producer, so what is due plays as it comes due, with no lead of
+    // periods held back (they would put the sound that long behind the pictures shown with it).
+    bool reads_ahead = false;
 
     // The input ring and the jitter buffer.
     RingReader ring;

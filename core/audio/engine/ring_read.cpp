@@ -64,6 +64,25 @@ bool continuous_kind(const InputKind& kind) {
            std::holds_alternative<input_kind::Identity>(kind);
 }
 
+bool reads_ahead_kind(const InputKind& kind) {
+    const auto* pushed = std::get_if<input_kind::Pushed>(&kind);
+    return pushed && pushed->ahead_ms > 0;
+}
+
+// The periods of due sound held back before a fresh ring plays: none for a producer whose sound
+// waits ahead, four for other pushed sound, one for a device.
+uint64_t first_lead(const MixerSource& source) {
+    return source.reads_ahead ? 0 : source.pushed ? 4 : 1;
+}
+
+// What the producer's arrivals vary beyond a period; nothing for a producer whose sound waits
+// ahead, which covers it.
+uint64_t arrival_jitter(const MixerSource& source, uint64_t per_period) {
+    return !source.reads_ahead && source.arrival_peak > per_period
+               ? source.arrival_peak - per_period
+               : 0;
+}
+
 float finite_or_zero(float sample) {
     return std::isfinite(sample) ? sample : 0.0f;
 }
@@ -77,9 +96,10 @@ MixerSource make_mixer_source(MixerInput input) {
     source.pushed = std::holds_alternative<input_kind::Pushed>(source.plan.kind);
     source.split_row = std::holds_alternative<input_kind::SplitRow>(source.plan.kind);
     source.continuous = continuous_kind(source.plan.kind);
+    source.reads_ahead = reads_ahead_kind(source.plan.kind);
     source.status = initial_status(source.plan.kind, source.status_text);
     source.on_air_gain = source.plan.on_air ? source.plan.on_air_level : 0.0f;
-    source.lead = source.pushed ? 4 : 1;
+    source.lead = first_lead(source);
     if (input.chain) {
         source.chain = std::move(*input.chain);
     }
@@ -100,7 +120,7 @@ void install_ring(MixerSource& source, RingReader reader,
     source.channels = std::clamp<uint16_t>(channels, 1, max_input_channels);
     source.mono_input = source.channels == 1;
     restart_buffering(source);
-    source.lead = source.pushed ? 4 : 1;
+    source.lead = first_lead(source);
 }
 
 void apply_attachment(MixerSource& source, RingAttachment attachment) {
@@ -140,7 +160,7 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
             ring.consume(held - held % channels);
             source.rate = now_rate;
             restart_buffering(source);
-            source.lead = 1;
+            source.lead = std::min<uint64_t>(first_lead(source), 1);
         }
     }
     if (ring.take_cut()) {
@@ -159,10 +179,12 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
 
     if (source.window_periods >= 100) {
         if (source.minimum_fill != no_fill) {
-            const uint64_t excess =
-                source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
-            const uint64_t keep = excess + per_period * (source.lead + 1);
-            if (source.minimum_fill > 2 * keep) {
+            const uint64_t excess = arrival_jitter(source, per_period);
+            // What stood due all the window long plays that late: a producer whose sound waits
+            // ahead keeps none of it, others a period more than their lead.
+            const uint64_t keep =
+                source.reads_ahead ? 0 : excess + per_period * (source.lead + 1);
+            if (source.minimum_fill > std::max(2 * keep, per_period)) {
                 const uint64_t held_frames = due_frames(ring, channels);
                 const uint64_t drop = std::min(held_frames, source.minimum_fill - keep);
                 ring.consume(drop * channels);
@@ -188,8 +210,7 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         // The room for what is due: a ring full of a burst that came due late primes.
         const uint64_t room = ring.capacity() / channels - (readable - held);
         const uint64_t spare = room > need ? room - need : 0;
-        const uint64_t jitter =
-            source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
+        const uint64_t jitter = arrival_jitter(source, per_period);
         const uint64_t threshold =
             need + std::min(spare * 3 / 5, per_period * source.lead + jitter);
         if (held < threshold) {
@@ -201,6 +222,11 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         }
         source.primed = true;
         source.dry = false;
+        if (source.reads_ahead && held > need) {
+            // Sound that came due before the mixer read it (a ring picked up late, a producer
+            // that stalled) is late already: the first read plays what is due now.
+            ring.consume((held - need) * channels);
+        }
     }
 
     if (held < need && (resting || readable < need)) {
@@ -210,7 +236,11 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         // A producer at rest meant the silence.
         if (!resting) {
             ++source.underruns;
-            source.lead = std::min<uint64_t>(source.lead + 1, source.pushed ? 16 : 8);
+            // Due sound held back covers a late producer; one whose sound waits ahead ran past
+            // all of it, and holding more back would only put its sound behind its pictures.
+            if (!source.reads_ahead) {
+                source.lead = std::min<uint64_t>(source.lead + 1, source.pushed ? 16 : 8);
+            }
             source.dry = source.continuous;
             source.filled = source.dry;
         }

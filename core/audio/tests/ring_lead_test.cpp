@@ -1,7 +1,7 @@
 // A producer that hands its sound over ahead of its time (a media file read ahead) and the
-// mixer's read of its ring: what waits ahead stands in while the producer is late, is never
-// counted as due, waits while the producer rests and goes with a cut; and which sources' dry
-// rings are silence standing in for their sound.
+// mixer's read of its ring: what is due plays as it comes due, what waits ahead stands in while
+// the producer is late, is never counted as due, waits while the producer rests and goes with a
+// cut; and which sources' dry rings are silence standing in for their sound.
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,9 @@ TEST(RingLead, WhatAProducerHandedOverAheadCoversItsStall) {
         int stalled;       // periods the producer hands nothing over
         int first_silent;  // the first silent period of the stall; -1: none
     };
-    // Steady, the ring holds four periods that came due beside the lead.
-    for (const Case& c : {Case{"a lead longer than the stall", 4800, 12, -1},
-                          Case{"no lead", 0, 12, 4}, Case{"a stall past the lead", 1920, 12, 8}}) {
+    // Steady, nothing that came due waits: the lead alone covers a stall.
+    for (const Case& c : {Case{"a lead longer than the stall", 4800, 8, -1},
+                          Case{"no lead", 0, 8, 0}, Case{"a stall past the lead", 1920, 8, 4}}) {
         SCOPED_TRACE(c.name);
         Produced fed(read_ahead());
         play_steadily(fed, c.lead);
@@ -106,10 +106,40 @@ TEST(RingLead, WhatAProducerHandedOverAheadCoversItsStall) {
             fed.hand_over(period * c.stalled, c.lead);
             fed.read();
             EXPECT_TRUE(fed.block_runs_on());
-            // The lead again, and what is due as before the stall less this period's read.
-            EXPECT_EQ(fed.held(), c.lead + 3 * period);
+            // What came due meanwhile was heard during the stall: the lead less this period's
+            // read is left.
+            EXPECT_EQ(fed.held(), c.lead - period);
         }
     }
+}
+
+// The pictures' ticks hand over a tick's sound at a time (800 frames at 60 a second) while the
+// mixer reads 480 a period: each block plays the sound that came due by its period, never more
+// than a tick before or after it. Periods of it held back would put the sound that far behind the
+// pictures shown with it.
+TEST(RingLead, WhatComesDuePlaysInThePeriodItComesDue) {
+    Produced fed(read_ahead());
+    constexpr uint64_t tick = 800;
+    constexpr uint64_t lead = 24000;
+    fed.hand_over(lead, lead);
+    uint64_t handed = 0;  // frames due, the ticks' clock in frames
+    for (uint64_t p = 1; p <= 300; ++p) {
+        const uint64_t now = p * period;
+        while (handed + tick <= now) {
+            handed += tick;
+            fed.hand_over(tick, lead);
+        }
+        fed.read();
+        if (p < 3) {
+            continue;  // nothing is due before the first tick, whose late part goes
+        }
+        ASSERT_TRUE(fed.block_runs_on()) << p;
+        // Frame n came due n frames after the first tick; the block's last frame is the one the
+        // period's end plays.
+        const double heard = fed.source.raw[2 * (period_frames - 1)];
+        EXPECT_NEAR(heard, static_cast<double>(now), static_cast<double>(tick)) << p;
+    }
+    EXPECT_EQ(fed.source.underruns, 0u);
 }
 
 TEST(RingLead, WhatWaitsAheadIsNotDueAndPrimesNothing) {
@@ -121,28 +151,30 @@ TEST(RingLead, WhatWaitsAheadIsNotDueAndPrimesNothing) {
         EXPECT_FALSE(fed.source.filled) << "a source that never sounded lacks nothing";
     }
     EXPECT_EQ(fed.held(), 9600u);
-    // Priming counts only what came due: a period's need and the lead of four periods.
-    for (int p = 0; p < 4; ++p) {
-        fed.hand_over(period, 9600);
-        fed.read();
-        EXPECT_FALSE(fed.source.primed) << p;
-    }
-    fed.hand_over(period, 9600);
+    // Priming counts only what came due, and a period's need of it plays at once.
+    fed.hand_over(period - 1, 9600);
+    fed.read();
+    EXPECT_FALSE(fed.source.primed);
+    fed.hand_over(1, 9600);
     fed.read();
     EXPECT_TRUE(fed.source.primed);
     EXPECT_EQ(fed.source.raw[2], 1.0f) << "the first frame handed over is the first heard";
 }
 
 // After a long stall the producer hands over at once what came due meanwhile, and the ring fills
-// up beside the lead: its priming margin is measured against the room left for what is due, so it
-// starts playing rather than wait for room the lead holds.
+// up beside the lead: it starts playing rather than wait for room the lead holds, with what is
+// due now (what came due before was late already).
 TEST(RingLead, ARingFilledByABurstBesideItsLeadPrimes) {
     Produced fed(read_ahead(), 19200);
     fed.hand_over(9600, 4800);
     ASSERT_EQ(fed.held(), 9600u) << "the ring is full";
     fed.read();
     EXPECT_TRUE(fed.source.primed);
+    EXPECT_EQ(fed.source.raw[2], static_cast<float>(4800 - period + 1));
+    fed.hand_over(period, 4800);
+    fed.read();
     EXPECT_TRUE(fed.block_runs_on());
+    EXPECT_EQ(fed.held(), 4800u);
 }
 
 TEST(RingLead, TheOnceASecondTrimDropsOnlyWhatCameDueAndStoodTooLong) {
@@ -162,15 +194,15 @@ TEST(RingLead, TheOnceASecondTrimDropsOnlyWhatCameDueAndStoodTooLong) {
     fed.source.arrival_peak = period;
     fed.hand_over(period, 9600);
     fed.read();
-    // The lead, and the keep: the four periods of the source's own lead and one.
-    EXPECT_EQ(fed.held(), 9600 + 5 * period);
+    // The lead alone: what stood due the whole second was that late, and goes.
+    EXPECT_EQ(fed.held(), 9600u);
 }
 
 TEST(RingLead, AProducerAtRestIsSilentWithoutAGapAndItsLeadWaitsForIt) {
     Produced fed(read_ahead());
     play_steadily(fed, 4800);
     fed.writer.set_resting(true);  // paused
-    float last = 0.0f;
+    float last = fed.source.raw[2 * (period_frames - 1)];
     for (int p = 0; p < 30; ++p) {
         fed.read();
         if (fed.block_runs_on()) {

@@ -258,8 +258,9 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
 }
 
 void offer_linked_picture(LinkedEncode& encode, uint64_t index,
-                          std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12) {
-    const auto now = std::chrono::steady_clock::now();
+                          std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12,
+                          std::optional<std::chrono::steady_clock::time_point> made_at) {
+    const auto now = made_at.value_or(std::chrono::steady_clock::now());
     std::lock_guard guard(encode.mutex);
     if (!encode.handle) {
         return;

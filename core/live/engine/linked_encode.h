@@ -199,9 +199,12 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
                                                           const std::filesystem::path& file,
                                                           audio::AudioEngine* engine);
 
-// Never waits: a picture the encode cannot take at once is dropped and counted.
-void offer_linked_picture(LinkedEncode& encode, uint64_t index,
-                          std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12);
+// Never waits: a picture the encode cannot take at once is dropped and counted. `made_at` is the
+// instant the picture shows (its tick's), which places it and the sound beside it on the encode's
+// time line; none: now.
+void offer_linked_picture(
+    LinkedEncode& encode, uint64_t index, std::shared_ptr<const std::vector<uint8_t>> pixels,
+    bool nv12, std::optional<std::chrono::steady_clock::time_point> made_at = std::nullopt);
 
 // Once finished: the figures it finished with.
 EncodeFigures linked_figures(LinkedEncode& encode);
