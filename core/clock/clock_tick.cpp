@@ -141,8 +141,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
         // A failed drawing keeps its text in error_text; the grid waits for the next good one.
         if (drawn) {
             if (pacing.rebase_on_draw) {
-                pacing.start = clock.now();
-                pacing.count = 0;
+                rebase_grid(pacing, pts, clock.now());
                 pacing.rebase_on_draw = false;
             }
             {

@@ -35,6 +35,15 @@ bool follow_frame_rate(ClockPacing& pacing, uint32_t numerator, uint32_t denomin
     return false;
 }
 
+void rebase_grid(ClockPacing& pacing, GridInstant held_at, GridInstant now) {
+    const unsigned __int128 held = total_ns(saturating_between(held_at, now));
+    const unsigned __int128 period = std::max<unsigned __int128>(1, total_ns(pacing.period));
+    const unsigned __int128 passed = (held + period / 2) / period;
+    pacing.frame = sat_add(pacing.frame, passed > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(passed));
+    pacing.start = now;
+    pacing.count = 0;
+}
+
 Result<GridInstant> grid_point(const ClockPacing& pacing, uint64_t k) {
     const GridDuration offset = TRY(scale_duration(pacing.period, k));
     return add_duration(pacing.start, offset);

@@ -34,6 +34,11 @@ struct ClockPacing {
 bool follow_frame_rate(ClockPacing& pacing, uint32_t numerator, uint32_t denominator,
                        GridInstant now);
 
+// Re-bases the grid on `now`, the tick of grid point `held_at` having run until then (a first
+// drawing compiling its shaders): the frame count goes on by the periods that passed, so a frame's
+// number keeps telling its time to the encoders, which place pictures by it and sound by the clock.
+void rebase_grid(ClockPacing& pacing, GridInstant held_at, GridInstant now);
+
 // start + period × k.
 Result<GridInstant> grid_point(const ClockPacing& pacing, uint64_t k);
 

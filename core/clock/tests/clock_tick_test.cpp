@@ -215,5 +215,22 @@ TEST(ClockTick, TheFirstGoodDrawingRebasesTheGridAndAFailedOneWaits) {
     EXPECT_EQ(*rig.shared.error_text.strict(), "device lost");
 }
 
+// A first drawing that holds its tick for three periods: the frame after it is numbered three
+// on, as its time is, so an encode placing pictures by their numbers keeps them with the sound.
+TEST(ClockTick, AFirstDrawingThatHoldsItsTickCountsTheFramesThatPassed) {
+    for (const auto& [work_ns, frames_on] : {std::pair{5'000'000, 1u}, std::pair{100'000'000, 4u}}) {
+        ClockRig rig;
+        rig.link();
+        rig.renderer->work_ns = work_ns;
+        ClockPacing pacing = fresh_pacing(rig.clock);
+        pacing.period = duration_from_ns(33'333'333);
+        const uint64_t before = pacing.frame;
+        run_clock_tick(rig.shared, pacing, rig.clock);
+        EXPECT_FALSE(pacing.rebase_on_draw);
+        EXPECT_EQ(pacing.frame, before + frames_on) << work_ns;
+        EXPECT_EQ(pacing.count, 1u) << work_ns;
+    }
+}
+
 }  // namespace
 }  // namespace tandra::clock

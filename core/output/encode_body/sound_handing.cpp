@@ -8,10 +8,40 @@ extern "C" {
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/sound_intake/sound_drain.h"
 
+#include <algorithm>
+
+#include "base/saturate.h"
+
 namespace tandra::output {
+
+namespace {
+
+// Sound comes ahead of the pictures by the drawing and read-back behind each, and waits for them;
+// it waits no longer than this, so a stalled picture road never holds a stream's sound back long.
+constexpr int64_t longest_sound_wait = sound_rate;
+
+// Where the pictures taken in so far end on the sound's time line, in samples; unset before the
+// first.
+std::optional<int64_t> pictures_reach(const EncodeRun& run) {
+    if (!run.video_epoch || !run.next_index || run.loop.fps_num == 0) {
+        return std::nullopt;
+    }
+    const unsigned __int128 reach = static_cast<unsigned __int128>(*run.next_index) * sound_rate *
+                                    run.loop.fps_den / run.loop.fps_num;
+    return reach > INT64_MAX ? INT64_MAX : static_cast<int64_t>(reach);
+}
+
+}  // namespace
 
 std::expected<void, OutputError> drain_audio_encoder(EncodeRun& run, AudioEncoder& encoder,
                                                      bool flush) {
+    SoundTimeline& timeline = encoder.timeline;
+    const std::optional<int64_t> reach = pictures_reach(run);
+    const int64_t queued_end =
+        saturating_add(timeline.sent, static_cast<int64_t>(timeline.left.size()));
+    timeline.until = reach ? std::optional(std::max(*reach, saturating_sub(queued_end,
+                                                                           longest_sound_wait)))
+                           : std::nullopt;
     const size_t stream = encoder.stream_index;
     return drain_sound_encoder(
         *encoder.encoder, *encoder.frame, encoder.timeline, flush,
@@ -63,7 +93,13 @@ std::expected<void, OutputError> finish_sound(EncodeRun& run) {
         return std::unexpected(OutputError(Other{"out of memory for the last sound packets"}));
     }
     std::expected<void, OutputError> result;
+    // The recording ends with its last picture: sound mixed for the instants after it, while
+    // that picture was still being drawn, is left out.
+    const std::optional<int64_t> reach = pictures_reach(run);
     for (AudioEncoder& encoder : run.loop.audio_encoders) {
+        if (reach) {
+            cut_sound_at(encoder.timeline, *reach);
+        }
         if (auto drained = drain_audio_encoder(run, encoder, true); !drained) {
             result = drained;
             break;

@@ -2,6 +2,8 @@
 
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 
+#include "base/saturate.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
@@ -35,7 +37,11 @@ std::expected<void, OutputError> drain_sound_encoder(AVCodecContext& encoder, AV
     });
     if (!packet) return std::unexpected(Other{"out of memory for a sound packet"});
 
-    while (timeline.left.size() >= static_cast<size_t>(n) || (flush && !timeline.left.empty())) {
+    const auto whole_frame_due = [&] {
+        return timeline.left.size() >= static_cast<size_t>(n) &&
+               (!timeline.until || saturating_add(timeline.sent, n) <= *timeline.until);
+    };
+    while (whole_frame_due() || (flush && !timeline.left.empty())) {
         if (const int writable = av_frame_make_writable(&frame); writable < 0)
             return std::unexpected(Other{ffmpeg_error_text(writable)});
         if (planar) {

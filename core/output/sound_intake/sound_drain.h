@@ -17,8 +17,8 @@ namespace tandra::output {
 // Given each packet the encoder gives back; its times are in 1/48000 s.
 using SoundPacketSink = std::function<void(const AVPacket& packet)>;
 
-// Encodes while a whole frame is queued (with `flush`, also a last part frame, filled with
-// silence). `frame` is the encoder's reusable frame of 32-bit float samples, planar (AAC) or
+// Encodes while a whole frame is queued and ends by `timeline.until` (with `flush`, also the
+// rest, its last part frame filled with silence). `frame` is the encoder's reusable frame of 32-bit float samples, planar (AAC) or
 // packed (Opus) as `timeline.packed` says. An encoder that refuses a frame gives its text as
 // an `Other` error.
 std::expected<void, OutputError> drain_sound_encoder(AVCodecContext& encoder, AVFrame& frame,

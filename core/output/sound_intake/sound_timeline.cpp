@@ -64,4 +64,14 @@ bool place_sound_block(SoundTimeline& timeline, const SoundBlockView& block,
     return true;
 }
 
+void cut_sound_at(SoundTimeline& timeline, int64_t end) {
+    const int64_t keep = std::max<int64_t>(0, saturating_sub(end, timeline.sent));
+    if (static_cast<int64_t>(timeline.left.size()) > keep) {
+        timeline.left.resize(static_cast<size_t>(keep));
+    }
+    if (static_cast<int64_t>(timeline.right.size()) > keep) {
+        timeline.right.resize(static_cast<size_t>(keep));
+    }
+}
+
 }  // namespace tandra::output

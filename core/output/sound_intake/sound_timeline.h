@@ -30,6 +30,9 @@ struct SoundTimeline {
     std::deque<float> right;
     int64_t sent = 0;  // samples given to the encoder: the next frame's presentation time
     bool packed = false;  // Opus takes interleaved samples; AAC planar
+    // Whole frames are encoded no further than this position (unset: as far as samples are
+    // queued): sound waits for the pictures, so a recording's sound can end where they end.
+    std::optional<int64_t> until;
 };
 
 // Queues the block's samples after what is queued: silence first for a gap (at most one second's
@@ -38,5 +41,8 @@ struct SoundTimeline {
 // already queued or encoded (a block handed twice).
 bool place_sound_block(SoundTimeline& timeline, const SoundBlockView& block,
                        std::optional<std::chrono::steady_clock::time_point> video_epoch);
+
+// Lets go of the queued samples from position `end` on; what was encoded already stays.
+void cut_sound_at(SoundTimeline& timeline, int64_t end);
 
 }  // namespace tandra::output

@@ -201,7 +201,8 @@ TEST(RecordingRoad, ASourceMarkedForItsOwnRecordingGetsAFileBesideTheProgram) {
     EXPECT_EQ(video[1], "160");
     EXPECT_EQ(video[2], "90");
     EXPECT_EQ(video[3], "10/1");
-    EXPECT_EQ(ffprobe::count_of(video[4]), own_frames) << "every encoded picture is in the file";
+    EXPECT_EQ(ffprobe::count_of(video[4]), own_frames + number_of(*report, "repeated"))
+        << "every encoded picture is in the file: " << json::to_compact_text(entry);
     const std::vector<std::string> keys = ffprobe::lines_of(ffprobe::text(
         own, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
     ASSERT_FALSE(keys.empty());

@@ -146,6 +146,26 @@ TEST_F(RealEncode, TwoSecondsOfPictureAndToneMakeAWholeFile) {
     EXPECT_NEAR(seconds, 2.0, 0.05);
 }
 
+// A stop comes while the last pictures are still being drawn: the sound mixed for those instants
+// has come, two seconds of it against one of pictures. The file ends with its last picture.
+TEST_F(RealEncode, TheSoundEndsWithTheLastPicture) {
+    auto handle = start_encode(settings(), default_encode_parts(body_test::recording_sinks()));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const std::filesystem::path file = folder / "ends.flv";
+    auto id =
+        add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+
+    EXPECT_EQ(feed(*handle->shared, fps, [](uint64_t) { return true; }), fps);
+    EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
+    const std::vector<std::string> sound = ffprobe::lines_of(ffprobe::text(
+        file, "-count_packets -select_streams a:0 -show_entries stream=nb_read_packets -of "
+              "default=nw=1:nk=1"));
+    ASSERT_EQ(sound.size(), 1u) << ffprobe::text(file, "-show_streams");
+    const double seconds = static_cast<double>(ffprobe::count_of(sound[0])) * 1024 / 48000;
+    EXPECT_NEAR(seconds, 1.0, 0.03) << "one AAC frame of the last sound at most";
+}
+
 TEST_F(RealEncode, AnOpusOutputCarriesTheTone) {
     const std::filesystem::path file = folder / "opus.mkv";
     auto handle = start_encode(settings(), default_encode_parts(body_test::recording_sinks(file)));

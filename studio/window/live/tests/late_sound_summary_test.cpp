@@ -147,10 +147,11 @@ TEST(LateSoundSummary, TheSummaryTellsTheSoundTheMixerFilledWithSilence) {
     const QRegularExpressionMatch filled = QRegularExpression("filled=(-?[0-9]+)").match(output);
     const QRegularExpressionMatch summary = QRegularExpression("summary=([^\n]*)").match(output);
     ASSERT_TRUE(filled.hasMatch() && summary.hasMatch()) << output.toStdString();
-    // The hold less the lead, and less what had come due before it.
+    // The hold less the half second that waited ahead, and less what had come due before it; the
+    // held tick's own frame and the rounding up to whole periods may add a little.
     const qint64 filledMs = filled.captured(1).toLongLong() * 10;
     EXPECT_GE(filledMs, 600) << output.toStdString();
-    EXPECT_LE(filledMs, 1000) << output.toStdString();
+    EXPECT_LE(filledMs, 1050) << output.toStdString();
     EXPECT_TRUE(summary.captured(1).contains(
         QStringLiteral(" (%1 ms of sound missing: a source's sound came too late)").arg(filledMs)))
         << summary.captured(1).toStdString();
