@@ -14,7 +14,7 @@
 namespace tandra::shutdown {
 namespace {
 
-constexpr std::array<int, 2> kQuitSignals{SIGTERM, SIGHUP};
+constexpr std::array<int, 3> kQuitSignals{SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's end the handler writes to; -1 until the first watch. One pipe serves the process
 // and is never closed, so a handler still running on another thread as a watch ends never
@@ -49,6 +49,8 @@ QString signalName(int signal) {
     switch (signal) {
         case SIGTERM:
             return QStringLiteral("SIGTERM");
+        case SIGINT:
+            return QStringLiteral("SIGINT");
         case SIGHUP:
             return QStringLiteral("SIGHUP");
         default:

@@ -1,8 +1,9 @@
 #pragma once
-// The ends the system asks for (SIGTERM: a logout, `systemctl stop`, `kill`; SIGHUP: the
-// terminal or the session going away) reach the application's thread as calls, so they can take
-// the quit's ordered road instead of ending the process where it stands. The signal handler only
-// writes the signal's number into a pipe; a socket notifier on the application's thread reads it.
+// The ends the system asks for (SIGTERM: a logout, `systemctl stop`, `kill`; SIGINT: Ctrl+C in
+// the terminal it runs in; SIGHUP: the terminal or the session going away) reach the
+// application's thread as calls, so they can take the quit's ordered road instead of ending the
+// process where it stands. The signal handler only writes the signal's number into a pipe; a
+// socket notifier on the application's thread reads it.
 
 #include <QObject>
 
@@ -15,7 +16,7 @@ namespace tandra::shutdown {
 
 class QuitSignals : public QObject {
   public:
-    // Takes SIGTERM and SIGHUP for the process while it lives (one at a time: a second one
+    // Takes SIGTERM, SIGINT and SIGHUP for the process while it lives (one at a time: a second one
     // takes nothing); `asked` is called on this object's thread with each signal's number.
     explicit QuitSignals(std::function<void(int signal)> asked, QObject* parent = nullptr);
     // Gives the signals back to the handlers they had.
@@ -34,7 +35,7 @@ class QuitSignals : public QObject {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// The signal's name as the log gives it ("SIGTERM", "SIGHUP"; others by number).
+// The signal's name as the log gives it ("SIGTERM", "SIGINT", "SIGHUP"; others by number).
 QString signalName(int signal);
 
 }  // namespace tandra::shutdown

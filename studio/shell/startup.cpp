@@ -64,6 +64,7 @@
 #include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
 #include "window/new_source_asking.h"
+#include "window/window_floor.h"
 
 namespace tandra {
 namespace {
@@ -395,10 +396,16 @@ int runStudio(int argc, char** argv) {
     selftest::armSessionOptions(hookFrame);
     selftest::armNormalHooks(selftest::registry(), hookFrame);
 
-    shutdown::QuitWatchdog watchdog;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
+    // Every way out is under the process's quit watch, which the end of the run finishes with the
+    // quit's length in the log. File › Quit, Ctrl+Q, the end signals and an update start it with
+    // their quit; the window's close button with the window's close, before the outputs stop; a
+    // quit the application makes by itself (a test's) at the loop's end. The first start holds.
+    QObject::connect(window.get(), &MainWindow::closing, [] {
+        shutdown::begin(QStringLiteral("quit"), QuitThroughMainWindow::kQuitLimitMs, 0);
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
         shutdown::beginQuit();
-        watchdog.start(kQuitWatchMs, 0);
+        shutdown::begin(QStringLiteral("quit"), kQuitWatchMs, 0);
         shutdown::saveCollection(kQuitSaveMs);
     });
     // The quit's last step, after its own (the save) connected above; the capture rights are
@@ -412,7 +419,6 @@ int runStudio(int argc, char** argv) {
     runQuitTail(quitTailSteps(*window));
     window.reset();
     client.reset();
-    watchdog.finish();
     // The event loop ended and everything closed in order: a clean run.
     previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);

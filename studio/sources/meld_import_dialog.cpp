@@ -8,7 +8,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include "sources/packages/package_channel.h"
 
 namespace tandra {
 namespace {
@@ -24,7 +25,7 @@ QString startFolder() {
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
         return remembered;
     }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return defaultPackageFolder();
 }
 
 }  // namespace

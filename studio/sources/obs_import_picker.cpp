@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "sources/packages/package_channel.h"
 
 namespace tandra {
 
@@ -145,9 +148,10 @@ void ObsImportPicker::pick() {
 }
 
 void ObsImportPicker::browse() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import an OBS scene collection"), scenesFolder_,
-                                     tr("OBS scene collections (*.json)"));
+    // OBS's folder when it is there (a folder that isn't would fill the name box with its name).
+    const QString start = QFileInfo(scenesFolder_).isDir() ? scenesFolder_ : defaultPackageFolder();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import an OBS scene collection"),
+                                                      start, tr("OBS scene collections (*.json)"));
     if (!path.isEmpty()) {
         chosenPath_ = path;
         accept();

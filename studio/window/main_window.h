@@ -224,6 +224,11 @@ class MainWindow : public QMainWindow {
     TandraCore* attachedCoreHandle() const { return attachedCoreHandle_; }
     TandraRenderer* attachedRenderer() const { return attachedRenderer_; }
 
+  signals:
+    // The window's close was taken (nothing on air, or the user agreed to end it): the outputs
+    // stop next, and the studio quits with the window.
+    void closing();
+
   protected:
     // The panel tab menu on a right click over a panel's tab.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,5 @@
-// The system's requests to end (SIGTERM, SIGHUP) reach the application's thread as calls and
-// leave the process running; the handlers the signals had come back when the watch ends.
+// The system's requests to end (SIGTERM, SIGINT, SIGHUP) reach the application's thread as calls
+// and leave the process running; the handlers the signals had come back when the watch ends.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -26,19 +27,23 @@ void earlierHandler(int signal) {
     earlierHandlerHeard.store(signal);
 }
 
-// Sets `handler` for SIGTERM and SIGHUP while it lives, then what they had.
+constexpr std::array<int, 3> kEnds{SIGTERM, SIGINT, SIGHUP};
+
+// Sets `handler` for each end while it lives, then what they had.
 struct HandlersWhileAlive {
-    struct sigaction before[2]{};
+    std::array<struct sigaction, kEnds.size()> before{};
     explicit HandlersWhileAlive(void (*handler)(int)) {
         struct sigaction action {};
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGTERM, &action, &before[0]);
-        ::sigaction(SIGHUP, &action, &before[1]);
+        for (size_t i = 0; i < kEnds.size(); ++i) {
+            ::sigaction(kEnds[i], &action, &before[i]);
+        }
     }
     ~HandlersWhileAlive() {
-        ::sigaction(SIGTERM, &before[0], nullptr);
-        ::sigaction(SIGHUP, &before[1], nullptr);
+        for (size_t i = 0; i < kEnds.size(); ++i) {
+            ::sigaction(kEnds[i], &before[i], nullptr);
+        }
     }
 };
 
@@ -51,7 +56,7 @@ TEST(QuitSignals, EachSignalFromAnyThreadIsACallOnTheApplicationsThread) {
         onApplicationThread = onApplicationThread && QThread::currentThread() == qApp->thread();
     });
     ASSERT_TRUE(watch.taken());
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : kEnds) {
         SCOPED_TRACE(signalName(signal).toStdString());
         heard.clear();
         std::thread([signal] { ::kill(::getpid(), signal); }).join();
@@ -75,8 +80,10 @@ TEST(QuitSignals, OnlyOneWatchTakesTheSignalsAndTheEarlierHandlersComeBack) {
         ASSERT_TRUE(eventually([&] { return firstHeard != 0; }));
         EXPECT_EQ(firstHeard, SIGHUP);
     }
-    ::raise(SIGTERM);
-    EXPECT_EQ(earlierHandlerHeard.load(), SIGTERM);
+    for (const int signal : kEnds) {
+        ::raise(signal);
+        EXPECT_EQ(earlierHandlerHeard.load(), signal) << signalName(signal).toStdString();
+    }
     // Once the first is gone the signals may be taken again.
     QuitSignals again([](int) {});
     EXPECT_TRUE(again.taken());

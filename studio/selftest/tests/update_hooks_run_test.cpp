@@ -9,6 +9,7 @@
 
 #include "selftest/hooks/shell/update_hooks.h"
 #include "selftest/tests/studio_run.h"
+#include "shell/tests/quit_log_end.h"
 
 namespace tandra::selftest {
 namespace {
@@ -45,7 +46,7 @@ TEST(UpdateHooks, TheQuitForAnUpdateComesAfterItsDelayOnlyWithTestHooks) {
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_TRUE((ended.log + ended.output).contains("update: quitting for the update"))
         << ended.log.toStdString() << ended.output.toStdString();
-    EXPECT_EQ(ended.log.count("Tandra Studio log, ended"), 1) << ended.log.toStdString();
+    testing_support::expectLogEndsAfterTheQuit(ended.log);
     // The window was never closed: after the event loop the collection is saved again and the
     // last quit step told, in that order, before the window and the core go.
     const qsizetype loopEnd = ended.log.indexOf("shutdown: finishing the event loop…");

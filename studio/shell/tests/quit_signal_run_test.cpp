@@ -8,13 +8,13 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <signal.h>
 
 #include <string>
 #include <vector>
 
+#include "shell/tests/quit_log_end.h"
 #include "shell/tests/remote_run.h"
 #include "testing/ffprobe.h"
 
@@ -42,11 +42,8 @@ void expectOrderedEnd(const StudioEnded& ended, const QString& signal) {
     EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
     EXPECT_TRUE(ended.log.contains(QStringLiteral("shutdown: %1: Studio quits as its Quit does").arg(signal)))
         << ended.log.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("shutdown: done in [0-9]+ ms")).match(ended.log).hasMatch())
-        << ended.log.toStdString();
     EXPECT_TRUE(ended.log.contains("shutdown: closing the main window")) << ended.log.toStdString();
-    EXPECT_FALSE(ended.log.contains("the quit did not finish in time")) << ended.log.toStdString();
-    EXPECT_EQ(ended.log.count("Tandra Studio log, ended"), 1) << ended.log.toStdString();
+    testing_support::expectLogEndsAfterTheQuit(ended.log);
 }
 
 TEST(QuitSignalRun, SigtermWhileRecordingStopsTheRecordingAndQuitsInOrder) {

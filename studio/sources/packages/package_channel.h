@@ -29,7 +29,9 @@ QString packagesUnavailableText();
 
 QString packageKindName(const QString& kind);
 QString packageActionLabel(const QString& kind);
-// The documents folder, else the home folder.
+// Where the file dialogs of packages and imports start: the documents folder while it is there,
+// else the home folder. A file dialog given a folder that isn't there takes it for a file and
+// starts with the folder's name in its name box.
 QString defaultPackageFolder();
 // "1023 bytes", "2 KB", "5.0 MB", "16 MB", "3.0 GB".
 QString sizeText(double bytes);

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "sources/meld_import_dialog.h"
+#include "testing/file_dialog_choice.h"
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
 #include "testing/when_modal.h"
@@ -65,6 +67,18 @@ TEST_F(MeldImportDialogTest, StartsInTheRememberedFolderWhileItExists) {
     EXPECT_EQ(startsIn(), exports);
     QDir(exports).removeRecursively();
     EXPECT_EQ(startsIn(), QDir::cleanPath(QDir(documents_).absolutePath()));
+}
+
+// Without a documents folder it starts at home, its name box empty: given the folder that isn't
+// there, the dialog would take it for a file and start with "Documents" in the box.
+TEST_F(MeldImportDialogTest, WithoutADocumentsFolderItStartsAtHomeWithTheNameBoxEmpty) {
+    ASSERT_TRUE(QDir(documents_).removeRecursively());
+    std::unique_ptr<QFileDialog> dialog(makeMeldImportDialog(nullptr));
+    EXPECT_EQ(QDir::cleanPath(dialog->directory().absolutePath()),
+              QDir::cleanPath(root_.filePath("home")));
+    const QLineEdit* box = testing_support::nameBox(dialog.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString());
 }
 
 TEST_F(MeldImportDialogTest, QtsOwnDialogForOneJsonFileWithTheHintBelow) {

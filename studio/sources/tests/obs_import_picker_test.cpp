@@ -9,11 +9,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "sources/obs_import_picker.h"
+#include "testing/file_dialog_choice.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/when_modal.h"
@@ -161,6 +163,37 @@ TEST_F(ObsImportPickerTest, CancellingBrowseLeavesThePickerAsItWas) {
     EXPECT_TRUE(picker.isVisible());
     EXPECT_TRUE(picker.chosenPath().isEmpty());
     EXPECT_EQ(picker.findChild<QListWidget*>("ObsCollections")->currentRow(), 0);
+}
+
+// Browse starts in OBS's scenes folder, or in a folder that is there when OBS has none here; its
+// name box starts empty either way (a folder that isn't there would be taken for a file, its
+// name "scenes" in the box).
+TEST_F(ObsImportPickerTest, BrowseStartsInAFolderThatIsThereWithTheNameBoxEmpty) {
+    for (const bool scenesThere : {false, true}) {
+        SCOPED_TRACE(scenesThere ? "OBS's scenes folder there" : "no OBS scenes folder");
+        if (scenesThere) {
+            scene("First.json", R"({"name":"First","sources":[]})");
+        }
+        ObsImportPicker picker(scenes_, obs_, nullptr, {});
+        showAndScan(picker);
+        QString folder = QStringLiteral("(no file dialog)");
+        QString name = QStringLiteral("(no name box)");
+        whenModal([&](QDialog* dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                folder = QDir::cleanPath(files->directory().absolutePath());
+                if (QLineEdit* box = testing_support::nameBox(files)) {
+                    name = box->text();
+                }
+            }
+            dialog->reject();
+        });
+        buttonNamed(&picker, "Browse…")->click();
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        if (scenesThere) {
+            EXPECT_EQ(folder, QDir::cleanPath(scenes_));
+        }
+        EXPECT_EQ(name, QString());
+    }
 }
 
 TEST_F(ObsImportPickerTest, CancelRejectsWithoutAPath) {

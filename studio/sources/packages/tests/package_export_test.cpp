@@ -1,11 +1,12 @@
 // Exports over a stand-in for the core's package entry: file names, each kind's request, the
-// report of what was left out, and the File menu's entries.
+// report of what was left out, the File menu's entries and where its file dialogs start.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -13,14 +14,18 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <functional>
 
 #include "core/core_client.h"
 #include "sources/packages/package_channel.h"
 #include "sources/packages/package_export.h"
 #include "sources/tandra_files.h"
+#include "testing/file_dialog_choice.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -239,6 +244,76 @@ TEST_F(PackageExport, TheFileMenuOffersImportAndEveryExport) {
     EXPECT_EQ(entries, (QStringList{"Scene collection\u2026", "Settings profile\u2026", "|",
                                     "Selected layer as preset\u2026", "Scene on air as preset\u2026",
                                     "|", "Backup of everything\u2026"}));
+}
+
+// The File menu's dialogs in a home of the test's own, whose documents folder may not be there.
+class PackageDialogs : public PackageExport {
+protected:
+    void SetUp() override {
+        PackageExport::SetUp();
+        ASSERT_TRUE(root.isValid());
+        savedHome = qgetenv("HOME");
+        hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home().toUtf8());
+        qputenv("XDG_CONFIG_HOME", root.filePath("home/.config").toUtf8());
+        QDir().mkpath(home());
+    }
+    void TearDown() override {
+        qputenv("HOME", savedHome);
+        if (hadConfig) {
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        PackageExport::TearDown();
+    }
+    QString home() const { return root.filePath("home"); }
+
+    // The folder and the name box of the file dialog that `ask` opens; the dialog is cancelled.
+    struct Opened {
+        QString folder;
+        QString name = QStringLiteral("(no name box)");
+    };
+    Opened opened(const std::function<void()>& ask) {
+        Opened seen{QStringLiteral("(no file dialog)")};
+        testing_support::whenModal([&seen](QDialog* dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                seen.folder = QDir::cleanPath(files->directory().absolutePath());
+                if (QLineEdit* box = testing_support::nameBox(files)) {
+                    seen.name = box->text();
+                }
+            }
+            dialog->reject();
+        });
+        ask();
+        return seen;
+    }
+
+    QTemporaryDir root;
+    QByteArray savedHome, savedConfig;
+    bool hadConfig = false;
+};
+
+// File › Import… and an export start in the documents folder, or at home when there is none: a
+// folder that isn't there would be taken for a file, its name ("Documents") in the name box.
+TEST_F(PackageDialogs, StartInAFolderThatIsThereWithOnlyAFilesNameInTheNameBox) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home())) << documents.toStdString();
+    for (const bool documentsThere : {false, true}) {
+        SCOPED_TRACE(documentsThere ? "with a documents folder" : "without a documents folder");
+        ASSERT_TRUE(documentsThere ? QDir().mkpath(documents) : !QFileInfo::exists(documents));
+        const QString start = QDir::cleanPath(documentsThere ? documents : home());
+        QMenu menu;
+        files->fillMenu(&menu);
+        const Opened import = opened([&] { menu.actions()[0]->trigger(); });
+        EXPECT_EQ(import.folder, start);
+        EXPECT_EQ(import.name, QString());
+        const Opened exported = opened([&] { files->exportAsked("scenes", {}); });
+        EXPECT_EQ(exported.folder, start);
+        EXPECT_EQ(exported.name, QStringLiteral("Friday.tandrascenes"));
+    }
+    EXPECT_TRUE(requests.isEmpty());
 }
 
 }  // namespace
