@@ -130,13 +130,7 @@ std::string write_import_report(const ImportReport& report) {
     line(out, "",
          fmt::format("Imported \"{}\" ({} \u00d7 {})", report.name, report.canvas_width,
                      report.canvas_height));
-    // A file without a scene says so where its scenes would be counted: "0 scenes" would stand
-    // beside the new scene made for it.
-    const bool file_had_no_scene = report.first_scene && !report.first_scene->file_had_scenes;
-    line(out, two,
-         file_had_no_scene
-             ? fmt::format("No scenes in the file, {} layers", report.layer_count)
-             : fmt::format("{} scenes, {} layers", report.scene_count, report.layer_count));
+    line(out, two, fmt::format("{} scenes, {} layers", report.scene_count, report.layer_count));
     if (report.first_scene) {
         const std::string& name = report.first_scene->name;
         const std::string made =
@@ -144,11 +138,11 @@ std::string write_import_report(const ImportReport& report) {
                 ? fmt::format("\"{}\" is a new scene holding only the global audio devices", name)
                 : fmt::format("\"{}\" is a new, empty scene", name);
         line(out, two,
-             file_had_no_scene
-                 ? made
-                 : fmt::format("None of the file's scenes could be imported (the problems are "
+             report.first_scene->file_had_scenes
+                 ? fmt::format("None of the file's scenes could be imported (the problems are "
                                "below); {}",
-                               made));
+                               made)
+                 : fmt::format("The file held no scene; {}", made));
     }
     if (!report.dividers.empty()) {
         line(out, two,

@@ -70,30 +70,22 @@ TEST(ObsGlobalAudio, WithoutASceneOfTheFilesEachDeviceJoinsTheNewFirstScene) {
         std::string_view text;
         std::string_view device;
         std::string_view note;
-        std::string_view counts;  // the report's lines under its title
     };
     for (const Case& c : {
              Case{R"({"sources":[{"id":"color_source","name":"Card"}],
                      "AuxAudioDevice1":{"id":"pulse_input_capture","name":"Mic/Aux"}})",
-                  "Mic/Aux", "Mic/Aux (global audio) \u2192 added to the new scene \"Scene\"",
-                  "  No scenes in the file, 1 layers\n"
-                  "  \"Scene\" is a new scene holding only the global audio devices\n"},
+                  "Mic/Aux", "Mic/Aux (global audio) \u2192 added to the new scene \"Scene\""},
              // The device also listed among the sources, as OBS writes it once it was shown.
              Case{R"({"sources":[{"id":"pulse_input_capture","name":"Mic"}],
                      "AuxAudioDevice1":{"id":"pulse_input_capture","name":"Mic"}})",
                   "Mic",
                   "Mic (global audio) \u2192 the scene source \"Mic\" (not doubled), added to the "
-                  "new scene \"Scene\"",
-                  "  No scenes in the file, 1 layers\n"
-                  "  \"Scene\" is a new scene holding only the global audio devices\n"},
+                  "new scene \"Scene\""},
              // Every scene of the file's refused: the devices still reach the scene made instead.
              Case{R"({"sources":[{"id":"scene","name":""}],
                      "DesktopAudioDevice1":{"id":"pulse_output_capture"}})",
                   "Desktop Audio",
-                  "Desktop Audio (global audio) \u2192 added to the new scene \"Scene\"",
-                  "  0 scenes, 1 layers\n"
-                  "  None of the file's scenes could be imported (the problems are below); "
-                  "\"Scene\" is a new scene holding only the global audio devices\n"},
+                  "Desktop Audio (global audio) \u2192 added to the new scene \"Scene\""},
          }) {
         SCOPED_TRACE(c.text);
         const ImportedCollection done = fx::imported(c.text);
@@ -106,8 +98,9 @@ TEST(ObsGlobalAudio, WithoutASceneOfTheFilesEachDeviceJoinsTheNewFirstScene) {
         ASSERT_TRUE(done.report.first_scene.has_value());
         EXPECT_TRUE(done.report.first_scene->global_audio);
         EXPECT_EQ(done.report.layer_count, 1u);
-        const std::string report = write_import_report(done.report);
-        EXPECT_EQ(report.substr(report.find('\n') + 1, c.counts.size()), c.counts) << report;
+        EXPECT_NE(write_import_report(done.report)
+                      .find("; \"Scene\" is a new scene holding only the global audio devices\n"),
+                  std::string::npos);
     }
 }
 

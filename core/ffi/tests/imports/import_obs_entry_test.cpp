@@ -176,10 +176,9 @@ TEST(ImportObsEntry, AnEncryptedFileIsRefusedAndOneWithoutScenesStartsFromAnOrdi
         EXPECT_EQ(at(*parsed, "name"), json::Value(std::string(c.name)));
         const std::string report = *at(*parsed, "report").if_string();
         EXPECT_TRUE(report.starts_with("Imported \"" + std::string(c.name) + "\" (")) << report;
-        EXPECT_EQ(
-            report.find("  No scenes in the file, 0 layers\n  \"Scene\" is a new, empty scene\n") !=
-                std::string::npos,
-            c.held_no_scene)
+        EXPECT_EQ(report.find("  The file held no scene; \"Scene\" is a new, empty scene\n") !=
+                      std::string::npos,
+                  c.held_no_scene)
             << report;
 
         CoreHandle core(core_open(folder.c_str(), nullptr));
