@@ -1,6 +1,5 @@
 #include "window/main_window.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -124,11 +123,6 @@ namespace {
 
 // How long a quit waits for the stream, the recording, the replay buffer and the camera to stop.
 constexpr int kQuitOutputsMs = 10000;
-
-// File › Quit's keys, taken by the window's own shortcut (shown beside the menu's entry).
-QKeySequence quitKeys() {
-    return QKeySequence(Qt::CTRL | Qt::Key_Q);
-}
 
 // The dropped files the window opens, in their order: collection folders, pictures and media
 // files there now, OBS scene collections (opening offers their import), and the program's own
@@ -333,7 +327,6 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")), [this] { pasteTransform(); });
     shortcut(QKeySequence::Copy, [this] { copyLayer(); });
     shortcut(QKeySequence::Paste, [this] { pasteLayer(); });
-    shortcut(quitKeys(), [] { QCoreApplication::quit(); });
 }
 
 MainWindow::~MainWindow() {
@@ -754,15 +747,6 @@ void MainWindow::connectHeaderBar() {
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
             &HeaderBar::graphicsCardsRequested);
     connect(headerBar_, &HeaderBar::fileMenuRequested, files_, &TandraFiles::fillMenu);
-    // File ends with Quit, the application's quit every other end takes too (queued: the menu
-    // closes first).
-    connect(headerBar_, &HeaderBar::fileMenuRequested, this, [](QMenu* menu) {
-        menu->addSeparator();
-        QAction* quit = menu->addAction(tr("Quit") + QLatin1Char('\t') +
-                                        quitKeys().toString(QKeySequence::NativeText));
-        quit->setObjectName(QStringLiteral("Quit"));
-        connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
     connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
             [this] { showSourcesManager(QString(), -1); });
     // At most one Avatars window, deleted when it closes.

@@ -1,6 +1,5 @@
 // The ways a user ends the real program under an X server: the window's close button (the
-// WM_DELETE_WINDOW a window manager sends), Ctrl+Q pressed in the window, and Ctrl+C in its
-// terminal (SIGINT). Each quits under the quit watch, started before the window closes, and ends
+// WM_DELETE_WINDOW a window manager sends) and Ctrl+C in its terminal (SIGINT). Each quits under the quit watch, started before the window closes, and ends
 // the log as every other way out does: the quit's length, then the one end line.
 
 #include <gtest/gtest.h>
@@ -23,8 +22,6 @@
 // Last, for the macros Xlib defines (kept out of the unity build for them).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace tandra {
 namespace {
@@ -34,8 +31,7 @@ using selftest::testing::StudioRun;
 using testing_support::eventually;
 
 // What a window manager and the keyboard do to the windows on the display: finds the program's
-// main window (its process's mapped window titled "Tandra Studio · …"), asks it to close, or
-// gives it the keyboard and presses keys in it.
+// main window (its process's mapped window titled "Tandra Studio · …") and asks it to close.
 class DisplayStandIn {
   public:
     // A window may go between the look at the tree and the look at its properties (the
@@ -98,19 +94,6 @@ class DisplayStandIn {
         XSync(display_, False);
     }
 
-    // The keyboard to the window, as a window manager gives it on a click, then Ctrl+Q pressed
-    // and let go there.
-    void pressQuitKeys(Window window) {
-        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
-        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
-        const KeyCode q = XKeysymToKeycode(display_, XK_q);
-        XTestFakeKeyEvent(display_, control, True, CurrentTime);
-        XTestFakeKeyEvent(display_, q, True, CurrentTime);
-        XTestFakeKeyEvent(display_, q, False, CurrentTime);
-        XTestFakeKeyEvent(display_, control, False, CurrentTime);
-        XSync(display_, False);
-    }
-
   private:
     Atom atom(const char* name) { return XInternAtom(display_, name, False); }
     std::string property(Window window, Atom name, Atom type) {
@@ -134,7 +117,7 @@ class DisplayStandIn {
     XErrorHandler earlierHandler_;
 };
 
-enum class WayOut { CloseButton, QuitKeys, Interrupt };
+enum class WayOut { CloseButton, Interrupt };
 
 struct WayCase {
     const char* name;
@@ -187,9 +170,6 @@ TEST_P(WaysOutRun, QuitsUnderTheQuitWatchAndEndsTheLogAfterTheQuitsLength) {
         case WayOut::CloseButton:
             display.askToClose(*mainWindow);
             break;
-        case WayOut::QuitKeys:
-            display.pressQuitKeys(*mainWindow);
-            break;
         case WayOut::Interrupt:
             ::kill(static_cast<pid_t>(program->processId()), SIGINT);
             break;
@@ -210,7 +190,6 @@ TEST_P(WaysOutRun, QuitsUnderTheQuitWatchAndEndsTheLogAfterTheQuitsLength) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, WaysOutRun,
                          ::testing::Values(WayCase{"CloseButton", WayOut::CloseButton, "quit"},
-                                           WayCase{"CtrlQ", WayOut::QuitKeys, "quit"},
                                            WayCase{"Sigint", WayOut::Interrupt, "quit on SIGINT"}),
                          [](const ::testing::TestParamInfo<WayCase>& info) {
                              return std::string(info.param.name);

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include "core/core_client.h"
@@ -428,42 +427,6 @@ TEST_F(MainWindowFiles, ABundleDroppedIntoTheThemesFolderIsOpenedAndKeptOnceTake
         qputenv("XDG_DATA_HOME", savedDataHome);
     }
     ThemeManager::instance().rescan();
-}
-
-// Counts the application's quit events, the road every quit takes past the main window.
-class QuitCounter : public QObject {
-  public:
-    QuitCounter() { qApp->installEventFilter(this); }
-    ~QuitCounter() override { qApp->removeEventFilter(this); }
-    int quits = 0;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == qApp && event->type() == QEvent::Quit) {
-            ++quits;
-        }
-        return false;
-    }
-};
-
-// File ends with Quit, Ctrl+Q beside it, which quits the application as every other end does:
-// its event loop (run here for the entry to end) ends with 0.
-TEST_F(MainWindowFiles, TheFileMenuEndsWithQuitWhichQuitsTheApplication) {
-    QMenu menu;
-    emit window->headerBar()->fileMenuRequested(&menu);
-    const QStringList texts = entryTexts(menu);
-    ASSERT_GE(texts.size(), 3) << texts.join('|').toStdString();
-    EXPECT_EQ(texts.first(), QStringLiteral("Import\u2026"));
-    EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{"---", "Quit\tCtrl+Q"}));
-    const QuitCounter counted;
-    QTimer::singleShot(0, menu.actions().last(), &QAction::trigger);
-    // Only a hang reaches it; gone with the test.
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    bound.start(testing_support::hangLimitMs);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_EQ(counted.quits, 1);
 }
 
 TEST_F(MainWindowFiles, TheLiveRecoverySwitchIsLogged) {
