@@ -1047,6 +1047,19 @@ TANDRA_API char* core_text_font_families(void);
  * pixels it is drawn at, or null), "text" (the text as drawn, maybe shortened with an
  * ellipsis)}; {"error":"not a source"} when the text is null, not UTF-8 or not a source. */
 TANDRA_API char* core_text_fit(const char* source_json, double scale);
+/* The size in pixels of the picture the renderer draws of a text or timer source (its
+ * collection-file JSON) at `scale` (as for core_text_fit), measured in the face it is drawn in:
+ * {"size": [width, height]}; a source with a fitting box measures its box. {"error":"not a
+ * source"} as for core_text_fit. */
+TANDRA_API char* core_text_size(const char* source_json, double scale);
+/* The display fonts whose files the core's display font folder holds, as a JSON array of their
+ * families in the engine's order; looked up, not read. */
+TANDRA_API char* core_text_display_fonts(void);
+/* The font file of the display font `family` (trimmed, ASCII case ignored) as the engine reads it
+ * (a packed one unpacked), for a front end to draw it in the same face: copied into `out` when
+ * out_len holds it all, else `out` is untouched. Answers its byte length; 0 for a null family,
+ * one that is no display font, or one the folder holds no readable file of. */
+TANDRA_API uint64_t core_text_display_font(const char* family, uint8_t* out, uint64_t out_len);
 /* The text with its tokens ("{time}", "{var:score}") filled with their values now, as plain
  * text (not JSON); a null or non-UTF-8 text counts as empty. A result holding a NUL byte is
  * answered {"error":"nul"}. */

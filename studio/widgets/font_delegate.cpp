@@ -5,7 +5,6 @@
 #include <QPainterPath>
 
 #include "theme/theme_manager.h"
-#include "widgets/preview_font.h"
 
 namespace tandra {
 
@@ -47,7 +46,7 @@ void FontDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QColor ink =
         theme.color(selected ? QStringLiteral("color.accent.text") : QStringLiteral("color.text"));
     painter->setPen(ink);
-    const QFont font = previewFont(text, 16);
+    const QFont font = index.data(Qt::FontRole).value<QFont>();
     painter->setFont(font);
     const QRect room = option.rect.adjusted(18, 0, -40, 0);
     painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,6 +1,9 @@
 #include "widgets/font_list_model.h"
 
 #include <QCoreApplication>
+#include <QFont>
+
+#include "widgets/preview_font.h"
 
 namespace tandra {
 
@@ -85,6 +88,10 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::UserRole) {
         return row.header;
+    }
+    // A family's name in its own face.
+    if (role == Qt::FontRole && !row.header) {
+        return previewFont(row.text, 16);
     }
     return {};
 }

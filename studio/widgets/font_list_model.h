@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the font popup's list: section headings and notices (not choosable) and families,
-// and the pure rule that builds them from the catalogue, the recent families and the query.
+// each with the font that draws its name in its face, and the pure rule that builds them from the
+// catalogue, the recent families and the query.
 
 #include <QAbstractListModel>
 #include <QList>

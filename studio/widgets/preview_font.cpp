@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QSet>
 
+#include "preview/geometry/display_fonts.h"
 #include "preview/geometry/source_kinds.h"
 
 namespace tandra {
@@ -14,7 +15,9 @@ QFont previewFont(const QString& family, int pixelSize) {
         return QSet<QString>(all.begin(), all.end());
     }();
     QFont font = QApplication::font();
-    if (family == QLatin1String("Inter")) {
+    if (const QString display = displayFontFamily(family); !display.isEmpty()) {
+        font.setFamily(display);
+    } else if (family == QLatin1String("Inter")) {
         font.setFamily(resolveFontFamily(family));
     } else if (known.contains(family)) {
         font.setFamily(family);

@@ -1,10 +1,12 @@
 // The text section's and the preview's questions through the C interface: the font families on
-// offer, how a boxed text source will be laid out, and what a text with tokens reads now. Each is
-// a pure question; none changes the project.
+// offer, the display fonts' files, how a boxed text source will be laid out, the size of a text
+// source's picture, and what a text with tokens reads now. Each is a pure question; none changes
+// the project.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
+#include "json/value.h"
 #include "json/write.h"
 #include "model/records/sources/source.h"
 #include "render/lettering/text/vars/text_vars.h"
@@ -24,6 +27,7 @@
 #include "render/lettering/text_engine/serve/text_style.h"
 #include "render/lettering/text_engine/text_engine.h"
 #include "render/lettering/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_limits.h"
 
 namespace tandra {
 namespace {
@@ -105,6 +109,24 @@ std::string text_fit_answer(const Source& source, double scale) {
     return out + "}";
 }
 
+// The size the renderer's picture of the source has at `scale`: measured by the engine that draws
+// it, in the face it is drawn in.
+std::string text_size_answer(const Source& source, double scale) {
+    const render::TextSpec spec =
+        render::text_style_for_source(source, layout_scale(scale), render::text_vars_now_ms());
+    render::TextMeasure measure;
+    {
+        QueryTextEngine& text = query_text_engine();
+        const std::lock_guard held(text.lock);
+        measure = render::measure_text(text.engine, spec);
+    }
+    std::string out = R"({"size":[)";
+    json::append_u64(out, measure.width);
+    out += ',';
+    json::append_u64(out, measure.height);
+    return out + "]}";
+}
+
 std::optional<Source> source_argument(const char* source_json) {
     if (source_json == nullptr || !is_valid_utf8(source_json)) {
         return std::nullopt;
@@ -134,6 +156,44 @@ TANDRA_API char* core_text_fit(const char* source_json, double scale) {
             return tandra::error_reply(tandra::not_a_source);
         }
         return tandra::reply_to_c_string(tandra::text_fit_answer(*source, scale));
+    });
+}
+
+TANDRA_API char* core_text_size(const char* source_json, double scale) {
+    return tandra::guarded_entry("core_text_size", [&]() -> char* {
+        const std::optional<tandra::Source> source = tandra::source_argument(source_json);
+        if (!source) {
+            return tandra::error_reply(tandra::not_a_source);
+        }
+        return tandra::reply_to_c_string(tandra::text_size_answer(*source, scale));
+    });
+}
+
+TANDRA_API char* core_text_display_fonts(void) {
+    return tandra::guarded_entry("core_text_display_fonts", [] {
+        tandra::json::Array names;
+        for (const std::string_view family :
+             tandra::render::display_fonts_present(tandra::render::installed_display_font_dir())) {
+            names.emplace_back(family);
+        }
+        return tandra::value_to_c_string(names);
+    });
+}
+
+TANDRA_API uint64_t core_text_display_font(const char* family, uint8_t* out, uint64_t out_len) {
+    return tandra::guarded_entry("core_text_display_font", [&]() -> uint64_t {
+        if (family == nullptr) {
+            return 0;
+        }
+        const auto bytes =
+            tandra::render::read_display_font(tandra::render::installed_display_font_dir(), family);
+        if (!bytes) {
+            return 0;
+        }
+        if (out != nullptr && out_len >= bytes->size()) {
+            std::memcpy(out, bytes->data(), bytes->size());
+        }
+        return bytes->size();
     });
 }
 

@@ -1,6 +1,7 @@
 // The text questions through the C interface: the font families on offer (the display fonts
-// among them), a boxed text source's layout as the renderer draws it, and a text's tokens filled
-// now; refusals answered, never a crash, every answer released by core_free_string.
+// among them) and the display fonts' files, a boxed text source's layout as the renderer draws
+// it, the size of a text's picture, and a text's tokens filled now; refusals answered, never a
+// crash, every answer released by core_free_string.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
@@ -57,7 +61,41 @@ TEST(CTextQueries, FontFamiliesNameEveryDisplayFontOnce) {
     }
 }
 
-// A text source in Inter; sizes relative to the scale, as the collection stores them.
+// The front end draws the display fonts' names and texts from the very files the engine reads.
+TEST(CTextQueries, EveryDisplayFontsFileIsHandedOnWhole) {
+    const json::Value families = answer_value(core_text_display_fonts());
+    json::Array table;
+    for (const render::DisplayFont& font : render::builtin_display_fonts()) {
+        table.emplace_back(font.family);
+    }
+    EXPECT_EQ(families, json::Value(table)) << "run scripts/setup";
+    const std::string dir = render::installed_display_font_dir();
+    for (const render::DisplayFont& font : render::builtin_display_fonts()) {
+        SCOPED_TRACE(font.family);
+        const auto read = render::read_display_font(dir, font.family);
+        ASSERT_NE(read, nullptr);
+        const std::string family(font.family);
+        const uint64_t length = core_text_display_font(family.c_str(), nullptr, 0);
+        ASSERT_EQ(length, read->size());
+        // A buffer a byte short is left as it was.
+        std::vector<uint8_t> bytes(length - 1, 0xAB);
+        EXPECT_EQ(core_text_display_font(family.c_str(), bytes.data(), bytes.size()), length);
+        EXPECT_EQ(bytes, std::vector<uint8_t>(length - 1, 0xAB));
+        bytes.assign(length + 1, 0xAB);
+        EXPECT_EQ(core_text_display_font(family.c_str(), bytes.data(), bytes.size()), length);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), *read);
+        EXPECT_EQ(bytes.back(), 0xAB);
+    }
+    std::vector<uint8_t> untouched(16, 0xAB);
+    for (const char* other : {static_cast<const char*>(nullptr), "", "DejaVu Sans", "Inter"}) {
+        EXPECT_EQ(core_text_display_font(other, untouched.data(), untouched.size()), 0u)
+            << (other ? other : "(null)");
+    }
+    EXPECT_EQ(untouched, std::vector<uint8_t>(16, 0xAB));
+}
+
+// A text source, in Inter unless another family is named; sizes relative to the scale, as the
+// collection stores them.
 struct TextSource {
     std::string text;
     double size = 0.048;
@@ -65,12 +103,15 @@ struct TextSource {
     std::optional<bool> fit;
     std::optional<int64_t> max_lines;
 
-    std::string json() const {
+    std::string json(std::string_view family = {}) const {
         Source source;
         source.type_id = "tandra.text";
         source.name = *parse_name("Title");
         source.props.values.emplace("text", Value(PropertyText{text}));
         source.props.values.emplace("size", Value(size));
+        if (!family.empty()) {
+            source.props.values.emplace("font_family", Value(PropertyText{std::string(family)}));
+        }
         if (box) {
             source.props.values.emplace("text_box", Value(*box));
         }
@@ -163,7 +204,54 @@ TEST(CTextQueries, WhatIsNotASourceIsRefused) {
                                 R"({"type_id":3})", "[]", "null"}) {
         EXPECT_EQ(take(core_text_fit(refused, 1080)), R"({"error":"not a source"})")
             << (refused ? refused : "(null)");
+        EXPECT_EQ(take(core_text_size(refused, 1080)), R"({"error":"not a source"})")
+            << (refused ? refused : "(null)");
     }
+}
+
+std::string size_of(const TextSource& source, double scale, std::string_view family = {}) {
+    return take(core_text_size(source.json(family).c_str(), scale));
+}
+
+// The answer's width and height; nothing when it is not {"size": [width, height]}.
+std::optional<std::pair<uint64_t, uint64_t>> pixels_of(const std::string& answer) {
+    const auto value = json::parse_json_value(answer);
+    const json::Value* size = value ? value->find("size") : nullptr;
+    const json::Array* sides = size ? size->if_array() : nullptr;
+    if (!sides || sides->size() != 2 || !std::holds_alternative<uint64_t>((*sides)[0].data) ||
+        !std::holds_alternative<uint64_t>((*sides)[1].data) || value->if_object()->size() != 1) {
+        return std::nullopt;
+    }
+    return std::pair{std::get<uint64_t>((*sides)[0].data), std::get<uint64_t>((*sides)[1].data)};
+}
+
+TEST(CTextQueries, ATextsSizeIsItsPictures) {
+    const std::string hi = size_of(TextSource{"Hi", 0.048, {}, {}, {}}, 1000);
+    const auto one = pixels_of(hi);
+    ASSERT_TRUE(one) << hi;
+    EXPECT_GT(one->first, 2u);
+    EXPECT_NEAR(static_cast<double>(one->second), 48 * 1.21, 2);  // one line of Inter at 48 px
+    // Three lines as wide as their widest, three times as high.
+    const auto three = pixels_of(size_of(TextSource{"Hi\n\nHi", 0.048, {}, {}, {}}, 1000));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->first, one->first);
+    EXPECT_NEAR(static_cast<double>(three->second), 3.0 * static_cast<double>(one->second), 2);
+    // A fitting box is the picture's size; below scale 1 a text lays out at 1.
+    EXPECT_EQ(
+        size_of(TextSource{"Hello wonderful world", 0.048, std::pair{0.2, 0.06}, {}, {}}, 1000),
+        R"({"size":[200,60]})");
+    const TextSource hi30{"Hi", 30, {}, {}, {}};
+    EXPECT_EQ(size_of(hi30, 0.25), size_of(hi30, 1));
+    // Each face its own size: the display fonts are measured in their own.
+    std::set<std::pair<uint64_t, uint64_t>> sizes;
+    for (const char* family : {"Press Start 2P", "Bangers", "Inter"}) {
+        const std::string answer =
+            size_of(TextSource{"Your text", 0.086, {}, {}, {}}, 1000, family);
+        const auto pixels = pixels_of(answer);
+        ASSERT_TRUE(pixels) << answer;
+        sizes.insert(*pixels);
+    }
+    EXPECT_EQ(sizes.size(), 3u);
 }
 
 TEST(CTextQueries, ExpandFillsTokensFromTheTextValuesNow) {

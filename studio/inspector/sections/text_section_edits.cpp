@@ -143,17 +143,10 @@ void TextSection::wrapInBox(bool on) {
     const QJsonObject record = sourceRecord();
     const double height = referenceHeight();
     const double size = valueFloat(record, "size", 0.06);
-    QString family = valueText(record, "font_family");
-    if (family.isEmpty()) {
-        family = QStringLiteral("Inter");
-    }
-    QFont font(resolveFontFamily(family));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * height))));
-    font.setWeight(static_cast<QFont::Weight>(
-        std::clamp(static_cast<int>(std::lround(valueFloat(record, "weight", 600))), 1, 1000)));
     const QStringList lines =
         text_variables::expand(valueText(record, "text")).split(QLatin1Char('\n'));
-    const QFontMetricsF metrics(font);
+    // The words in the face they are drawn in, a display font's too.
+    const QFontMetricsF metrics(sourceFont(record, height));
     double widest = 0;
     for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));

@@ -12,6 +12,7 @@
 #include "core/state_readers.h"
 #include "ffi/tandra_core.h"
 #include "preview/geometry/content_crop.h"
+#include "preview/geometry/display_fonts.h"
 #include "preview/geometry/layer_now.h"
 #include "preview/geometry/picture_cache.h"
 #include "preview/geometry/shown_text.h"
@@ -288,6 +289,11 @@ QSizeF SceneGeometry::measuredSize(const QJsonObject& item, QSizeF canvasSize) c
         if (sourceValues(source, "text_box").value("t").toString() == "vec2") {
             return vec2Size("text_box", {1, 0.1}) * k;
         }
+        // The renderer's picture of the text, measured by the engine that draws it.
+        if (const QSizeF px = textPictureSize(source, ref); !px.isEmpty()) {
+            return px / ref * k;
+        }
+        // A source the core cannot read: its lines in Qt's copy of the face.
         const QFontMetricsF metrics(sourceFont(source, ref));
         QString text = sourceDisplayText(source);
         if (text.isEmpty()) {
@@ -365,8 +371,12 @@ QPointF SceneGeometry::liveScale(const QJsonObject& item) const {
 }
 
 QFont sourceFont(const QJsonObject& source, double ref) {
-    const QString family = valueText(source, "font_family");
-    QFont font(resolveFontFamily(family.isEmpty() ? QStringLiteral("Inter") : family));
+    QString family = valueText(source, "font_family");
+    if (family.isEmpty()) {
+        family = QStringLiteral("Inter");
+    }
+    const QString display = displayFontFamily(family);
+    QFont font(display.isEmpty() ? resolveFontFamily(family) : display);
     font.setPixelSize(
         std::max(1, static_cast<int>(std::lround(valueFloat(source, "size", 0.06) * ref))));
     font.setWeight(static_cast<QFont::Weight>(

@@ -98,8 +98,8 @@ class SceneGeometry {
 
 // The aspect of the canvas being edited (the vertical one while it is edited, else the main).
 double editCanvasAspect(const StateReaders& state);
-// A text source's font at `ref` reference pixels per unit: its family (Inter by default) as
-// installed, its size and weight, never italic.
+// A text source's font at `ref` reference pixels per unit: its family (Inter by default) as a
+// display font or as installed, its size and weight, never italic.
 QFont sourceFont(const QJsonObject& source, double ref);
 
 // The installed provider's answer; false when none was installed or it has no size.

@@ -1,6 +1,7 @@
 #include "preview/geometry/shown_text.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <utility>
@@ -22,6 +23,30 @@ QString expandPlaceholders(const QString& text) {
     }
     return QString::fromUtf8(answer);
 }
+
+// The answers kept per source record, scale and shown text (a timer's record stays as its
+// text moves on); at most 256, the whole cache dropped past that.
+template <typename Answer>
+class AnswerCache {
+  public:
+    template <typename Ask>
+    const Answer& find(const QJsonObject& source, double pixelScale, Ask ask) {
+        const QByteArray record = QJsonDocument(source).toJson(QJsonDocument::Compact);
+        const QByteArray key = record + '|' + QByteArray::number(pixelScale, 'g', 6) + '|' +
+                               sourceDisplayText(source).toUtf8();
+        auto found = answers_.constFind(key);
+        if (found == answers_.constEnd()) {
+            if (answers_.size() > 256) {
+                answers_.clear();
+            }
+            found = answers_.insert(key, ask(record));
+        }
+        return *found;
+    }
+
+  private:
+    QHash<QByteArray, Answer> answers_;
+};
 
 }  // namespace
 
@@ -46,31 +71,34 @@ bool fitTextBox(const QJsonObject& source, double pixelScale, double* outSize, Q
     if (sourceValues(source, "text_box").value("t").toString() != QLatin1String("vec2")) {
         return false;
     }
-    static QHash<QByteArray, std::pair<double, QString>> fitted;
-    const QByteArray record = QJsonDocument(source).toJson(QJsonDocument::Compact);
-    const QString shown = sourceDisplayText(source);
-    const QByteArray key =
-        record + '|' + QByteArray::number(pixelScale, 'g', 6) + '|' + shown.toUtf8();
-    auto found = fitted.constFind(key);
-    if (found == fitted.constEnd()) {
-        if (fitted.size() > 256) {
-            fitted.clear();
-        }
+    static AnswerCache<std::pair<double, QString>> fitted;
+    const auto& [size, text] = fitted.find(source, pixelScale, [&](const QByteArray& record) {
         const QJsonObject answer =
             parseObject(takeCoreString(core_text_fit(record.constData(), pixelScale)));
         const QJsonValue size = answer.value("size");
         const QJsonValue text = answer.value("text");
-        found = fitted.insert(
-            key, {size.isDouble() ? size.toDouble() : valueFloat(source, "size", 0.06) * pixelScale,
-                  text.isString() ? text.toString() : shown});
-    }
+        return std::pair{
+            size.isDouble() ? size.toDouble() : valueFloat(source, "size", 0.06) * pixelScale,
+            text.isString() ? text.toString() : sourceDisplayText(source)};
+    });
     if (outSize != nullptr) {
-        *outSize = found->first;
+        *outSize = size;
     }
     if (outText != nullptr) {
-        *outText = found->second;
+        *outText = text;
     }
     return true;
+}
+
+QSizeF textPictureSize(const QJsonObject& source, double pixelScale) {
+    static AnswerCache<QSizeF> measured;
+    return measured.find(source, pixelScale, [&](const QByteArray& record) {
+        const QJsonArray size =
+            parseObject(takeCoreString(core_text_size(record.constData(), pixelScale)))
+                .value("size")
+                .toArray();
+        return size.size() == 2 ? QSizeF(size.at(0).toDouble(), size.at(1).toDouble()) : QSizeF();
+    });
 }
 
 }  // namespace tandra

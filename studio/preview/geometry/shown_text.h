@@ -3,6 +3,7 @@
 // own drawing paints it.
 
 #include <QJsonObject>
+#include <QSizeF>
 #include <QString>
 
 namespace tandra {
@@ -20,5 +21,11 @@ QString sourceDisplayText(const QJsonObject& source);
 // False, with the outputs untouched, for a flowing text. Kept per source record, scale and shown
 // text (at most 256 answers; the whole cache is dropped past that).
 bool fitTextBox(const QJsonObject& source, double pixelScale, double* outSize, QString* outText);
+
+// The size in pixels of the picture the renderer draws of a text or timer source at
+// `pixelScale` pixels per unit, as the core's text engine measures it in the face it draws the
+// text in (a box is its box). Empty when the core cannot read the source. Kept as fitTextBox
+// keeps its answers.
+QSizeF textPictureSize(const QJsonObject& source, double pixelScale);
 
 }  // namespace tandra

@@ -96,6 +96,15 @@ std::shared_ptr<const std::vector<uint8_t>> display_font_bytes(const std::string
     return std::make_shared<const std::vector<uint8_t>>(std::move(*unpacked));
 }
 
+// The display font the family names (trimmed, any ASCII case); null for any other family.
+const DisplayFont* display_font_named(std::string_view family) {
+    const std::string_view name = trim_white_space(family);
+    const auto found = std::ranges::find_if(display_fonts, [&](const DisplayFont& font) {
+        return equal_ignoring_ascii_case(name, font.family);
+    });
+    return found == display_fonts.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
@@ -145,6 +154,12 @@ std::span<const DisplayFont> builtin_display_fonts() {
     return display_fonts;
 }
 
+std::shared_ptr<const std::vector<uint8_t>> read_display_font(const std::string& dir,
+                                                              std::string_view family) {
+    const DisplayFont* font = display_font_named(family);
+    return font && !dir.empty() ? display_font_bytes(dir, *font) : nullptr;
+}
+
 TextEngine new_text_engine(const TextEngineOptions& options) {
     TextEngine engine;
     engine.fonts = scan_installed_fonts(options.fontconfig_file);
@@ -161,22 +176,17 @@ void drop_font_matches(TextEngine& engine) {
 }
 
 bool ensure_builtin_font(TextEngine& engine, std::string_view family) {
-    const std::string_view name = trim_white_space(family);
-    for (const DisplayFont& font : display_fonts) {
-        if (!equal_ignoring_ascii_case(name, font.family)) {
-            continue;
-        }
-        if (engine.loaded_builtins.insert(std::string(font.family)).second) {
-            drop_font_matches(engine);
-            if (!engine.display_font_dir.empty()) {
-                if (auto bytes = display_font_bytes(engine.display_font_dir, font)) {
-                    add_builtin_bytes(engine, std::move(bytes), std::string(font.family), 400);
-                }
-            }
-        }
-        return true;
+    const DisplayFont* font = display_font_named(family);
+    if (!font) {
+        return false;
     }
-    return false;
+    if (engine.loaded_builtins.insert(std::string(font->family)).second) {
+        drop_font_matches(engine);
+        if (auto bytes = read_display_font(engine.display_font_dir, font->family)) {
+            add_builtin_bytes(engine, std::move(bytes), std::string(font->family), 400);
+        }
+    }
+    return true;
 }
 
 ResolvedFamily resolve_family(TextEngine& engine, std::string_view family, uint16_t weight) {

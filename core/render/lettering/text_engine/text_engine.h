@@ -102,6 +102,11 @@ size_t display_fonts_in(const std::string& dir);
 // The display fonts the folder holds a file for, in table order: looked up, not read, so naming
 // them costs no font loading.
 std::vector<std::string_view> display_fonts_present(const std::string& dir);
+// The display font's bytes as the engine reads them from the folder (a package's file unpacked),
+// for the front end to draw in the same face; null when `family` (trimmed, any ASCII case) is no
+// display font or the folder holds no readable file of it.
+std::shared_ptr<const std::vector<uint8_t>> read_display_font(const std::string& dir,
+                                                              std::string_view family);
 
 TextEngine new_text_engine(const TextEngineOptions& options = {});
 

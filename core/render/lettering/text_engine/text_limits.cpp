@@ -38,6 +38,8 @@ TextMeasure measure_text(TextEngine& engine, const TextSpec& spec) {
     if (auto found = engine.images.find(spec); found != engine.images.end()) {
         return {found->second->width, found->second->height};
     }
+    // Measured in the face it is drawn in: a display font is loaded before its first drawing.
+    ensure_builtin_font(engine, spec.family);
     if (spec.gdi_sizing) {
         return measure_text(engine, apply_gdi_sizing(engine, spec));
     }
