@@ -139,9 +139,10 @@ TEST(LateSoundRoad, AHoldShorterThanTheLeadLeavesTheSoundWhole) {
 
 TEST(LateSoundRoad, TheSilenceOfAHoldPastTheLeadIsCountedAsTheFileHasIt) {
     const ChildFigures figures = record_through_a_hold(1500);
-    // The hold less the lead, and less what had come due before it.
+    // The hold less the half second that waited ahead, and less what had come due before it; the
+    // held tick's own frame and the rounding up to whole periods may add a little.
     EXPECT_GE(figures.filled_ms, 600u);
-    EXPECT_LE(figures.filled_ms, 1000u);
+    EXPECT_LE(figures.filled_ms, 1050u);
     EXPECT_EQ(figures.runs, 1) << figures.told;
     EXPECT_NEAR(figures.silent_s * 1000, static_cast<double>(figures.filled_ms), 150)
         << "the stop counts the silence the file has: " << figures.told;
