@@ -1,6 +1,7 @@
 #include "live/engine/linked_encode.h"
 
 #include <chrono>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -42,6 +43,10 @@ class LinkedEncode {
     EncodeFigures last;                          // the figures it finished with
     ProgramMixFeed sound;
     output::SharedReplay replay;
+    // Before the sound feed starts: a tick begun earlier was drawn for an instant the encode has
+    // no sound of.
+    const std::chrono::steady_clock::time_point started_at = std::chrono::steady_clock::now();
+    std::optional<uint64_t> first_tick;  // the index of the first tick taken, the encode's 0
 };
 
 namespace {
@@ -261,9 +266,20 @@ void offer_linked_picture(LinkedEncode& encode, uint64_t index,
                           std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12,
                           std::optional<std::chrono::steady_clock::time_point> made_at) {
     const auto now = made_at.value_or(std::chrono::steady_clock::now());
+    // The encode starts with the first tick of its own: one begun before it, whose drawing ran
+    // on past the start, would open the file with silence where its sound lies before the feed.
+    if (made_at && *made_at < encode.started_at) {
+        return;
+    }
     std::lock_guard guard(encode.mutex);
     if (!encode.handle) {
         return;
+    }
+    if (made_at) {
+        if (!encode.first_tick) {
+            encode.first_tick = index;
+        }
+        index -= std::min(index, *encode.first_tick);
     }
     if (nv12) {
         output::offer_nv12_picture(*encode.handle, index, std::move(pixels), now);

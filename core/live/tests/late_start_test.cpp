@@ -126,4 +126,29 @@ TEST(LateStart, TheDelayToldAndTheLengthWrittenSpanTheTimeFromTheStartToTheStop)
     }
 }
 
+// A tick begun before the recording started, its drawing done after the start: its picture lies
+// before the encode's sound, so the file starts with the next tick, as the file's first picture.
+TEST(LateStart, ATickBegunBeforeTheStartIsNoPictureOfTheFile) {
+    HeldEncoder encoder;
+    peers::TempFolder folder;
+    const std::filesystem::path file = folder.path / "first.mkv";
+    auto encode = start_linked_encode(small_ask(), file, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    HandleOutput output(*encode, output::EncodeSettings{});
+    const auto start = std::chrono::steady_clock::now();
+    offer_linked_picture(**encode, 0, picture(0), false, start - 10 * frame_interval);
+    constexpr uint64_t own = fps;
+    for (uint64_t index = 1; index <= own; ++index) {
+        const auto tick = start + index * frame_interval;
+        std::this_thread::sleep_until(tick);
+        offer_linked_picture(**encode, index, picture(index), false, tick);
+    }
+    const output::OutputReport report = output.finish();
+    EXPECT_EQ(report.frames, own);
+    EXPECT_EQ(report.repeated + report.skipped, 0u) << "the first tick of its own is its 0";
+    const VideoTimeLine written = video_time_line(file);
+    EXPECT_EQ(written.frames, own);
+    EXPECT_EQ(written.lacking(), 0) << written.seconds << " s";
+}
+
 }  // namespace tandra::live::late_start
