@@ -299,6 +299,27 @@ double largest_step(const std::vector<double>& times) {
     return largest;
 }
 
+// A layer of `file` played on a loop, heard at its own level, on the collection's first scene.
+void add_looping_media(ModelState& state, std::string_view name,
+                       const std::filesystem::path& file) {
+    const Uuid media = testing::add_source(state, name, "tandra.media");
+    testing::edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{file.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+}
+
+void save_collection(const std::filesystem::path& folder, const ModelState& state) {
+    const auto text = serialize_collection(state, "saved");
+    if (FILE* out = std::fopen((folder / collection_file_name).c_str(), "w")) {
+        std::fwrite(text->data(), 1, text->size(), out);
+        std::fclose(out);
+    }
+}
+
 // The studio's folder: one scene with a colour layer and the looping tone; for the window's
 // show, two display captures over the colour.
 void write_collection(const std::filesystem::path& folder, bool window_show_on) {
@@ -317,19 +338,8 @@ void write_collection(const std::filesystem::path& folder, bool window_show_on) 
                                                 "tandra.display_capture");
         testing::add_layer(state, state.scene_order[0], item_contents::Source{screen});
     }
-    const Uuid media = testing::add_source(state, "Tone", "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{tone.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
-    const auto text = serialize_collection(state, "saved");
-    if (FILE* out = std::fopen((folder / collection_file_name).c_str(), "w")) {
-        std::fwrite(text->data(), 1, text->size(), out);
-        std::fclose(out);
-    }
+    add_looping_media(state, "Tone", tone);
+    save_collection(folder, state);
 }
 
 // From the earliest packet of either stream to the latest, in seconds.
@@ -519,24 +529,13 @@ void write_flash_collection(const std::filesystem::path& folder,
                                       static_cast<uint32_t>(show_fps), "Scene");
     const Uuid colour = testing::add_source(state, "Colour", "tandra.color");
     testing::add_layer(state, state.scene_order[0], item_contents::Source{colour});
-    const Uuid media = testing::add_source(state, "Flashes", "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    add_looping_media(state, "Flashes", clip);
     const Uuid words = testing::add_source(state, "Words", "tandra.text");
     testing::edit_source(state, words, [](Source& s) {
         s.props.values.insert_or_assign("text", Value(PropertyText{"Flashes"}));
     });
     testing::add_layer(state, state.scene_order[0], item_contents::Source{words});
-    const auto text = serialize_collection(state, "saved");
-    if (FILE* out = std::fopen((folder / collection_file_name).c_str(), "w")) {
-        std::fwrite(text->data(), 1, text->size(), out);
-        std::fclose(out);
-    }
+    save_collection(folder, state);
 }
 
 // The file's times (its own packet times) of each picture that is bright after a dark one: the
