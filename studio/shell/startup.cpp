@@ -397,8 +397,8 @@ int runStudio(int argc, char** argv) {
     selftest::armNormalHooks(selftest::registry(), hookFrame);
 
     // Every way out is under the process's quit watch, which the end of the run finishes with the
-    // quit's length in the log. File › Quit, Ctrl+Q, the end signals and an update start it with
-    // their quit; the window's close button with the window's close, before the outputs stop; a
+    // quit's length in the log. The end signals and an update start it with their quit; the
+    // window's close button with the window's close, before the outputs stop; a
     // quit the application makes by itself (a test's) at the loop's end. The first start holds.
     QObject::connect(window.get(), &MainWindow::closing, [] {
         shutdown::begin(QStringLiteral("quit"), QuitThroughMainWindow::kQuitLimitMs, 0);
