@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "base/usable_processors.h"
 #include "media/decode_card/card_render_nodes.h"
 #include "media/decode_card/decode_card.h"
 #include "media/decoding/decode_rules.h"
@@ -45,7 +46,7 @@ bool is_intra_only(AVCodecID codec) {
 }
 
 unsigned processor_count() {
-    const unsigned reported = std::thread::hardware_concurrency();
+    const unsigned reported = usable_processors();
     return reported == 0 ? 4 : reported;
 }
 

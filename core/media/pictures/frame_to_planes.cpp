@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "base/usable_processors.h"
 #include "media/pictures/blank_frame.h"
 #include "media/pictures/layout_of.h"
 #include "media/pictures/planes_view.h"
@@ -120,7 +121,7 @@ PlanesPictureRef frame_to_planes(const AVFrame& frame) {
     }
     const int planes = of.layout == PlanesLayout::PlanarAlpha ? 4 : 3;
     const unsigned threads = reduction_threads(uint64_t(frame.width) * uint64_t(frame.height),
-                                               std::thread::hardware_concurrency());
+                                               usable_processors());
     if (threads == 1) {
         reduce_rows(frame, *narrow, planes, reduction->bits, 0, 1, of);
     } else {

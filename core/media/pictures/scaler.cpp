@@ -1,4 +1,5 @@
 #include "media/pictures/scaler.h"
+#include "base/usable_processors.h"
 #include "media/ffmpeg_text.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ int scaler_threads(uint32_t source_height, uint32_t height, int limit) {
 }
 
 int scaler_thread_limit() {
-    const unsigned reported = std::thread::hardware_concurrency();
+    const unsigned reported = usable_processors();
     return reported == 0 ? 4 : static_cast<int>(std::min(reported, 8u));
 }
 
