@@ -125,8 +125,9 @@ class Reader {
             case ReadingEnd::Stopped:
                 return;
             case ReadingEnd::SignedOut:
-                state(connections::Stopped{outcome.text});
+                // The pin goes first: whoever sees the chat signed out sees nothing pinned.
                 client_->set_pinned_broadcast(std::nullopt);
+                state(connections::Stopped{outcome.text});
                 search_ = false;
                 break;
             case ReadingEnd::ChatOff:
