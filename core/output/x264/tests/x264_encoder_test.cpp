@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -18,6 +19,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
 }
 
 #include "output/x264/child_process.h"
@@ -188,6 +190,70 @@ TEST_F(X264Encoding, TwoSecondsComeBackAsPacketsWithThePicturesTimes) {
         const auto late = x264_send_frame(*encoder, frame_of(pattern(0), std::nullopt, false));
         ASSERT_FALSE(late.has_value());
         EXPECT_EQ(late.error().message, "x264 was already told the input ended");
+    }
+}
+
+// The luma of a decoded picture's top-left corner.
+int corner_luma(const AVFrame& frame) {
+    return frame.data[0][8 * frame.linesize[0] + 8];
+}
+
+// Flat pictures, bright or dark, so that a packet's picture can be told by its corner.
+std::vector<uint8_t> flat(bool bright) {
+    std::vector<uint8_t> bytes(size_t{width} * height * 3 / 2, 128);
+    std::fill_n(bytes.begin(), size_t{width} * height, bright ? 235 : 16);
+    return bytes;
+}
+
+// Each packet holds the picture its time names: the times skip where the program dropped
+// pictures, and x264's own numbering of what it was given does not.
+TEST_F(X264Encoding, EachPacketHoldsThePictureSentWithItsTime) {
+    for (const bool bframes : {false, true}) {
+        SCOPED_TRACE(bframes ? "B-frames" : "no B-frames");
+        X264Config config = config_30fps();
+        config.x264.bframes = bframes ? 3 : 0;
+        auto encoder = open_x264_encoder(config);
+        ASSERT_TRUE(encoder.has_value()) << encoder.error().message;
+        std::map<int64_t, bool> sent;
+        int64_t pts = 0;
+        for (int i = 0; i < 90; ++i) {
+            pts += 1 + (i % 4 == 0 ? 4 : 0);  // gaps, as a starved clock leaves them
+            const bool bright = i % 7 < 2;
+            sent[pts] = bright;
+            const auto bytes = flat(bright);
+            ASSERT_TRUE(x264_send_frame(*encoder, frame_of(bytes, pts, i == 0)).has_value());
+        }
+        ASSERT_TRUE(finish_x264(*encoder).has_value());
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        ASSERT_NE(codec, nullptr);
+        AVCodecContext* decoder = avcodec_alloc_context3(codec);
+        ASSERT_EQ(avcodec_open2(decoder, codec, nullptr), 0);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        std::map<int64_t, bool> decoded;
+        const auto receive = [&] {
+            while (avcodec_receive_frame(decoder, frame) == 0) {
+                decoded[frame->pts] = corner_luma(*frame) > 128;
+            }
+        };
+        std::vector<uint8_t> stream = encoder->header;
+        for (const X264Packet& got : all_packets(*encoder)) {
+            stream.insert(stream.end(), got.data.begin(), got.data.end());
+            ASSERT_EQ(av_new_packet(packet, static_cast<int>(stream.size())), 0);
+            std::copy(stream.begin(), stream.end(), packet->data);
+            packet->pts = got.pts;
+            packet->dts = got.dts;
+            ASSERT_EQ(avcodec_send_packet(decoder, packet), 0);
+            av_packet_unref(packet);
+            stream.clear();
+            receive();
+        }
+        avcodec_send_packet(decoder, nullptr);
+        receive();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+        EXPECT_EQ(decoded, sent);
     }
 }
 
