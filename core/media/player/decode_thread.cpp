@@ -37,6 +37,15 @@ struct PacketFree {
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
+// A video packet read ahead of the decoder, or (without a packet) the end of a loop pass whose
+// next pass's pictures start at `next_pass_start`. `at` is the packet's stamp in seconds plus
+// its pass's start: what the packets read ahead span.
+struct WaitingPacket {
+    PacketPtr packet;
+    double at = 0;
+    double next_pass_start = 0;
+};
+
 PacketPtr new_packet() {
     return PacketPtr(av_packet_alloc());
 }
@@ -53,6 +62,10 @@ constexpr double packets_ahead_sound_low_s = 8.0;
 constexpr int64_t packets_ahead_sound_low_bytes = 96 << 20;
 constexpr size_t sound_chunks_kept = 400;
 constexpr uint32_t card_send_failures_switch = 8;
+// Loop passes read ahead of the pictures at most: the handle keeps the marks of the passes
+// around the picture shown.
+constexpr uint32_t passes_read_ahead = 4;
+static_assert(passes_read_ahead * 2 <= pass_marks_kept);
 
 std::string upper(std::string text) {
     for (char& c : text) {
@@ -221,6 +234,12 @@ class DecodeRun {
             if (sound_) {
                 decode_sound();
             }
+            // A short file read far ahead waits for its pictures to catch up.
+            const bool reading_on = at_eof_ && can_read_on_into_next_pass();
+            if (reading_on && passes_waiting_ < passes_read_ahead) {
+                read_on_into_next_pass();
+                continue;
+            }
             if (sound_ && (!video_ || cover_art_)) {
                 while (queued_audio_seconds(shared_) > 1.0 && !stopped()) {
                     wait_on_word(20ms);
@@ -233,7 +252,8 @@ class DecodeRun {
                 switch_to_cpu(std::nullopt);
                 continue;
             }
-            const bool done = at_eof_ && !progress_ && (!video_ || (drained_ && !held_));
+            const bool done =
+                !reading_on && at_eof_ && !progress_ && (!video_ || (drained_ && !held_));
             if (done) {
                 if (!end_of_stream()) {
                     return;
@@ -253,15 +273,7 @@ class DecodeRun {
         if (packets_.size() > packets_ahead_limit) {
             return false;
         }
-        auto stamp = [](const AVPacket& packet) {
-            return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
-        };
-        const int64_t first = stamp(*packets_.front());
-        const int64_t last = stamp(*packets_.back());
-        double span = 0;
-        if (first != AV_NOPTS_VALUE && last != AV_NOPTS_VALUE) {
-            span = static_cast<double>(std::max<int64_t>(last - first, 0)) * video_time_base_;
-        }
+        const double span = std::max(packets_.back().at - packets_.front().at, 0.0);
         return (span < packets_ahead_s && packet_bytes_ < packets_ahead_bytes) ||
                (sound_low && span < packets_ahead_sound_low_s &&
                 packet_bytes_ < packets_ahead_sound_low_bytes);
@@ -277,7 +289,17 @@ class DecodeRun {
         if (read >= 0) {
             if (packet->stream_index == video_index_ && video_) {
                 packet_bytes_ += packet->size;
-                packets_.push_back(std::move(packet));
+                const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+                const double at = stamp != AV_NOPTS_VALUE
+                                      ? static_cast<double>(stamp) * video_time_base_ + pass_start_
+                                      : (packets_.empty() ? pass_start_ : packets_.back().at);
+                if (packet->pts != AV_NOPTS_VALUE) {
+                    const double shown = static_cast<double>(packet->pts) * video_time_base_;
+                    read_pictures_until_ = std::max(read_pictures_until_.value_or(shown), shown);
+                } else {
+                    unstamped_in_pass_ = true;
+                }
+                packets_.push_back({std::move(packet), at, 0});
             } else if (sound_ && packet->stream_index == sound_->stream_index) {
                 (void)avcodec_send_packet(sound_->decoder.get(), packet.get());
             }
@@ -305,11 +327,12 @@ class DecodeRun {
         throw Ended{"the file stopped reading (" + av_error_text(read) + ")"};
     }
 
-    double play_time(double file_time) {
+    // `file_time` on the play timeline, in the pass starting at `pass_start`.
+    double play_time(double file_time, double pass_start) {
         if (!time_origin_) {
             time_origin_ = file_time;
         }
-        return std::max(file_time - *time_origin_, 0.0) + pass_start_;
+        return std::max(file_time - *time_origin_, 0.0) + pass_start;
     }
 
     void decode_sound() {
@@ -319,7 +342,8 @@ class DecodeRun {
         }
         for (AudioChunkOut& chunk : *chunks) {
             progress_ = true;
-            const double t = play_time(chunk.time.value_or(latest_end_ - pass_start_));
+            const double t =
+                play_time(chunk.time.value_or(latest_end_ - pass_start_), pass_start_);
             const double end = t + chunk_seconds(chunk.samples.size());
             std::optional<double> cut;
             if (skip_target_) {
@@ -359,7 +383,7 @@ class DecodeRun {
                 last_chunk_end_ = chunk_end;
             }
         }
-        if (at_eof_) {
+        if (at_eof_ && !can_read_on_into_next_pass()) {
             shared_.at_end_of_file = true;
         }
     }
@@ -425,8 +449,22 @@ class DecodeRun {
             if (sent) {
                 return;
             }
+            if (!packets_.empty() && !packets_.front().packet) {
+                // The end of a pass: its last pictures come out before the next pass's first
+                // packet goes in.
+                if (!drained_) {
+                    held_packet_.reset();
+                    (void)avcodec_send_packet(context, nullptr);
+                    drained_ = true;
+                } else {
+                    begin_picture_pass(packets_.front().next_pass_start);
+                    packets_.pop_front();
+                }
+                progress_ = true;
+                continue;
+            }
             if (!packets_.empty()) {
-                PacketPtr packet = std::move(packets_.front());
+                PacketPtr packet = std::move(packets_.front().packet);
                 packets_.pop_front();
                 packet_bytes_ -= packet->size;
                 if (late_packet(*packet)) {
@@ -465,7 +503,7 @@ class DecodeRun {
         }
         const double t =
             std::max(static_cast<double>(packet.pts) * video_time_base_ - *time_origin_, 0.0) +
-            pass_start_;
+            picture_pass_start_;
         const double end = t + frame_s_;
         if (skip_target_ && *skip_target_ + 1e-6 >= end) {
             return true;
@@ -507,15 +545,15 @@ class DecodeRun {
         AVFrame& frame = *received_;
         double t = 0;
         if (cover_art_) {
-            t = std::max(skip_target_.value_or(0.0), pass_start_);
+            t = std::max(skip_target_.value_or(0.0), picture_pass_start_);
         } else {
             const int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE
                                       ? frame.best_effort_timestamp
                                       : frame.pts;
             const double file_time = stamp != AV_NOPTS_VALUE
                                          ? static_cast<double>(stamp) * video_time_base_
-                                         : (latest_end_ - pass_start_) + frame_s_;
-            t = play_time(file_time);
+                                         : (latest_end_ - picture_pass_start_) + frame_s_;
+            t = play_time(file_time, picture_pass_start_);
             if (skip_target_) {
                 if (*skip_target_ + 1e-6 >= t + frame_s_) {
                     av_frame_unref(&frame);
@@ -641,6 +679,7 @@ class DecodeRun {
         held_packet_.reset();
         send_failures_ = 0;
         packets_.clear();
+        passes_waiting_ = 0;
         packet_bytes_ = 0;
         held_.reset();
         shared_.at_end_of_file = false;
@@ -691,6 +730,10 @@ class DecodeRun {
         sound_cut_.reset();
         latest_end_ = target;
         pass_start_ = 0;
+        picture_pass_start_ = 0;
+        next_pass_start_.reset();
+        read_pictures_until_.reset();
+        unstamped_in_pass_ = false;
         at_eof_ = false;
         drained_ = false;
     }
@@ -702,7 +745,7 @@ class DecodeRun {
         }
         video_.emplace();
         video_->decoder = std::move(*opened);
-        double resume = pass_start_;
+        double resume = picture_pass_start_;
         if (from_picture) {
             resume = *from_picture;
         } else if (picture_queued_) {
@@ -710,22 +753,22 @@ class DecodeRun {
         } else if (skip_target_) {
             resume = *skip_target_;
         }
-        if (std::isnan(resume) || resume < pass_start_) {
-            resume = pass_start_;
+        if (std::isnan(resume) || resume < picture_pass_start_) {
+            resume = picture_pass_start_;
         }
         bool fell_back = false;
-        seek_to_file_time(resume - pass_start_ + time_origin_.value_or(container_start_),
+        seek_to_file_time(resume - picture_pass_start_ + time_origin_.value_or(container_start_),
                           fell_back);
         if (fell_back) {
-            resume = pass_start_;
+            resume = picture_pass_start_;
         }
         if (sound_) {
             flush_audio_decoder(*sound_);
         }
         report_decoder(file_name_, shared_, false,
-                       "the CPU from " + fixed(resume - pass_start_, 2) +
+                       "the CPU from " + fixed(resume - picture_pass_start_, 2) +
                            " s in: " + switch_reason_.value_or(""));
-        if (resume > pass_start_ + 1e-9) {
+        if (resume > picture_pass_start_ + 1e-9) {
             skip_target_ = resume;
         } else {
             skip_target_.reset();
@@ -736,8 +779,75 @@ class DecodeRun {
         if (chunk_queued_) {
             sound_cut_ = last_chunk_end_;
         }
+        // Reading goes on from the pictures' pass; a next pass begun already starts where it did.
+        if (pass_start_ > picture_pass_start_ + 1e-9) {
+            next_pass_start_ = pass_start_;
+        }
+        pass_start_ = picture_pass_start_;
+        read_pictures_until_.reset();
+        unstamped_in_pass_ = false;
         at_eof_ = false;
         drained_ = false;
+    }
+
+    // A pass starting at `start` on the play timeline, marked for the handle.
+    void mark_pass(double start) {
+        auto passes = shared_.passes.strict();
+        uint64_t pass = 1;
+        for (auto mark = passes->rbegin(); mark != passes->rend(); ++mark) {
+            if (mark->generation == generation_) {
+                pass = mark->pass + 1;
+                break;
+            }
+        }
+        passes->push_back({generation_, pass, start});
+        while (passes->size() > pass_marks_kept) {
+            passes->pop_front();
+        }
+    }
+
+    // A looping video reads on into its next pass as soon as its file is read through, so the
+    // next pass's sound is decoded ahead as the rest of the file's is, while the pictures read
+    // ahead of this pass still play. That takes the pictures' times: where the pass ends.
+    bool can_read_on_into_next_pass() {
+        return in_.loop && video_ && !cover_art_ && time_origin_ && read_pictures_until_ &&
+               !unstamped_in_pass_ && !stopped() && !seek_pending();
+    }
+
+    void read_on_into_next_pass() {
+        auto sought = seek_input(input_, 0);
+        if (!sought) {
+            throw Ended{av_error_text(sought.error().code)};
+        }
+        if (sound_) {
+            flush_audio_decoder(*sound_);
+        }
+        double start = 0;
+        if (next_pass_start_) {
+            start = *std::exchange(next_pass_start_, std::nullopt);
+        } else {
+            const double pictures_end = play_time(*read_pictures_until_, pass_start_) + frame_s_;
+            start = max_nan_aware(latest_end_, pictures_end);
+            mark_pass(start);
+        }
+        latest_end_ = max_nan_aware(latest_end_, start);
+        packets_.push_back({nullptr, start + *time_origin_, start});
+        passes_waiting_ += 1;
+        pass_start_ = start;
+        read_pictures_until_.reset();
+        unstamped_in_pass_ = false;
+        at_eof_ = false;
+        shared_.at_end_of_file = false;
+    }
+
+    // The pictures go on into the pass the reading began at `start`.
+    void begin_picture_pass(double start) {
+        avcodec_flush_buffers(video_->decoder.get());
+        drained_ = false;
+        picture_pass_start_ = start;
+        picture_queued_ = false;
+        passes_waiting_ -= 1;
+        skip_target_.reset();
     }
 
     // False when the thread ends.
@@ -758,22 +868,12 @@ class DecodeRun {
                 flush_audio_decoder(*sound_);
             }
             forget_read_ahead();
-            {
-                auto passes = shared_.passes.strict();
-                uint64_t pass = 1;
-                for (auto mark = passes->rbegin(); mark != passes->rend(); ++mark) {
-                    if (mark->generation == generation_) {
-                        pass = mark->pass + 1;
-                        break;
-                    }
-                }
-                passes->push_back({generation_, pass, latest_end_});
-                while (passes->size() > pass_marks_kept) {
-                    passes->pop_front();
-                }
-            }
+            mark_pass(latest_end_);
             requeue_cover(latest_end_);
             pass_start_ = latest_end_;
+            picture_pass_start_ = latest_end_;
+            read_pictures_until_.reset();
+            unstamped_in_pass_ = false;
             time_origin_.reset();
             picture_queued_ = false;
             chunk_queued_ = false;
@@ -813,10 +913,21 @@ class DecodeRun {
 
     uint64_t generation_ = 0;
     std::optional<double> time_origin_;
+    // Where the pass being read (and its sound) starts on the play timeline, and the pass whose
+    // pictures are being decoded: the same but while a looping video's last pictures of a pass
+    // are decoded after its next pass has begun to be read.
     double pass_start_ = 0;
+    double picture_pass_start_ = 0;
+    // The newest picture stamp read in the pass being read (file seconds), and whether a picture
+    // without a stamp was read in it.
+    std::optional<double> read_pictures_until_;
+    bool unstamped_in_pass_ = false;
+    // Where the next pass starts when reading went back into the pictures' pass after it began.
+    std::optional<double> next_pass_start_;
+    uint32_t passes_waiting_ = 0;  // ends of passes among the packets read ahead
     double latest_end_ = 0;
     std::optional<double> skip_target_;
-    std::deque<PacketPtr> packets_;
+    std::deque<WaitingPacket> packets_;
     int64_t packet_bytes_ = 0;
     bool at_eof_ = false;
     bool drained_ = false;

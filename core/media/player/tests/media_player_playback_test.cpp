@@ -101,6 +101,46 @@ TEST_F(PlayerPlayback, ALoopingClipPlaysOnWithItsTimesGrowing) {
     EXPECT_NEAR(tone_frequency(played.sound, 0, 48000), clip_tone_hz, 5);
 }
 
+// The sound of a looping video's next pass is read ahead as the rest of its sound is: it never
+// waits for the renderer to take the last pictures of the pass (a starved renderer would hear
+// the loop's first sound late), and the file's end is not told while it loops.
+TEST_F(PlayerPlayback, ALoopingVideoDecodesItsNextPassSoundWhileItsLastPicturesWait) {
+    auto player = open(true);
+    ASSERT_TRUE(player);
+    Played played;
+    play_through(*player, 0, 9.2, played);
+    ASSERT_TRUE(poll_until([&] {
+        auto audio = player->shared()->audio.strict();
+        return !audio->empty() && audio->back().time > clip_seconds + 0.5;
+    })) << "the next pass's sound waited for the last pictures";
+    EXPECT_FALSE(player->shared()->at_end_of_file.load());
+
+    play_through(*player, 9.2, 11, played);
+    ASSERT_GE(played.pictures.size(), 275u);
+    double second = 0;
+    {
+        auto passes = player->shared()->passes.strict();
+        ASSERT_EQ(passes->size(), 2u);
+        EXPECT_EQ(passes->back().pass, 1u);
+        second = passes->back().start;
+    }
+    EXPECT_GE(second, clip_seconds - 1e-6);
+    EXPECT_LT(second, clip_seconds + clip_frame_s);
+    for (size_t n = 0; n < played.pictures.size(); ++n) {
+        const double pass_start = n < 250 ? 0 : second;
+        EXPECT_NEAR(played.pictures[n], pass_start + static_cast<double>(n % 250) * clip_frame_s,
+                    1e-6)
+            << n;
+        EXPECT_NEAR(played.lumas[n], clip_luma(static_cast<int>(n % 250)), 3) << n;
+    }
+    const auto at = player->position();
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->pass, 1u);
+    // The sound runs on across the pass, unbroken and as long as the pictures.
+    EXPECT_NEAR(static_cast<double>(played.sound.size()) / 96000.0, 11, 0.1);
+    EXPECT_NEAR(tone_frequency(played.sound, 0, 48000), clip_tone_hz, 5);
+}
+
 TEST_F(PlayerPlayback, ASeekPlaysFromThePictureAndTheSoundAtItsTarget) {
     auto player = open(false);
     ASSERT_TRUE(player);
