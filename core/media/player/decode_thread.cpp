@@ -409,6 +409,16 @@ class DecodeRun {
                     shared_.dropped += 1;
                 }
                 late = true;
+            } else if (!cover_art_ && std::isfinite(shown)) {
+                // Pictures the moving position has passed by now give way to newer ones: a
+                // renderer that draws less often than the video changes then finds what is due
+                // at its next frame, not what its last one left. It would have passed over them
+                // unseen, so they count as neither late nor dropped.
+                const double by_now = position_by_now(shared_);
+                while (!pictures->empty() && pictures->front().pts + frame_s_ <= by_now + 1e-9 &&
+                       pictures->front().pts < held_->pts) {
+                    pictures->pop_front();
+                }
             }
             if (pictures->size() >= picture_queue_limit) {
                 return false;

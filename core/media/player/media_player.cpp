@@ -135,7 +135,9 @@ const QueuedPicture* MediaPlayer::queue_peek(double position) {
     PlayerShared& shared = *shared_;
     const double previous = shared.shown_position.exchange(position);
     if (std::isfinite(previous) && previous != position) {
-        shared.position_moved_ms = elapsed_ms(shared);
+        const int64_t now = elapsed_ms(shared);
+        const int64_t before = shared.position_moved_ms.exchange(now);
+        shared.position_step_ms = before == -1 ? 0 : now - before;
     }
     bool took = false;
     {
@@ -285,6 +287,7 @@ void MediaPlayer::seek(double position) {
     }
     shared.shown_position = std::numeric_limits<double>::quiet_NaN();
     shared.position_moved_ms = -1;
+    shared.position_step_ms = 0;
     {
         auto passes = shared.passes.strict();
         passes->clear();

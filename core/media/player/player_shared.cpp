@@ -1,6 +1,7 @@
 #include "media/player/player_shared.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -37,6 +38,20 @@ bool position_moving(const PlayerShared& shared) {
         return false;
     }
     return std::max<int64_t>(elapsed_ms(shared) - moved, 0) <= 99;
+}
+
+double position_by_now(const PlayerShared& shared) {
+    const double shown = shared.shown_position.load();
+    const int64_t moved = shared.position_moved_ms.load();
+    const int64_t step = shared.position_step_ms.load();
+    if (!std::isfinite(shown) || moved == -1 || step <= 0) {
+        return shown;
+    }
+    const int64_t since = std::max<int64_t>(elapsed_ms(shared) - moved, 0);
+    if (since > 2 * step) {
+        return shown;
+    }
+    return shown + shared.speed.load() * static_cast<double>(since) / 1000.0;
 }
 
 double queued_audio_seconds(PlayerShared& shared) {

@@ -106,6 +106,7 @@ struct PlayerShared {
     NamedLock<std::deque<PassMark>> passes{"passes", std::deque<PassMark>{PassMark{}}};
     std::atomic<double> shown_position = std::numeric_limits<double>::quiet_NaN();
     std::atomic<int64_t> position_moved_ms = -1;
+    std::atomic<int64_t> position_step_ms = 0;  // between the last two moves; 0 before two
     std::atomic<uint64_t> dropped = 0;
     std::atomic<double> speed = 1.0;
     NamedLock<std::optional<DecoderInUse>> decoder{"decoder"};
@@ -129,6 +130,11 @@ double elapsed_s(const PlayerShared& shared);
 
 // The peek position moved within the last 100 ms.
 bool position_moving(const PlayerShared& shared);
+
+// Where the renderer's position has got to by now: the position last asked, moved on at the
+// player's speed for the time since, while the renderer keeps its pace (for up to twice the time
+// between its last two moves: one that stopped moving is held or paused).
+double position_by_now(const PlayerShared& shared);
 
 // The seconds of sound waiting in the sound queue.
 double queued_audio_seconds(PlayerShared& shared);

@@ -141,6 +141,43 @@ TEST_F(PlayerPlayback, ALoopingVideoDecodesItsNextPassSoundWhileItsLastPicturesW
     EXPECT_NEAR(tone_frequency(played.sound, 0, 48000), clip_tone_hz, 5);
 }
 
+// A renderer drawing four times a second (a starved one) finds the picture due at each frame,
+// not the one after its last frame: the queue's few pictures follow the position as it moves on
+// between frames. The pictures it passes over count as neither late nor dropped.
+TEST_F(PlayerPlayback, ARendererThatDrawsSeldomFindsThePictureDueAtEachFrame) {
+    ManualClock clock{0, std::chrono::seconds(1000)};
+    auto opened = open_media_player(clip_.string(), {.clock = &clock});
+    ASSERT_TRUE(opened);
+    MediaPlayer& player = **opened;
+    constexpr double step = 0.25;
+    for (int frame = 0; frame <= 20; ++frame) {
+        const double position = frame * step + 0.001;
+        if (frame >= 3) {
+            // Once the renderer's pace is known, the picture due at its next frame is queued
+            // before that frame comes.
+            ASSERT_TRUE(poll_until([&] {
+                auto pictures = player.shared()->pictures.strict();
+                return std::ranges::any_of(*pictures, [&](const QueuedPicture& queued) {
+                    return queued.pts <= position && position < queued.pts + clip_frame_s;
+                });
+            })) << "no picture for " << position << " before its frame";
+        }
+        ASSERT_TRUE(poll_until([&] {
+            const QueuedPicture* current = player.queue_peek(position);
+            (void)player.pull_audio(position);
+            return current != nullptr && current->pts + clip_frame_s > position;
+        })) << "no picture at " << position;
+        EXPECT_NEAR(player.queue_peek(position)->pts, position, clip_frame_s) << position;
+        if (frame == 3) {
+            (void)player.take_stats();  // what the first frames found late, before the pace
+        }
+        clock.advance(std::chrono::milliseconds(250));
+    }
+    const PlaybackStats stats = player.take_stats();
+    EXPECT_EQ(stats.late, 0u);
+    EXPECT_EQ(stats.dropped, 0u);
+}
+
 TEST_F(PlayerPlayback, ASeekPlaysFromThePictureAndTheSoundAtItsTarget) {
     auto player = open(false);
     ASSERT_TRUE(player);
