@@ -413,9 +413,10 @@ class DecodeRun {
                 // Pictures the moving position has passed by now give way to newer ones: a
                 // renderer that draws less often than the video changes then finds what is due
                 // at its next frame, not what its last one left. It would have passed over them
-                // unseen, so they count as neither late nor dropped.
-                const double by_now = position_by_now(shared_);
-                while (!pictures->empty() && pictures->front().pts + frame_s_ <= by_now + 1e-9 &&
+                // unseen, so they count as neither late nor dropped. Two pictures' margin keep
+                // the one due for a frame that asks a little later in its tick than the last.
+                const double passed = position_by_now(shared_) - 2 * frame_s_;
+                while (!pictures->empty() && pictures->front().pts + frame_s_ <= passed + 1e-9 &&
                        pictures->front().pts < held_->pts) {
                     pictures->pop_front();
                 }

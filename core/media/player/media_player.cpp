@@ -133,12 +133,15 @@ MediaPlayer::~MediaPlayer() {
 
 const QueuedPicture* MediaPlayer::queue_peek(double position) {
     PlayerShared& shared = *shared_;
-    const double previous = shared.shown_position.exchange(position);
+    const double previous = shared.shown_position.load();
     if (std::isfinite(previous) && previous != position) {
         const int64_t now = elapsed_ms(shared);
         const int64_t before = shared.position_moved_ms.exchange(now);
         shared.position_step_ms = before == -1 ? 0 : now - before;
     }
+    // Stored after when it moved: the decode thread, which reads the position first, never sees
+    // a new position with the old moment and reckons it on past where it is.
+    shared.shown_position.store(position);
     bool took = false;
     {
         auto pictures = shared.pictures.strict();
