@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -146,6 +147,14 @@ struct EndOfRunGuard {
         sessionlog::end();
     }
 };
+
+// A quit asked for while the start-up's own dialogs ran (a signal's) found no event loop to end:
+// the loop ends as soon as it runs.
+void quitAskedBeforeTheLoop(QApplication& app) {
+    if (shutdown::watching()) {
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    }
+}
 
 }  // namespace
 
@@ -305,10 +314,12 @@ int runStudio(int argc, char** argv) {
         QSettings seeded;
         identity::seedHeadphonesOnAirDefault(seeded, earlierInstall);
     }
-    // Taken once the event loop runs (before that nothing is on air to end), kept until the log
-    // has ended: a SIGTERM in the quit's tail waits for it instead of cutting it short.
+    // Taken from here (a SIGTERM while the first-run agreement is asked ends the run as any quit
+    // does), kept until the log has ended: a SIGTERM in the quit's tail waits for it instead of
+    // cutting it short.
     std::optional<shutdown::QuitSignals> quitSignals;
     const EndOfRunGuard endOfRun;
+    quitSignals.emplace(quitForSignal);
     auto client = std::make_unique<CoreClient>();
     const startcollection::Result opened = startcollection::open(
         *client,
@@ -317,7 +328,8 @@ int runStudio(int argc, char** argv) {
          collectionfolder::defaultFolder(dataFolder)},
         startcollection::dialogs());
     if (opened.outcome != startcollection::Outcome::Opened) {
-        if (opened.outcome == startcollection::Outcome::Declined) {
+        // A signal's quit closed the agreement: that is no answer to it.
+        if (opened.outcome == startcollection::Outcome::Declined && !shutdown::watching()) {
             qInfo().noquote() << "eula: declined on first run; quitting";
         }
         guard->disarm();
@@ -372,6 +384,7 @@ int runStudio(int argc, char** argv) {
             }
             window->show();
         }
+        quitAskedBeforeTheLoop(app);
         return closeAndReturn(app.exec());
     }
     window->show();
@@ -412,7 +425,7 @@ int runStudio(int argc, char** argv) {
     // told again on each activation by the main window.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [] { shutdown::step(QStringLiteral("finishing the event loop")); });
-    quitSignals.emplace(quitForSignal);
+    quitAskedBeforeTheLoop(app);
     const int code = app.exec();
     // A quit the application was told to make (an update's, a test's) never closed the window:
     // what its close does for the outputs is done here, before the window and the core go.

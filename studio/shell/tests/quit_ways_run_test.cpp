@@ -52,6 +52,11 @@ class DisplayStandIn {
     bool connected() const { return display_ != nullptr; }
 
     std::optional<Window> mainWindowOf(qint64 pid) {
+        return windowOf(pid, QStringLiteral("Tandra Studio \u00b7 "));
+    }
+
+    // The process's mapped window whose title starts with `title`.
+    std::optional<Window> windowOf(qint64 pid, const QString& title) {
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
@@ -63,13 +68,13 @@ class DisplayStandIn {
         std::optional<Window> found;
         for (unsigned int i = 0; i < count && !found; ++i) {
             const std::string owner = property(children[i], atom("_NET_WM_PID"), XA_CARDINAL);
-            const std::string title =
+            const std::string named =
                 property(children[i], atom("_NET_WM_NAME"), atom("UTF8_STRING"));
             XWindowAttributes attributes{};
             // Xlib hands 32-bit properties over as longs.
             if (owner.size() == sizeof(long) &&
                 *reinterpret_cast<const long*>(owner.data()) == pid &&
-                QString::fromStdString(title).startsWith(QStringLiteral("Tandra Studio \u00b7 ")) &&
+                QString::fromStdString(named).startsWith(title) &&
                 XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
@@ -194,6 +199,43 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, WaysOutRun,
                          [](const ::testing::TestParamInfo<WayCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A first run ended by the system (SIGTERM) while it asks for the agreement: no answer is taken
+// for one, and the run ends as every quit does, the quit's length and then the one end line.
+TEST(WaysOutBeforeTheWindow, SigtermWhileTheAgreementIsAskedEndsTheRunInOrder) {
+    StudioRun studio;
+    ASSERT_TRUE(studio.ready());
+    ASSERT_TRUE(studio.forgetAgreement());
+    QProcessEnvironment env = studio.environment();
+    DisplayStandIn display(env.value("DISPLAY"));
+    ASSERT_TRUE(display.connected()) << "no connection to " << env.value("DISPLAY").toStdString();
+    std::unique_ptr<QProcess> program = studio.start({}, env);
+    ASSERT_NE(program, nullptr) << "the program didn't start";
+    const bool asked = eventually([&] {
+        return program->state() == QProcess::NotRunning ||
+               display.windowOf(program->processId(),
+                                QStringLiteral("Tandra Studio License Agreement"));
+    });
+    ASSERT_TRUE(asked && program->state() == QProcess::Running)
+        << "the agreement never showed: " << studio.outputSoFar().toStdString();
+
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    const StudioEnded ended = studio.ended(*program);
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.output.toStdString();
+    EXPECT_TRUE(ended.log.contains("shutdown: SIGTERM: Studio quits as its Quit does"))
+        << ended.log.toStdString();
+    EXPECT_FALSE(ended.log.contains("eula: declined")) << ended.log.toStdString();
+    const QRegularExpressionMatch done =
+        QRegularExpression(QStringLiteral("shutdown: done in [0-9]+ ms\n")).match(ended.log);
+    ASSERT_TRUE(done.hasMatch()) << ended.log.toStdString();
+    EXPECT_EQ(ended.log.count("Tandra Studio log, ended"), 1) << ended.log.toStdString();
+    EXPECT_GT(ended.log.indexOf("Tandra Studio log, ended"), done.capturedStart())
+        << ended.log.toStdString();
+    // Still unanswered: the next start asks again.
+    QSettings settings(studio.scratch("settings/Dunmere/Tandra Studio.ini"), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains("eula/accepted_version"));
+}
 
 }  // namespace
 }  // namespace tandra
