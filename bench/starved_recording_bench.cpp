@@ -299,19 +299,6 @@ double largest_step(const std::vector<double>& times) {
     return largest;
 }
 
-// A layer of `file` played on a loop, heard at its own level, on the collection's first scene.
-void add_looping_media(ModelState& state, std::string_view name,
-                       const std::filesystem::path& file) {
-    const Uuid media = testing::add_source(state, name, "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{file.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
-}
-
 void save_collection(const std::filesystem::path& folder, const ModelState& state) {
     const auto text = serialize_collection(state, "saved");
     if (FILE* out = std::fopen((folder / collection_file_name).c_str(), "w")) {
@@ -338,7 +325,7 @@ void write_collection(const std::filesystem::path& folder, bool window_show_on) 
                                                 "tandra.display_capture");
         testing::add_layer(state, state.scene_order[0], item_contents::Source{screen});
     }
-    add_looping_media(state, "Tone", tone);
+    testing::add_looping_media(state, "Tone", tone.string());
     save_collection(folder, state);
 }
 
@@ -529,7 +516,7 @@ void write_flash_collection(const std::filesystem::path& folder,
                                       static_cast<uint32_t>(show_fps), "Scene");
     const Uuid colour = testing::add_source(state, "Colour", "tandra.color");
     testing::add_layer(state, state.scene_order[0], item_contents::Source{colour});
-    add_looping_media(state, "Flashes", clip);
+    testing::add_looping_media(state, "Flashes", clip.string());
     const Uuid words = testing::add_source(state, "Words", "tandra.text");
     testing::edit_source(state, words, [](Source& s) {
         s.props.values.insert_or_assign("text", Value(PropertyText{"Flashes"}));

@@ -82,14 +82,7 @@ TEST_F(MediaSoundTest, AMediaSourcesFileIsHeardWithItsVolumeAndMuteUntilTheSourc
     const auto clip = folder.path() / "steady.mkv";
     write_test_media(clip, {.frames = 50, .steady = true});
     ModelState state = new_collection(1920, 1080, 60, "Scene");
-    const Uuid media = testing::add_source(state, "Clip", "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    const Uuid media = testing::add_looping_media(state, "Clip", clip.string());
     write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
     CoreHandle core(core_open(folder.path().c_str(), nullptr));
     ASSERT_NE(core, nullptr);
@@ -147,14 +140,7 @@ TEST_F(MediaSoundTest, AMediaSourceIsHeardThroughTheRenderersAudioSink) {
     const auto clip = folder.path() / "steady.mkv";
     write_test_media(clip, {.frames = 50, .steady = true});
     ModelState state = new_collection(1920, 1080, 60, "Scene");
-    const Uuid media = testing::add_source(state, "Clip", "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    const Uuid media = testing::add_looping_media(state, "Clip", clip.string());
     write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
     CoreHandle core(core_open(folder.path().c_str(), nullptr));
     ASSERT_NE(core, nullptr);

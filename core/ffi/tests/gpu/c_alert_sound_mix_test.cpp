@@ -146,14 +146,7 @@ TEST_F(AlertSoundMix, AMediaSourceOnAirIsHeardThroughTheRenderersAudioSink) {
     const auto clip = folder.path() / "steady.mkv";
     write_test_media(clip, {.frames = 250, .steady = true});
     ModelState state = new_collection(width, height, 30, "Scene");
-    const Uuid media = testing::add_source(state, "Clip", "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    testing::add_looping_media(state, "Clip", clip.string());
     write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
 
     CoreHandle core(core_open(folder.path().c_str(), nullptr));

@@ -50,14 +50,7 @@ TEST_F(LevelTriggerOnAir, AToneOnAirTripsTheTriggerAndTurnedDownBelowItsThreshol
     const auto clip = folder.path() / "tone.mkv";
     write_test_media(clip, {.frames = 50, .steady = true});  // -12.04 dB on both channels
     ModelState state = new_collection(width, height, 30, "Scene");
-    const Uuid media = testing::add_source(state, "Tone", "tandra.media");
-    testing::edit_source(state, media, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    const Uuid media = testing::add_looping_media(state, "Tone", clip.string());
     TriggerAudioLevel trigger;
     trigger.source = media;
     trigger.direction = LevelDirection::above;

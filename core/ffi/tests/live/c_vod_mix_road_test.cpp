@@ -37,14 +37,7 @@ void live_only(Source& clip) { clip.audio->visibility = AudioVisibility::public_
 
 // A second layer plays the same clip 6 dB quieter, kept in the VOD.
 void kept_beside(ModelState& state, const std::filesystem::path& clip) {
-    const Uuid kept = testing::add_source(state, "Kept", "tandra.media");
-    testing::edit_source(state, kept, [&](Source& s) {
-        s.audio = AudioSettings{};
-        s.audio->gain_db = -6.0f;
-        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-        s.props.values.insert_or_assign("loop", Value(true));
-    });
-    testing::add_layer(state, state.scene_order[0], item_contents::Source{kept});
+    testing::add_looping_media(state, "Kept", clip.string(), -6.0f);
 }
 
 uintmax_t size_of(const std::filesystem::path& file) {

@@ -136,14 +136,7 @@ class OnAir {
         const auto clip = folder.path() / "clip.mkv";
         write_test_media(clip, {.width = 160, .height = 90, .frames = 250, .steady = true});
         ModelState state = new_collection(canvas_width, canvas_height, 30, "Scene");
-        const Uuid media = testing::add_source(state, "Clip", "tandra.media");
-        testing::edit_source(state, media, [&](Source& s) {
-            s.audio = AudioSettings{};
-            s.audio->gain_db = 0.0f;
-            s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
-            s.props.values.insert_or_assign("loop", Value(true));
-        });
-        testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+        testing::add_looping_media(state, "Clip", clip.string());
         ffi_testing::write_file(folder.path() / collection_file_name,
                                 *serialize_collection(state, "saved"));
         core.reset(core_open(folder.path().c_str(), nullptr));

@@ -150,4 +150,17 @@ void set_source_property(ModelState& state, const Uuid& source_id, std::string_v
     state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
 }
 
+Uuid add_looping_media(ModelState& state, std::string_view name, const std::string& file,
+                       float gain_db) {
+    const Uuid media = add_source(state, name, "tandra.media");
+    edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = gain_db;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{file}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    add_layer(state, state.scene_order[0], item_contents::Source{media});
+    return media;
+}
+
 }  // namespace tandra::testing

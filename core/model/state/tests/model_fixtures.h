@@ -56,6 +56,11 @@ Uuid add_divider(ModelState& state);
 void change_layer(ModelState& state, const Uuid& scene_id, const Uuid& item_id,
                   const std::function<void(Item&)>& change);
 
+// A media source playing `file` on a loop, heard at `gain_db`, shown as the top layer of the
+// collection's first scene.
+Uuid add_looping_media(ModelState& state, std::string_view name, const std::string& file,
+                       float gain_db = 0.0f);
+
 // Sets one property of a source.
 void set_source_property(ModelState& state, const Uuid& source_id, std::string_view key,
                          Value value);
